@@ -1,0 +1,63 @@
+#include "platform/foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using pf::Json;
+namespace pj = pf::json;
+
+TEST(JsonLenient, IntegerValueOfEveryShape)
+{
+    struct Case {
+        Json value;
+        std::int64_t expected;
+    } cases[] = {
+        {Json(42), 42},
+        {Json(-7.9), -7},
+        {Json(3.99), 3},
+        {Json("  123abc"), 123},
+        {Json("-45"), -45},
+        {Json("+8"), 8},
+        {Json("abc"), 0},
+        {Json(""), 0},
+        {Json(nullptr), 0},
+        {Json::array({1}), 0},
+        {Json(1e30), std::numeric_limits<std::int64_t>::max()},
+        {Json("99999999999999999999999"), std::numeric_limits<std::int64_t>::max()},
+        {Json("-99999999999999999999999"), std::numeric_limits<std::int64_t>::min()},
+        {Json(18446744073709551615ull), std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pj::intValue(c.value), c.expected) << c.value.dump();
+}
+
+TEST(JsonLenient, MissingKeysAndNonObjectsReadAsZeroOrNullText)
+{
+    Json obj = {{"a", nullptr}, {"n", 2.5}, {"s", "x"}};
+    EXPECT_EQ(pj::intValue(obj, "missing"), 0);
+    EXPECT_EQ(pj::intValue(Json("not an object"), "a"), 0);
+    EXPECT_EQ(pj::describe(obj, "missing"), "(null)");
+    EXPECT_EQ(pj::describe(obj, "a"), "<null>");
+    EXPECT_EQ(pj::describe(obj, "n"), "2.5");
+    EXPECT_EQ(pj::describe(obj, "s"), "x");
+    EXPECT_TRUE(pj::isNull(obj, "a"));
+    EXPECT_FALSE(pj::isNull(obj, "missing"));
+    EXPECT_FALSE(pj::text(obj, "n").has_value());
+    EXPECT_EQ(pj::text(obj, "s").value(), "x");
+}
+
+TEST(JsonLenient, ShortestDecimalAndTruth)
+{
+    EXPECT_EQ(pj::shortestDecimal(0.1), "0.1");
+    EXPECT_EQ(pj::shortestDecimal(3), "3");
+    EXPECT_EQ(pj::shortestDecimal(-2.25), "-2.25");
+    EXPECT_EQ(pj::describe(Json(true)), "1");
+    EXPECT_TRUE(pj::boolValue(Json("YES")));
+    EXPECT_TRUE(pj::boolValue(Json(" 007")));
+    EXPECT_FALSE(pj::boolValue(Json("0")));
+    EXPECT_FALSE(pj::boolValue(Json("no")));
+    EXPECT_DOUBLE_EQ(pj::doubleValue(Json(" 12.5km")), 12.5);
+    EXPECT_DOUBLE_EQ(pj::doubleValue(Json("nan")), 0);
+    EXPECT_FALSE(pj::parse("{bad").has_value());
+}
