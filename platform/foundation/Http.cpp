@@ -219,7 +219,6 @@ struct HttpTask::State {
     RequestSpec spec;
     bool hasProgress = false;
     std::weak_ptr<HttpClient::Impl> client;
-    std::shared_ptr<std::atomic<std::size_t>> activeCounter;
 
     // Set once, when the completion is delivered or the request is cancelled.
     std::atomic<bool> settled{false};
@@ -235,14 +234,8 @@ struct HttpTask::State {
     HttpProgress progress;
     std::int64_t progressDelivered = 0;
 
-    // Marks the request settled; true for the one caller that did it. Drops the callbacks.
-    bool settle()
-    {
-        if (settled.exchange(true))
-            return false;
-        activeCounter->fetch_sub(1);
-        return true;
-    }
+    // Marks the request settled; true for the one caller that did it.
+    bool settle();
 
     void deliverProgress()
     {
@@ -300,13 +293,12 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     CURLM* multi = nullptr;
     std::thread worker;
-    std::shared_ptr<std::atomic<std::size_t>> active = std::make_shared<std::atomic<std::size_t>>(0);
 
     std::mutex mutex;
     std::deque<std::shared_ptr<HttpTask::State>> incoming;  // guarded by mutex
     bool stopping = false;                                   // guarded by mutex
 
-    // Main loop only: every request not yet settled, for cancelAll.
+    // Main loop only: every request not yet settled.
     std::unordered_map<std::uint64_t, std::weak_ptr<HttpTask::State>> live;
 
     // Worker only.
@@ -348,10 +340,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         state->progress = std::move(progress);
         state->completion = std::move(completion);
         state->client = weak_from_this();
-        state->activeCounter = active;
-        active->fetch_add(1);
-        for (auto it = live.begin(); it != live.end();)
-            it = it->second.expired() ? live.erase(it) : std::next(it);
         live.emplace(state->id, state);
         {
             std::lock_guard lock(mutex);
@@ -626,6 +614,15 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     }
 };
 
+bool HttpTask::State::settle()
+{
+    if (settled.exchange(true))
+        return false;
+    if (auto owner = client.lock())
+        owner->live.erase(id);
+    return true;
+}
+
 HttpTask::HttpTask(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 void HttpTask::cancel()
@@ -723,7 +720,7 @@ HttpTaskPtr HttpClient::download(const std::string& url, const std::string& file
 
 std::size_t HttpClient::activeCount() const
 {
-    return impl_->active->load();
+    return impl_->live.size();
 }
 
 void HttpClient::cancelAll()
