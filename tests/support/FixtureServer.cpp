@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -45,14 +46,13 @@ void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::
 // second for the retransmission. Listening again on the same socket only widens the backlog.
 void widenBacklog(int port)
 {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
+    std::error_code failed;
+    std::filesystem::directory_iterator it("/proc/self/fd", failed), end;
+    for (; !failed && it != end; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        }
+        int fd = std::atoi(name.c_str());
         sockaddr_in address{};
         socklen_t length = sizeof address;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET
