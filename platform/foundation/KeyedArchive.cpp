@@ -99,6 +99,10 @@ std::optional<Json> encodeValue(const ArchiveValue& value, int depth)
     return std::nullopt;
 }
 
+// Set when a record names a class without a decoder: the file may be sound, only this
+// program cannot read it.
+thread_local bool unknownClassSeen = false;
+
 std::optional<ArchiveValue> decodeValue(const Json& json, int depth);
 
 std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth)
@@ -161,7 +165,8 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
                     decoder = it->second;
             }
             if (!decoder) {
-                Log::warning("archive holds a record of unknown class %s", record->get<std::string>().c_str());
+                Log::error("archive holds a record of class %s, which has no decoder", record->get<std::string>().c_str());
+                unknownClassSeen = true;
                 return std::nullopt;
             }
             ArchiveValue::Record made;
@@ -375,16 +380,14 @@ std::optional<ArchiveValue> KeyedArchive::unarchive(const std::string& path, std
     auto bytes = file::read(path);
     if (!bytes)
         return std::nullopt;
+    unknownClassSeen = false;
     auto value = decode(*bytes, key);
-    if (!value) {
+    if (!value && !unknownClassSeen) {
         // Kept aside rather than left for the next write to replace: whatever it held may
         // still be wanted.
-        std::string aside = path + ".damaged";
-        for (int n = 2; file::exists(aside); ++n)
-            aside = path + ".damaged." + std::to_string(n);
-        file::rename(path, aside);
+        auto aside = file::keepAside(path);
         Log::warning("archive %s is damaged or of another shape; read as absent, kept as %s", path.c_str(),
-                     aside.c_str());
+                     aside ? aside->c_str() : "(could not move it)");
     }
     return value;
 }

@@ -104,7 +104,6 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
         R"({"archive":1,"key":"weaher","root":1})",                                  // another key
         R"({"archive":1,"key":"lanternDict"})",                                      // no root
         R"([1,2,3])",                                                                // not an archive
-        R"({"archive":1,"key":"lanternDict","root":{"$record":"NoSuchClass","fields":{}}})",
         R"({"archive":1,"key":"lanternDict","root":{"$record":"TestTab","fields":{"ID":5}}})",  // refused
         R"({"archive":1,"key":"lanternDict","root":{"$unknown":1}})",
     };
@@ -116,6 +115,15 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
     // Every damaged file is still there, none written over another.
     EXPECT_EQ(pf::file::read(path + ".damaged"), damaged[0]);
     EXPECT_EQ(pf::file::read(path + ".damaged." + std::to_string(damaged.size())), damaged.back());
+}
+
+// A record this program has no decoder for is not damage: the file stays where it is.
+TEST_F(ArchiveTest, RecordOfAnUnknownClassReadsAsAbsentAndStays)
+{
+    const std::string bytes = R"({"archive":1,"key":"k","root":[{"$record":"NoSuchClass","fields":{}}]})";
+    ASSERT_TRUE(pf::file::write(path, bytes));
+    EXPECT_FALSE(KeyedArchive::unarchive(path, "k"));
+    EXPECT_EQ(pf::file::read(path), bytes);
 }
 
 TEST_F(ArchiveTest, GraphThatCannotBeWrittenLeavesTheOldArchive)
