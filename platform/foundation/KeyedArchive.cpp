@@ -266,8 +266,16 @@ const ArchiveValue* ArchiveValue::find(std::string_view key) const
     return it == map->end() ? nullptr : &it->second;
 }
 
-ArchiveValue ArchiveValue::fromJson(const Json& json)
+namespace {
+
+// Replies come from outside: a graph nested deeper than an archive may hold stops there
+// instead of recursing without bound, and the caller learns of it.
+ArchiveValue fromJsonAt(const Json& json, int depth, bool& tooDeep)
 {
+    if (depth > kMaxDepth) {
+        tooDeep = true;
+        return ArchiveValue();
+    }
     switch (json.type()) {
     case Json::value_t::boolean: return ArchiveValue(json.get<bool>());
     case Json::value_t::number_integer: return ArchiveValue(static_cast<long long>(json.get<std::int64_t>()));
@@ -280,20 +288,28 @@ ArchiveValue ArchiveValue::fromJson(const Json& json)
     case Json::value_t::number_float: return ArchiveValue(json.get<double>());
     case Json::value_t::string: return ArchiveValue(json.get<std::string>());
     case Json::value_t::array: {
-        List list;
+        ArchiveValue::List list;
         list.reserve(json.size());
         for (const auto& item : json)
-            list.push_back(fromJson(item));
+            list.push_back(fromJsonAt(item, depth + 1, tooDeep));
         return ArchiveValue(std::move(list));
     }
     case Json::value_t::object: {
-        Map map;
+        ArchiveValue::Map map;
         for (auto it = json.begin(); it != json.end(); ++it)
-            map.emplace(it.key(), fromJson(it.value()));
+            map.emplace(it.key(), fromJsonAt(it.value(), depth + 1, tooDeep));
         return ArchiveValue(std::move(map));
     }
     default: return ArchiveValue();
     }
+}
+
+}  // namespace
+
+ArchiveValue ArchiveValue::fromJson(const Json& json)
+{
+    bool tooDeep = false;
+    return fromJsonAt(json, 0, tooDeep);
 }
 
 Json ArchiveValue::toJson() const
@@ -394,7 +410,9 @@ std::optional<ArchiveValue> KeyedArchive::unarchive(const std::string& path, std
 
 bool KeyedArchive::archiveJson(const std::string& path, std::string_view key, const Json& root)
 {
-    return archive(path, key, ArchiveValue::fromJson(root));
+    bool tooDeep = false;
+    ArchiveValue graph = fromJsonAt(root, 0, tooDeep);
+    return !tooDeep && archive(path, key, graph);
 }
 
 std::optional<Json> KeyedArchive::unarchiveJson(const std::string& path, std::string_view key)

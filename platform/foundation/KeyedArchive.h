@@ -58,7 +58,8 @@ public:
     const ArchiveValue* find(std::string_view key) const;
 
     // A JSON value as a graph: objects become maps, arrays lists, and numbers keep their kind
-    // (an unsigned number past the 64-bit signed range becomes a floating number).
+    // (an unsigned number past the 64-bit signed range becomes a floating number). Levels
+    // nested deeper than an archive holds (256) read as null.
     static ArchiveValue fromJson(const Json& json);
     // The graph as JSON; a record becomes the map it encodes to. Non-finite numbers become null.
     Json toJson() const;

@@ -106,6 +106,7 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
         R"([1,2,3])",                                                                // not an archive
         R"({"archive":1,"key":"lanternDict","root":{"$record":"TestTab","fields":{"ID":5}}})",  // refused
         R"({"archive":1,"key":"lanternDict","root":{"$unknown":1}})",
+        R"({"archive":1,"key":"lanternDict","root":)" + std::string(5000, '[') + std::string(5000, ']') + "}",
     };
     for (const auto& bytes : damaged) {
         ASSERT_TRUE(pf::file::write(path, bytes));
@@ -131,6 +132,9 @@ TEST_F(ArchiveTest, GraphThatCannotBeWrittenLeavesTheOldArchive)
     ASSERT_TRUE(KeyedArchive::archive(path, "k", ArchiveValue("old")));
     EXPECT_FALSE(KeyedArchive::archive(path, "k", ArchiveValue(std::string("\xFF\xFE bad UTF-8"))));
     EXPECT_FALSE(KeyedArchive::archive(pf::Home::documentPath("no/such/folder/x"), "k", ArchiveValue(1)));
+    // A reply nested beyond reason is refused, not recursed into.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(KeyedArchive::archiveJson(path, "k", Json::parse(deep)));
     auto back = KeyedArchive::unarchive(path, "k");
     ASSERT_TRUE(back && back->asText());
     EXPECT_EQ(*back->asText(), "old");
