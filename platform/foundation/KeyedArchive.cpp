@@ -99,24 +99,24 @@ std::optional<Json> encodeValue(const ArchiveValue& value, int depth)
     return std::nullopt;
 }
 
-// Set when a record names a class without a decoder: the file may be sound, only this
-// program cannot read it.
-thread_local bool unknownClassSeen = false;
+// Why a file did not decode. A sound archive that this reader cannot use (another key, a
+// record class without a decoder) is left where it is; only damage is moved aside.
+enum class Failure { None, Damaged, Unusable };
 
-std::optional<ArchiveValue> decodeValue(const Json& json, int depth);
+std::optional<ArchiveValue> decodeValue(const Json& json, int depth, Failure& failure);
 
-std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth)
+std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth, Failure& failure)
 {
     ArchiveValue::Map map;
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         if (key.empty() || key[0] != '$') {
-            auto v = decodeValue(it.value(), depth + 1);
+            auto v = decodeValue(it.value(), depth + 1, failure);
             if (!v)
                 return std::nullopt;
             map.emplace(key, std::move(*v));
         } else if (key.size() > 1 && key[1] == '$') {
-            auto v = decodeValue(it.value(), depth + 1);
+            auto v = decodeValue(it.value(), depth + 1, failure);
             if (!v)
                 return std::nullopt;
             map.emplace(key.substr(1), std::move(*v));
@@ -127,7 +127,7 @@ std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth)
     return map;
 }
 
-std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
+std::optional<ArchiveValue> decodeValue(const Json& json, int depth, Failure& failure)
 {
     if (depth > kMaxDepth)
         return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
         ArchiveValue::List list;
         list.reserve(json.size());
         for (const auto& item : json) {
-            auto v = decodeValue(item, depth + 1);
+            auto v = decodeValue(item, depth + 1, failure);
             if (!v)
                 return std::nullopt;
             list.push_back(std::move(*v));
@@ -154,7 +154,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
             auto fieldsJson = json.find("fields");
             if (!record->is_string() || fieldsJson == json.end() || !fieldsJson->is_object() || json.size() != 2)
                 return std::nullopt;
-            auto fields = decodeMap(*fieldsJson, depth);
+            auto fields = decodeMap(*fieldsJson, depth, failure);
             if (!fields)
                 return std::nullopt;
             KeyedArchive::Decoder decoder;
@@ -166,7 +166,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
             }
             if (!decoder) {
                 Log::error("archive holds a record of class %s, which has no decoder", record->get<std::string>().c_str());
-                unknownClassSeen = true;
+                failure = Failure::Unusable;
                 return std::nullopt;
             }
             ArchiveValue::Record made;
@@ -191,7 +191,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
                 return ArchiveValue(-std::numeric_limits<double>::infinity());
             return std::nullopt;
         }
-        auto map = decodeMap(json, depth);
+        auto map = decodeMap(json, depth, failure);
         if (!map)
             return std::nullopt;
         return ArchiveValue(std::move(*map));
@@ -361,8 +361,12 @@ std::optional<std::string> KeyedArchive::encode(std::string_view key, const Arch
     }
 }
 
-std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::string_view key)
+namespace {
+
+std::optional<ArchiveValue> decodeArchive(std::string_view bytes, std::string_view key, Failure& failure)
 {
+    // Damage unless shown otherwise.
+    failure = Failure::Damaged;
     try {
         auto doc = json::parse(bytes);
         if (!doc || !doc->is_object())
@@ -370,17 +374,30 @@ std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::st
         auto version = doc->find("archive");
         auto storedKey = doc->find("key");
         auto root = doc->find("root");
-        if (version == doc->end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion)
+        if (version == doc->end() || !version->is_number_integer() || storedKey == doc->end() ||
+            !storedKey->is_string() || root == doc->end())
             return std::nullopt;
-        if (storedKey == doc->end() || !storedKey->is_string() || storedKey->get_ref<const std::string&>() != key)
+        // Another version of the form (a later build wrote it) or another key: sound, not ours.
+        if (version->get<std::int64_t>() != kVersion || storedKey->get_ref<const std::string&>() != key) {
+            failure = Failure::Unusable;
             return std::nullopt;
-        if (root == doc->end())
-            return std::nullopt;
-        return decodeValue(*root, 0);
+        }
+        auto value = decodeValue(*root, 0, failure);
+        if (value)
+            failure = Failure::None;
+        return value;
     } catch (const std::exception& e) {
         Log::warning("cannot decode an archive: %s", e.what());
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::string_view key)
+{
+    Failure failure;
+    return decodeArchive(bytes, key, failure);
 }
 
 bool KeyedArchive::archive(const std::string& path, std::string_view key, const ArchiveValue& root)
@@ -396,9 +413,9 @@ std::optional<ArchiveValue> KeyedArchive::unarchive(const std::string& path, std
     auto bytes = file::read(path);
     if (!bytes)
         return std::nullopt;
-    unknownClassSeen = false;
-    auto value = decode(*bytes, key);
-    if (!value && !unknownClassSeen) {
+    Failure failure;
+    auto value = decodeArchive(*bytes, key, failure);
+    if (failure == Failure::Damaged) {
         // Kept aside rather than left for the next write to replace: whatever it held may
         // still be wanted.
         auto aside = file::keepAside(path);

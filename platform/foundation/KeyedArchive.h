@@ -82,7 +82,10 @@ public:
 // Writes one object graph under one archive key to a file and reads it back. The file is our
 // own versioned JSON form, {"archive":1,"key":...,"root":...}, written atomically, so a reader
 // sees the old archive or the new one, never half of one. Nothing here throws: a missing,
-// damaged or wrong-shape file (or another key) reads as absent.
+// damaged or wrong-shape file reads as absent, and a damaged one is moved aside (see
+// file::keepAside) so that the next write cannot destroy what it held. A sound archive this
+// reader cannot use (another key, another version of the form, a record class without a
+// decoder) also reads as absent but stays where it is.
 class KeyedArchive {
 public:
     // Builds a record from its encoded fields; nullptr refuses them (the archive reads as

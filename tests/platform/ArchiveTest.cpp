@@ -100,8 +100,6 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
         "",
         "not json at all",
         R"({"archive":1,"key":"lanternDict","root":{"ret":1)",                       // cut short
-        R"({"archive":2,"key":"lanternDict","root":1})",                             // unknown version
-        R"({"archive":1,"key":"weaher","root":1})",                                  // another key
         R"({"archive":1,"key":"lanternDict"})",                                      // no root
         R"([1,2,3])",                                                                // not an archive
         R"({"archive":1,"key":"lanternDict","root":{"$record":"TestTab","fields":{"ID":5}}})",  // refused
@@ -118,13 +116,18 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
     EXPECT_EQ(pf::file::read(path + ".damaged." + std::to_string(damaged.size())), damaged.back());
 }
 
-// A record this program has no decoder for is not damage: the file stays where it is.
-TEST_F(ArchiveTest, RecordOfAnUnknownClassReadsAsAbsentAndStays)
+// A sound archive this reader cannot use is not damage: it reads as absent and stays.
+TEST_F(ArchiveTest, ArchiveOfAnotherKeyVersionOrClassReadsAsAbsentAndStays)
 {
-    const std::string bytes = R"({"archive":1,"key":"k","root":[{"$record":"NoSuchClass","fields":{}}]})";
-    ASSERT_TRUE(pf::file::write(path, bytes));
-    EXPECT_FALSE(KeyedArchive::unarchive(path, "k"));
-    EXPECT_EQ(pf::file::read(path), bytes);
+    for (std::string bytes : {
+             R"({"archive":1,"key":"k","root":[{"$record":"NoSuchClass","fields":{}}]})",
+             R"({"archive":1,"key":"weaher","root":1})",
+             R"({"archive":2,"key":"k","root":{"new":"form"}})",
+         }) {
+        ASSERT_TRUE(pf::file::write(path, bytes));
+        EXPECT_FALSE(KeyedArchive::unarchive(path, "k")) << bytes;
+        EXPECT_EQ(pf::file::read(path), bytes);
+    }
 }
 
 TEST_F(ArchiveTest, GraphThatCannotBeWrittenLeavesTheOldArchive)
