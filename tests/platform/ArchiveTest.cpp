@@ -100,13 +100,11 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
         "",
         "not json at all",
         R"({"archive":1,"key":"lanternDict","root":{"ret":1)",                       // cut short
-        R"({"archive":2,"key":"lanternDict","root":1})",                             // unknown version
-        R"({"archive":1,"key":"weaher","root":1})",                                  // another key
         R"({"archive":1,"key":"lanternDict"})",                                      // no root
         R"([1,2,3])",                                                                // not an archive
-        R"({"archive":1,"key":"lanternDict","root":{"$record":"NoSuchClass","fields":{}}})",
         R"({"archive":1,"key":"lanternDict","root":{"$record":"TestTab","fields":{"ID":5}}})",  // refused
         R"({"archive":1,"key":"lanternDict","root":{"$unknown":1}})",
+        R"({"archive":1,"key":"lanternDict","root":)" + std::string(5000, '[') + std::string(5000, ']') + "}",
     };
     for (const auto& bytes : damaged) {
         ASSERT_TRUE(pf::file::write(path, bytes));
@@ -118,11 +116,28 @@ TEST_F(ArchiveTest, MissingDamagedOrForeignFilesReadAsAbsentAndAreKeptAside)
     EXPECT_EQ(pf::file::read(path + ".damaged." + std::to_string(damaged.size())), damaged.back());
 }
 
+// A sound archive this reader cannot use is not damage: it reads as absent and stays.
+TEST_F(ArchiveTest, ArchiveOfAnotherKeyVersionOrClassReadsAsAbsentAndStays)
+{
+    for (std::string bytes : {
+             R"({"archive":1,"key":"k","root":[{"$record":"NoSuchClass","fields":{}}]})",
+             R"({"archive":1,"key":"weaher","root":1})",
+             R"({"archive":2,"key":"k","root":{"new":"form"}})",
+         }) {
+        ASSERT_TRUE(pf::file::write(path, bytes));
+        EXPECT_FALSE(KeyedArchive::unarchive(path, "k")) << bytes;
+        EXPECT_EQ(pf::file::read(path), bytes);
+    }
+}
+
 TEST_F(ArchiveTest, GraphThatCannotBeWrittenLeavesTheOldArchive)
 {
     ASSERT_TRUE(KeyedArchive::archive(path, "k", ArchiveValue("old")));
     EXPECT_FALSE(KeyedArchive::archive(path, "k", ArchiveValue(std::string("\xFF\xFE bad UTF-8"))));
     EXPECT_FALSE(KeyedArchive::archive(pf::Home::documentPath("no/such/folder/x"), "k", ArchiveValue(1)));
+    // A reply nested beyond reason is refused, not recursed into.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(KeyedArchive::archiveJson(path, "k", Json::parse(deep)));
     auto back = KeyedArchive::unarchive(path, "k");
     ASSERT_TRUE(back && back->asText());
     EXPECT_EQ(*back->asText(), "old");

@@ -68,7 +68,7 @@ TEST_F(DefaultsTest, EachHomeHasItsOwnDefaults)
 TEST_F(DefaultsTest, DamagedFileLoadsEmptyAndIsKeptAsideBeforeTheNextWrite)
 {
     const std::string path = UserDefaults::filePath();
-    for (const std::string damaged : {"{\"userLanguage\": \"en\"", "[1, 2]"}) {
+    for (const std::string damaged : {"{\"userLanguage\": \"en\"", "[1, 2]", "{\"a\":\"\xFF\"}"}) {
         ASSERT_TRUE(pf::file::write(path, damaged));
         defaults.reload();
         EXPECT_FALSE(defaults.has("userLanguage"));
@@ -77,9 +77,10 @@ TEST_F(DefaultsTest, DamagedFileLoadsEmptyAndIsKeptAsideBeforeTheNextWrite)
         defaults.setString("userLanguage", "zh-Hans");
         EXPECT_EQ(defaults.string("userLanguage"), "zh-Hans");
     }
-    // Both damaged files are kept, the second not over the first.
+    // Every damaged file is kept, none written over another.
     EXPECT_EQ(pf::file::read(path + ".damaged"), "{\"userLanguage\": \"en\"");
     EXPECT_EQ(pf::file::read(path + ".damaged.2"), "[1, 2]");
+    EXPECT_EQ(pf::file::read(path + ".damaged.3"), "{\"a\":\"\xFF\"}");
     defaults.reload();
     EXPECT_EQ(defaults.string("userLanguage"), "zh-Hans");
 }

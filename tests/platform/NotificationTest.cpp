@@ -37,11 +37,11 @@ TEST_F(NotificationTest, DeliveredInOrderOfAddingAndFilteredBySender)
 {
     auto a = screen("a"), b = screen("b");
     int keyboard = 0, field = 0;
-    center.observe<Screen>(b, "changed", nullptr, [&](Screen& s, const Notification& n) {
+    center.observe(b, "changed", nullptr, [&](Screen& s, const Notification& n) {
         log.push_back(s.name + ":" + n.userInfo.value("v", ""));
     });
-    center.observe<Screen>(a, "changed", &field, [&](Screen& s, const Notification&) { log.push_back(s.name + ":field"); });
-    center.observe<Screen>(a, "changed", nullptr, [&](Screen& s, const Notification&) { log.push_back(s.name + ":any"); });
+    center.observe(a, "changed", &field, [&](Screen& s, const Notification&) { log.push_back(s.name + ":field"); });
+    center.observe(a, "changed", nullptr, [&](Screen& s, const Notification&) { log.push_back(s.name + ":any"); });
 
     center.post("changed", &keyboard, Json{{"v", "k"}});
     center.post("changed", &field, Json{{"v", "f"}});
@@ -53,7 +53,7 @@ TEST_F(NotificationTest, GoneOwnerIsNeverCalledAndItsObservationsGo)
 {
     auto a = screen("a");
     auto b = screen("b");
-    center.observe<Screen>(a, "n", nullptr, [](Screen& s, const Notification&) { ++s.calls; });
+    center.observe(a, "n", nullptr, [](Screen& s, const Notification&) { ++s.calls; });
     center.addObserver(b, "n", nullptr, [raw = b.get()](const Notification&) { ++raw->calls; });
     EXPECT_EQ(center.observationCount(), 2u);
     a.reset();
@@ -65,16 +65,16 @@ TEST_F(NotificationTest, GoneOwnerIsNeverCalledAndItsObservationsGo)
 TEST_F(NotificationTest, RemovalDuringAPostStopsLaterObserversAtOnce)
 {
     auto a = screen("a"), b = screen("b"), c = screen("c");
-    center.observe<Screen>(a, "n", nullptr, [&](Screen& s, const Notification&) {
+    center.observe(a, "n", nullptr, [&](Screen& s, const Notification&) {
         log.push_back("a");
         center.removeObserver(b.get());
         center.removeObserver(&s, "n");  // itself, while running
     });
-    center.observe<Screen>(b, "n", nullptr, [&](Screen&, const Notification&) { log.push_back("b"); });
-    center.observe<Screen>(c, "n", nullptr, [&](Screen&, const Notification&) {
+    center.observe(b, "n", nullptr, [&](Screen&, const Notification&) { log.push_back("b"); });
+    center.observe(c, "n", nullptr, [&](Screen&, const Notification&) {
         log.push_back("c");
         // Added during the post: first heard at the next post.
-        center.observe<Screen>(c, "n", nullptr, [&](Screen&, const Notification&) { log.push_back("c2"); });
+        center.observe(c, "n", nullptr, [&](Screen&, const Notification&) { log.push_back("c2"); });
     });
     center.post("n");
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
@@ -86,12 +86,12 @@ TEST_F(NotificationTest, RemovalDuringAPostStopsLaterObserversAtOnce)
 TEST_F(NotificationTest, OwnerDroppedByItsOwnHandlerLivesUntilTheHandlerReturns)
 {
     auto a = screen("a");
-    auto id = center.observe<Screen>(a, "logout", nullptr, [&](Screen& s, const Notification&) {
+    auto id = center.observe(a, "logout", nullptr, [&](Screen& s, const Notification&) {
         a.reset();  // the screen closes in response
         log.push_back("handled by " + s.name);  // still alive here
     });
     auto b = screen("b");
-    center.observe<Screen>(b, "logout", nullptr, [&](Screen&, const Notification&) { log.push_back("b"); });
+    center.observe(b, "logout", nullptr, [&](Screen&, const Notification&) { log.push_back("b"); });
     center.post("logout");
     EXPECT_EQ(log, (std::vector<std::string>{"handled by a", "a destroyed", "b"}));
     center.removeObservation(id);
