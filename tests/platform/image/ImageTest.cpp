@@ -1,6 +1,5 @@
 #include "platform/ui/Image.h"
 
-#include "platform/ui/View.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
