@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace pf {
@@ -334,9 +335,23 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
+    // Screens ask for the same icons over and over (every cell of a list): a picture still in
+    // use is handed out again instead of being read and decoded once more.
+    static std::map<std::string, std::weak_ptr<Image>> inUse;
     auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
         auto path = Bundle::main().pathForResource(file);
-        return path ? fromFile(*path, {.scale = scale}) : nullptr;
+        if (!path)
+            return nullptr;
+        if (auto it = inUse.find(*path); it != inUse.end()) {
+            if (auto image = it->second.lock())
+                return image;
+        }
+        auto image = fromFile(*path, {.scale = scale});
+        if (image) {
+            std::erase_if(inUse, [](const auto& item) { return item.second.expired(); });
+            inUse[*path] = image;
+        }
+        return image;
     };
     for (const auto& ext : extensions) {
         if (!literal2x) {

@@ -67,7 +67,8 @@ public:
     // see Bundle::pathForResource). The name is UTF-8 and may end in
     // ".png" or ".jpg"; without an extension both are tried. "name@2x" is read at scale 2, and a
     // "name@2x" file is preferred to "name" when both exist. Variants such as "_h" or "_s" are
-    // part of the name the caller gives. A name that matches no file gives nullptr.
+    // part of the name the caller gives. A name that matches no file gives nullptr. A picture still
+    // in use is shared rather than read again. Main run loop only.
     static ImagePtr named(std::string_view name);
     // A picture of `size` points (scale 1) filled with `color`.
     static ImagePtr withColor(Color color, Size size);
