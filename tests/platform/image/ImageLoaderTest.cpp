@@ -135,6 +135,22 @@ TEST_F(ImageLoaderTest, LateReplyNeverLandsOnAReusedTarget)
     EXPECT_NEAR(fresh.result->image->pixelAt({5, 5}).r, 1, 0.01);
 }
 
+TEST_F(ImageLoaderTest, AskingAgainForTheSameAddressKeepsTheDownload)
+{
+    ImageLoader loader;
+    ImageLoadTarget row;
+    Delivery first, second, last;
+    loader.load(server_.url("/slow.png"), row, nullptr, first.onDone());
+    loader.load(server_.url("/slow.png"), row, nullptr, second.onDone());  // the list reloads
+    loader.load(server_.url("/slow.png"), row, nullptr, last.onDone());
+    openGate();
+    ASSERT_TRUE(waitFor([&] { return last.done(); }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(last.result->ok());
+    EXPECT_EQ(first.completions + second.completions, 0);
+    EXPECT_EQ(requestsFor("/slow.png"), 1u);
+}
+
 TEST_F(ImageLoaderTest, CancelledOrReleasedTargetsGetNothingAndUnwantedDownloadsStop)
 {
     ImageLoader loader;
