@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+namespace pf {
+
+namespace http {
+
+// Percent-encodes UTF-8 text byte by byte: only A-Z a-z 0-9 - . _ ~ stay as they are, so
+// ":/?&=;+!@#$()',*" and every byte above 0x7F are always written as %XX (upper-case hex).
+std::string percentEncode(std::string_view text);
+// Reverses percentEncode; '+' is read as a space (form bodies). Bad escapes stay as written.
+std::string percentDecode(std::string_view text);
+// "k1=v1&k2=v2" with keys in ascending (byte) order, keys and values percent-encoded.
+std::string queryString(const std::map<std::string, std::string>& params);
+// The address with the query appended: after "?", or after "&" when the address already has
+// a query. No parameters: the address unchanged.
+std::string urlWithQuery(const std::string& baseUrl, const std::map<std::string, std::string>& params);
+// The address without its query and fragment: the only form of an address fit for a log, as
+// queries carry the secret key and session ids.
+std::string redactedUrl(std::string_view url);
+// The media type of a Content-Type value, lower-cased, without parameters or blanks:
+// "Text/HTML; charset=utf-8" gives "text/html".
+std::string mediaType(std::string_view contentType);
+
+// Error codes of HttpResult::errorCode (0 is success).
+namespace error {
+inline constexpr int Unknown = -1;
+inline constexpr int Cancelled = -999;                 // never delivered: a cancelled request is silent
+inline constexpr int TimedOut = -1001;
+inline constexpr int BadUrl = -1002;                   // unsupported scheme, malformed address
+inline constexpr int ConnectionLost = -1005;           // the server went away mid-reply
+inline constexpr int TooManyRedirects = -1007;
+inline constexpr int NotConnected = -1009;             // connection refused, host not found, no network
+inline constexpr int BadStatus = -1011;                // a status outside 200-299
+inline constexpr int UnacceptableContentType = -1016;  // a media type not in the accepted list
+inline constexpr int SecureConnectionFailed = -1200;
+inline constexpr int CannotWriteFile = -3003;          // a download's file could not be written
+inline constexpr int BadJson = 3840;                   // JSON expected, the body does not parse
+}  // namespace error
+
+}  // namespace http
+
+// What every request may set.
+struct HttpOptions {
+    // Seconds for the whole transfer; 0 means no limit.
+    double timeout = 0;
+    // Media types accepted (compared without parameters, case-insensitively); empty accepts any.
+    std::vector<std::string> acceptableContentTypes;
+    // Parse the body as JSON into HttpResult::json; a body that does not parse is a failure.
+    bool parseJson = false;
+    // Extra request headers, in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// A file part of a multipart form.
+struct HttpFilePart {
+    std::string name;         // form field name
+    std::string fileName;
+    std::string contentType;  // "image/jpg", "audio", ...
+    std::string data;         // the bytes
+};
+
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpResult {
+    // 0 on success, else one of http::error (or another negative code) with a message.
+    int errorCode = 0;
+    std::string errorMessage;
+    // What the server answered, as far as it got: also filled for a bad status or content type.
+    long status = 0;
+    std::string contentType;  // the Content-Type header as sent
+    std::vector<std::pair<std::string, std::string>> headers;  // of the final reply, in order
+    std::string body;         // empty for a download to a file
+    std::optional<Json> json; // when HttpOptions::parseJson and the body parsed
+    std::string filePath;     // a download's file, once written
+
+    bool ok() const { return errorCode == 0; }
+    // First header of that name (case-insensitive), or "".
+    std::string header(std::string_view name) const;
+};
+
+// Progress: bytes moved in this step, bytes moved so far, bytes expected in all (0 when the
+// total is not known). Uploads report what was sent, downloads what was received.
+using HttpProgress = std::function<void(std::int64_t step, std::int64_t soFar, std::int64_t total)>;
+using HttpCompletion = std::function<void(const HttpResult&)>;
+
+// A request in flight. Holding it is optional: a request runs to its end whether or not its
+// handle is kept.
+class HttpTask {
+public:
+    // Stops the transfer; the request never calls back after this (call it on the main loop).
+    // A download's file is left as it was.
+    void cancel();
+    bool isCancelled() const;
+    // True once the completion has run (or the task was cancelled).
+    bool isFinished() const;
+
+    struct State;
+    explicit HttpTask(std::shared_ptr<State> state);
+
+private:
+    std::shared_ptr<State> state_;
+};
+using HttpTaskPtr = std::shared_ptr<HttpTask>;
+
+// An HTTP client: any number of independent requests, transferred on one worker thread of its
+// own. Every callback (progress and completion) runs on the main run loop, never on the
+// worker. Callbacks that may outlive their owner should capture a weak pointer to it.
+// Destroying the client cancels what is still in flight and joins its thread.
+class HttpClient {
+public:
+    // The process-wide client, for callers that need no client of their own.
+    static HttpClient& shared();
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // GET of the address plus the query written by http::queryString.
+    HttpTaskPtr get(const std::string& baseUrl, const std::map<std::string, std::string>& params,
+                    const HttpOptions& options, HttpCompletion completion);
+    // GET of the address as given, with download progress; the body arrives whole in the result.
+    HttpTaskPtr getData(const std::string& url, const HttpOptions& options, HttpProgress progress,
+                        HttpCompletion completion);
+    // POST of "application/x-www-form-urlencoded" fields, keys ascending.
+    HttpTaskPtr postForm(const std::string& url, const std::map<std::string, std::string>& fields,
+                         const HttpOptions& options, HttpCompletion completion);
+    // POST of "multipart/form-data": plain fields first (in order), then the file parts.
+    HttpTaskPtr postMultipart(const std::string& url, const HttpFields& fields,
+                              const std::vector<HttpFilePart>& files, const HttpOptions& options,
+                              HttpProgress uploadProgress, HttpCompletion completion);
+    // GET streamed into `filePath`: the body goes to a temporary file beside it that replaces
+    // the file only when the request succeeds; a failed or cancelled download leaves the file
+    // as it was. The result's body stays empty (json is not parsed) and filePath is set.
+    HttpTaskPtr download(const std::string& url, const std::string& filePath, const HttpOptions& options,
+                         HttpProgress progress, HttpCompletion completion);
+
+    // Requests started and neither finished nor cancelled (delivery of the completion counts
+    // as finishing).
+    std::size_t activeCount() const;
+    // Cancels every request in flight.
+    void cancelAll();
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace pf
