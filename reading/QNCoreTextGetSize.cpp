@@ -27,7 +27,7 @@ std::optional<QNCoreTextGetSize::ImageSizes> QNCoreTextGetSize::coreTextImageHWs
 }
 
 pf::Size QNCoreTextGetSize::coreTextSizeFromCoreText(const QNCoreText& coreText, const std::optional<ImageSizes>& imageWHs,
-                                                     const pf::TextFont& font, double lineSpace, double width)
+                                                     const std::shared_ptr<pf::Font>& font, double lineSpace, double width)
 {
     switch (coreText.kind) {
     case QNCoreText::Text: {
@@ -62,7 +62,7 @@ pf::Size QNCoreTextGetSize::coreTextSizeFromCoreText(const QNCoreText& coreText,
 }
 
 QNCoreTextRegularMatch::Segments& QNCoreTextGetSize::regularMatchArrayHadHeightFromRegularMatchArray(
-    QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs, const pf::TextFont& font,
+    QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs, const std::shared_ptr<pf::Font>& font,
     double lineSpace, double width)
 {
     for (auto& segment : segments) {
@@ -77,5 +77,5 @@ QNCoreTextRegularMatch::Segments& QNCoreTextGetSize::regularMatchArrayHadHeightF
 QNCoreTextRegularMatch::Segments& QNCoreTextGetSize::regularMatchArrayHadHeightFromRegularMatchArray(
     QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs)
 {
-    return regularMatchArrayHadHeightFromRegularMatchArray(segments, imageWHs, pf::TextFont::system(17), 6, 300);
+    return regularMatchArrayHadHeightFromRegularMatchArray(segments, imageWHs, pf::Font::systemFontOfSize(17), 6, 300);
 }

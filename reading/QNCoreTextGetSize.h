@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
-#include "platform/text/TextFont.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "reading/QNCoreTextRegularMatch.h"
 
@@ -20,12 +20,12 @@ public:
     static std::optional<ImageSizes> coreTextImageHWsFromServerImageWHs(const std::optional<pf::Json>& serverImageWHs);
 
     static QNCoreTextRegularMatch::Segments& regularMatchArrayHadHeightFromRegularMatchArray(
-        QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs, const pf::TextFont& font,
+        QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs, const std::shared_ptr<pf::Font>& font,
         double lineSpace, double width);
     // The topic body's measure: system font 17, line spacing 6, width 300.
     static QNCoreTextRegularMatch::Segments& regularMatchArrayHadHeightFromRegularMatchArray(
         QNCoreTextRegularMatch::Segments& segments, const std::optional<ImageSizes>& imageWHs);
 
     static pf::Size coreTextSizeFromCoreText(const QNCoreText& coreText, const std::optional<ImageSizes>& imageWHs,
-                                            const pf::TextFont& font, double lineSpace, double width);
+                                            const std::shared_ptr<pf::Font>& font, double lineSpace, double width);
 };

@@ -6,9 +6,11 @@
 
 void QNRichTextRun::decorateToAttributedString(pf::AttributedString& string, pf::TextRange range)
 {
-    string.setCustom(kQNRichTextRunSelfAttributedName, std::static_pointer_cast<void>(shared_from_this()), range);
+    auto self = std::static_pointer_cast<QNRichTextRun>(shared_from_this());
+    string.setCustom(kQNRichTextRunSelfAttributedName, std::static_pointer_cast<void>(self), range);
     // A string without a font is drawn in the client's default font.
-    font = string.attributesAt(0).font.value_or(pf::TextFont::system(17));
+    const auto& found = string.attributesAt(0).font;
+    font = found ? found : pf::Font::systemFontOfSize(17);
 }
 
 void QNRichTextRun::drawRunWithRect(cairo_t*, const pf::Rect&) {}

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include "platform/text/AttributedString.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/Geometry.h"
 
 class QNRichTextRun;
@@ -14,13 +15,14 @@ using QNRichTextRunPtr = std::shared_ptr<QNRichTextRun>;
 
 // A decorated part of a rich text: a link, a phone number or an inline emoticon. The run is
 // stored in the attributed string under kQNRichTextRunSelfAttributedName, which is how the
-// view finds it again in the laid-out glyphs.
-class QNRichTextRun : public std::enable_shared_from_this<QNRichTextRun> {
+// view finds it again in the laid-out glyphs. A run is a responder: the view passes touches
+// on to the run last touched, where they end.
+class QNRichTextRun : public pf::Responder {
 public:
     static constexpr const char* kQNRichTextRunSelfAttributedName = "kQNRichTextRunSelfAttributedName";
 
     std::string text;     // the characters the run stands for (an emoticon: its key)
-    pf::TextFont font;    // the font of the string it was found in
+    std::shared_ptr<pf::Font> font;  // the font of the string it was found in
     pf::TextRange range;  // where it lay when it was found, in UTF-16 units
     bool drawSelf = false;
 
@@ -35,7 +37,7 @@ public:
     // The run stored at `index` of a string, if any.
     static QNRichTextRunPtr runAt(const pf::AttributedString& string, std::size_t index);
 
-    virtual ~QNRichTextRun() = default;
+    QNRichTextRun() = default;
 
 protected:
     // Finds every match of `pattern` in the string and makes a decorated run of type R for it.

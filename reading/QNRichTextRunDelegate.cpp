@@ -5,8 +5,8 @@ void QNRichTextRunDelegate::decorateToAttributedString(pf::AttributedString& str
     QNRichTextRun::decorateToAttributedString(string, range);
     // The descender as the font reports it is negative, so the box stands a little short of
     // the descender line while its width spans ascender to descender.
-    const double ascent = font.ascender();
-    const double descent = font.descender();
+    const double ascent = font->ascender();
+    const double descent = font->descender();
     string.setPlaceholder({ascent, descent, ascent - descent}, range);
     string.setColor(pf::Color::clear(), range);
 }

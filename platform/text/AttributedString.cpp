@@ -72,7 +72,7 @@ void AttributedString::modify(TextRange range, Change change)
     }
 }
 
-void AttributedString::setFont(const TextFont& font, TextRange range)
+void AttributedString::setFont(const std::shared_ptr<Font>& font, TextRange range)
 {
     modify(range, [&](TextAttributes& a) { a.font = font; });
 }

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text/TextFont.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 
 namespace pf {
 
@@ -30,7 +30,7 @@ struct Placeholder {
 
 // The attributes of one character. Custom attributes carry any object under a name.
 struct TextAttributes {
-    std::optional<TextFont> font;
+    std::shared_ptr<Font> font;
     std::optional<Color> color;
     std::optional<ParagraphStyle> paragraph;
     std::optional<Placeholder> placeholder;
@@ -57,7 +57,7 @@ public:
     // Same attribute object from `index` on: the end of its run.
     std::size_t runEnd(std::size_t index) const;
 
-    void setFont(const TextFont& font, TextRange range);
+    void setFont(const std::shared_ptr<Font>& font, TextRange range);
     void setColor(const Color& color, TextRange range);
     void setParagraphStyle(const ParagraphStyle& style, TextRange range);
     void setPlaceholder(const Placeholder& placeholder, TextRange range);

@@ -2,45 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include <pango/pangocairo.h>
+
+#include "platform/ui/PangoContext.h"
 
 namespace pf {
 
 namespace {
-
-// One Pango context per thread, with fixed font options: hinting would make widths depend on
-// the surface drawn to, and measured text must match drawn text.
-PangoContext* sharedContext()
-{
-    thread_local PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_get_default();
-        PangoContext* c = pango_font_map_create_context(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        // One point is one unit of the drawing context.
-        pango_cairo_context_set_resolution(c, 72);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        return c;
-    }();
-    return context;
-}
-
-PangoFontDescription* describe(const TextFont& font)
-{
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, font.family.c_str());
-    const double size = std::isfinite(font.size) && font.size > 0 ? std::min(font.size, 10000.0) : 17;
-    pango_font_description_set_size(d, static_cast<gint>(size * PANGO_SCALE));
-    pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    return d;
-}
 
 guint16 channel(double v)
 {
@@ -59,50 +28,7 @@ double points(int units)
     return static_cast<double>(units) / PANGO_SCALE;
 }
 
-struct Metrics {
-    double ascender, descender, lineHeight;
-};
-
-const Metrics& metricsOf(const TextFont& font)
-{
-    thread_local std::map<std::tuple<std::string, double, bool>, Metrics> cache;
-    auto key = std::make_tuple(font.family, font.size, font.bold);
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    PangoFontDescription* d = describe(font);
-    PangoFontMetrics* m = pango_context_get_metrics(sharedContext(), d, nullptr);
-    Metrics metrics{points(pango_font_metrics_get_ascent(m)), -points(pango_font_metrics_get_descent(m)),
-                    points(pango_font_metrics_get_height(m))};
-    if (metrics.lineHeight <= 0)
-        metrics.lineHeight = metrics.ascender - metrics.descender;
-    pango_font_metrics_unref(m);
-    pango_font_description_free(d);
-    return cache.emplace(key, metrics).first->second;
-}
-
 }  // namespace
-
-const std::string& TextFont::systemFamily()
-{
-    static const std::string family = "Noto Sans CJK SC";
-    return family;
-}
-
-double TextFont::ascender() const
-{
-    return metricsOf(*this).ascender;
-}
-
-double TextFont::descender() const
-{
-    return metricsOf(*this).descender;
-}
-
-double TextFont::lineHeight() const
-{
-    return metricsOf(*this).lineHeight;
-}
 
 struct TextLayout::Impl {
     PangoLayout* layout = nullptr;
@@ -125,7 +51,7 @@ TextLayout::TextLayout(const AttributedString& text, Size box) : impl_(std::make
     for (std::size_t i = 0; i <= units.size(); ++i)
         unitOf[byteOf[i]] = i;
 
-    PangoLayout* layout = pango_layout_new(sharedContext());
+    PangoLayout* layout = newPangoLayout();
     impl_->layout = layout;
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
 
@@ -140,11 +66,8 @@ TextLayout::TextLayout(const AttributedString& text, Size box) : impl_(std::make
             attribute->end_index = endByte;
             pango_attr_list_insert(list, attribute);
         };
-        if (a.font) {
-            PangoFontDescription* d = describe(*a.font);
-            insert(pango_attr_font_desc_new(d));
-            pango_font_description_free(d);
-        }
+        if (a.font)
+            insert(pango_attr_font_desc_new(a.font->description()));
         if (a.color) {
             insert(pango_attr_foreground_new(channel(a.color->r), channel(a.color->g), channel(a.color->b)));
             // Pango reads an alpha of 0 as "not set"; the smallest value is as good as clear.
@@ -169,11 +92,8 @@ TextLayout::TextLayout(const AttributedString& text, Size box) : impl_(std::make
     } else {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
-    if (text.length() > 0 && text.attributesAt(0).font) {
-        PangoFontDescription* d = describe(*text.attributesAt(0).font);
-        pango_layout_set_font_description(layout, d);
-        pango_font_description_free(d);
-    }
+    if (text.length() > 0 && text.attributesAt(0).font)
+        pango_layout_set_font_description(layout, text.attributesAt(0).font->description());
     pango_layout_set_width(layout, std::max(1, pangoUnits(box.width)));
 
     if (units.empty())

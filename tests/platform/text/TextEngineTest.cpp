@@ -83,7 +83,7 @@ TEST_F(TextEngineTest, ReplacementTakesTheAttributesOfTheFirstReplacedCharacter)
 pf::AttributedString styled(const std::string& text, double spacing = 0)
 {
     pf::TextAttributes a;
-    a.font = pf::TextFont::system(17);
+    a.font = pf::Font::systemFontOfSize(17);
     a.paragraph = pf::ParagraphStyle{spacing, true};
     return pf::AttributedString(text, a);
 }
