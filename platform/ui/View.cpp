@@ -13,40 +13,6 @@
 
 namespace pf {
 
-Rect rectForContentMode(ContentMode mode, Size content, const Rect& b)
-{
-    double w = content.width, h = content.height;
-    if (w <= 0 || h <= 0)
-        return b;
-    switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-        return b;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        double sx = b.width() / w, sy = b.height() / h;
-        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        double nw = w * s, nh = h * s;
-        return {b.x() + (b.width() - nw) / 2, b.y() + (b.height() - nh) / 2, nw, nh};
-    }
-    default:
-        break;
-    }
-    double x = b.x() + (b.width() - w) / 2, y = b.y() + (b.height() - h) / 2;
-    switch (mode) {
-    case ContentMode::Top: y = b.y(); break;
-    case ContentMode::Bottom: y = b.maxY() - h; break;
-    case ContentMode::Left: x = b.x(); break;
-    case ContentMode::Right: x = b.maxX() - w; break;
-    case ContentMode::TopLeft: x = b.x(); y = b.y(); break;
-    case ContentMode::TopRight: x = b.maxX() - w; y = b.y(); break;
-    case ContentMode::BottomLeft: x = b.x(); y = b.maxY() - h; break;
-    case ContentMode::BottomRight: x = b.maxX() - w; y = b.maxY() - h; break;
-    default: break;
-    }
-    return {x, y, w, h};
-}
-
 std::shared_ptr<View> View::create(const Rect& frame)
 {
     return std::shared_ptr<View>(new View(frame));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Responder.h"
 
 #include <functional>
@@ -23,25 +24,6 @@ constexpr double kScreenWidth = 320;
 constexpr double kScreenHeight = 568;
 constexpr double kScreenScale = 2;
 inline Rect screenBounds() { return {0, 0, kScreenWidth, kScreenHeight}; }
-
-enum class ContentMode {
-    ScaleToFill,
-    ScaleAspectFit,
-    ScaleAspectFill,
-    Redraw,
-    Center,
-    Top,
-    Bottom,
-    Left,
-    Right,
-    TopLeft,
-    TopRight,
-    BottomLeft,
-    BottomRight,
-};
-
-// Where content of `contentSize` goes inside `bounds` under `mode`.
-Rect rectForContentMode(ContentMode mode, Size contentSize, const Rect& bounds);
 
 // How a view follows its superview's size changes (bits may be combined).
 namespace Autoresizing {
