@@ -1,13 +1,13 @@
 #include "platform/ui/Image.h"
 
+#include "platform/foundation/Bundle.h"
+
 #include <cairo.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -25,16 +25,6 @@ constexpr std::int64_t kMaxPixels = 40'000'000;
 bool sizeAcceptable(std::int64_t w, std::int64_t h)
 {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
-
-// Until the bundle lookup lands on this branch, the resource folder is read here: the
-// environment overrides the folder the build was configured with.
-std::string resourceDirectory()
-{
-    const char* env = std::getenv("COMMUNITY_RESOURCES");
-    if (env && *env)
-        return env;
-    return PF_DEFAULT_RESOURCE_DIR;
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
@@ -343,14 +333,9 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
-    const std::filesystem::path folder = std::filesystem::u8path(resourceDirectory());
-
     auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
-        std::error_code ec;
-        auto path = folder / std::filesystem::u8path(file);
-        if (!std::filesystem::is_regular_file(path, ec))
-            return nullptr;
-        return fromFile(path.string(), {.scale = scale});
+        auto path = Bundle::main().pathForResource(file);
+        return path ? fromFile(*path, {.scale = scale}) : nullptr;
     };
     for (const auto& ext : extensions) {
         if (!literal2x) {

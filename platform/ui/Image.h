@@ -63,7 +63,8 @@ struct DecodeOptions {
 // scale (pixels per point).
 class Image {
 public:
-    // The picture of that name in the bundle's resource folder. The name is UTF-8 and may end in
+    // The picture of that name in the bundle (its language folder first, then its root folder;
+    // see Bundle::pathForResource). The name is UTF-8 and may end in
     // ".png" or ".jpg"; without an extension both are tried. "name@2x" is read at scale 2, and a
     // "name@2x" file is preferred to "name" when both exist. Variants such as "_h" or "_s" are
     // part of the name the caller gives. A name that matches no file gives nullptr.

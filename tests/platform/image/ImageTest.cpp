@@ -1,12 +1,12 @@
 #include "platform/ui/Image.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -297,11 +297,11 @@ protected:
         writeFile(folder_ / "photo.jpg", Image::withColor(Color::blue(), {6, 6})->jpegData(0.9));
         writeFile(folder_ / "only@2x.png", png(10, Color::red()));
         writeFile(folder_ / "broken.png", "not a picture");
-        ::setenv("COMMUNITY_RESOURCES", folder_.c_str(), 1);
+        pf::Bundle::main().setResourcePath(folder_.string());
     }
     void TearDown() override
     {
-        ::unsetenv("COMMUNITY_RESOURCES");
+        pf::Bundle::main().setResourcePath(PF_DEFAULT_RESOURCE_DIR);
         fs::remove_all(folder_);
     }
     fs::path folder_;
