@@ -1,6 +1,7 @@
 #include "tests/support/FixtureServer.h"
 
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Strings.h"
 
 #include <httplib.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,14 @@ namespace {
 
 const char* const Host = "127.0.0.1";
 
+// Form decoding: '+' is a space, %XX an escaped byte; text that does not decode (a cut escape,
+// bytes that are not UTF-8) is logged as written.
+std::string formDecode(std::string_view text)
+{
+    std::string spaced = replaceAll(text, "+", " ");
+    return percentUnescape(spaced).value_or(spaced);
+}
+
 // "a=1&b=2" in the order written, decoded ('+' as a space).
 void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::string>>& out)
 {
@@ -34,8 +44,8 @@ void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::
         if (pair.empty())
             continue;
         auto eq = pair.find('=');
-        std::string key = http::percentDecode(pair.substr(0, eq));
-        std::string value = eq == std::string_view::npos ? std::string() : http::percentDecode(pair.substr(eq + 1));
+        std::string key = formDecode(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : formDecode(pair.substr(eq + 1));
         out.emplace_back(std::move(key), std::move(value));
     }
 }
@@ -45,14 +55,13 @@ void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::
 // second for the retransmission. Listening again on the same socket only widens the backlog.
 void widenBacklog(int port)
 {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
+    std::error_code failed;
+    std::filesystem::directory_iterator it("/proc/self/fd", failed), end;
+    for (; !failed && it != end; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        }
+        int fd = std::atoi(name.c_str());
         sockaddr_in address{};
         socklen_t length = sizeof address;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET
