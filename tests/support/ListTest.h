@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <ostream>
 #include <vector>
@@ -15,6 +16,7 @@ inline void PrintTo(const Rect& r, std::ostream* os)
 {
     *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
+inline void PrintTo(const IndexPath& ip, std::ostream* os) { *os << "[" << ip.section << ", " << ip.row << "]"; }
 }  // namespace pf
 
 // Finger gestures for list tests, in window coordinates, timed on the run loop's manual clock.
