@@ -2,6 +2,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
@@ -402,4 +403,33 @@ TEST_F(TableViewTest, BadAnswersFromTheDataSourceGiveEmptyRowsNotACrash)
     table->reloadData();
     EXPECT_EQ(table->numberOfSections(), 0);
     EXPECT_TRUE(table->visibleCells().empty());
+}
+
+TEST_F(TableViewTest, ATableScreenServesItsOwnTable)
+{
+    class Languages : public TableViewController {
+    public:
+        static std::shared_ptr<Languages> create() { return std::shared_ptr<Languages>(new Languages); }
+        std::vector<std::string> names{"简体中文", "English", "བོད་ཡིག"};
+        int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(names.size()); }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& ip) override
+        {
+            auto cell = TableViewCell::create();
+            cell->textLabel()->setText(names[static_cast<std::size_t>(ip.row)]);
+            return cell;
+        }
+    };
+    auto screen = Languages::create();
+    auto table = screen->tableView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->dataSource(), screen);
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    EXPECT_EQ(textOf(table->cellForRowAtIndexPath({0, 1})), "English");
+
+    table->selectRowAtIndexPath({0, 1}, false, TableViewScrollPosition::None);
+    screen->beginAppearanceTransition(false, false);  // a pushed screen covers it ...
+    screen->endAppearanceTransition();
+    screen->beginAppearanceTransition(true, false);  // ... and goes again
+    EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
 }
