@@ -207,10 +207,28 @@ TEST_F(TableViewTest, InsertedAndDeletedRowsMoveTheCellsOnScreenAndKeepSelection
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
     RunLoop::main().advance(1);
 
+    // Both at once: row 0 goes and a row comes in at 2 (of the new list); the others shift.
+    auto cellOfNew = table->cellForRowAtIndexPath({0, 0});
+    auto cellOfRow1 = table->cellForRowAtIndexPath({0, 1});
+    list.erase(list.begin());
+    list.insert(list.begin() + 2, "middle");
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::None);
+    table->insertRowsAtIndexPaths({{0, 2}}, TableViewRowAnimation::None);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), cellOfNew) << "nothing moves before endUpdates";
+    table->endUpdates();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), cellOfRow1);
+    EXPECT_EQ(textOf(table->cellForRowAtIndexPath({0, 2})), "middle");
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), cellOfRow3);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(textOf(table->cellForRowAtIndexPath({0, r})), list[static_cast<std::size_t>(r)]);
+    RunLoop::main().advance(1);
+
     // A data source that forgot to change: the table reloads from what it says, not crashing.
     table->deleteRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::None);
     EXPECT_EQ(table->numberOfRowsInSection(0), 20);
-    EXPECT_EQ(textOf(table->cellForRowAtIndexPath({0, 0})), "new");
+    EXPECT_EQ(textOf(table->cellForRowAtIndexPath({0, 0})), "row 0");
     table->insertRowsAtIndexPaths({{0, 99}}, TableViewRowAnimation::None);
     EXPECT_EQ(table->numberOfRowsInSection(0), 20);
 }
