@@ -1,23 +1,12 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
-#include "platform/ui/IndexPath.h"
 
-#include <ostream>
 #include <vector>
 
 namespace pf {
 class Window;
-
-// Readable geometry in test failure messages.
-inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
-inline void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
-inline void PrintTo(const IndexPath& ip, std::ostream* os) { *os << "[" << ip.section << ", " << ip.row << "]"; }
-}  // namespace pf
 
 // Drags for list tests, in window coordinates, timed on the run loop's manual clock. Taps and
 // plain drags are in UITest.h; these add a finger that rests before moving or before lifting.
