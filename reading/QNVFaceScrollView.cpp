@@ -85,37 +85,34 @@ pf::Rect QNVFaceScrollView::cellFrame(int page, int slot) const
 void QNVFaceScrollView::addButton(int page, int slot)
 {
     const pf::Rect cell = cellFrame(page, slot);
-    std::weak_ptr<QNVFaceScrollView> weak = std::static_pointer_cast<QNVFaceScrollView>(shared());
+    const bool isDelete = slot == kFacesPerPage;
+    const int face = kFacesPerPage * page + slot;
+    // Numbering stops after the last face: the last page has two empty cells.
+    if (!isDelete && face >= kFaceCount)
+        return;
     auto button = pf::Button::create(cell);
     button->setImageEdgeInsets({kImageInset, kImageInset, kImageInset, kImageInset});
-    if (slot == kFacesPerPage) {
+    if (isDelete) {
         button->setImage(cellImage("delete_face.png", cell), pf::ControlState::Normal);
         button->setImage(cellImage("delete_face_h.png", cell), pf::ControlState::Highlighted);
         button->setTag(page);
-        button->addTarget(
-            [weak](pf::Control& sender) {
-                auto panel = weak.lock();
-                auto d = panel ? panel->delegate.lock() : nullptr;
-                if (d)
-                    d->faceScrollViewSelectedDeleteButton(panel.get(), static_cast<pf::Button&>(sender));
-            },
-            pf::ControlEvent::TouchUpInside);
     } else {
-        const int face = kFacesPerPage * page + slot;
-        // Numbering stops after the last face: the last page has two empty cells.
-        if (face >= kFaceCount)
-            return;
         button->setImage(cellImage(faceName(face), cell), pf::ControlState::Normal);
         button->setTag(face);
-        button->addTarget(
-            [weak](pf::Control& sender) {
-                auto panel = weak.lock();
-                auto d = panel ? panel->delegate.lock() : nullptr;
-                if (d)
-                    d->faceScrollViewSelectedFaceName(panel.get(), faceName(sender.tag()));
-            },
-            pf::ControlEvent::TouchUpInside);
     }
+    std::weak_ptr<QNVFaceScrollView> weak = std::static_pointer_cast<QNVFaceScrollView>(shared());
+    button->addTarget(
+        [weak, isDelete](pf::Control& sender) {
+            auto panel = weak.lock();
+            auto d = panel ? panel->delegate.lock() : nullptr;
+            if (!d)
+                return;
+            if (isDelete)
+                d->faceScrollViewSelectedDeleteButton(panel.get(), static_cast<pf::Button&>(sender));
+            else
+                d->faceScrollViewSelectedFaceName(panel.get(), faceName(sender.tag()));
+        },
+        pf::ControlEvent::TouchUpInside);
     scrollView->addSubview(button);
 }
 
