@@ -105,3 +105,39 @@ TEST_F(RenderTest, ComposedScreenRendersItsPiecesWhereTheyBelong)
     EXPECT_EQ(sig[1], 'P');
     EXPECT_FALSE(renderViewToPNG(*window, home->file("no/such/folder/x.png"), 1));
 }
+
+TEST_F(RenderTest, LabelDrawsAColouredRangeOfItsAttributedText)
+{
+    auto label = Label::create({0, 0, 200, 40});
+    label->setBackgroundColor(Color::white());
+    label->setFont(Font::boldSystemFontOfSize(30));
+    AttributedString text("黑黑红红");
+    text.setColor(Color::red(), {2, 2});
+    label->setAttributedText(text);
+    EXPECT_EQ(label->text(), "黑黑红红");
+    Size s = label->sizeThatFits({});
+    EXPECT_GT(s.width, 100);
+    EXPECT_GT(s.height, 30);
+    // Shorter than the line: the line still shows, cut by the label's height.
+    label->setFrame({0, 0, s.width, 30});
+    auto pixels = render(*label, 1);
+    int red = 0, dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < int(s.width); ++x) {
+            Color c = pixelAt(pixels.get(), x, y);
+            bool isRed = c.r > 0.8 && c.g < 0.3 && c.b < 0.3;
+            bool isDark = c.r < 0.3 && c.g < 0.3 && c.b < 0.3;
+            if (isRed) {
+                ++red;
+                EXPECT_GT(x, s.width / 2 - 2);
+            }
+            if (isDark) {
+                ++dark;
+                EXPECT_LT(x, s.width / 2 + 2);
+            }
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(dark, 20) << "characters without a colour take the label's";
+    label->setText("plain");
+    EXPECT_FALSE(label->attributedText().has_value());
+}
