@@ -1,8 +1,10 @@
 #include "platform/ui/Label.h"
 
+#include "platform/text/TextLayout.h"
 #include "platform/ui/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace pf {
@@ -19,10 +21,59 @@ Label::Label(const Rect& frame) : View(frame), font_(Font::systemFontOfSize(17))
 
 void Label::setText(const std::string& text)
 {
-    if (text == text_)
+    if (text == text_ && !attributed_)
         return;
     text_ = text;
+    attributed_.reset();
     setNeedsDisplay();
+}
+
+void Label::setAttributedText(const AttributedString& text)
+{
+    attributed_ = text;
+    text_ = text.string();
+    setNeedsDisplay();
+}
+
+AttributedString Label::filledAttributedText() const
+{
+    AttributedString filled = *attributed_;
+    for (std::size_t i = 0; i < filled.length();) {
+        std::size_t end = filled.runEnd(i);
+        if (end <= i)
+            end = i + 1;
+        const TextAttributes& a = filled.attributesAt(i);
+        bool noFont = !a.font, noColor = !a.color;
+        if (noFont)
+            filled.setFont(font_, {i, end - i});
+        if (noColor)
+            filled.setColor(textColor_, {i, end - i});
+        i = end;
+    }
+    return filled;
+}
+
+Size Label::attributedSize(Size box) const
+{
+    if (!attributed_ || attributed_->length() == 0)
+        return {};
+    double width = box.width > 0 && std::isfinite(box.width) ? box.width : 1e6;
+    double height = box.height > 0 && std::isfinite(box.height) ? box.height : 1e6;
+    TextLayout layout(filledAttributedText(), {width, 1e6});
+    double w = 0, h = 0;
+    int n = 0;
+    for (auto& line : layout.lines()) {
+        if (numberOfLines_ > 0 && n == numberOfLines_)
+            break;
+        double bottom = line.baseline + line.descent;
+        // Whole lines only, but always the first: a label too short still shows its start.
+        if (n > 0 && bottom > height + 1e-6)
+            break;
+        w = std::max(w, line.x + line.width);
+        h = bottom;
+        ++n;
+    }
+    return {std::ceil(w), std::ceil(h)};
 }
 
 void Label::setFont(const std::shared_ptr<Font>& font)
@@ -85,6 +136,11 @@ TextStyle Label::textStyle() const
 
 Size Label::sizeThatFits(Size size) const
 {
+    if (attributed_) {
+        double w = numberOfLines_ == 1 ? std::numeric_limits<double>::infinity()
+                                       : (size.width > 0 ? size.width : bounds().width());
+        return attributedSize({w, 0});
+    }
     double width = std::numeric_limits<double>::infinity();
     if (numberOfLines_ != 1)
         width = size.width > 0 ? size.width : preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : bounds().width();
@@ -98,6 +154,12 @@ void Label::draw(cairo_t* cr, const Rect& rect)
     if (text_.empty())
         return;
     Rect b = bounds();
+    if (attributed_) {
+        Size used = attributedSize(b.size);
+        TextLayout layout(filledAttributedText(), {b.width(), used.height});
+        layout.draw(cr, {b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2)});
+        return;
+    }
     TextStyle style = textStyle();
     Size used = plaintext::boundingSize(text_, style, b.size);
     if (used.height <= 0)

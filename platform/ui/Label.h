@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/text/AttributedString.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -17,6 +19,10 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
+    // Text with its own fonts and colours by range; characters without a font or colour take
+    // the label's. Setting plain text drops it.
+    const std::optional<AttributedString>& attributedText() const { return attributed_; }
+    void setAttributedText(const AttributedString& text);
     std::shared_ptr<Font> font() const { return font_; }
     void setFont(const std::shared_ptr<Font>& font);
     Color textColor() const { return textColor_; }
@@ -45,7 +51,11 @@ protected:
     explicit Label(const Rect& frame);
 
 private:
+    AttributedString filledAttributedText() const;
+    Size attributedSize(Size box) const;
+
     std::string text_;
+    std::optional<AttributedString> attributed_;
     std::shared_ptr<Font> font_;
     Color textColor_ = Color::black();
     Color highlightedTextColor_ = Color::clear();

@@ -221,3 +221,17 @@ TEST_F(ControllerTest, StoryboardMakesScenesByIdentifier)
     EXPECT_NE(board->instantiateViewControllerWithIdentifier("Detail"), vc) << "a fresh one each time";
     EXPECT_EQ(board->instantiateViewControllerWithIdentifier("Missing"), nullptr);
 }
+
+TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)
+{
+    auto first = Screen::create("A");
+    std::weak_ptr<Screen> weakFirst = first;
+    show(first);
+    first.reset();
+    show(Screen::create("B"));
+    EXPECT_EQ(take(), (Events{"A:load", "A:willAppear", "A:didAppear", "A:willDisappear", "A:didDisappear",
+                              "B:load", "B:willAppear", "B:didAppear"}));
+    EXPECT_TRUE(weakFirst.expired());
+    EXPECT_EQ(window->subviews().size(), 1u);
+    EXPECT_TRUE(window->isKeyWindow());
+}
