@@ -36,6 +36,8 @@ public:
     void touchEnded(Point point);
     void touchCancelled();
     bool isTouchDown() const { return touch_ != nullptr; }
+    // Where the finger is while it is down (window coordinates).
+    Point touchLocation() const { return touch_ ? touch_->windowLocation : Point{}; }
 
     // Settles gesture recognizers after a timer moved one of them (a double tap timing out).
     void settleGestures();

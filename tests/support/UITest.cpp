@@ -169,7 +169,8 @@ void release()
     auto w = Window::keyWindow();
     if (!w || !w->isTouchDown())
         return;
-    w->touchEnded({});
+    // The finger lifts where it rests; lifting elsewhere would be one more move.
+    w->touchEnded(w->touchLocation());
     idle();
 }
 
