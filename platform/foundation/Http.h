@@ -19,8 +19,6 @@ namespace http {
 // Percent-encodes UTF-8 text byte by byte: only A-Z a-z 0-9 - . _ ~ stay as they are, so
 // ":/?&=;+!@#$()',*" and every byte above 0x7F are always written as %XX (upper-case hex).
 std::string percentEncode(std::string_view text);
-// Reverses percentEncode; '+' is read as a space (form bodies). Bad escapes stay as written.
-std::string percentDecode(std::string_view text);
 // "k1=v1&k2=v2" with keys in ascending (byte) order, keys and values percent-encoded.
 std::string queryString(const std::map<std::string, std::string>& params);
 // The address with the query appended: after "?", or after "&" when the address already has
@@ -32,6 +30,8 @@ std::string redactedUrl(std::string_view url);
 // The media type of a Content-Type value, lower-cased, without parameters or blanks:
 // "Text/HTML; charset=utf-8" gives "text/html".
 std::string mediaType(std::string_view contentType);
+// The first header of that name (compared case-insensitively), or "".
+std::string headerValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name);
 
 // Error codes of HttpResult::errorCode (0 is success).
 namespace error {
