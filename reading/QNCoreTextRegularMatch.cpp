@@ -96,10 +96,13 @@ std::int64_t QNCoreTextRegularMatch::coreTextKindFromString(const std::optional<
 {
     if (!string)
         return QNCoreText::Text;
+    std::string anchoredLink = "^";
+    anchoredLink += linkPattern();
+    anchoredLink += "$";
     const std::string kinds[] = {
         "^\\[img:[0-9]{1,15}\\]$",
         "^\\[yy:[0-9]{1,15}:[0-9]{1,15}\\]$",
-        "^" + linkPattern() + "$",
+        anchoredLink,
     };
     const std::u16string units = pf::utf16::fromUtf8(*string);
     for (std::size_t i = 0; i < 3; ++i)

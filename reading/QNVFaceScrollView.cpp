@@ -11,7 +11,7 @@ constexpr double kImageInset = 8.5;
 
 std::string faceName(long number)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "f%.3ld.png", number);
     return name;
 }
