@@ -262,4 +262,13 @@ std::optional<Json> parse(std::string_view text)
     return j;
 }
 
+std::optional<std::string> scalarText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number() || value.is_boolean())
+        return describe(value);
+    return std::nullopt;
+}
+
 }  // namespace pf::json

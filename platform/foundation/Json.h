@@ -51,6 +51,9 @@ std::string describe(const Json& object, std::string_view key);
 // number, container).
 std::optional<std::string> text(const Json& object, std::string_view key);
 
+// A text as it is, a number or boolean as describe writes it; nullopt for null and containers.
+std::optional<std::string> scalarText(const Json& value);
+
 // Shortest decimal text that reads back as the same double ("1.5", "3", "0.1").
 std::string shortestDecimal(double value);
 

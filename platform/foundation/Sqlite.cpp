@@ -1,0 +1,357 @@
+#include "platform/foundation/Sqlite.h"
+
+#include <cstring>
+
+#include <sqlite3.h>
+
+namespace pf {
+
+SqlValue SqlValue::blob(const void* data, std::size_t size)
+{
+    SqlValue v;
+    v.type_ = Type::Blob;
+    if (size > 0)
+        v.bytes_.assign(static_cast<const char*>(data), size);
+    return v;
+}
+
+// ---- SqlStatement ----
+
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept : stmt_(other.stmt_)
+{
+    other.stmt_ = nullptr;
+}
+
+SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+bool SqlStatement::bindText(int index, std::string_view text)
+{
+    return stmt_ && sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool SqlStatement::bindInt(int index, std::int64_t value)
+{
+    return stmt_ && sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+}
+
+bool SqlStatement::bindDouble(int index, double value)
+{
+    return stmt_ && sqlite3_bind_double(stmt_, index, value) == SQLITE_OK;
+}
+
+bool SqlStatement::bindBlob(int index, const void* data, std::size_t size)
+{
+    // A zero-length blob is still a blob, not NULL.
+    if (!stmt_)
+        return false;
+    if (size == 0)
+        return sqlite3_bind_zeroblob(stmt_, index, 0) == SQLITE_OK;
+    return sqlite3_bind_blob64(stmt_, index, data, size, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SqlStatement::bindNull(int index)
+{
+    return stmt_ && sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+}
+
+bool SqlStatement::bind(int index, const SqlValue& value)
+{
+    switch (value.type()) {
+    case SqlValue::Type::Null: return bindNull(index);
+    case SqlValue::Type::Integer: return bindInt(index, value.integer());
+    case SqlValue::Type::Real: return bindDouble(index, value.real());
+    case SqlValue::Type::Text: return bindText(index, value.bytes());
+    case SqlValue::Type::Blob: return bindBlob(index, value.bytes().data(), value.bytes().size());
+    }
+    return false;
+}
+
+bool SqlStatement::bindAll(const std::vector<SqlValue>& values)
+{
+    if (!stmt_ || int(values.size()) != sqlite3_bind_parameter_count(stmt_))
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!bind(int(i + 1), values[i]))
+            return false;
+    return true;
+}
+
+SqlStatement::Step SqlStatement::step()
+{
+    if (!stmt_)
+        return Step::Error;
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    return Step::Error;
+}
+
+bool SqlStatement::run()
+{
+    while (true) {
+        switch (step()) {
+        case Step::Row: continue;
+        case Step::Done: return true;
+        case Step::Error: return false;
+        }
+    }
+}
+
+void SqlStatement::reset()
+{
+    if (stmt_)
+        sqlite3_reset(stmt_);
+}
+
+void SqlStatement::clearBindings()
+{
+    if (stmt_)
+        sqlite3_clear_bindings(stmt_);
+}
+
+int SqlStatement::columnCount() const
+{
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+std::string SqlStatement::columnName(int column) const
+{
+    const char* name = stmt_ ? sqlite3_column_name(stmt_, column) : nullptr;
+    return name ? name : "";
+}
+
+int SqlStatement::columnIndex(std::string_view name) const
+{
+    int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        const char* n = sqlite3_column_name(stmt_, i);
+        if (n && std::string_view(n) == name)
+            return i;
+    }
+    return -1;
+}
+
+SqlValue::Type SqlStatement::columnType(int column) const
+{
+    if (!stmt_ || column < 0 || column >= columnCount())
+        return SqlValue::Type::Null;
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return SqlValue::Type::Integer;
+    case SQLITE_FLOAT: return SqlValue::Type::Real;
+    case SQLITE_TEXT: return SqlValue::Type::Text;
+    case SQLITE_BLOB: return SqlValue::Type::Blob;
+    default: return SqlValue::Type::Null;
+    }
+}
+
+bool SqlStatement::isNull(int column) const
+{
+    return columnType(column) == SqlValue::Type::Null;
+}
+
+std::optional<std::string> SqlStatement::text(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    const unsigned char* p = sqlite3_column_text(stmt_, column);
+    int n = sqlite3_column_bytes(stmt_, column);
+    if (!p)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(p), std::size_t(n));
+}
+
+std::int64_t SqlStatement::integer(int column) const
+{
+    if (isNull(column))
+        return 0;
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double SqlStatement::real(int column) const
+{
+    if (isNull(column))
+        return 0;
+    return sqlite3_column_double(stmt_, column);
+}
+
+SqlValue::Blob SqlStatement::blob(int column) const
+{
+    if (isNull(column))
+        return {};
+    const void* p = sqlite3_column_blob(stmt_, column);
+    int n = sqlite3_column_bytes(stmt_, column);
+    if (!p || n <= 0)
+        return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(p);
+    return SqlValue::Blob(bytes, bytes + n);
+}
+
+SqlValue SqlStatement::value(int column) const
+{
+    switch (columnType(column)) {
+    case SqlValue::Type::Null: return SqlValue();
+    case SqlValue::Type::Integer: return SqlValue(static_cast<long long>(integer(column)));
+    case SqlValue::Type::Real: return SqlValue(real(column));
+    case SqlValue::Type::Text: return SqlValue(*text(column));
+    case SqlValue::Type::Blob: {
+        auto b = blob(column);
+        return SqlValue::blob(b.data(), b.size());
+    }
+    }
+    return SqlValue();
+}
+
+std::optional<std::string> SqlStatement::text(std::string_view name) const
+{
+    int i = columnIndex(name);
+    return i < 0 ? std::nullopt : text(i);
+}
+
+std::int64_t SqlStatement::integer(std::string_view name) const
+{
+    int i = columnIndex(name);
+    return i < 0 ? 0 : integer(i);
+}
+
+double SqlStatement::real(std::string_view name) const
+{
+    int i = columnIndex(name);
+    return i < 0 ? 0 : real(i);
+}
+
+SqlValue SqlStatement::value(std::string_view name) const
+{
+    int i = columnIndex(name);
+    return i < 0 ? SqlValue() : value(i);
+}
+
+// ---- Sqlite ----
+
+std::unique_ptr<Sqlite> Sqlite::open(const std::string& path, Open mode, std::string* error)
+{
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Open::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // Another handle (an operation still open elsewhere) may hold a lock for a moment.
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<Sqlite>(new Sqlite(db, path));
+}
+
+Sqlite::~Sqlite()
+{
+    // Statements are finalized by their owners; close_v2 defers the close until they are.
+    sqlite3_close_v2(db_);
+}
+
+bool Sqlite::exec(const std::string& sql)
+{
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqlStatement Sqlite::prepare(std::string_view sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return SqlStatement(nullptr);
+    }
+    // One statement per prepare: trailing statements would silently not run.
+    if (tail) {
+        std::string_view rest(tail, std::size_t(sql.data() + sql.size() - tail));
+        if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+            sqlite3_finalize(stmt);
+            return SqlStatement(nullptr);
+        }
+    }
+    return SqlStatement(stmt);
+}
+
+bool Sqlite::run(std::string_view sql, const std::vector<SqlValue>& values)
+{
+    SqlStatement stmt = prepare(sql);
+    return stmt.valid() && stmt.bindAll(values) && stmt.run();
+}
+
+int Sqlite::changes() const
+{
+    return sqlite3_changes(db_);
+}
+
+std::int64_t Sqlite::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::string Sqlite::lastError() const
+{
+    const char* msg = sqlite3_errmsg(db_);
+    return msg ? msg : "";
+}
+
+Sqlite::Transaction Sqlite::transaction()
+{
+    return Transaction(this);
+}
+
+Sqlite::Transaction::Transaction(Sqlite* db)
+{
+    if (db->exec("BEGIN"))
+        db_ = db;
+}
+
+Sqlite::Transaction::Transaction(Transaction&& other) noexcept : db_(other.db_), done_(other.done_)
+{
+    other.db_ = nullptr;
+}
+
+Sqlite::Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Sqlite::Transaction::commit()
+{
+    if (!active())
+        return false;
+    if (!db_->exec("COMMIT")) {
+        rollback();
+        return false;
+    }
+    done_ = true;
+    return true;
+}
+
+void Sqlite::Transaction::rollback()
+{
+    if (!active())
+        return;
+    done_ = true;
+    db_->exec("ROLLBACK");
+}
+
+}  // namespace pf
