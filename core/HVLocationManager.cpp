@@ -30,13 +30,26 @@ bool hasOwner(const std::weak_ptr<const void>& owner)
     return owner.owner_before(empty) || empty.owner_before(owner);
 }
 
-// The conversion replies carry x and y as Base64 of the number's decimal text.
-std::optional<std::string> decoded(const pf::Json& reply, const char* key)
+// The x and y of a conversion reply, which carries them as Base64 of the number's decimal text;
+// nullopt (and a log line for a transport failure) when the chain ends here.
+std::optional<std::pair<std::string, std::string>> convertedXY(const std::optional<pf::Json>& reply,
+                                                               const std::string& error)
 {
-    auto text = pf::json::text(reply, key);
-    if (!text)
+    if (!reply) {
+        pf::Log::warning("%s", error.c_str());
         return std::nullopt;
-    return pf::Crypto::base64Decode(*text);
+    }
+    if (pf::json::intValue(*reply, "error") != 0)
+        return std::nullopt;
+    auto decoded = [&](const char* key) -> std::optional<std::string> {
+        auto text = pf::json::text(*reply, key);
+        return text ? pf::Crypto::base64Decode(*text) : std::nullopt;
+    };
+    auto x = decoded("x");
+    auto y = decoded("y");
+    if (!x || !y)
+        return std::nullopt;
+    return std::make_pair(*x, *y);
 }
 
 void geocode(const Requests& requests, double latitude, double longitude)
@@ -67,19 +80,13 @@ void secondConversion(const Requests& requests, const std::string& x, const std:
 {
     pf::MapWebService::shared().convertCoordinate(
         "2", "4", x, y, [requests](const std::optional<pf::Json>& reply, const std::string& error) {
-            if (!reply) {
-                pf::Log::warning("%s", error.c_str());
+            auto xy = convertedXY(reply, error);
+            if (!xy)
                 return;
-            }
-            if (pf::json::intValue(*reply, "error") != 0)
-                return;
-            auto x = decoded(*reply, "x");
-            auto y = decoded(*reply, "y");
-            if (!x || !y)
-                return;
+            const auto& [x, y] = *xy;
             // The service's numbers are read in single precision, as the server expects them.
-            double latitude = std::strtof(y->c_str(), nullptr);
-            double longitude = std::strtof(x->c_str(), nullptr);
+            double latitude = std::strtof(y.c_str(), nullptr);
+            double longitude = std::strtof(x.c_str(), nullptr);
             for (const auto& r : requests)
                 if (r->alive() && r->locationBlock)
                     r->locationBlock(latitude, longitude);
@@ -99,26 +106,24 @@ void HVLocationManager::getLocationCoordinate(LocationBlock locationBlock, Addre
                                               std::weak_ptr<const void> owner)
 {
     auto request = std::make_shared<Request>();
-    request->locationBlock = std::move(locationBlock);
     request->addressBlock = std::move(addressBlock);
-    request->hasOwner = hasOwner(owner);
-    request->owner = std::move(owner);
-    start(std::move(request));
+    start(std::move(request), std::move(locationBlock), std::move(owner));
 }
 
 void HVLocationManager::getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock,
                                               std::weak_ptr<const void> owner)
 {
     auto request = std::make_shared<Request>();
-    request->locationBlock = std::move(locationBlock);
     request->detailAddressBlock = std::move(detailAddressBlock);
-    request->hasOwner = hasOwner(owner);
-    request->owner = std::move(owner);
-    start(std::move(request));
+    start(std::move(request), std::move(locationBlock), std::move(owner));
 }
 
-void HVLocationManager::start(std::shared_ptr<Request> request)
+void HVLocationManager::start(std::shared_ptr<Request> request, LocationBlock locationBlock,
+                              std::weak_ptr<const void> owner)
 {
+    request->locationBlock = std::move(locationBlock);
+    request->hasOwner = hasOwner(owner);
+    request->owner = std::move(owner);
     if (!pf::LocationProvider::locationServicesEnabled())
         return;
     if (!lm) {
@@ -144,17 +149,8 @@ void HVLocationManager::locationProviderDidUpdate(pf::LocationProvider& provider
     pf::MapWebService::shared().convertCoordinate(
         "0", "2", pf::format("%f", latest.longitude), pf::format("%f", latest.latitude),
         [requests](const std::optional<pf::Json>& reply, const std::string& error) {
-            if (!reply) {
-                pf::Log::warning("%s", error.c_str());
-                return;
-            }
-            if (pf::json::intValue(*reply, "error") != 0)
-                return;
-            auto x = decoded(*reply, "x");
-            auto y = decoded(*reply, "y");
-            if (!x || !y)
-                return;
-            secondConversion(requests, *x, *y);
+            if (auto xy = convertedXY(reply, error))
+                secondConversion(requests, xy->first, xy->second);
         });
 }
 

@@ -36,7 +36,7 @@ public:
 
 private:
     HVLocationManager() = default;
-    void start(std::shared_ptr<Request> request);
+    void start(std::shared_ptr<Request> request, LocationBlock locationBlock, std::weak_ptr<const void> owner);
 
     std::shared_ptr<pf::LocationProvider> lm;
     // Requests waiting for the fix in progress.
