@@ -2,13 +2,46 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace pf {
 
 namespace http {
+
+namespace {
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+char lower(char c)
+{
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
+}  // namespace
 
 std::string percentEncode(std::string_view text)
 {
@@ -16,7 +49,7 @@ std::string percentEncode(std::string_view text)
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (isUnreserved(c)) {
             out += char(c);
         } else {
             out += '%';
@@ -29,22 +62,13 @@ std::string percentEncode(std::string_view text)
 
 std::string percentDecode(std::string_view text)
 {
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
             out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -84,101 +108,624 @@ std::string mediaType(std::string_view contentType)
     std::string out;
     for (char c : contentType.substr(0, contentType.find(';'))) {
         if (!std::isspace(static_cast<unsigned char>(c)))
-            out += char(std::tolower(static_cast<unsigned char>(c)));
+            out += lower(c);
     }
     return out;
 }
 
-}  // namespace http
-
-std::string HttpResult::header(std::string_view name) const
+std::string headerValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name)
 {
     for (const auto& [key, value] : headers) {
         if (key.size() == name.size()
-            && std::equal(key.begin(), key.end(), name.begin(),
-                          [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+            && std::equal(key.begin(), key.end(), name.begin(), [](char x, char y) { return lower(x) == lower(y); }))
             return value;
     }
     return {};
 }
 
-// Skeleton: every request fails at once with "not connected" until the transfer engine lands.
-struct HttpTask::State {
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> finished{false};
-    HttpCompletion completion;
+}  // namespace http
+
+namespace {
+
+std::string trimmed(std::string_view text)
+{
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
+        return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+enum class Kind { Get, PostForm, PostMultipart, Download };
+
+// Everything the worker needs to make the transfer; fixed once the request starts.
+struct RequestSpec {
+    Kind kind = Kind::Get;
+    std::string url;
+    std::string formBody;
+    HttpFields fields;
+    std::vector<HttpFilePart> files;
+    std::string filePath;
+    HttpOptions options;
 };
+
+std::atomic<std::uint64_t> nextTaskId{1};
+
+// Loopback never goes through a proxy (the fixture server, the demo server); whatever the
+// environment lists stays excluded as well.
+const std::string& noProxyList()
+{
+    static const std::string list = [] {
+        std::string result = "localhost,127.0.0.1,::1";
+        for (const char* name : {"no_proxy", "NO_PROXY"}) {
+            if (const char* value = std::getenv(name); value && *value) {
+                result += ',';
+                result += value;
+                break;
+            }
+        }
+        return result;
+    }();
+    return list;
+}
+
+std::pair<int, std::string> errorForCurlCode(CURLcode code)
+{
+    std::string detail = std::string(" (") + curl_easy_strerror(code) + ")";
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {http::error::NotConnected, "Could not connect to the server." + detail};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {http::error::TimedOut, "The request timed out." + detail};
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return {http::error::BadUrl, "Unsupported address." + detail};
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return {http::error::ConnectionLost, "The network connection was lost." + detail};
+    case CURLE_TOO_MANY_REDIRECTS:
+        return {http::error::TooManyRedirects, "Too many redirects." + detail};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return {http::error::SecureConnectionFailed, "A secure connection could not be made." + detail};
+    case CURLE_WRITE_ERROR:
+        return {http::error::CannotWriteFile, "The file could not be written." + detail};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {http::error::Cancelled, "Cancelled."};
+    default:
+        return {http::error::Unknown, "The request failed." + detail};
+    }
+}
+
+}  // namespace
+
+std::string HttpResult::header(std::string_view name) const
+{
+    return http::headerValue(headers, name);
+}
+
+// One request, shared by its handle, the worker and the tasks posted to the main loop.
+// The callbacks are touched only on the main loop, so whatever they capture is also released
+// there, never on the worker.
+struct HttpTask::State {
+    std::uint64_t id = 0;
+    RequestSpec spec;
+    bool hasProgress = false;
+    std::weak_ptr<HttpClient::Impl> client;
+
+    // Set once, when the completion is delivered or the request is cancelled.
+    std::atomic<bool> settled{false};
+    std::atomic<bool> cancelled{false};
+
+    // Written by the worker, read on the main loop.
+    std::atomic<std::int64_t> progressSoFar{0};
+    std::atomic<std::int64_t> progressTotal{0};
+    std::atomic<bool> progressPosted{false};
+
+    // Main loop only.
+    HttpCompletion completion;
+    HttpProgress progress;
+    std::int64_t progressDelivered = 0;
+
+    // Marks the request settled; true for the one caller that did it.
+    bool settle();
+
+    void deliverProgress()
+    {
+        if (settled || !progress)
+            return;
+        std::int64_t soFar = progressSoFar.load();
+        if (soFar <= progressDelivered)
+            return;
+        std::int64_t step = soFar - progressDelivered;
+        progressDelivered = soFar;
+        progress(step, soFar, std::max<std::int64_t>(progressTotal.load(), 0));
+    }
+
+    void deliver(const HttpResult& result)
+    {
+        if (settled)
+            return;
+        deliverProgress();
+        if (!settle())
+            return;
+        auto done = std::move(completion);
+        completion = nullptr;
+        progress = nullptr;
+        if (done)
+            done(result);
+    }
+};
+
+struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
+    // A transfer in the hands of the worker.
+    struct Transfer {
+        std::shared_ptr<HttpTask::State> state;
+        CURL* easy = nullptr;
+        curl_slist* headerList = nullptr;
+        curl_mime* mime = nullptr;
+        std::FILE* file = nullptr;
+        std::string tempPath;
+        HttpResult result;
+        std::string reason;
+
+        ~Transfer()
+        {
+            if (file)
+                std::fclose(file);
+            if (!tempPath.empty())
+                std::remove(tempPath.c_str());
+            if (easy)
+                curl_easy_cleanup(easy);
+            if (mime)
+                curl_mime_free(mime);
+            if (headerList)
+                curl_slist_free_all(headerList);
+        }
+    };
+
+    CURLM* multi = nullptr;
+    std::thread worker;
+
+    std::mutex mutex;
+    std::deque<std::shared_ptr<HttpTask::State>> incoming;  // guarded by mutex
+    bool stopping = false;                                   // guarded by mutex
+
+    // Main loop only: every request not yet settled.
+    std::unordered_map<std::uint64_t, std::weak_ptr<HttpTask::State>> live;
+
+    // Worker only.
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+
+    Impl()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl_multi_init();
+        worker = std::thread([this] { run(); });
+    }
+
+    ~Impl() { shutdown(); }
+
+    void shutdown()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        if (worker.joinable())
+            worker.join();
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    HttpTaskPtr start(RequestSpec spec, HttpProgress progress, HttpCompletion completion)
+    {
+        auto state = std::make_shared<HttpTask::State>();
+        state->id = nextTaskId++;
+        state->spec = std::move(spec);
+        state->hasProgress = bool(progress);
+        state->progress = std::move(progress);
+        state->completion = std::move(completion);
+        state->client = weak_from_this();
+        live.emplace(state->id, state);
+        {
+            std::lock_guard lock(mutex);
+            incoming.push_back(state);
+        }
+        wake();
+        return std::make_shared<HttpTask>(state);
+    }
+
+    void cancelAll()
+    {
+        auto all = std::move(live);
+        live.clear();
+        for (auto& [id, weak] : all) {
+            if (auto state = weak.lock())
+                HttpTask(state).cancel();
+        }
+    }
+
+    // ---- worker ----
+
+    void run()
+    {
+        for (;;) {
+            std::deque<std::shared_ptr<HttpTask::State>> batch;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping)
+                    break;
+                batch.swap(incoming);
+            }
+            for (auto& state : batch) {
+                if (!state->cancelled)
+                    begin(state);
+            }
+            dropCancelled();
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    finish(message->easy_handle, message->data.result);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [easy, transfer] : transfers)
+            curl_multi_remove_handle(multi, easy);
+        transfers.clear();
+    }
+
+    void dropCancelled()
+    {
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            if (it->second->state->cancelled) {
+                curl_multi_remove_handle(multi, it->first);
+                it = transfers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        size_t length = size * count;
+        if (transfer->file)
+            return std::fwrite(data, 1, length, transfer->file);
+        transfer->result.body.append(data, length);
+        return length;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        size_t length = size * count;
+        std::string_view line(data, length);
+        if (line.substr(0, 5) == "HTTP/") {
+            // A new reply begins (after a redirect or an interim "100 Continue").
+            transfer->result.headers.clear();
+            auto space = line.find(' ');
+            auto second = space == std::string_view::npos ? space : line.find(' ', space + 1);
+            transfer->reason = second == std::string_view::npos ? std::string() : trimmed(line.substr(second + 1));
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            transfer->result.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        }
+        return length;
+    }
+
+    static int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        auto& state = transfer->state;
+        if (state->cancelled)
+            return 1;
+        if (state->hasProgress) {
+            bool upload = state->spec.kind == Kind::PostMultipart || state->spec.kind == Kind::PostForm;
+            record(state, upload ? upNow : downNow, upload ? upTotal : downTotal);
+        }
+        return 0;
+    }
+
+    // Keeps the latest figures; at most one progress task waits on the main loop at a time.
+    static void record(const std::shared_ptr<HttpTask::State>& state, std::int64_t soFar, std::int64_t total)
+    {
+        if (total > 0)
+            state->progressTotal = total;
+        if (soFar <= state->progressSoFar.load())
+            return;
+        state->progressSoFar = soFar;
+        if (state->progressPosted.exchange(true))
+            return;
+        RunLoop::main().post([state] {
+            state->progressPosted = false;
+            state->deliverProgress();
+        });
+    }
+
+    void post(const std::shared_ptr<HttpTask::State>& state, HttpResult result)
+    {
+        auto shared = std::make_shared<HttpResult>(std::move(result));
+        RunLoop::main().post([state, shared] { state->deliver(*shared); });
+    }
+
+    void begin(const std::shared_ptr<HttpTask::State>& state)
+    {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->state = state;
+        const RequestSpec& spec = state->spec;
+
+        if (spec.kind == Kind::Download) {
+            transfer->tempPath = spec.filePath + ".download-" + std::to_string(state->id);
+            transfer->file = std::fopen(transfer->tempPath.c_str(), "wb");
+            if (!transfer->file) {
+                transfer->tempPath.clear();
+                HttpResult failure;
+                failure.errorCode = http::error::CannotWriteFile;
+                failure.errorMessage = "The file could not be created.";
+                post(state, std::move(failure));
+                return;
+            }
+        }
+
+        CURL* easy = transfer->easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "CommunityClient/1.0");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        if (spec.options.timeout > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, long(std::llround(spec.options.timeout * 1000))));
+
+        for (const auto& [name, value] : spec.options.headers)
+            transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+
+        if (spec.kind == Kind::PostForm) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.formBody.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, spec.formBody.c_str());
+        } else if (spec.kind == Kind::PostMultipart) {
+            transfer->mime = curl_mime_init(easy);
+            for (const auto& [name, value] : spec.fields) {
+                curl_mimepart* part = curl_mime_addpart(transfer->mime);
+                curl_mime_name(part, name.c_str());
+                curl_mime_data(part, value.data(), value.size());
+            }
+            for (const auto& file : spec.files) {
+                curl_mimepart* part = curl_mime_addpart(transfer->mime);
+                curl_mime_name(part, file.name.c_str());
+                curl_mime_filename(part, file.fileName.c_str());
+                if (!file.contentType.empty())
+                    curl_mime_type(part, file.contentType.c_str());
+                curl_mime_data(part, file.data.data(), file.data.size());
+            }
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
+        }
+        if (spec.kind == Kind::PostForm || spec.kind == Kind::PostMultipart) {
+            // Send the body straight away rather than waiting on "100 Continue".
+            transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+        }
+        if (transfer->headerList)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+
+        curl_multi_add_handle(multi, easy);
+        transfers.emplace(easy, std::move(transfer));
+    }
+
+    void finish(CURL* easy, CURLcode code)
+    {
+        auto found = transfers.find(easy);
+        if (found == transfers.end())
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        transfers.erase(found);
+        curl_multi_remove_handle(multi, easy);
+        if (transfer->state->cancelled)
+            return;
+
+        const RequestSpec& spec = transfer->state->spec;
+        HttpResult& result = transfer->result;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        char* contentType = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+            result.contentType = contentType;
+
+        if (transfer->state->hasProgress) {
+            bool upload = spec.kind == Kind::PostMultipart || spec.kind == Kind::PostForm;
+            curl_off_t soFar = 0;
+            curl_off_t total = -1;
+            curl_easy_getinfo(easy, upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &soFar);
+            curl_easy_getinfo(easy, upload ? CURLINFO_CONTENT_LENGTH_UPLOAD_T : CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                              &total);
+            if (total > 0)
+                transfer->state->progressTotal = total;
+            if (soFar > transfer->state->progressSoFar.load())
+                transfer->state->progressSoFar = soFar;
+        }
+
+        if (transfer->file) {
+            bool written = std::fflush(transfer->file) == 0 && !std::ferror(transfer->file);
+            written = std::fclose(transfer->file) == 0 && written;
+            transfer->file = nullptr;
+            if (!written && code == CURLE_OK)
+                code = CURLE_WRITE_ERROR;
+        }
+
+        if (code != CURLE_OK) {
+            std::tie(result.errorCode, result.errorMessage) = errorForCurlCode(code);
+        } else if (result.status < 200 || result.status > 299) {
+            result.errorCode = http::error::BadStatus;
+            result.errorMessage = "Request failed: " + (transfer->reason.empty() ? std::string("status") : transfer->reason)
+                + " (" + std::to_string(result.status) + ")";
+        } else if (!acceptable(spec.options.acceptableContentTypes, result.contentType)) {
+            result.errorCode = http::error::UnacceptableContentType;
+            result.errorMessage = "Request failed: unacceptable content-type: "
+                + (result.contentType.empty() ? std::string("(none)") : http::mediaType(result.contentType));
+        } else if (spec.options.parseJson && spec.kind != Kind::Download) {
+            result.json = json::parse(result.body);
+            if (!result.json) {
+                result.errorCode = http::error::BadJson;
+                result.errorMessage = "The data couldn't be read because it isn't in the correct format.";
+            }
+        }
+
+        if (spec.kind == Kind::Download && result.ok()) {
+            if (std::rename(transfer->tempPath.c_str(), spec.filePath.c_str()) == 0) {
+                transfer->tempPath.clear();
+                result.filePath = spec.filePath;
+            } else {
+                result.errorCode = http::error::CannotWriteFile;
+                result.errorMessage = "The file could not be written.";
+            }
+        }
+        post(transfer->state, std::move(result));
+    }
+
+    static bool acceptable(const std::vector<std::string>& types, const std::string& contentType)
+    {
+        if (types.empty())
+            return true;
+        std::string media = http::mediaType(contentType);
+        return std::any_of(types.begin(), types.end(),
+                           [&](const std::string& type) { return http::mediaType(type) == media; });
+    }
+};
+
+bool HttpTask::State::settle()
+{
+    if (settled.exchange(true))
+        return false;
+    if (auto owner = client.lock())
+        owner->live.erase(id);
+    return true;
+}
 
 HttpTask::HttpTask(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 void HttpTask::cancel()
 {
+    if (state_->settled)
+        return;
     state_->cancelled = true;
+    if (!state_->settle())
+        return;
+    // Released here, on the main loop, like every other capture of the callbacks.
     state_->completion = nullptr;
+    state_->progress = nullptr;
+    if (auto client = state_->client.lock())
+        client->wake();
 }
 
-bool HttpTask::isCancelled() const { return state_->cancelled; }
-bool HttpTask::isFinished() const { return state_->finished || state_->cancelled; }
+bool HttpTask::isCancelled() const
+{
+    return state_->cancelled;
+}
 
-struct HttpClient::Impl {
-    HttpTaskPtr start(HttpCompletion completion)
-    {
-        auto state = std::make_shared<HttpTask::State>();
-        state->completion = std::move(completion);
-        RunLoop::main().post([state] {
-            if (state->cancelled)
-                return;
-            state->finished = true;
-            HttpResult result;
-            result.errorCode = http::error::NotConnected;
-            result.errorMessage = "not implemented yet";
-            if (auto done = std::move(state->completion))
-                done(result);
-        });
-        return std::make_shared<HttpTask>(state);
-    }
-};
+bool HttpTask::isFinished() const
+{
+    return state_->settled;
+}
 
 HttpClient& HttpClient::shared()
 {
+    // The run loop is made first so that it outlives the shared client at exit.
     RunLoop::main();
     static HttpClient client;
     return client;
 }
 
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {}
-HttpClient::~HttpClient() = default;
 
-HttpTaskPtr HttpClient::get(const std::string&, const std::map<std::string, std::string>&, const HttpOptions&,
-                            HttpCompletion completion)
+HttpClient::~HttpClient()
 {
-    return impl_->start(std::move(completion));
+    impl_->cancelAll();
+    impl_->shutdown();
 }
 
-HttpTaskPtr HttpClient::getData(const std::string&, const HttpOptions&, HttpProgress, HttpCompletion completion)
+HttpTaskPtr HttpClient::get(const std::string& baseUrl, const std::map<std::string, std::string>& params,
+                            const HttpOptions& options, HttpCompletion completion)
 {
-    return impl_->start(std::move(completion));
+    RequestSpec spec;
+    spec.url = http::urlWithQuery(baseUrl, params);
+    spec.options = options;
+    return impl_->start(std::move(spec), nullptr, std::move(completion));
 }
 
-HttpTaskPtr HttpClient::postForm(const std::string&, const std::map<std::string, std::string>&, const HttpOptions&,
-                                 HttpCompletion completion)
+HttpTaskPtr HttpClient::getData(const std::string& url, const HttpOptions& options, HttpProgress progress,
+                                HttpCompletion completion)
 {
-    return impl_->start(std::move(completion));
+    RequestSpec spec;
+    spec.url = url;
+    spec.options = options;
+    return impl_->start(std::move(spec), std::move(progress), std::move(completion));
 }
 
-HttpTaskPtr HttpClient::postMultipart(const std::string&, const HttpFields&, const std::vector<HttpFilePart>&,
-                                      const HttpOptions&, HttpProgress, HttpCompletion completion)
+HttpTaskPtr HttpClient::postForm(const std::string& url, const std::map<std::string, std::string>& fields,
+                                 const HttpOptions& options, HttpCompletion completion)
 {
-    return impl_->start(std::move(completion));
+    RequestSpec spec;
+    spec.kind = Kind::PostForm;
+    spec.url = url;
+    spec.formBody = http::queryString(fields);
+    spec.options = options;
+    return impl_->start(std::move(spec), nullptr, std::move(completion));
 }
 
-HttpTaskPtr HttpClient::download(const std::string&, const std::string&, const HttpOptions&, HttpProgress,
-                                 HttpCompletion completion)
+HttpTaskPtr HttpClient::postMultipart(const std::string& url, const HttpFields& fields,
+                                      const std::vector<HttpFilePart>& files, const HttpOptions& options,
+                                      HttpProgress uploadProgress, HttpCompletion completion)
 {
-    return impl_->start(std::move(completion));
+    RequestSpec spec;
+    spec.kind = Kind::PostMultipart;
+    spec.url = url;
+    spec.fields = fields;
+    spec.files = files;
+    spec.options = options;
+    return impl_->start(std::move(spec), std::move(uploadProgress), std::move(completion));
 }
 
-std::size_t HttpClient::activeCount() const { return 0; }
-void HttpClient::cancelAll() {}
+HttpTaskPtr HttpClient::download(const std::string& url, const std::string& filePath, const HttpOptions& options,
+                                 HttpProgress progress, HttpCompletion completion)
+{
+    RequestSpec spec;
+    spec.kind = Kind::Download;
+    spec.url = url;
+    spec.filePath = filePath;
+    spec.options = options;
+    return impl_->start(std::move(spec), std::move(progress), std::move(completion));
+}
+
+std::size_t HttpClient::activeCount() const
+{
+    return impl_->live.size();
+}
+
+void HttpClient::cancelAll()
+{
+    impl_->cancelAll();
+}
 
 }  // namespace pf

@@ -32,6 +32,8 @@ std::string redactedUrl(std::string_view url);
 // The media type of a Content-Type value, lower-cased, without parameters or blanks:
 // "Text/HTML; charset=utf-8" gives "text/html".
 std::string mediaType(std::string_view contentType);
+// The first header of that name (compared case-insensitively), or "".
+std::string headerValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name);
 
 // Error codes of HttpResult::errorCode (0 is success).
 namespace error {

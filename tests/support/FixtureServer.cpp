@@ -1,9 +1,71 @@
 #include "tests/support/FixtureServer.h"
 
+#include "platform/foundation/Http.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
 namespace pf::test {
 
-// Skeleton: the interface compiles; the server itself lands next.
-struct FixtureServer::Impl {};
+namespace {
+
+const char* const Host = "127.0.0.1";
+
+// "a=1&b=2" in the order written, decoded ('+' as a space).
+void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::string>>& out)
+{
+    while (!text.empty()) {
+        auto amp = text.find('&');
+        std::string_view pair = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
+        if (pair.empty())
+            continue;
+        auto eq = pair.find('=');
+        std::string key = http::percentDecode(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : http::percentDecode(pair.substr(eq + 1));
+        out.emplace_back(std::move(key), std::move(value));
+    }
+}
+
+// The library listens with a backlog of 5, so a burst of parallel requests (a screen of
+// pictures, a test of many requests) would overflow it and each dropped connection would wait a
+// second for the retransmission. Listening again on the same socket only widens the backlog.
+void widenBacklog(int port)
+{
+    std::error_code failed;
+    std::filesystem::directory_iterator it("/proc/self/fd", failed), end;
+    for (; !failed && it != end; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        int fd = std::atoi(name.c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET
+            || ntohs(address.sin_port) != port)
+            continue;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            ::listen(fd, 512);
+    }
+}
+
+}  // namespace
 
 std::optional<std::string> FixtureRequest::findParam(std::string_view name) const
 {
@@ -12,8 +74,17 @@ std::optional<std::string> FixtureRequest::findParam(std::string_view name) cons
             return value;
     return std::nullopt;
 }
-std::string FixtureRequest::param(std::string_view name) const { return findParam(name).value_or(""); }
-std::string FixtureRequest::header(std::string_view) const { return {}; }
+
+std::string FixtureRequest::param(std::string_view name) const
+{
+    return findParam(name).value_or("");
+}
+
+std::string FixtureRequest::header(std::string_view name) const
+{
+    return http::headerValue(headers, name);
+}
+
 const FixturePart* FixtureRequest::part(std::string_view name) const
 {
     for (const auto& p : parts)
@@ -39,25 +110,309 @@ FixtureReply FixtureReply::text(std::string body, std::string contentType, int s
     return reply;
 }
 
-FixtureServer::FixtureServer(int, int) : impl_(std::make_unique<Impl>()) {}
-FixtureServer::~FixtureServer() = default;
-int FixtureServer::port() const { return 0; }
-std::string FixtureServer::baseUrl() const { return "http://127.0.0.1:0"; }
-std::string FixtureServer::url(std::string_view path) const { return baseUrl() + std::string(path); }
-void FixtureServer::onAction(const std::string&, FixtureHandler) {}
-void FixtureServer::onAction(const std::string&, FixtureReply) {}
-void FixtureServer::onPath(const std::string&, FixtureHandler) {}
-void FixtureServer::onPath(const std::string&, FixtureReply) {}
-void FixtureServer::onPathPrefix(const std::string&, FixtureHandler) {}
-void FixtureServer::onAnything(FixtureHandler) {}
-void FixtureServer::setDefaultDelay(double) {}
-std::vector<FixtureRequest> FixtureServer::requests() const { return {}; }
-std::size_t FixtureServer::requestCount() const { return 0; }
-std::vector<FixtureRequest> FixtureServer::requestsForAction(std::string_view) const { return {}; }
-std::optional<FixtureRequest> FixtureServer::lastRequest() const { return std::nullopt; }
-void FixtureServer::clearLog() {}
-void FixtureServer::refuseConnections() {}
-void FixtureServer::acceptConnections() {}
-bool FixtureServer::isAccepting() const { return false; }
+struct FixtureServer::Impl {
+    int port = 0;
+    int threads = 16;
+
+    mutable std::mutex mutex;  // guards everything below but the listener
+    std::map<std::string, FixtureHandler> actions;
+    std::map<std::string, FixtureHandler> paths;
+    std::map<std::string, FixtureHandler> prefixes;
+    FixtureHandler anything;
+    double defaultDelay = 0;
+    std::vector<FixtureRequest> log;
+    // Bumped when listening stops: cuts short every wait of a reply still being served.
+    std::uint64_t generation = 0;
+    std::condition_variable stopped;
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+    std::atomic<bool> listenerDone{false};
+
+    // Waits up to `seconds`, less when listening stops meanwhile.
+    void pause(double seconds, std::uint64_t since)
+    {
+        if (seconds <= 0)
+            return;
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return generation != since; });
+    }
+
+    void startListening(int wanted)
+    {
+        server = std::make_unique<httplib::Server>();
+        int poolSize = threads;
+        server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
+        // One request per connection: a connection left idle by a client would otherwise hold
+        // the server's stop for the keep-alive time-out.
+        server->set_keep_alive_max_count(1);
+        server->set_tcp_nodelay(true);
+        auto plain = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
+        auto withBody = [this](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) { serve(req, res, &reader); };
+        server->Get(".*", plain);
+        server->Delete(".*", plain);
+        server->Options(".*", plain);
+        server->Post(".*", withBody);
+        server->Put(".*", withBody);
+        server->Patch(".*", withBody);
+
+        if (wanted == 0) {
+            port = server->bind_to_any_port(Host);
+        } else {
+            port = server->bind_to_port(Host, wanted) ? wanted : -1;
+        }
+        if (port <= 0)
+            throw std::runtime_error("fixture server: cannot listen on 127.0.0.1");
+        widenBacklog(port);
+        listenerDone = false;
+        listener = std::thread([this] {
+            server->listen_after_bind();
+            listenerDone = true;
+        });
+        // stop() does nothing until the accept loop runs, so wait for it to start.
+        while (!server->is_running() && !listenerDone)
+            std::this_thread::yield();
+    }
+
+    void stopListening()
+    {
+        if (!server)
+            return;
+        {
+            std::lock_guard lock(mutex);
+            ++generation;
+        }
+        stopped.notify_all();
+        server->stop();
+        listener.join();
+        server.reset();
+    }
+
+    FixtureHandler handlerFor(const FixtureRequest& request) const
+    {
+        std::lock_guard lock(mutex);
+        if (auto action = request.findParam("action")) {
+            if (auto it = actions.find(*action); it != actions.end())
+                return it->second;
+        }
+        if (auto it = paths.find(request.path); it != paths.end())
+            return it->second;
+        const FixtureHandler* best = nullptr;
+        std::size_t bestLength = 0;
+        for (const auto& [prefix, handler] : prefixes) {
+            if (request.path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= bestLength) {
+                best = &handler;
+                bestLength = prefix.size();
+            }
+        }
+        if (best)
+            return *best;
+        return anything;
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader)
+    {
+        std::uint64_t since;
+        {
+            std::lock_guard lock(mutex);
+            since = generation;
+        }
+        FixtureRequest request;
+        request.method = req.method;
+        request.path = req.path;
+        if (auto mark = req.target.find('?'); mark != std::string::npos)
+            request.query = req.target.substr(mark + 1);
+        appendPairs(request.query, request.params);
+        for (const auto& [name, value] : req.headers)
+            request.headers.emplace_back(name, value);
+
+        if (reader) {
+            if (req.is_multipart_form_data()) {
+                (*reader)(
+                    [&](const httplib::MultipartFormData& header) {
+                        request.parts.push_back({header.name, header.filename, header.content_type, {}});
+                        return true;
+                    },
+                    [&](const char* data, size_t length) {
+                        request.parts.back().data.append(data, length);
+                        return true;
+                    });
+                for (const auto& part : request.parts) {
+                    if (part.fileName.empty())
+                        request.params.emplace_back(part.name, part.data);
+                }
+            } else {
+                (*reader)([&](const char* data, size_t length) {
+                    request.body.append(data, length);
+                    return true;
+                });
+                if (http::mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
+                    appendPairs(request.body, request.params);
+            }
+        }
+
+        double delay;
+        {
+            std::lock_guard lock(mutex);
+            log.push_back(request);
+            delay = defaultDelay;
+        }
+
+        FixtureHandler handler = handlerFor(request);
+        FixtureReply reply;
+        if (handler) {
+            try {
+                reply = handler(request);
+            } catch (const std::exception& e) {
+                reply = FixtureReply::text(std::string("fixture handler failed: ") + e.what(), "text/plain", 500);
+            }
+        } else {
+            reply = FixtureReply::text("no handler", "text/html", 404);
+        }
+
+        pause(delay + reply.delay, since);
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            res.set_header(name.c_str(), value.c_str());
+        if (!reply.pauseAfterBytes || *reply.pauseAfterBytes >= reply.body.size()) {
+            res.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        std::size_t pauseAt = *reply.pauseAfterBytes;
+        double pauseSeconds = reply.pauseSeconds;
+        auto paused = std::make_shared<bool>(false);
+        res.set_content_provider(
+            body->size(), reply.contentType.c_str(),
+            [this, body, pauseAt, pauseSeconds, paused, since](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset >= pauseAt && !*paused) {
+                    *paused = true;
+                    pause(pauseSeconds, since);
+                }
+                std::size_t end = offset < pauseAt ? std::min(offset + length, pauseAt) : offset + length;
+                end = std::min(end, body->size());
+                return sink.write(body->data() + offset, end - offset);
+            });
+    }
+};
+
+FixtureServer::FixtureServer(int port, int threads) : impl_(std::make_unique<Impl>())
+{
+    impl_->threads = std::max(threads, 2);
+    impl_->startListening(port);
+}
+
+FixtureServer::~FixtureServer()
+{
+    impl_->stopListening();
+}
+
+int FixtureServer::port() const
+{
+    return impl_->port;
+}
+
+std::string FixtureServer::baseUrl() const
+{
+    return "http://" + std::string(Host) + ":" + std::to_string(impl_->port);
+}
+
+std::string FixtureServer::url(std::string_view path) const
+{
+    return baseUrl() + std::string(path);
+}
+
+void FixtureServer::onAction(const std::string& action, FixtureHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->actions[action] = std::move(handler);
+}
+
+void FixtureServer::onAction(const std::string& action, FixtureReply reply)
+{
+    onAction(action, [reply](const FixtureRequest&) { return reply; });
+}
+
+void FixtureServer::onPath(const std::string& path, FixtureHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->paths[path] = std::move(handler);
+}
+
+void FixtureServer::onPath(const std::string& path, FixtureReply reply)
+{
+    onPath(path, [reply](const FixtureRequest&) { return reply; });
+}
+
+void FixtureServer::onPathPrefix(const std::string& prefix, FixtureHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->prefixes[prefix] = std::move(handler);
+}
+
+void FixtureServer::onAnything(FixtureHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->anything = std::move(handler);
+}
+
+void FixtureServer::setDefaultDelay(double seconds)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->defaultDelay = seconds;
+}
+
+std::vector<FixtureRequest> FixtureServer::requests() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::size_t FixtureServer::requestCount() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log.size();
+}
+
+std::vector<FixtureRequest> FixtureServer::requestsForAction(std::string_view action) const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<FixtureRequest> found;
+    for (const auto& request : impl_->log)
+        if (request.findParam("action") == action)
+            found.push_back(request);
+    return found;
+}
+
+std::optional<FixtureRequest> FixtureServer::lastRequest() const
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->log.empty())
+        return std::nullopt;
+    return impl_->log.back();
+}
+
+void FixtureServer::clearLog()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void FixtureServer::refuseConnections()
+{
+    impl_->stopListening();
+}
+
+void FixtureServer::acceptConnections()
+{
+    if (!impl_->server)
+        impl_->startListening(impl_->port);
+}
+
+bool FixtureServer::isAccepting() const
+{
+    return impl_->server != nullptr;
+}
 
 }  // namespace pf::test

@@ -30,7 +30,7 @@ struct FixtureRequest {
     // (url-encoded) or the plain fields of a multipart body.
     std::vector<std::pair<std::string, std::string>> params;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;  // the raw body
+    std::string body;  // the raw body; empty for a multipart body, whose parts follow
     std::vector<FixturePart> parts;  // of a multipart body, in order
 
     // First parameter of that name, or "" / nullopt.

@@ -1,0 +1,463 @@
+#include "platform/foundation/Http.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/FixtureServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using pf::HttpClient;
+using pf::HttpOptions;
+using pf::HttpResult;
+using pf::RunLoop;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+namespace error = pf::http::error;
+
+namespace {
+
+std::string bytePattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + i / 251) & 0xFF);
+    return bytes;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+HttpOptions acceptingHtml(bool parseJson = false)
+{
+    HttpOptions options;
+    options.acceptableContentTypes = {"text/html"};
+    options.parseJson = parseJson;
+    return options;
+}
+
+struct ProgressLog {
+    std::vector<std::int64_t> steps, soFar, totals;
+    bool offMain = false;
+};
+
+}  // namespace
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().useManualClock(1000);
+        std::string pattern = (fs::temp_directory_path() / "http-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+    }
+
+    void TearDown() override { fs::remove_all(home); }
+
+    // Starts a request and runs the main loop until its completion; checks that the completion
+    // ran on the main thread, once.
+    template <typename Start>
+    HttpResult await(Start start, double timeout = 10)
+    {
+        std::optional<HttpResult> result;
+        int calls = 0;
+        bool onMain = true;
+        auto mainThread = std::this_thread::get_id();
+        start([&](const HttpResult& r) {
+            ++calls;
+            onMain = onMain && std::this_thread::get_id() == mainThread;
+            result = r;
+        });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, timeout));
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(onMain);
+        if (!result) {
+            HttpResult none;
+            none.errorCode = 1;
+            none.errorMessage = "no completion";
+            return none;
+        }
+        return *result;
+    }
+
+    HttpResult get(const std::string& url, const HttpOptions& options, std::map<std::string, std::string> params = {})
+    {
+        return await([&](auto done) { return client.get(url, params, options, done); });
+    }
+
+    static pf::HttpProgress logInto(ProgressLog& log)
+    {
+        auto mainThread = std::this_thread::get_id();
+        return [&log, mainThread](std::int64_t step, std::int64_t soFar, std::int64_t total) {
+            log.steps.push_back(step);
+            log.soFar.push_back(soFar);
+            log.totals.push_back(total);
+            log.offMain = log.offMain || std::this_thread::get_id() != mainThread;
+        };
+    }
+
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home))
+            if (entry.path().filename().string().find(".download-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path home;
+    pf::test::FixtureServer server;
+    HttpClient client;  // declared last: gone before the server stops
+};
+
+TEST_F(HttpClientTest, QueryReachesTheServerSortedAndEncodedAsWritten)
+{
+    server.onAction("lbbs/post_info2", FixtureReply::json({{"ret", 1}}));
+    std::map<std::string, std::string> params = {
+        {"action", "lbbs/post_info2"},
+        {"title", "中文 标题"},
+        {"special", ":/?&=;+!@#$()',*"},
+        {"b&c", "x=y"},
+        {"A", "upper first"},
+        {"empty", ""},
+    };
+    HttpResult result = get(server.url("/api"), acceptingHtml(true), params);
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(pf::json::intValue(*result.json, "ret"), 1);
+
+    auto seen = server.lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->method, "GET");
+    EXPECT_EQ(seen->path, "/api");
+    EXPECT_EQ(seen->query,
+              "A=upper%20first&action=lbbs%2Fpost_info2&b%26c=x%3Dy&empty=&special="
+              "%3A%2F%3F%26%3D%3B%2B%21%40%23%24%28%29%27%2C%2A&title=%E4%B8%AD%E6%96%87%20%E6%A0%87%E9%A2%98");
+    std::vector<std::pair<std::string, std::string>> expected(params.begin(), params.end());
+    EXPECT_EQ(seen->params, expected);
+    EXPECT_EQ(seen->body, "");
+}
+
+TEST_F(HttpClientTest, AcceptedContentTypesAreComparedWithoutParameters)
+{
+    struct Case {
+        std::string replyType;
+        std::vector<std::string> accepted;
+        int expectedError;
+    };
+    const std::vector<Case> cases = {
+        {"text/html", {"text/html"}, 0},
+        {"text/html; charset=utf-8", {"text/html"}, 0},
+        {"TEXT/HTML", {"text/html"}, 0},
+        {"application/json", {"text/html"}, error::UnacceptableContentType},
+        {"text/plain", {"application/json", "text/html"}, error::UnacceptableContentType},
+        {"application/json", {}, 0},
+    };
+    for (const auto& c : cases) {
+        server.onPath("/typed", FixtureReply::text(R"({"ret":1})", c.replyType));
+        HttpOptions options;
+        options.acceptableContentTypes = c.accepted;
+        options.parseJson = true;
+        HttpResult result = get(server.url("/typed"), options);
+        EXPECT_EQ(result.errorCode, c.expectedError) << c.replyType << ": " << result.errorMessage;
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(result.contentType, c.replyType);
+        EXPECT_EQ(result.json.has_value(), c.expectedError == 0) << c.replyType;
+    }
+}
+
+TEST_F(HttpClientTest, BadStatusAndUnparsableJsonAreFailuresThatKeepTheReply)
+{
+    FixtureReply broken = FixtureReply::text("<h1>oops</h1>", "text/html", 500);
+    broken.headers = {{"X-Reason", "test"}};
+    server.onAction("broken", broken);
+    server.onAction("garbled", FixtureReply::text("{\"ret\":1", "text/html"));
+    server.onAction("empty", FixtureReply::text("", "text/html"));
+
+    HttpResult bad = get(server.url("/"), acceptingHtml(true), {{"action", "broken"}});
+    EXPECT_EQ(bad.errorCode, error::BadStatus);
+    EXPECT_EQ(bad.status, 500);
+    EXPECT_EQ(bad.body, "<h1>oops</h1>");
+    EXPECT_EQ(bad.header("x-reason"), "test");
+    EXPECT_FALSE(bad.json);
+
+    HttpResult missing = get(server.url("/nothing-here"), acceptingHtml(true));
+    EXPECT_EQ(missing.errorCode, error::BadStatus);
+    EXPECT_EQ(missing.status, 404);
+
+    for (const char* action : {"garbled", "empty"}) {
+        HttpResult garbled = get(server.url("/"), acceptingHtml(true), {{"action", action}});
+        EXPECT_EQ(garbled.errorCode, error::BadJson) << action;
+        EXPECT_EQ(garbled.status, 200);
+        EXPECT_FALSE(garbled.json);
+    }
+
+    // Without JSON asked for, the same body is a success.
+    HttpResult raw = get(server.url("/"), acceptingHtml(false), {{"action", "garbled"}});
+    EXPECT_TRUE(raw.ok());
+    EXPECT_EQ(raw.body, "{\"ret\":1");
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsNotConnectedUntilTheServerListensAgain)
+{
+    server.onPath("/ping", FixtureReply::text("pong"));
+    std::string url = server.url("/ping");
+    server.refuseConnections();
+    EXPECT_FALSE(server.isAccepting());
+
+    HttpResult refused = get(url, {});
+    EXPECT_EQ(refused.errorCode, error::NotConnected) << refused.errorMessage;
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_FALSE(refused.errorMessage.empty());
+
+    server.acceptConnections();
+    HttpResult answered = get(url, {});
+    EXPECT_TRUE(answered.ok()) << answered.errorMessage;
+    EXPECT_EQ(answered.body, "pong");
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(HttpClientTest, PerRequestTimeOutEndsASlowReply)
+{
+    FixtureReply slow = FixtureReply::text("late");
+    slow.delay = 30;
+    server.onPath("/slow", slow);
+    server.onPath("/quick", FixtureReply::text("quick"));
+
+    HttpOptions options;
+    options.timeout = 0.3;
+    auto started = std::chrono::steady_clock::now();
+    HttpResult result = get(server.url("/slow"), options);
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result.errorCode, error::TimedOut) << result.errorMessage;
+    EXPECT_LT(elapsed, 10);
+
+    // The time-out is the request's own: a request without one is not cut short by it.
+    EXPECT_TRUE(get(server.url("/quick"), {}).ok());
+}
+
+TEST_F(HttpClientTest, MultipartPostCarriesFieldsAndFilePartsWithUploadProgress)
+{
+    server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 481787}}));
+    std::string picture = bytePattern(300 * 1024);
+    std::string voice = std::string("#!AMR\n") + std::string("\r\n--\0x", 6) + bytePattern(5000);
+    std::vector<pf::HttpFilePart> files = {
+        {"0_test.jpg", "0_test.jpg", "image/jpg", picture},
+        {"0_user_tmp1.3400.umamr", "0_user_tmp1.3400.umamr", "audio", voice},
+    };
+    ProgressLog progress;
+    HttpResult result = await([&](auto done) {
+        return client.postMultipart(server.url("/?action=comm%2Fcomm_up_img&secret_key=k"), {{"note", "说明"}},
+                                    files, acceptingHtml(true), logInto(progress), done);
+    });
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(pf::json::intValue(*result.json, "img_id"), 481787);
+
+    auto seen = server.lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->method, "POST");
+    EXPECT_EQ(seen->action(), "comm/comm_up_img");
+    EXPECT_EQ(seen->param("secret_key"), "k");
+    EXPECT_EQ(seen->param("note"), "说明");
+    EXPECT_EQ(pf::http::mediaType(seen->header("Content-Type")), "multipart/form-data");
+    ASSERT_EQ(seen->parts.size(), 3u);
+    EXPECT_EQ(seen->parts[0].name, "note");
+    EXPECT_EQ(seen->parts[0].fileName, "");
+    EXPECT_EQ(seen->parts[0].data, "说明");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& part = seen->parts[i + 1];
+        EXPECT_EQ(part.name, files[i].name);
+        EXPECT_EQ(part.fileName, files[i].fileName);
+        EXPECT_EQ(part.contentType, files[i].contentType);
+        EXPECT_TRUE(part.data == files[i].data) << part.name << ": " << part.data.size() << " bytes";
+    }
+
+    ASSERT_FALSE(progress.soFar.empty());
+    EXPECT_FALSE(progress.offMain);
+    std::int64_t total = progress.totals.back();
+    EXPECT_GT(total, std::int64_t(picture.size() + voice.size()));
+    EXPECT_EQ(progress.soFar.back(), total);
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < progress.steps.size(); ++i) {
+        EXPECT_GT(progress.steps[i], 0);
+        sum += progress.steps[i];
+        EXPECT_EQ(progress.soFar[i], sum);
+    }
+}
+
+TEST_F(HttpClientTest, FormPostSendsSortedEncodedFields)
+{
+    server.onPath("/form", FixtureReply::text("ok"));
+    HttpResult result = await([&](auto done) {
+        return client.postForm(server.url("/form"), {{"pwd", "p&ss=1+2"}, {"name", "张三"}}, {}, done);
+    });
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    auto seen = server.lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->method, "POST");
+    EXPECT_EQ(pf::http::mediaType(seen->header("Content-Type")), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen->body, "name=%E5%BC%A0%E4%B8%89&pwd=p%26ss%3D1%2B2");
+    EXPECT_EQ(seen->params,
+              (std::vector<std::pair<std::string, std::string>>{{"name", "张三"}, {"pwd", "p&ss=1+2"}}));
+}
+
+TEST_F(HttpClientTest, RequestHeadersGoOutAndReplyHeadersComeBack)
+{
+    FixtureReply reply = FixtureReply::text("ok");
+    reply.headers = {{"X-Served-By", "fixture"}};
+    server.onPath("/headers", reply);
+    HttpOptions options;
+    options.headers = {{"X-Client", "yes"}};
+    HttpResult result = get(server.url("/headers"), options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.header("X-SERVED-BY"), "fixture");
+    EXPECT_EQ(server.lastRequest()->header("x-client"), "yes");
+}
+
+TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenItSucceeds)
+{
+    std::string clip = bytePattern(256 * 1024 + 17);
+    server.onPathPrefix("/audio/", [&](const FixtureRequest& request) {
+        if (request.path == "/audio/12")
+            return FixtureReply::text(clip, "application/octet-stream");
+        return FixtureReply::text("gone", "text/html", 404);
+    });
+    fs::path target = home / "12.amr";
+    std::ofstream(target) << "older and longer content that must be replaced, not appended to";
+
+    ProgressLog progress;
+    HttpResult result = await([&](auto done) {
+        return client.download(server.url("/audio/12"), target.string(), {}, logInto(progress), done);
+    });
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.filePath, target.string());
+    EXPECT_TRUE(result.body.empty());
+    EXPECT_TRUE(readFile(target) == clip);
+    ASSERT_FALSE(progress.soFar.empty());
+    EXPECT_EQ(progress.soFar.back(), std::int64_t(clip.size()));
+    EXPECT_EQ(progress.totals.back(), std::int64_t(clip.size()));
+    EXPECT_FALSE(progress.offMain);
+
+    // A failed download leaves the file as it was.
+    HttpResult failed = await([&](auto done) {
+        return client.download(server.url("/audio/13"), target.string(), {}, nullptr, done);
+    });
+    EXPECT_EQ(failed.errorCode, error::BadStatus);
+    EXPECT_TRUE(failed.filePath.empty());
+    EXPECT_TRUE(readFile(target) == clip);
+
+    // So does one whose file cannot be written.
+    HttpResult unwritable = await([&](auto done) {
+        return client.download(server.url("/audio/12"), (home / "no-such-dir" / "12.amr").string(), {}, nullptr, done);
+    });
+    EXPECT_EQ(unwritable.errorCode, error::CannotWriteFile);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(HttpClientTest, CancelledDownloadNeverCallsBackAndLeavesNoFile)
+{
+    FixtureReply stalled = FixtureReply::text(bytePattern(512 * 1024), "application/octet-stream");
+    stalled.pauseAfterBytes = 64 * 1024;
+    stalled.pauseSeconds = 30;
+    server.onPath("/big", stalled);
+    server.onPath("/small", FixtureReply::text("small"));
+    fs::path target = home / "big.amr";
+
+    bool completed = false;
+    int progressCalls = 0;
+    pf::HttpTaskPtr task;
+    task = client.download(
+        server.url("/big"), target.string(), {},
+        [&](std::int64_t, std::int64_t soFar, std::int64_t) {
+            ++progressCalls;
+            if (soFar > 0)
+                task->cancel();  // in the middle of the transfer
+        },
+        [&](const HttpResult&) { completed = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return task->isCancelled(); }, 10));
+    EXPECT_TRUE(task->isFinished());
+    EXPECT_EQ(client.activeCount(), 0u);
+    // The worker drops the transfer and its partial file.
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return leftovers().empty(); }, 10));
+
+    // Cancelled before it even started.
+    bool quickCompleted = false;
+    client.get(server.url("/small"), {}, {}, [&](const HttpResult&) { quickCompleted = true; })->cancel();
+
+    // Later requests still work, and nothing of the cancelled ones turns up meanwhile.
+    EXPECT_TRUE(get(server.url("/small"), {}).ok());
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(quickCompleted);
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(HttpClientTest, WholeDataDownloadReportsProgressAndKeepsTheBody)
+{
+    std::string picture = bytePattern(100 * 1000);
+    server.onPath("/pic/7_200.jpg", FixtureReply::text(picture, "image/jpeg"));
+    ProgressLog progress;
+    HttpResult result = await([&](auto done) {
+        return client.getData(server.url("/pic/7_200.jpg"), {}, logInto(progress), done);
+    });
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_TRUE(result.body == picture);
+    EXPECT_EQ(result.contentType, "image/jpeg");
+    ASSERT_FALSE(progress.soFar.empty());
+    EXPECT_EQ(progress.soFar.back(), std::int64_t(picture.size()));
+}
+
+TEST_F(HttpClientTest, ManyRequestsInParallelEachCompleteOnce)
+{
+    server.onAnything([](const FixtureRequest& request) { return FixtureReply::text(request.param("n")); });
+    const int count = 40;
+    std::vector<std::string> bodies(count);
+    int done = 0;
+    auto mainThread = std::this_thread::get_id();
+    bool offMain = false;
+    for (int i = 0; i < count; ++i) {
+        client.get(server.url("/n"), {{"n", std::to_string(i)}}, {}, [&, i](const HttpResult& result) {
+            offMain = offMain || std::this_thread::get_id() != mainThread;
+            bodies[i] = result.body;
+            ++done;
+        });
+    }
+    EXPECT_EQ(client.activeCount(), std::size_t(count));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done == count; }, 20));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(done, count);
+    EXPECT_FALSE(offMain);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(bodies[i], std::to_string(i));
+    EXPECT_EQ(client.activeCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ClientGoingAwayMidRequestJoinsCleanlyAndStaysSilent)
+{
+    FixtureReply slow = FixtureReply::text("late");
+    slow.delay = 30;
+    server.onPath("/slow", slow);
+    bool called = false;
+    auto started = std::chrono::steady_clock::now();
+    {
+        HttpClient local;
+        local.get(server.url("/slow"), {}, {}, [&](const HttpResult&) { called = true; });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 10));
+    }
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(elapsed, 10);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(called);
+}
