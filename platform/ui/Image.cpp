@@ -1,13 +1,15 @@
 #include "platform/ui/Image.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/View.h"
+
 #include <cairo.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -25,16 +27,6 @@ constexpr std::int64_t kMaxPixels = 40'000'000;
 bool sizeAcceptable(std::int64_t w, std::int64_t h)
 {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
-
-// Until the bundle lookup lands on this branch, the resource folder is read here: the
-// environment overrides the folder the build was configured with.
-std::string resourceDirectory()
-{
-    const char* env = std::getenv("COMMUNITY_RESOURCES");
-    if (env && *env)
-        return env;
-    return PF_DEFAULT_RESOURCE_DIR;
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
@@ -199,35 +191,6 @@ SurfaceHolder decodePng(std::string_view bytes)
 
 }  // namespace
 
-Rect contentRect(ContentMode mode, Size content, Rect b)
-{
-    double w = content.width, h = content.height;
-    auto centred = [&](double cw, double ch) { return Rect{b.midX() - cw / 2, b.midY() - ch / 2, cw, ch}; };
-    switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-        return b;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        if (w <= 0 || h <= 0)
-            return centred(0, 0);
-        double sx = b.width() / w, sy = b.height() / h;
-        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        return centred(w * s, h * s);
-    }
-    case ContentMode::Center: return centred(w, h);
-    case ContentMode::Top: return {b.midX() - w / 2, b.y(), w, h};
-    case ContentMode::Bottom: return {b.midX() - w / 2, b.maxY() - h, w, h};
-    case ContentMode::Left: return {b.x(), b.midY() - h / 2, w, h};
-    case ContentMode::Right: return {b.maxX() - w, b.midY() - h / 2, w, h};
-    case ContentMode::TopLeft: return {b.x(), b.y(), w, h};
-    case ContentMode::TopRight: return {b.maxX() - w, b.y(), w, h};
-    case ContentMode::BottomLeft: return {b.x(), b.maxY() - h, w, h};
-    case ContentMode::BottomRight: return {b.maxX() - w, b.maxY() - h, w, h};
-    }
-    return b;
-}
-
 Image::Image(cairo_surface_t* surface, double scale) : surface_(cairo_surface_reference(surface)), scale_(scale)
 {
     size_ = {cairo_image_surface_get_width(surface_) / scale_, cairo_image_surface_get_height(surface_) / scale_};
@@ -343,14 +306,9 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
-    const std::filesystem::path folder = std::filesystem::u8path(resourceDirectory());
-
     auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
-        std::error_code ec;
-        auto path = folder / std::filesystem::u8path(file);
-        if (!std::filesystem::is_regular_file(path, ec))
-            return nullptr;
-        return fromFile(path.string(), {.scale = scale});
+        auto path = Bundle::main().pathForResource(file);
+        return path ? fromFile(*path, {.scale = scale}) : nullptr;
     };
     for (const auto& ext : extensions) {
         if (!literal2x) {
@@ -450,7 +408,7 @@ void Image::draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha) const
     Rect pixels{0, 0, static_cast<double>(pixelWidth()), static_cast<double>(pixelHeight())};
     bool fills = mode == ContentMode::ScaleToFill || mode == ContentMode::Redraw;
     if (!fills || !isStretchable()) {
-        paintPiece(cr, surface_, pixels, contentRect(mode, size_, rect), alpha, true);
+        paintPiece(cr, surface_, pixels, rectForContentMode(mode, size_, rect), alpha, true);
         return;
     }
 
@@ -487,10 +445,9 @@ void Image::draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha) const
     }
 }
 
-void Image::draw(cairo_t* cr, Point point, double alpha) const
-{
-    draw(cr, Rect{point, size_}, ContentMode::ScaleToFill, alpha);
-}
+void Image::draw(cairo_t* cr, Rect rect, double alpha) const { draw(cr, rect, ContentMode::ScaleToFill, alpha); }
+
+void Image::draw(cairo_t* cr, Point point, double alpha) const { draw(cr, Rect{point, size_}, alpha); }
 
 std::string Image::jpegData(double quality) const
 {
@@ -514,30 +471,20 @@ std::string Image::jpegData(double quality) const
 
 std::string Image::pngData() const
 {
-    std::string bytes;
-    auto write = [](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(surface_, write, &bytes) != CAIRO_STATUS_SUCCESS)
-        return {};
-    return bytes;
+    auto bytes = encodePNG(surface_);
+    return {bytes.begin(), bytes.end()};
 }
 
 Color Image::pixelAt(Point point) const
 {
-    auto px = static_cast<long>(std::floor(point.x * scale_)), py = static_cast<long>(std::floor(point.y * scale_));
-    if (px < 0 || py < 0 || px >= pixelWidth() || py >= pixelHeight())
-        return Color::clear();
-    cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + py * cairo_image_surface_get_stride(surface_);
-    std::uint32_t v;
-    std::memcpy(&v, row + px * 4, 4);
-    double a = (v >> 24) & 0xFF;
-    if (a == 0)
-        return Color::clear();
-    auto channel = [&](int shift) { return std::min(1.0, ((v >> shift) & 0xFF) / a); };
-    return {channel(16), channel(8), channel(0), a / 255};
+    return pf::pixelAt(surface_, static_cast<int>(std::floor(point.x * scale_)),
+                       static_cast<int>(std::floor(point.y * scale_)));
+}
+
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, double alpha)
+{
+    if (image)
+        image->draw(cr, rect, alpha);
 }
 
 void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode, double alpha)

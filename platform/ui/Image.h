@@ -16,28 +16,10 @@ namespace pf {
 
 class Image;
 // Images are shared and never change once made: every operation returns a new image.
-using ImagePtr = std::shared_ptr<const Image>;
+using ImagePtr = std::shared_ptr<Image>;
 
-// How content of one size is placed in a rectangle of another (an image view's picture, an
-// image drawn in a rect).
-enum class ContentMode {
-    ScaleToFill,      // stretched to the rect; a stretchable image is drawn nine-patch
-    ScaleAspectFit,   // whole picture visible, centred, aspect kept
-    ScaleAspectFill,  // rect covered, centred, aspect kept (overflows the rect)
-    Redraw,           // drawn like ScaleToFill
-    Center,
-    Top,
-    Bottom,
-    Left,
-    Right,
-    TopLeft,
-    TopRight,
-    BottomLeft,
-    BottomRight,
-};
-
-// Where content of `contentSize` lands in `bounds` under `mode` (may overflow the bounds).
-Rect contentRect(ContentMode mode, Size contentSize, Rect bounds);
+// How a picture is placed in a rect: the views' content mode (platform/ui/View.h).
+enum class ContentMode;
 
 // How a tint colour and an image are combined (see Image::tinted).
 enum class BlendMode {
@@ -63,7 +45,8 @@ struct DecodeOptions {
 // scale (pixels per point).
 class Image {
 public:
-    // The picture of that name in the bundle's resource folder. The name is UTF-8 and may end in
+    // The picture of that name in the bundle (its language folder first, then its root folder;
+    // see Bundle::pathForResource). The name is UTF-8 and may end in
     // ".png" or ".jpg"; without an extension both are tried. "name@2x" is read at scale 2, and a
     // "name@2x" file is preferred to "name" when both exist. Variants such as "_h" or "_s" are
     // part of the name the caller gives. A name that matches no file gives nullptr.
@@ -115,8 +98,12 @@ public:
     // The picture redrawn at `size` points (and `scale`, 0 keeping this one's).
     ImagePtr resized(Size size, double scale = 0) const;
 
-    // Draws into `rect` (points of the context) placed by `mode`, without clipping.
-    void draw(cairo_t* cr, Rect rect, ContentMode mode = ContentMode::ScaleToFill, double alpha = 1) const;
+    // Draws into `rect` (points of the context), stretched to fill it; a stretchable picture is
+    // drawn nine-patch.
+    void draw(cairo_t* cr, Rect rect, double alpha = 1) const;
+    // Draws into `rect` placed by `mode`, without clipping (the view clips when it should).
+    // ScaleToFill and Redraw stretch as above.
+    void draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha = 1) const;
     // Draws at its own size with its top left corner at `point`.
     void draw(cairo_t* cr, Point point, double alpha = 1) const;
 
@@ -139,7 +126,7 @@ private:
 };
 
 // Draws `image` when there is one: a missing picture draws nothing.
-void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode = ContentMode::ScaleToFill,
-               double alpha = 1);
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, double alpha = 1);
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode, double alpha = 1);
 
 }  // namespace pf
