@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/foundation/Bundle.h"
+#include "core/BuildSetting.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
@@ -56,7 +56,7 @@ void geocode(const Requests& requests, double latitude, double longitude)
 {
     if (latitude == 0 || longitude == 0)
         return;
-    std::string key = pf::Bundle::main().string("baiduMap_key").value_or("");
+    std::string key = BuildSetting::text("baiduMap_key");
     pf::MapWebService::shared().reverseGeocode(
         key, pf::format("%f,%f", latitude, longitude),
         [requests](const std::optional<pf::Json>& reply, const std::string&) {

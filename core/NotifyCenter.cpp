@@ -1,6 +1,7 @@
 #include "core/NotifyCenter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
@@ -39,9 +40,15 @@ void NotifyCenter::sendLoginStatus(const pf::Json& map)
 
 void NotifyCenter::startUserNewsNotify()
 {
-    // The poll runs for the life of the process, so the timer may hold this object.
-    auto self = shared_from_this();
-    timer = pf::Timer::scheduled(kPollInterval, true, [self] { self->getUserNews(); });
+    // The poll runs for the life of the process: a started poller is kept here rather than by
+    // whoever started it.
+    static std::vector<std::shared_ptr<NotifyCenter>> polling;
+    polling.push_back(shared_from_this());
+    std::weak_ptr<NotifyCenter> weak = weak_from_this();
+    timer = pf::Timer::scheduled(kPollInterval, true, [weak] {
+        if (auto self = weak.lock())
+            self->getUserNews();
+    });
     getUserNews();
 }
 

@@ -22,8 +22,8 @@ public:
     // Posts the log-in status notification with `map` as user info (null: none).
     static void sendLoginStatus(const pf::Json& map = nullptr);
 
-    // Polls at once, then every 60 seconds for as long as the process runs (the timer keeps
-    // this object alive).
+    // Polls at once, then every 60 seconds for as long as the process runs (a started poller
+    // stays alive without its starter holding it).
     void startUserNewsNotify();
     // One poll.
     void getUserNews();
