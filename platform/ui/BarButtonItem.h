@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,7 @@
 namespace pf {
 
 class Button;
-class Image;
+
 class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
@@ -21,7 +22,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     using Action = std::function<void(BarButtonItem& sender)>;
     static std::shared_ptr<BarButtonItem> create(const std::string& title, BarButtonItemStyle style, Action action);
-    static std::shared_ptr<BarButtonItem> createWithImage(const std::shared_ptr<Image>& image, BarButtonItemStyle style,
+    static std::shared_ptr<BarButtonItem> createWithImage(const ImagePtr& image, BarButtonItemStyle style,
                                                           Action action);
     static std::shared_ptr<BarButtonItem> createWithCustomView(const std::shared_ptr<View>& view);
     static std::shared_ptr<BarButtonItem> createWithSystemItem(BarButtonSystemItem item, Action action);
@@ -29,8 +30,8 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& title);
-    std::shared_ptr<Image> image() const { return image_; }
-    void setImage(const std::shared_ptr<Image>& image);
+    ImagePtr image() const { return image_; }
+    void setImage(const ImagePtr& image);
     BarButtonItemStyle style() const { return style_; }
     void setStyle(BarButtonItemStyle style) { style_ = style; }
     bool isEnabled() const { return enabled_; }
@@ -56,7 +57,7 @@ private:
     void refresh();
 
     std::string title_;
-    std::shared_ptr<Image> image_;
+    ImagePtr image_;
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
     bool enabled_ = true;
     EdgeInsets imageInsets_;

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Rendering.h"
-#include "platform/ui/View.h"
 
 #include <cairo.h>
 #include <turbojpeg.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace pf {
@@ -191,6 +191,35 @@ SurfaceHolder decodePng(std::string_view bytes)
 
 }  // namespace
 
+Rect contentRect(ContentMode mode, Size content, Rect b)
+{
+    double w = content.width, h = content.height;
+    auto centred = [&](double cw, double ch) { return Rect{b.midX() - cw / 2, b.midY() - ch / 2, cw, ch}; };
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (w <= 0 || h <= 0)
+            return centred(0, 0);
+        double sx = b.width() / w, sy = b.height() / h;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        return centred(w * s, h * s);
+    }
+    case ContentMode::Center: return centred(w, h);
+    case ContentMode::Top: return {b.midX() - w / 2, b.y(), w, h};
+    case ContentMode::Bottom: return {b.midX() - w / 2, b.maxY() - h, w, h};
+    case ContentMode::Left: return {b.x(), b.midY() - h / 2, w, h};
+    case ContentMode::Right: return {b.maxX() - w, b.midY() - h / 2, w, h};
+    case ContentMode::TopLeft: return {b.x(), b.y(), w, h};
+    case ContentMode::TopRight: return {b.maxX() - w, b.y(), w, h};
+    case ContentMode::BottomLeft: return {b.x(), b.maxY() - h, w, h};
+    case ContentMode::BottomRight: return {b.maxX() - w, b.maxY() - h, w, h};
+    }
+    return b;
+}
+
 Image::Image(cairo_surface_t* surface, double scale) : surface_(cairo_surface_reference(surface)), scale_(scale)
 {
     size_ = {cairo_image_surface_get_width(surface_) / scale_, cairo_image_surface_get_height(surface_) / scale_};
@@ -306,9 +335,23 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
+    // Screens ask for the same icons over and over (every cell of a list): a picture still in
+    // use is handed out again instead of being read and decoded once more.
+    static std::map<std::string, std::weak_ptr<Image>> inUse;
     auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
         auto path = Bundle::main().pathForResource(file);
-        return path ? fromFile(*path, {.scale = scale}) : nullptr;
+        if (!path)
+            return nullptr;
+        if (auto it = inUse.find(*path); it != inUse.end()) {
+            if (auto image = it->second.lock())
+                return image;
+        }
+        auto image = fromFile(*path, {.scale = scale});
+        if (image) {
+            std::erase_if(inUse, [](const auto& item) { return item.second.expired(); });
+            inUse[*path] = image;
+        }
+        return image;
     };
     for (const auto& ext : extensions) {
         if (!literal2x) {
@@ -408,7 +451,7 @@ void Image::draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha) const
     Rect pixels{0, 0, static_cast<double>(pixelWidth()), static_cast<double>(pixelHeight())};
     bool fills = mode == ContentMode::ScaleToFill || mode == ContentMode::Redraw;
     if (!fills || !isStretchable()) {
-        paintPiece(cr, surface_, pixels, rectForContentMode(mode, size_, rect), alpha, true);
+        paintPiece(cr, surface_, pixels, contentRect(mode, size_, rect), alpha, true);
         return;
     }
 

@@ -18,8 +18,26 @@ class Image;
 // Images are shared and never change once made: every operation returns a new image.
 using ImagePtr = std::shared_ptr<Image>;
 
-// How a picture is placed in a rect: the views' content mode (platform/ui/View.h).
-enum class ContentMode;
+// How content of one size is placed in a rectangle of another (an image view's picture, an
+// image drawn in a rect).
+enum class ContentMode {
+    ScaleToFill,      // stretched to the rect; a stretchable image is drawn nine-patch
+    ScaleAspectFit,   // whole picture visible, centred, aspect kept
+    ScaleAspectFill,  // rect covered, centred, aspect kept (overflows the rect)
+    Redraw,           // drawn like ScaleToFill
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// Where content of `contentSize` lands in `bounds` under `mode` (may overflow the bounds).
+Rect contentRect(ContentMode mode, Size contentSize, Rect bounds);
 
 // How a tint colour and an image are combined (see Image::tinted).
 enum class BlendMode {
@@ -49,7 +67,8 @@ public:
     // see Bundle::pathForResource). The name is UTF-8 and may end in
     // ".png" or ".jpg"; without an extension both are tried. "name@2x" is read at scale 2, and a
     // "name@2x" file is preferred to "name" when both exist. Variants such as "_h" or "_s" are
-    // part of the name the caller gives. A name that matches no file gives nullptr.
+    // part of the name the caller gives. A name that matches no file gives nullptr. A picture still
+    // in use is shared rather than read again. Main run loop only.
     static ImagePtr named(std::string_view name);
     // A picture of `size` points (scale 1) filled with `color`.
     static ImagePtr withColor(Color color, Size size);

@@ -2,7 +2,7 @@
 
 namespace pf {
 
-std::shared_ptr<TabBarItem> TabBarItem::create(const std::string& title, const std::shared_ptr<Image>& image, int tag)
+std::shared_ptr<TabBarItem> TabBarItem::create(const std::string& title, const ImagePtr& image, int tag)
 {
     std::shared_ptr<TabBarItem> item(new TabBarItem());
     item->title_ = title;
@@ -11,8 +11,8 @@ std::shared_ptr<TabBarItem> TabBarItem::create(const std::string& title, const s
     return item;
 }
 
-std::shared_ptr<TabBarItem> TabBarItem::create(const std::string& title, const std::shared_ptr<Image>& image,
-                                               const std::shared_ptr<Image>& selectedImage)
+std::shared_ptr<TabBarItem> TabBarItem::create(const std::string& title, const ImagePtr& image,
+                                               const ImagePtr& selectedImage)
 {
     auto item = create(title, image, 0);
     item->selectedImage_ = selectedImage;
@@ -31,13 +31,13 @@ void TabBarItem::setTitle(const std::string& title)
     changed();
 }
 
-void TabBarItem::setImage(const std::shared_ptr<Image>& image)
+void TabBarItem::setImage(const ImagePtr& image)
 {
     image_ = image;
     changed();
 }
 
-void TabBarItem::setSelectedImage(const std::shared_ptr<Image>& image)
+void TabBarItem::setSelectedImage(const ImagePtr& image)
 {
     selectedImage_ = image;
     changed();

@@ -309,8 +309,3 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
 
 }  // namespace pf
 
-// Until the containers land, no controller has one.
-namespace pf {
-std::shared_ptr<NavigationController> ViewController::navigationController() const { return nullptr; }
-std::shared_ptr<TabBarController> ViewController::tabBarController() const { return nullptr; }
-}  // namespace pf

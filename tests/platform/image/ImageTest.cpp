@@ -1,6 +1,5 @@
 #include "platform/ui/Image.h"
 
-#include "platform/ui/View.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -344,4 +343,5 @@ TEST_F(NamedImageTest, LooksUpByNameWithExtensionsAndScale)
         EXPECT_EQ(image->size().width, c.width) << c.name;
         EXPECT_TRUE(sameColor(image->pixelAt({1, 1}), c.color, 6)) << c.name;
     }
+    EXPECT_EQ(Image::named("tab"), Image::named("tab@2x.png"));  // one file, one picture in memory
 }
