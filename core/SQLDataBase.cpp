@@ -9,12 +9,13 @@ namespace {
 constexpr const char* kFileName = "userSqliteDv.db";
 constexpr const char* kCreateTable = "create table if not exists user (key text PRIMARY KEY NOT NULL, value text)";
 
-// Insert first; the primary key refuses an existing key, and then the row is updated.
+// Insert first; the primary key refuses an existing key, and then the row is updated. An
+// insert refused for another reason leaves no row to update, which is a failure too.
 bool upsert(pf::Sqlite& db, const std::string& value, const std::string& key)
 {
     if (db.run("insert into user (key, value) values(?,?)", {key, value}))
         return true;
-    return db.run("update user set value = ? where key = ?", {value, key});
+    return db.run("update user set value = ? where key = ?", {value, key}) && db.changes() > 0;
 }
 
 }  // namespace

@@ -58,22 +58,27 @@ bool DemoServer::hasSecretKey(const pf::test::FixtureRequest& request) const
     return !secretKey_.empty() && request.param("secret_key") == secretKey_;
 }
 
+// The proof is derived from the device id, so a device registered before a restart of the
+// server can still open a session (its old session is forgotten and it renews it).
+std::string DemoServer::proofFor(const std::string& udid) const
+{
+    return pf::Crypto::md5Hex("demo-device:" + secretKey_ + ":" + udid);
+}
+
 std::string DemoServer::registerDevice(std::string& safeMd5Out)
 {
-    std::lock_guard lock(mutex_);
-    const std::string udid = std::to_string(nextId_++);
-    safeMd5Out = randomHex(16);
-    devices_[udid] = safeMd5Out;
+    const std::string random = randomHex(4);
+    const std::string udid = std::to_string(100000000 + std::stoul(random, nullptr, 16) % 900000000);
+    safeMd5Out = proofFor(udid);
     return udid;
 }
 
 std::optional<std::string> DemoServer::openSession(const std::string& udid, const std::string& safeMd5)
 {
-    std::lock_guard lock(mutex_);
-    auto device = devices_.find(udid);
-    if (device == devices_.end() || device->second != safeMd5)
+    if (udid.empty() || safeMd5 != proofFor(udid))
         return std::nullopt;
     std::string session = randomHex(16);
+    std::lock_guard lock(mutex_);
     sessions_.insert(session);
     return session;
 }

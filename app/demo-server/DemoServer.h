@@ -34,7 +34,7 @@ public:
     const std::string& secretKey() const { return secretKey_; }
     bool hasSecretKey(const pf::test::FixtureRequest& request) const;
 
-    // Devices and sessions handed out.
+    // Devices and sessions handed out: a new device id and the proof it presents for a session.
     std::string registerDevice(std::string& safeMd5Out);
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
     // The request names a session this server handed out (its `s_id`).
@@ -54,6 +54,8 @@ public:
     static pf::test::FixtureReply failure(const std::string& message);
 
 private:
+    std::string proofFor(const std::string& udid) const;
+
     pf::test::FixtureServer server_;
     std::string dataFolder_;
     std::string secretKey_;
@@ -62,7 +64,6 @@ private:
 
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;
-    std::map<std::string, std::string> devices_;  // udid -> safe_md5
     std::set<std::string> sessions_;
     std::map<std::int64_t, Media> media_;
 };
