@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/HVLocationManager.h"
 #include "core/NotifyCenter.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -71,7 +72,7 @@ TEST_F(ShellNewsTest, PollsAtOnceThenEverySixtySecondsAndKeepsTheRunningTotal)
     EXPECT_EQ(pf::AppBadge::shared().number(), 5);
 
     auto request = server.requestsForAction("comm/user_status_all").front();
-    EXPECT_EQ(request.param("app"), "commapp_qinghu");
+    EXPECT_EQ(request.param("app"), pf::Bundle::main().string("app_kind"));
     EXPECT_TRUE(request.findParam("uid"));
 }
 
