@@ -283,6 +283,12 @@ bool isOnScreen(const View& view)
 std::vector<std::string> visibleTexts(const std::shared_ptr<View>& root)
 {
     std::vector<std::string> out;
+    if (!root)
+        return out;
+    if (auto w = root->window())
+        w->layoutIfNeeded();
+    else
+        root->layoutIfNeeded();
     for (auto& v : findViews<View>(root)) {
         // Labels inside buttons speak for their button; skip them to avoid doubles.
         if (dynamic_cast<Label*>(v.get()) && std::dynamic_pointer_cast<Button>(v->superview()))
