@@ -151,6 +151,9 @@ void RootViewController::initSubviews()
                 screen->setTitle(tab.name);
             holder = inNavigation(screen);
         }
+        // Each bar takes the theme colour as its own, so the dark bar style keeps it.
+        if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(holder))
+            nav->navigationBar()->setBarTintColor(theme);
         if (!holder)
             continue;
         if (tab.ID == 3) {

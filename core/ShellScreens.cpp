@@ -2,11 +2,13 @@
 
 #include <typeinfo>
 
+#include "core/QNAppSetting.h"
 #include "core/ShellWebViewController.h"
 #include "core/YTLocalizable.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -91,7 +93,9 @@ std::shared_ptr<pf::NavigationController> ShellScreens::wrapForPresentation(
     item->setImageInsets({0, -8, 0, 8});
     screen->navigationItem()->setLeftBarButtonItem(item);
     screen->hidesBottomBarWhenPushed = true;
-    return pf::NavigationController::create(screen);
+    auto nav = pf::NavigationController::create(screen);
+    nav->navigationBar()->setBarTintColor(QNAppSetting::standardSetting().themeColorOrDefault());
+    return nav;
 }
 
 std::shared_ptr<ShellPlaceholderViewController> ShellPlaceholderViewController::create(

@@ -7,6 +7,7 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/core/ShellFixture.h"
 #include "tests/support/TempHome.h"
 
 using pf::Json;
@@ -139,13 +140,10 @@ TEST_F(ShellSettingsTest, DefaultIsStoredOnceAndANewVersionIgnoresTheOldArchive)
     EXPECT_EQ(QNAppSetting::standardSetting().naviCellStyle(), 1);
 
     // Another build: its own file name, so the old archive is not read.
-    pf::test::TempHome resources;
-    auto info = pf::Bundle::main().infoDictionary();
-    std::string previous = pf::Bundle::main().resourcePath();
-    info["app_ver"] = "999";
-    info["app_setting"] = "not json";
-    ASSERT_TRUE(pf::file::write(resources.file("Info.json"), info.dump()));
-    pf::Bundle::main().setResourcePath(resources.path());
+    shelltest::InfoOverride info([](Json& info) {
+        info["app_ver"] = "999";
+        info["app_setting"] = "not json";
+    });
     EXPECT_FALSE(QNAppSetting::isAppSettingFileExist());
     QNAppSetting::standardSetting().updateData();
     EXPECT_EQ(QNAppSetting::standardSetting().naviCellStyle(), 0);
@@ -153,7 +151,6 @@ TEST_F(ShellSettingsTest, DefaultIsStoredOnceAndANewVersionIgnoresTheOldArchive)
     // A default that does not parse is stored as an empty archive and reads as none.
     EXPECT_TRUE(QNAppSetting::isAppSettingFileExist());
     EXPECT_FALSE(QNAppSetting::sd_json());
-    pf::Bundle::main().setResourcePath(previous);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/core/ShellFixture.h"
 #include "tests/support/UITest.h"
 
 using pf::Json;
@@ -37,84 +38,7 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-Json tab(int id, const std::string& name, Json page = Json::object(), const std::string& img = "tab_home")
-{
-    return {{"id", id}, {"name", name}, {"img", img}, {"img_s", img + "_s"}, {"page", std::move(page)}};
-}
-
-Json settingsWith(const Json& tabs, std::vector<Json> more = {})
-{
-    Json list = Json::array();
-    list.push_back({{"key", "themecolor"}, {"setting", R"({"color":"#2E8BC0"})"}});
-    list.push_back({{"key", "tabs"}, {"setting", Json{{"tabs", tabs}}.dump()}});
-    for (auto& item : more)
-        list.push_back(std::move(item));
-    return {{"ret", 1}, {"app_status", 0}, {"list", list}};
-}
-
-const Json kFourTabs = Json::array({tab(0, "首页"), tab(1, "社区"), tab(3, "", {}, "tab_post"), tab(2, "我的")});
-
-class ShellStartTest : public pf::test::UITest {
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        QNAppSetting::standardSetting().reset();
-        RootViewController::resetStartTasks();
-        UpdateSoftware::resetShownFlag();
-        ShellScreens::reset();
-        pf::SharingKit::shared().reset();
-        pf::AnalyticsService::usage().reset();
-        pf::AnalyticsService::pageStats().reset();
-        pf::AppBadge::shared().reset();
-        pf::LocationProvider::reset();
-        ApiUrl::setServerRoot(server.baseUrl());
-        server.onAction("comm/get_udid_info", FixtureReply::json({{"ret", 1}, {"udid", "u-1"}, {"safe_md5", "m"}}));
-        server.onAction("comm/get_udid_session", FixtureReply::json({{"ret", 1}, {"session_id", "s-1"}}));
-        server.onAction("app/get_app_settings", [this](const FixtureRequest&) { return FixtureReply::json(settings); });
-        server.onAction("comm/user_status_all", FixtureReply::json({{"ret", 1}}));
-        server.onAction("lbbs/class_api", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
-    }
-    void TearDown() override
-    {
-        if (app && app->window)
-            app->window->setRootViewController(nullptr);
-        app.reset();
-        ApiUrl::setServerRoot("");
-        QNAppSetting::standardSetting().reset();
-        UITest::TearDown();
-    }
-
-    void launch(const Json& options = nullptr)
-    {
-        app = AppDelegate::create();
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions(options));
-    }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
-    std::shared_ptr<pf::ViewController> root() const { return app->window->rootViewController(); }
-    std::shared_ptr<RootViewController> tabFrame() const { return std::dynamic_pointer_cast<RootViewController>(root()); }
-    bool tabFrameShown() const { return tabFrame() != nullptr; }
-    void storeSettings(const Json& document)
-    {
-        std::string name = QNAppSetting::appSettingFileName();
-        ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
-    }
-    std::vector<std::string> actions() const
-    {
-        std::vector<std::string> out;
-        for (const auto& r : server.requests())
-            out.push_back(r.action());
-        return out;
-    }
-    static std::string titleOf(const std::shared_ptr<pf::ViewController>& holder)
-    {
-        return holder->tabBarItem()->title();
-    }
-
-    pf::test::FixtureServer server;
-    Json settings = settingsWith(kFourTabs);
-    std::shared_ptr<AppDelegate> app;
-};
+using namespace shelltest;
 
 TEST_F(ShellStartTest, FirstStartRegistersFetchesAndArchivesThenBuildsTheTabsInOrder)
 {
@@ -269,9 +193,7 @@ TEST_F(ShellStartTest, SignedOutTheCentreButtonOpensTheLogInScreen)
     launch();
     ASSERT_TRUE(pf::test::tap(tabFrame()->btn));
     pf::test::settle();
-    auto presented = std::dynamic_pointer_cast<pf::NavigationController>(tabFrame()->presentedViewController());
-    ASSERT_TRUE(presented);
-    auto login = std::dynamic_pointer_cast<ShellPlaceholderViewController>(presented->topViewController());
+    auto login = presentedScreen<ShellPlaceholderViewController>(*tabFrame());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->screenClassName(), "LoginViewController");
 }
@@ -368,9 +290,7 @@ TEST_F(ShellStartTest, TheLaunchNotificationsTopicOpensOnceAfterTwoSeconds)
     EXPECT_EQ(tabFrame()->presentedViewController(), nullptr);
     pf::test::advance(0.1);
     pf::test::settle();
-    auto presented = std::dynamic_pointer_cast<pf::NavigationController>(tabFrame()->presentedViewController());
-    ASSERT_TRUE(presented);
-    auto page = std::dynamic_pointer_cast<ShellPlaceholderViewController>(presented->topViewController());
+    auto page = presentedScreen<ShellPlaceholderViewController>(*tabFrame());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PostViewController");
     EXPECT_EQ(page->title(), "123");
@@ -416,19 +336,14 @@ TEST_F(ShellStartTest, ALanguageSwitchRebuildsTheTabFrameWithoutRepeatingTheStar
 TEST_F(ShellStartTest, SharingKeysComeFromTheURLSchemesOrTheBuildsFallbacks)
 {
     auto connect = [&](const Json& schemes) {
-        pf::test::TempHome resources;
-        std::string previous = pf::Bundle::main().resourcePath();
-        Json info = pf::Bundle::main().infoDictionary();
-        info["CFBundleURLTypes"] = Json::array({{{"CFBundleURLSchemes", {"qinghu"}}}, {{"CFBundleURLSchemes", schemes}}});
-        EXPECT_TRUE(pf::file::write(resources.file("Info.json"), info.dump()));
-        EXPECT_TRUE(pf::file::write(resources.file("services.json"),
-                                    R"({"share_fallback_wechat_id":"wxfallback","share_fallback_sina_key":"111111111",
+        InfoOverride info([&](Json& info) {
+            info["CFBundleURLTypes"] = Json::array({{{"CFBundleURLSchemes", {"qinghu"}}}, {{"CFBundleURLSchemes", schemes}}});
+        });
+        info.write("services.json", R"({"share_fallback_wechat_id":"wxfallback","share_fallback_sina_key":"111111111",
                                         "share_fallback_sina_secret":"fallbacksecret","share_fallback_qq_id":"2222222222",
-                                        "share_fallback_qq_key":"qqfallbackkey"})"));
-        pf::Bundle::main().setResourcePath(resources.path());
+                                        "share_fallback_qq_key":"qqfallbackkey"})");
         pf::SharingKit::shared().reset();
         AppDelegate::create()->initializePlat();
-        pf::Bundle::main().setResourcePath(previous);
         std::vector<std::map<std::string, std::string>> values;
         for (const auto& c : pf::SharingKit::shared().connections())
             values.push_back(c.values);
