@@ -1,5 +1,7 @@
 #include "platform/services/AppBadge.h"
 
+#include "platform/ui/Application.h"
+
 namespace pf {
 
 AppBadge& AppBadge::shared()
@@ -12,6 +14,8 @@ void AppBadge::setNumber(int number)
 {
     number_ = number < 0 ? 0 : number;
     recorder_.record({{"call", "badge"}, {"number", number_}});
+    // The application object answers screens that ask for the badge.
+    Application::sharedApplication().setApplicationIconBadgeNumber(number_);
     if (onChange_)
         onChange_(number_);
 }

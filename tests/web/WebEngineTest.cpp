@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
 #include "tests/support/FixtureServer.h"
 
 namespace {
@@ -123,6 +125,43 @@ TEST(WebEngineText, EntitiesAndOddMarkup)
         EXPECT_EQ(pf::HttpWebEngine::extractTitle(c.html), c.title) << c.html;
         EXPECT_EQ(pf::HttpWebEngine::extractText(c.html), c.text) << c.html;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Decider : pf::WebViewDelegate {
+    std::vector<std::string> asked;
+    int finished = 0;
+    bool webViewShouldStartLoad(pf::WebView&, const std::string& url, pf::WebNavigationType) override
+    {
+        asked.push_back(url);
+        return url.rfind("udv:", 0) != 0;
+    }
+    void webViewDidFinishLoad(pf::WebView&) override { ++finished; }
+};
+
+TEST_F(WebEngineTest, AWebViewShowsThePageTextAndAsksItsDelegate)
+{
+    auto view = pf::WebView::create({0, 0, 320, 400});
+    auto decider = std::make_shared<Decider>();
+    view->delegate = decider;
+    view->loadRequest(server.url("/about"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return decider->finished == 1; }));
+    EXPECT_EQ(view->title(), "关于 & 下载");
+    EXPECT_EQ(view->contentLabel()->text(), "社区\n第一段\n第二段");
+    view->layoutIfNeeded();
+    EXPECT_GT(view->contentLabel()->frame().height(), 0);
+
+    view->engine().pageNavigates("udv://dv.close", pf::WebNavigationType::Other, true);
+    EXPECT_EQ(decider->asked.back(), "udv://dv.close");
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    // A delegate that has gone lets everything through.
+    decider.reset();
+    view->reload();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return server.requestCount() == 2; }));
 }
 
 }  // namespace
