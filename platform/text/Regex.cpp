@@ -1,0 +1,81 @@
+#include "platform/text/Regex.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+namespace pf {
+
+struct Regex::Impl {
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl) : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
+
+Regex::~Regex() = default;
+
+std::shared_ptr<const Regex> Regex::compile(std::string_view pattern, unsigned options)
+{
+    std::u16string units = utf16::fromUtf8(pattern);
+    icu::UnicodeString source(units.data(), static_cast<int32_t>(units.size()));
+    uint32_t flags = 0;
+    if (options & CaseInsensitive)
+        flags |= UREGEX_CASE_INSENSITIVE;
+    UParseError parseError{};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(source, flags, parseError, status));
+    if (U_FAILURE(status) || !compiled)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->pattern = std::move(compiled);
+    return std::shared_ptr<const Regex>(new Regex(std::string(pattern), std::move(impl)));
+}
+
+std::vector<RegexMatch> Regex::matches(std::u16string_view text) const
+{
+    std::vector<RegexMatch> out;
+    icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return out;
+    const int32_t groupCount = matcher->groupCount();
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        RegexMatch m;
+        for (int32_t g = 0; g <= groupCount; ++g) {
+            int32_t start = matcher->start(g, status);
+            int32_t end = matcher->end(g, status);
+            RegexMatch::Group group;
+            if (U_SUCCESS(status) && start >= 0 && end >= start) {
+                group.range = {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
+                group.matched = true;
+            }
+            status = U_ZERO_ERROR;
+            m.groups.push_back(group);
+        }
+        m.range = m.groups[0].range;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<RegexMatch> Regex::matches(std::string_view utf8) const
+{
+    return matches(std::u16string_view(utf16::fromUtf8(utf8)));
+}
+
+bool Regex::hasMatch(std::u16string_view text) const
+{
+    icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return false;
+    return matcher->find(status) && U_SUCCESS(status);
+}
+
+bool Regex::hasMatch(std::string_view utf8) const
+{
+    return hasMatch(std::u16string_view(utf16::fromUtf8(utf8)));
+}
+
+}  // namespace pf

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ui/PlainText.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class Font;
+
+// A read-only text: one line by default, tail-truncated, centred vertically in its bounds.
+class Label : public View {
+public:
+    static std::shared_ptr<Label> create(const Rect& frame = {});
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    std::shared_ptr<Font> font() const { return font_; }
+    void setFont(const std::shared_ptr<Font>& font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    Color highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    // 0: as many lines as the bounds hold.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+    // The width a multi-line label wraps at when asked for its size (0: its own width).
+    double preferredMaxLayoutWidth = 0;
+
+    Size sizeThatFits(Size size) const override;
+    void draw(cairo_t* cr, const Rect& rect) override;
+    TextStyle textStyle() const;
+
+protected:
+    explicit Label(const Rect& frame);
+
+private:
+    std::string text_;
+    std::shared_ptr<Font> font_;
+    Color textColor_ = Color::black();
+    Color highlightedTextColor_ = Color::clear();
+    TextAlignment alignment_ = TextAlignment::Left;
+    int numberOfLines_ = 1;
+    LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+    bool enabled_ = true;
+    bool highlighted_ = false;
+};
+
+}  // namespace pf

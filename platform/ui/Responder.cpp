@@ -1,0 +1,91 @@
+#include "platform/ui/Responder.h"
+
+#include "platform/ui/View.h"
+
+namespace pf {
+
+namespace {
+std::weak_ptr<Responder>& firstResponderSlot()
+{
+    static std::weak_ptr<Responder> slot;
+    return slot;
+}
+}  // namespace
+
+Point Touch::locationInView(const View* view) const
+{
+    if (!view)
+        return windowLocation;
+    return view->convertPointFromWindow(windowLocation);
+}
+
+Point Touch::previousLocationInView(const View* view) const
+{
+    if (!view)
+        return previousWindowLocation;
+    return view->convertPointFromWindow(previousWindowLocation);
+}
+
+Responder::~Responder() = default;
+
+std::shared_ptr<Responder> Responder::currentFirstResponder()
+{
+    return firstResponderSlot().lock();
+}
+
+bool Responder::isFirstResponder() const
+{
+    return firstResponderSlot().lock().get() == this;
+}
+
+bool Responder::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    if (auto current = currentFirstResponder()) {
+        if (!current->resignFirstResponder())
+            return false;
+    }
+    firstResponderSlot() = weak_from_this();
+    didBecomeFirstResponder();
+    return true;
+}
+
+bool Responder::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return true;
+    if (!canResignFirstResponder())
+        return false;
+    firstResponderSlot().reset();
+    didResignFirstResponder();
+    return true;
+}
+
+void Responder::touchesBegan(const TouchSet& touches)
+{
+    if (auto next = nextResponder())
+        next->touchesBegan(touches);
+}
+
+void Responder::touchesMoved(const TouchSet& touches)
+{
+    if (auto next = nextResponder())
+        next->touchesMoved(touches);
+}
+
+void Responder::touchesEnded(const TouchSet& touches)
+{
+    if (auto next = nextResponder())
+        next->touchesEnded(touches);
+}
+
+void Responder::touchesCancelled(const TouchSet& touches)
+{
+    if (auto next = nextResponder())
+        next->touchesCancelled(touches);
+}
+
+}  // namespace pf

@@ -1,0 +1,133 @@
+// UTF-16 helpers, ICU regular expressions, attributed strings and the Pango layout.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/Utf16.h"
+
+namespace {
+
+using pf::TextRange;
+
+class TextEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { pf::RunLoop::main().useManualClock(1.7e9); }
+};
+
+TEST_F(TextEngineTest, CountsAndSlicesByUtf16Units)
+{
+    const std::string text = "a中😀b";  // 1 + 1 + 2 + 1 units
+    EXPECT_EQ(pf::utf16::length(text), 5u);
+    EXPECT_EQ(pf::utf16::substring(text, {1, 3}), "中😀");
+    EXPECT_EQ(pf::utf16::substring(text, {4, 10}), "b");
+    EXPECT_EQ(pf::utf16::substring(text, {9, 1}), "");
+    EXPECT_EQ(pf::utf16::replace(text, {2, 2}, " "), "a中 b");
+    // Cutting a pair apart leaves a replacement character, never broken UTF-8.
+    EXPECT_EQ(pf::utf16::substring(text, {2, 1}), "\xEF\xBF\xBD");
+    EXPECT_EQ(pf::utf16::length("\xFF\xFEok"), 4u);
+    EXPECT_EQ(pf::utf16::toUtf8(pf::utf16::fromUtf8("\xC3")), "\xEF\xBF\xBD");
+}
+
+TEST_F(TextEngineTest, WalksUserPerceivedCharacters)
+{
+    // e + combining acute, a face, a keycap sequence, a flag (two regional indicators).
+    auto units = pf::utf16::fromUtf8("e\u0301😀1\u20E3🇨🇳x");
+    auto ranges = pf::utf16::composedCharacterRanges(units);
+    std::vector<TextRange> expected{{0, 2}, {2, 2}, {4, 2}, {6, 4}, {10, 1}};
+    EXPECT_EQ(ranges, expected);
+    EXPECT_TRUE(pf::utf16::composedCharacterRanges(u"").empty());
+}
+
+TEST_F(TextEngineTest, RegexReportsUtf16Ranges)
+{
+    struct Case {
+        const char* pattern;
+        unsigned options;
+        const char* text;
+        std::vector<TextRange> ranges;
+    } cases[] = {
+        {"\\[img:[0-9]{1,15}\\]", pf::Regex::CaseInsensitive, "😀[IMG:12]", {{2, 8}}},
+        {"\\[img:[0-9]{1,15}\\]", pf::Regex::None, "[IMG:12]", {}},
+        {"(\\[\\S{1,8}?\\])", pf::Regex::CaseInsensitive, "[a][bb]c]", {{0, 3}, {3, 4}}},
+        {"1[358]\\d{9}(?![0-9])", pf::Regex::None, "13812345678 138123456789", {{0, 11}}},
+        {"^\\[yy:[0-9]{1,15}:[0-9]{1,15}\\]$", pf::Regex::CaseInsensitive, "[yy:1:2]", {{0, 8}}},
+        {"^\\[yy:[0-9]{1,15}:[0-9]{1,15}\\]$", pf::Regex::CaseInsensitive, " [yy:1:2]", {}},
+    };
+    for (const auto& c : cases) {
+        auto regex = pf::Regex::compile(c.pattern, c.options);
+        ASSERT_TRUE(regex) << c.pattern;
+        std::vector<TextRange> ranges;
+        for (const auto& m : regex->matches(std::string_view(c.text)))
+            ranges.push_back(m.range);
+        EXPECT_EQ(ranges, c.ranges) << c.pattern << " on " << c.text;
+    }
+    EXPECT_FALSE(pf::Regex::compile("(unclosed"));
+}
+
+TEST_F(TextEngineTest, ReplacementTakesTheAttributesOfTheFirstReplacedCharacter)
+{
+    pf::AttributedString s("ab[f001]cd");
+    s.setColor(pf::Color::red(), {2, 6});
+    s.setCustom("tag", std::make_shared<int>(7), {2, 1});
+    s.replaceCharacters({2, 6}, " ");
+    EXPECT_EQ(s.string(), "ab cd");
+    ASSERT_TRUE(s.attributesAt(2).color);
+    EXPECT_EQ(*s.attributesAt(2).color, pf::Color::red());
+    EXPECT_EQ(*std::static_pointer_cast<int>(s.custom("tag", 2)), 7);
+    EXPECT_FALSE(s.attributesAt(3).color);
+    EXPECT_EQ(s.attributeRunAt(2), (TextRange{2, 1}));
+}
+
+pf::AttributedString styled(const std::string& text, double spacing = 0)
+{
+    pf::TextAttributes a;
+    a.font = pf::Font::systemFontOfSize(17);
+    a.paragraph = pf::ParagraphStyle{spacing, true};
+    return pf::AttributedString(text, a);
+}
+
+TEST_F(TextEngineTest, LayoutBreaksAtAnyCharacterAndDropsLinesBelowTheBox)
+{
+    pf::TextLayout one(styled("short"), {300, 1000});
+    ASSERT_EQ(one.lines().size(), 1u);
+    EXPECT_GT(one.lines()[0].width, 10);
+    EXPECT_LT(one.lines()[0].width, 100);
+
+    // A word longer than the box still breaks, at any character.
+    const std::string word(200, 'w');
+    pf::TextLayout wrapped(styled(word, 6), {100, 5000});
+    ASSERT_GT(wrapped.lines().size(), 2u);
+    const auto& l0 = wrapped.lines()[0];
+    const auto& l1 = wrapped.lines()[1];
+    EXPECT_NEAR(l1.baseline - l0.baseline, l0.descent + 6 + l1.ascent, 0.01);
+    std::size_t covered = 0;
+    for (const auto& line : wrapped.lines())
+        covered += line.range.length;
+    EXPECT_EQ(covered, 200u);
+
+    pf::TextLayout cut(styled(word, 6), {100, l0.ascent + l0.descent + 1});
+    EXPECT_EQ(cut.lines().size(), 1u);
+    pf::TextLayout none(styled(word), {100, 3});
+    EXPECT_TRUE(none.lines().empty());
+}
+
+TEST_F(TextEngineTest, PlaceholderTakesItsWidthAndSplitsTheRun)
+{
+    pf::AttributedString s = styled("ab cd");
+    s.setPlaceholder({20, 5, 33}, {2, 1});
+    s.setCustom("run", std::make_shared<int>(1), {2, 1});
+    pf::TextLayout layout(s, {300, 100});
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const pf::GlyphRun* hole = nullptr;
+    for (const auto& run : layout.lines()[0].runs)
+        if (run.range == TextRange{2, 1})
+            hole = &run;
+    ASSERT_NE(hole, nullptr);
+    EXPECT_NEAR(hole->width, 33, 0.01);
+    EXPECT_NEAR(hole->ascent, 20, 0.01);
+    EXPECT_GT(hole->offset, 5);
+}
+
+}  // namespace
