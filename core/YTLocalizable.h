@@ -2,11 +2,21 @@
 
 #include <string>
 
-// The language the user chose inside the application and the strings table of that language.
-// Every visible text is written in Chinese in the code and looked up here with that text as the
-// key; a text the table lacks shows as the key itself.
+// The language the user chose inside the application ("zh-Hans", "en", "bo-CN"; user defaults
+// key "userLanguage") and the strings of that language. Every visible text is written in
+// Chinese in the code and looked up here with that text as the key.
 class YTLocalizable {
 public:
-    // The text for `key` in the chosen language, or `key` itself when the table has none.
+    // The text for `key` in the loaded language; the key itself when the language's tables
+    // lack it (or the language has no folder), so missing translations show the Chinese text.
     static std::string localized(const std::string& key);
+    // The language whose strings are loaded ("zh-Hans" until one is loaded).
+    static std::string bundle();
+
+    // At start-up: stores "zh-Hans" when no language is stored yet, then loads the stored one.
+    static void initUserLanguageToChinese();
+    // The stored code ("zh-Hans" when none is stored).
+    static std::string userLanguage();
+    // Loads the language, then stores it (written out at once).
+    static void setUserlanguage(const std::string& code);
 };

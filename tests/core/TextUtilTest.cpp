@@ -101,3 +101,80 @@ TEST(QNNumberUtilTest, ShortCounts)
 }
 
 }  // namespace
+
+#include "core/MyMD5.h"
+#include "core/YTLocalizable.h"
+#include "core/qnmsg.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Home.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/core/CoreTestSupport.h"
+
+namespace {
+
+TEST(MyMD5Test, PublishedDigestsUpToTheFirstZeroByte)
+{
+    EXPECT_EQ(MyMD5::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(MyMD5::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MyMD5::md5("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(MyMD5::md5(std::string("abc\0def", 7)), MyMD5::md5("abc"));
+}
+
+// The key is a setting of the property list: each test writes its own.
+class QnmsgTest : public CoreTest {};
+
+TEST_F(QnmsgTest, DesWithThePropertyListKeyAndTheOutputLimit)
+{
+    // Vectors from an independent DES-ECB/PKCS#7 implementation; only the first 8 bytes of the
+    // key text count.
+    useInfo({{"des_key", "qinghu#2 and the rest"}});
+    qnmsg cipher;
+    EXPECT_EQ(pf::Crypto::hex(cipher.encryptUseDES("hello").value_or("")), "1bc533be0e164e9b");
+    const auto sms = cipher.encryptUseDES(R"({"app_kind":"ulmapp_qinghu","phone":"13800138000"})");
+    ASSERT_TRUE(sms);
+    EXPECT_EQ(pf::Crypto::base64Encode(*sms),
+              "OdWqHnnojVcRLDhT2PDbTq3T8SsoVld2Ltwz9eKzRBcPr3jykVbUZrySB6w2imLZNhihVNekfH0=");
+
+    const auto longest = cipher.encryptUseDES(std::string(1023, 'a'));
+    ASSERT_TRUE(longest);
+    EXPECT_EQ(longest->size(), 1024u);
+    EXPECT_EQ(pf::Crypto::hex(longest->substr(0, 8)), "ef2e021788f34ba6");
+    EXPECT_EQ(cipher.encryptUseDES(std::string(1024, 'a')), std::nullopt);
+}
+
+TEST_F(QnmsgTest, NoKeyNoCipher)
+{
+    useInfo({{"app_kind", "ulmapp_qinghu"}});
+    EXPECT_EQ(qnmsg().encryptUseDES("hello"), std::nullopt);
+    useInfo({{"des_key", "short"}});
+    EXPECT_EQ(qnmsg().encryptUseDES("hello"), std::nullopt);
+}
+
+class LocalisationTest : public CoreTest {};
+
+TEST_F(LocalisationTest, FirstStartStoresChineseAndMissingTranslationsShowTheKey)
+{
+    YTLocalizable::initUserLanguageToChinese();
+    EXPECT_EQ(pf::UserDefaults::standard().string("userLanguage"), "zh-Hans");
+    EXPECT_EQ(YTLocalizable::localized("刚刚"), "刚刚");
+
+    YTLocalizable::setUserlanguage("en");
+    EXPECT_EQ(YTLocalizable::localized("刚刚"), "just now");
+    EXPECT_EQ(YTLocalizable::localized("没有这条译文"), "没有这条译文");
+    YTLocalizable::setUserlanguage("fr");  // no such folder
+    EXPECT_EQ(YTLocalizable::localized("刚刚"), "刚刚");
+    YTLocalizable::setUserlanguage("zh-Hans");
+}
+
+TEST_F(LocalisationTest, StoredLanguageLoadsAtStartUp)
+{
+    pf::UserDefaults::standard().setString("userLanguage", "bo-CN");
+    YTLocalizable::initUserLanguageToChinese();
+    EXPECT_EQ(YTLocalizable::userLanguage(), "bo-CN");
+    EXPECT_EQ(YTLocalizable::bundle(), "bo-CN");
+    EXPECT_EQ(YTLocalizable::localized("确定"), "གཏན་འཁེལ།");
+    YTLocalizable::setUserlanguage("zh-Hans");
+}
+
+}  // namespace

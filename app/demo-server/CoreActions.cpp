@@ -1,0 +1,125 @@
+// Device registration, sessions, the settings document, pictures and voice clips.
+
+#include "app/demo-server/DemoServer.h"
+#include "platform/foundation/Strings.h"
+#include "platform/ui/Image.h"
+
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+namespace {
+
+// Pictures named in the community document are solid colours, made once at start-up at the
+// size the topics give them (avatars and channel pictures are square).
+void makePictures(DemoServer& demo)
+{
+    const pf::Json& community = demo.document("community.json");
+    std::map<std::string, std::pair<double, double>> sizes;
+    if (const pf::Json* topics = pf::json::find(community, "topics"); topics && topics->is_array()) {
+        for (const pf::Json& topic : *topics) {
+            const pf::Json* wh = pf::json::find(topic, "img_wh");
+            if (!wh || !wh->is_object())
+                continue;
+            for (const auto& [key, value] : wh->items()) {
+                if (key.size() > 1 && key[0] == 'w')
+                    sizes[key.substr(1)].first = static_cast<double>(pf::json::intValue(value));
+                else if (key.size() > 1 && key[0] == 'h')
+                    sizes[key.substr(1)].second = static_cast<double>(pf::json::intValue(value));
+            }
+        }
+    }
+    const pf::Json* pictures = pf::json::find(community, "pictures");
+    if (!pictures || !pictures->is_object())
+        return;
+    for (const auto& [id, colour] : pictures->items()) {
+        const std::string hex = colour.is_string() ? colour.get<std::string>() : std::string();
+        const unsigned long rgb = hex.size() == 7 ? std::strtoul(hex.c_str() + 1, nullptr, 16) : 0x888888;
+        auto [w, h] = sizes.count(id) ? sizes[id] : std::pair<double, double>{240, 240};
+        if (w <= 0 || h <= 0)
+            w = h = 240;
+        const pf::Color color = pf::Color::rgb255((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        const pf::ImagePtr image = pf::Image::withColor(color, pf::Size{w, h});
+        std::string jpeg = image ? image->jpegData(0.85) : std::string();
+        if (!jpeg.empty())
+            demo.putMedia(pf::json::intValue(pf::Json(id)), {std::move(jpeg), "image/jpeg"});
+    }
+}
+
+// The recorder names a clip "0_user_tmp<time>.<length in ms>.umamr".
+int clipLength(const std::string& fileName)
+{
+    const auto pieces = pf::split(fileName, ".");
+    return pieces.size() >= 3 ? static_cast<int>(pf::json::intValue(pf::Json(pieces[pieces.size() - 2]))) : 0;
+}
+
+const pf::test::FixturePart* firstFile(const FixtureRequest& request)
+{
+    for (const auto& part : request.parts) {
+        if (!part.fileName.empty())
+            return &part;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void registerCoreActions(DemoServer& demo)
+{
+    makePictures(demo);
+
+    demo.onAction("comm/get_udid_info", [&demo](const FixtureRequest& request) {
+        if (!demo.hasSecretKey(request))
+            return DemoServer::failure("secret_key error");
+        std::string safeMd5;
+        const std::string udid = demo.registerDevice(safeMd5);
+        return DemoServer::ok({{"udid", udid}, {"safe_md5", safeMd5}, {"msg", ""}});
+    });
+
+    demo.onAction("comm/get_udid_session", [&demo](const FixtureRequest& request) {
+        if (!demo.hasSecretKey(request))
+            return DemoServer::failure("secret_key error");
+        const auto session = demo.openSession(request.param("udid"), request.param("safe_md5"));
+        if (!session)
+            return DemoServer::failure("设备未注册");
+        return DemoServer::ok({{"session_id", *session}});
+    });
+
+    demo.onAction("app/get_app_settings", [&demo](const FixtureRequest& request) {
+        if (!demo.hasSecretKey(request))
+            return DemoServer::failure("secret_key error");
+        const pf::Json& settings = demo.document("app_settings.json");
+        if (!settings.is_object())
+            return DemoServer::failure("应用配置信息出错");
+        return FixtureReply::json(settings);
+    });
+
+    demo.onAction("comm/comm_img", [&demo](const FixtureRequest& request) {
+        const auto picture = demo.media(pf::json::intValue(pf::Json(request.param("id"))));
+        if (!picture)
+            return FixtureReply::text("no such picture", "text/plain", 404);
+        return FixtureReply::text(picture->bytes, picture->contentType);
+    });
+
+    demo.onAction("sns/get_audio_k", [&demo](const FixtureRequest& request) {
+        const auto clip = demo.media(pf::json::intValue(pf::Json(request.param("id"))));
+        if (!clip)
+            return FixtureReply::text("no such clip", "text/plain", 404);
+        return FixtureReply::text(clip->bytes, clip->contentType);
+    });
+
+    demo.onAction("comm/comm_up_img", [&demo](const FixtureRequest& request) {
+        const auto* part = firstFile(request);
+        if (!demo.hasSecretKey(request) || !part || part->data.empty())
+            return DemoServer::failure("上传失败");
+        const std::int64_t id = demo.addMedia({part->data, "image/jpeg"});
+        return DemoServer::ok({{"img_id", id}});
+    });
+
+    demo.onAction("comm/up_audio", [&demo](const FixtureRequest& request) {
+        const auto* part = firstFile(request);
+        if (!demo.hasSecretKey(request) || !part || part->data.empty())
+            return DemoServer::failure("上传失败");
+        const std::int64_t id = demo.addMedia({part->data, "audio/amr"});
+        return DemoServer::ok({{"audio_id", id}, {"xlen", clipLength(part->fileName)}});
+    });
+}

@@ -1,0 +1,126 @@
+#include "app/demo-server/DemoServer.h"
+
+#include <chrono>
+#include <random>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Home.h"
+
+namespace {
+
+std::string randomHex(int bytes)
+{
+    static std::mutex mutex;
+    static std::random_device random;
+    std::lock_guard lock(mutex);
+    std::string raw;
+    for (int i = 0; i < bytes; ++i)
+        raw.push_back(static_cast<char>(random() & 0xFF));
+    return pf::Crypto::hex(raw);
+}
+
+}  // namespace
+
+DemoServer::DemoServer(int port, std::string dataFolder)
+    : server_(port), dataFolder_(std::move(dataFolder))
+{
+    startTime_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    secretKey_ = pf::Bundle::main().string("secret_key").value_or("");
+    for (const std::string& name : pf::file::list(dataFolder_)) {
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0)
+            continue;
+        const auto text = pf::file::read(pf::file::join(dataFolder_, name));
+        const auto parsed = text ? pf::json::parse(*text) : std::nullopt;
+        documents_[name] = parsed ? *parsed : pf::Json();
+    }
+}
+
+void DemoServer::onAction(const std::string& action, pf::test::FixtureHandler handler)
+{
+    server_.onAction(action, std::move(handler));
+}
+
+const pf::Json& DemoServer::document(const std::string& fileName)
+{
+    static const pf::Json missing;
+    auto found = documents_.find(fileName);
+    return found == documents_.end() ? missing : found->second;
+}
+
+std::int64_t DemoServer::timestampAgo(const pf::Json& secondsAgo) const
+{
+    return static_cast<std::int64_t>(startTime_) - pf::json::intValue(secondsAgo);
+}
+
+bool DemoServer::hasSecretKey(const pf::test::FixtureRequest& request) const
+{
+    return !secretKey_.empty() && request.param("secret_key") == secretKey_;
+}
+
+// The proof is derived from the device id, so a device registered before a restart of the
+// server can still open a session (its old session is forgotten and it renews it).
+std::string DemoServer::proofFor(const std::string& udid) const
+{
+    return pf::Crypto::md5Hex("demo-device:" + secretKey_ + ":" + udid);
+}
+
+std::string DemoServer::registerDevice(std::string& safeMd5Out)
+{
+    const std::string random = randomHex(4);
+    const std::string udid = std::to_string(100000000 + std::stoul(random, nullptr, 16) % 900000000);
+    safeMd5Out = proofFor(udid);
+    return udid;
+}
+
+std::optional<std::string> DemoServer::openSession(const std::string& udid, const std::string& safeMd5)
+{
+    if (udid.empty() || safeMd5 != proofFor(udid))
+        return std::nullopt;
+    std::string session = randomHex(16);
+    std::lock_guard lock(mutex_);
+    sessions_.insert(session);
+    return session;
+}
+
+bool DemoServer::hasSession(const pf::test::FixtureRequest& request)
+{
+    std::lock_guard lock(mutex_);
+    return sessions_.count(request.param("s_id")) > 0;
+}
+
+std::int64_t DemoServer::addMedia(Media media)
+{
+    std::lock_guard lock(mutex_);
+    const std::int64_t id = nextId_++;
+    media_[id] = std::move(media);
+    return id;
+}
+
+void DemoServer::putMedia(std::int64_t id, Media media)
+{
+    std::lock_guard lock(mutex_);
+    media_[id] = std::move(media);
+}
+
+std::optional<DemoServer::Media> DemoServer::media(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    auto found = media_.find(id);
+    if (found == media_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+pf::test::FixtureReply DemoServer::ok(pf::Json reply)
+{
+    if (!reply.is_object())
+        reply = pf::Json::object();
+    reply["ret"] = 1;
+    return pf::test::FixtureReply::json(reply);
+}
+
+pf::test::FixtureReply DemoServer::failure(const std::string& message)
+{
+    return pf::test::FixtureReply::json({{"ret", 0}, {"msg", message}});
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "tests/support/FixtureServer.h"
+
+// The demo community server: the fixture server's HTTP code on 127.0.0.1 only, answering the
+// client's actions from the documents of a data folder (resources/demo by default). Each file
+// of this folder that answers actions exposes `void registerXxxActions(DemoServer&)`, called
+// from main.
+//
+// Handlers run on the server's threads: what they share goes through the locked members here.
+class DemoServer {
+public:
+    DemoServer(int port, std::string dataFolder);
+
+    pf::test::FixtureServer& http() { return server_; }
+    std::string baseUrl() const { return server_.baseUrl(); }
+    void onAction(const std::string& action, pf::test::FixtureHandler handler);
+
+    // A JSON document of the data folder, read at start-up; null when missing or damaged.
+    const pf::Json& document(const std::string& fileName);
+    // Seconds since 1970 when the server started: the demo's times are given as seconds before it.
+    double startTime() const { return startTime_; }
+    std::int64_t timestampAgo(const pf::Json& secondsAgo) const;
+
+    // The build's secret key, as the community server shares it with its client.
+    const std::string& secretKey() const { return secretKey_; }
+    bool hasSecretKey(const pf::test::FixtureRequest& request) const;
+
+    // Devices and sessions handed out: a new device id and the proof it presents for a session.
+    std::string registerDevice(std::string& safeMd5Out);
+    std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
+    // The request names a session this server handed out (its `s_id`).
+    bool hasSession(const pf::test::FixtureRequest& request);
+
+    // Pictures and voice clips served by id; made at start-up or uploaded.
+    struct Media {
+        std::string bytes;
+        std::string contentType;
+    };
+    std::int64_t addMedia(Media media);
+    void putMedia(std::int64_t id, Media media);
+    std::optional<Media> media(std::int64_t id);
+
+    // The common answers.
+    static pf::test::FixtureReply ok(pf::Json reply = pf::Json::object());
+    static pf::test::FixtureReply failure(const std::string& message);
+
+private:
+    std::string proofFor(const std::string& udid) const;
+
+    pf::test::FixtureServer server_;
+    std::string dataFolder_;
+    std::string secretKey_;
+    double startTime_ = 0;
+    std::map<std::string, pf::Json> documents_;
+
+    std::mutex mutex_;
+    std::int64_t nextId_ = 700000;
+    std::set<std::string> sessions_;
+    std::map<std::int64_t, Media> media_;
+};

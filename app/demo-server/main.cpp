@@ -1,0 +1,77 @@
+// The demo community server: serves a small community on 127.0.0.1 so that the client has
+// something to talk to at once.
+//
+//   demo-server [--port N] [--data FOLDER]
+//
+// N defaults to 8765, FOLDER to the demo folder of the resources.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/demo-server/DemoServer.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Home.h"
+
+// Each file that answers actions registers them here.
+void registerCoreActions(DemoServer& demo);
+
+namespace {
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--port N] [--data FOLDER]\n", program);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 8765;
+    std::string data;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "--port" || option == "-p") && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || value < 1 || value > 65535)
+                return usage(argv[0]);
+            port = static_cast<int>(value);
+        } else if ((option == "--data" || option == "-d") && i + 1 < argc) {
+            data = argv[++i];
+        } else {
+            return usage(argv[0]);
+        }
+    }
+    if (data.empty())
+        data = pf::file::join(pf::Bundle::main().resourcePath(), "demo");
+    if (!pf::file::isDirectory(data)) {
+        std::fprintf(stderr, "demo-server: no data folder at %s\n", data.c_str());
+        return 1;
+    }
+
+    // The server's threads must not take the stop signals: the main thread waits for them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    try {
+        DemoServer demo(port, data);
+        registerCoreActions(demo);
+        std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stop, &signal);
+        std::printf("demo-server: stopping\n");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo-server: cannot serve on 127.0.0.1:%d: %s\n", port, error.what());
+        return 1;
+    }
+    return 0;
+}

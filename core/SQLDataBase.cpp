@@ -1,0 +1,106 @@
+#include "core/SQLDataBase.h"
+
+#include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sqlite.h"
+
+namespace {
+
+constexpr const char* kFileName = "userSqliteDv.db";
+constexpr const char* kCreateTable = "create table if not exists user (key text PRIMARY KEY NOT NULL, value text)";
+
+// Insert first; the primary key refuses an existing key, and then the row is updated. An
+// insert refused for another reason leaves no row to update, which is a failure too.
+bool upsert(pf::Sqlite& db, const std::string& value, const std::string& key)
+{
+    if (db.run("insert into user (key, value) values(?,?)", {key, value}))
+        return true;
+    return db.run("update user set value = ? where key = ?", {value, key}) && db.changes() > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<pf::Sqlite> SQLDataBase::openStore(const std::string& fileName, const char* createTable,
+                                                   std::string* pathOut)
+{
+    const std::string path = pf::Home::documentPath(fileName);
+    if (pathOut)
+        *pathOut = path;
+    std::unique_ptr<pf::Sqlite> db = pf::Sqlite::open(path);
+    if (!db) {
+        pf::Log::error("database open failed! (%s)", fileName.c_str());
+        return nullptr;
+    }
+    // Also mends a file left without its table.
+    if (!db->exec(createTable)) {
+        pf::Log::error("database open failed! (%s has no usable table)", fileName.c_str());
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<pf::Sqlite> SQLDataBase::open()
+{
+    return openStore(kFileName, kCreateTable, &sqlPath);
+}
+
+bool SQLDataBase::save(const pf::Json& reply)
+{
+    if (!reply.is_object())
+        return false;
+    auto db = open();
+    if (!db)
+        return false;
+    // A session is only worth keeping whole: a failure part way rolls back to the old rows.
+    auto transaction = db->transaction();
+    if (!transaction.active() || !db->run("delete from user"))
+        return false;
+    for (const auto& [key, value] : reply.items()) {
+        if (!upsert(*db, pf::json::describe(value), key))
+            return false;
+    }
+    return transaction.commit();
+}
+
+void SQLDataBase::deleteData()
+{
+    if (auto db = open())
+        db->run("delete from user");
+}
+
+std::optional<std::map<std::string, std::string>> SQLDataBase::query()
+{
+    auto db = open();
+    if (!db)
+        return std::nullopt;
+    std::map<std::string, std::string> rows;
+    auto statement = db->prepare("select * from user");
+    while (statement && statement.step() == pf::SqlStatement::Step::Row) {
+        const std::string key = statement.text("key").value_or("");
+        rows[key] = key == "update" ? std::string() : statement.text("value").value_or("");
+    }
+    return rows;
+}
+
+std::optional<std::string> SQLDataBase::queryWithCondition(const std::string& key)
+{
+    auto db = open();
+    if (!db)
+        return std::nullopt;
+    auto statement = db->prepare("select * from user where key = ?");
+    if (!statement || !statement.bindText(1, key) || statement.step() != pf::SqlStatement::Step::Row)
+        return std::nullopt;
+    return statement.text("value");
+}
+
+bool SQLDataBase::updateValue(const std::string& value, const std::string& key)
+{
+    auto db = open();
+    return db && upsert(*db, value, key);
+}
+
+void SQLDataBase::change(const std::string& newValue, const std::string& oldValue)
+{
+    if (auto db = open())
+        db->run("update user set value = ? where value = ?", {newValue, oldValue});
+}

@@ -1,0 +1,64 @@
+#include "core/UploadImage.h"
+
+#include "core/ApiUrl.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+
+void UploadImage::fail(Completed completed, NetError error)
+{
+    pf::dispatchAsync([completed = std::move(completed), error = std::move(error)] {
+        if (completed)
+            completed(std::nullopt, error);
+    });
+}
+
+void UploadImage::upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
+                         pf::HttpProgress progress, Completed completed)
+{
+    pf::HttpOptions options;
+    options.acceptableContentTypes = {"text/html"};
+    options.parseJson = true;
+    pf::HttpClient::shared().postMultipart(
+        url, {}, {std::move(part)}, options, std::move(progress),
+        [logName, makeTag = std::move(makeTag), completed = std::move(completed)](const pf::HttpResult& result) {
+            if (!result.ok() || !result.json) {
+                pf::Log::warning("upload-img  Error: %d %s", result.errorCode, result.errorMessage.c_str());
+                if (completed)
+                    completed(std::nullopt,
+                              NetError{result.ok() ? pf::http::error::BadJson : result.errorCode, result.errorMessage});
+                return;
+            }
+            const pf::Json& reply = *result.json;
+            std::optional<std::string> tag;
+            if (pf::json::intValue(reply, "ret") != 0)
+                tag = makeTag(reply);
+            pf::Log::info("%s  %s", logName, tag ? "Success" : "refused");
+            if (completed)
+                completed(tag, std::nullopt);
+        });
+}
+
+void UploadImage::uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed)
+{
+    std::string jpeg = image ? image->jpegData(0.5) : std::string();
+    if (jpeg.empty()) {
+        fail(std::move(completed), NetError{pf::http::error::Unknown, "the picture cannot be encoded"});
+        return;
+    }
+    pf::HttpFilePart part{"0_test.jpg", "0_test.jpg", "image/jpg", std::move(jpeg)};
+    upload(
+        ApiUrl::v1UploadImage(), std::move(part), "upload-img",
+        [](const pf::Json& reply) -> std::optional<std::string> {
+            // An answer without the picture's id would make a tag pointing nowhere.
+            if (pf::json::isNullish(pf::json::find(reply, "img_id")))
+                return std::nullopt;
+            return pf::format("[img:%lld]", static_cast<long long>(pf::json::intValue(reply, "img_id")));
+        },
+        std::move(progress), std::move(completed));
+}
+
+void UploadImage::uploadWithImage(const pf::ImagePtr& image, Completed completed)
+{
+    uploadWithImage(image, pf::HttpProgress(), std::move(completed));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/NetRequest.h"
+#include "platform/foundation/Http.h"
+#include "platform/ui/Image.h"
+
+// Uploads one picture as a multipart form post and turns the server's answer into the picture
+// tag of the content markup, "[img:<id>]".
+class UploadImage {
+public:
+    // The tag on success; no tag and the error on a transport failure (or a picture that cannot
+    // be encoded); neither when the server refuses the upload. Called exactly once.
+    using Completed = std::function<void(const std::optional<std::string>& tag, const std::optional<NetError>& error)>;
+
+    static void uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed);
+    static void uploadWithImage(const pf::ImagePtr& image, Completed completed);
+
+    // The road both uploads share: posts `part` to `url`; a reply whose `ret` is not 0 gives
+    // the tag `makeTag` builds (none: refused).
+    using MakeTag = std::function<std::optional<std::string>(const pf::Json& reply)>;
+    static void upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
+                       pf::HttpProgress progress, Completed completed);
+    // Completes on the main loop's next turn with no tag and `error`.
+    static void fail(Completed completed, NetError error);
+};

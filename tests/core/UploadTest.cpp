@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include "core/ApiUrl.h"
+#include "core/UploadAudio.h"
+#include "core/UploadImage.h"
+#include "tests/core/CoreTestSupport.h"
+#include "tests/support/FixtureServer.h"
+
+namespace {
+
+using pf::test::FixtureReply;
+
+struct Outcome {
+    int calls = 0;
+    std::optional<std::string> tag;
+    std::optional<NetError> error;
+};
+
+class UploadTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        useInfo({{"app_kind", "ulmapp_qinghu"}, {"secret_key", "k3y-secret"}});
+        ApiUrl::setServerRoot(server.baseUrl());
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        CoreTest::TearDown();
+    }
+    UploadImage::Completed record(Outcome& outcome)
+    {
+        return [&outcome](const std::optional<std::string>& tag, const std::optional<NetError>& error) {
+            ++outcome.calls;
+            outcome.tag = tag;
+            outcome.error = error;
+        };
+    }
+    void settle()
+    {
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
+        pf::RunLoop::main().runUntilIdle();
+    }
+    Outcome uploadPicture()
+    {
+        Outcome outcome;
+        UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::rgb255(46, 139, 192), {64, 48}), record(outcome));
+        settle();
+        EXPECT_EQ(outcome.calls, 1);
+        return outcome;
+    }
+
+    pf::test::FixtureServer server;
+};
+
+TEST_F(UploadTest, PictureGivesASixtyFourBitTag)
+{
+    server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 5000000001LL}}));
+    std::int64_t total = 0;
+    Outcome outcome;
+    UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::rgb255(46, 139, 192), {64, 48}),
+                                 [&](std::int64_t, std::int64_t, std::int64_t expected) { total = expected; },
+                                 record(outcome));
+    settle();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.tag, "[img:5000000001]");
+    EXPECT_FALSE(outcome.error);
+    EXPECT_GT(total, 0);
+
+    const auto request = *server.lastRequest();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/qinghu");
+    EXPECT_EQ(request.query, "action=comm/comm_up_img&secret_key=k3y-secret");
+    ASSERT_EQ(request.parts.size(), 1u);
+    const auto& part = request.parts[0];
+    EXPECT_EQ(part.name, "0_test.jpg");
+    EXPECT_EQ(part.fileName, "0_test.jpg");
+    EXPECT_EQ(part.contentType, "image/jpg");
+    const pf::ImagePtr sent = pf::Image::fromData(part.data);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->pixelWidth(), 64);
+    EXPECT_EQ(sent->pixelHeight(), 48);
+    EXPECT_EQ(request.findParam("s_id"), std::nullopt);  // uploads carry no session
+}
+
+TEST_F(UploadTest, VoiceClipGivesItsTagOnALineOfItsOwn)
+{
+    server.onAction("comm/up_audio", FixtureReply::json({{"ret", 1}, {"audio_id", "12"}, {"xlen", 3400}}));
+    const std::string name = "0_user_tmp1781496000000.3400.umamr";
+    const std::string bytes = std::string("#!AMR\n") + std::string(300, '\x3c');
+    ASSERT_TRUE(pf::file::write(home.file(name), bytes));
+    Outcome outcome;
+    UploadAudio::uploadWithFilePath(home.file(name), record(outcome));
+    settle();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.tag, "\n[yy:12:3400]\n");
+
+    const auto request = *server.lastRequest();
+    EXPECT_EQ(request.query, "action=comm/up_audio&secret_key=k3y-secret");
+    ASSERT_EQ(request.parts.size(), 1u);
+    EXPECT_EQ(request.parts[0].name, name);
+    EXPECT_EQ(request.parts[0].fileName, name);
+    EXPECT_EQ(request.parts[0].contentType, "audio");
+    EXPECT_EQ(request.parts[0].data, bytes);
+}
+
+TEST_F(UploadTest, RefusedUploadGivesNeitherTagNorError)
+{
+    for (const pf::Json& reply : {pf::Json{{"ret", 0}, {"msg", "图片太大"}}, pf::Json{{"ret", "0"}, {"img_id", 77}},
+                                  pf::Json{{"ret", 1}}, pf::Json{{"ret", 1}, {"img_id", nullptr}}}) {
+        SCOPED_TRACE(reply.dump());
+        server.onAction("comm/comm_up_img", FixtureReply::json(reply));
+        const Outcome outcome = uploadPicture();
+        EXPECT_FALSE(outcome.tag);
+        EXPECT_FALSE(outcome.error);
+    }
+}
+
+TEST_F(UploadTest, TransportFailuresGiveTheError)
+{
+    FixtureReply jsonLabelled = FixtureReply::json({{"ret", 1}, {"img_id", 5}});
+    jsonLabelled.contentType = "application/json";
+    for (const FixtureReply& reply : {FixtureReply::text("busy", "text/html", 503), jsonLabelled}) {
+        server.onAction("comm/comm_up_img", reply);
+        const Outcome outcome = uploadPicture();
+        EXPECT_FALSE(outcome.tag);
+        EXPECT_TRUE(outcome.error);
+    }
+    server.refuseConnections();
+    const Outcome refused = uploadPicture();
+    EXPECT_FALSE(refused.tag);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, pf::http::error::NotConnected);
+
+    // A clip that cannot be read never leaves the device, and the caller still hears once.
+    Outcome missing;
+    UploadAudio::uploadWithFilePath(home.file("gone.umamr"), record(missing));
+    EXPECT_EQ(missing.calls, 0);
+    settle();
+    EXPECT_EQ(missing.calls, 1);
+    EXPECT_FALSE(missing.tag);
+    EXPECT_TRUE(missing.error);
+}
+
+}  // namespace
