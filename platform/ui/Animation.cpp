@@ -95,54 +95,75 @@ bool Animation::areAnimationsEnabled()
     return globals().enabled;
 }
 
-void Animation::viewWillChange(View& view)
+namespace {
+AnimationTrack& trackOf(ViewAnimationState& s, Animation::Property p)
+{
+    switch (p) {
+    case Animation::Property::Center: return s.centerTrack;
+    case Animation::Property::Bounds: return s.boundsTrack;
+    case Animation::Property::Alpha: return s.alphaTrack;
+    default: return s.transformTrack;
+    }
+}
+}  // namespace
+
+void Animation::viewWillChange(View& view, Property property)
 {
     auto& g = globals();
-    if (!inAnimationBlock() || !g.enabled || g.blocks.back().duration <= 0) {
+    bool animate = inAnimationBlock() && g.enabled && g.blocks.back().duration > 0;
+    if (!animate) {
         // A change made outside an animation shows at once.
-        view.animation_.reset();
+        if (view.animation_)
+            trackOf(*view.animation_, property).active = false;
         return;
     }
     const Block& block = g.blocks.back();
-    if (view.animation_ && view.animation_->block == block.id)
+    if (!view.animation_)
+        view.animation_ = std::make_unique<ViewAnimationState>();
+    ViewAnimationState& state = *view.animation_;
+    AnimationTrack& track = trackOf(state, property);
+    if (track.active && track.block == block.id)
         return;
     // Start from what is on screen now, so a new animation picks up where another one is.
-    auto state = std::make_unique<ViewAnimationState>();
-    state->block = block.id;
-    state->start = block.start;
-    state->delay = block.delay;
-    state->duration = block.duration;
-    state->options = block.options;
-    state->center = view.presentationCenter();
-    state->bounds = view.presentationBounds();
-    state->alpha = view.presentationAlpha();
-    state->transform = view.presentationTransform();
-    view.animation_ = std::move(state);
+    switch (property) {
+    case Property::Center: state.center = view.presentationCenter(); break;
+    case Property::Bounds: state.bounds = view.presentationBounds(); break;
+    case Property::Alpha: state.alpha = view.presentationAlpha(); break;
+    case Property::Transform: state.transform = view.presentationTransform(); break;
+    }
+    track.active = true;
+    track.block = block.id;
+    track.start = block.start;
+    track.delay = block.delay;
+    track.duration = block.duration;
+    track.options = block.options;
 }
 
-double Animation::progress(const View& view)
+double Animation::progress(const View& view, Property property)
 {
-    const auto& s = view.animation_;
-    if (!s)
+    if (!view.animation_)
         return 1;
-    double elapsed = RunLoop::main().now() - s->start - s->delay;
+    const AnimationTrack& s = trackOf(*view.animation_, property);
+    if (!s.active)
+        return 1;
+    double elapsed = RunLoop::main().now() - s.start - s.delay;
     if (elapsed < 0)
         return 0;
-    if (s->duration <= 0)
+    if (s.duration <= 0)
         return 1;
-    double t = elapsed / s->duration;
-    if (s->options.repeat) {
-        if (s->options.autoreverse) {
+    double t = elapsed / s.duration;
+    if (s.options.repeat) {
+        if (s.options.autoreverse) {
             double phase = std::fmod(t, 2.0);
             t = phase <= 1 ? phase : 2 - phase;
         } else {
             t = std::fmod(t, 1.0);
         }
-        return applyCurve(s->options.curve, t);
+        return applyCurve(s.options.curve, t);
     }
     if (t >= 1)
         return 1;
-    return applyCurve(s->options.curve, t);
+    return applyCurve(s.options.curve, t);
 }
 
 }  // namespace pf

@@ -37,9 +37,10 @@ public:
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
 
-    // Used by View's setters.
-    static void viewWillChange(View& view);
-    static double progress(const View& view);
+    // Used by View's setters and its presentation values.
+    enum class Property { Center, Bounds, Alpha, Transform };
+    static void viewWillChange(View& view, Property property);
+    static double progress(const View& view, Property property);
 };
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #include "platform/ui/Responder.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -10,6 +11,9 @@ std::weak_ptr<Responder>& firstResponderSlot()
     static std::weak_ptr<Responder> slot;
     return slot;
 }
+// Inside becomeFirstResponder, the old responder's resignation is part of a focus move: the
+// keyboard must not go down and come up again.
+int focusMoves = 0;
 }  // namespace
 
 Point Touch::locationInView(const View* view) const
@@ -45,11 +49,17 @@ bool Responder::becomeFirstResponder()
     if (!canBecomeFirstResponder())
         return false;
     if (auto current = currentFirstResponder()) {
-        if (!current->resignFirstResponder())
+        ++focusMoves;
+        bool resigned = current->resignFirstResponder();
+        --focusMoves;
+        if (!resigned) {
+            Keyboard::shared().firstResponderChanged();
             return false;
+        }
     }
     firstResponderSlot() = weak_from_this();
     didBecomeFirstResponder();
+    Keyboard::shared().firstResponderChanged();
     return true;
 }
 
@@ -61,7 +71,15 @@ bool Responder::resignFirstResponder()
         return false;
     firstResponderSlot().reset();
     didResignFirstResponder();
+    if (focusMoves == 0)
+        Keyboard::shared().firstResponderChanged();
     return true;
+}
+
+void Responder::reloadInputViews()
+{
+    if (isFirstResponder())
+        Keyboard::shared().firstResponderChanged();
 }
 
 void Responder::touchesBegan(const TouchSet& touches)

@@ -66,6 +66,16 @@ public:
     // Typed text and the delete key, sent to the first responder; views that edit text answer.
     virtual void insertText(const std::string& text) {}
     virtual void deleteBackward() {}
+    // The return key; answers whether the responder took it.
+    virtual bool returnKeyPressed() { return false; }
+
+    // Whether the keyboard comes up while this is the first responder, and the view shown in
+    // its place (a face panel) and above it; null: the standard keyboard and nothing above.
+    virtual bool needsKeyboard() const { return false; }
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    // Asks the keyboard to show this responder's input view again after it changed.
+    void reloadInputViews();
 
 protected:
     Responder() = default;

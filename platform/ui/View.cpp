@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewAnimationState.h"
 #include "platform/ui/ViewController.h"
@@ -62,7 +63,10 @@ void View::setFrame(const Rect& frame)
     Point c = frame.center();
     if (c == center_ && size == bounds_.size)
         return;
-    animatableWillChange();
+    if (c != center_)
+        Animation::viewWillChange(*this, Animation::Property::Center);
+    if (size != bounds_.size)
+        Animation::viewWillChange(*this, Animation::Property::Bounds);
     center_ = c;
     if (size != bounds_.size) {
         Size old = bounds_.size;
@@ -78,7 +82,7 @@ void View::setBounds(const Rect& bounds)
 {
     if (bounds == bounds_)
         return;
-    animatableWillChange();
+    Animation::viewWillChange(*this, Animation::Property::Bounds);
     Size old = bounds_.size;
     bounds_ = bounds;
     if (old != bounds.size) {
@@ -92,7 +96,7 @@ void View::setCenter(Point center)
 {
     if (center == center_)
         return;
-    animatableWillChange();
+    Animation::viewWillChange(*this, Animation::Property::Center);
     center_ = center;
     markWindowDirty();
 }
@@ -101,7 +105,7 @@ void View::setTransform(const AffineTransform& transform)
 {
     if (transform == transform_)
         return;
-    animatableWillChange();
+    Animation::viewWillChange(*this, Animation::Property::Transform);
     transform_ = transform;
     markWindowDirty();
 }
@@ -351,7 +355,6 @@ void View::setBackgroundColor(const Color& color)
 {
     if (color == backgroundColor_)
         return;
-    animatableWillChange();
     backgroundColor_ = color;
     setNeedsDisplay();
 }
@@ -361,7 +364,7 @@ void View::setAlpha(double alpha)
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_)
         return;
-    animatableWillChange();
+    Animation::viewWillChange(*this, Animation::Property::Alpha);
     alpha_ = alpha;
     markWindowDirty();
 }
@@ -445,24 +448,6 @@ void View::markWindowDirty()
     if (auto w = dynamic_cast<const Window*>(rootOf(this)))
         w->windowContentChanged();
 }
-
-namespace {
-void roundedRectPath(cairo_t* cr, const Rect& r, double radius)
-{
-    radius = std::min({radius, r.width() / 2, r.height() / 2});
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-        return;
-    }
-    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-}  // namespace
 
 void View::renderInContext(cairo_t* cr)
 {
@@ -677,32 +662,25 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
 
 // ---- animation ----
 
-void View::animatableWillChange()
-{
-    Animation::viewWillChange(*this);
-}
-
 bool View::isAnimating() const
 {
-    return animation_ && Animation::progress(*this) < 1;
+    using P = Animation::Property;
+    return animation_ && (Animation::progress(*this, P::Center) < 1 || Animation::progress(*this, P::Bounds) < 1 ||
+                          Animation::progress(*this, P::Alpha) < 1 || Animation::progress(*this, P::Transform) < 1);
 }
 
 Point View::presentationCenter() const
 {
-    if (!animation_)
-        return center_;
-    double t = Animation::progress(*this);
+    double t = Animation::progress(*this, Animation::Property::Center);
     if (t >= 1)
         return center_;
-    return {animation_->center.x + (center_.x - animation_->center.x) * t,
-            animation_->center.y + (center_.y - animation_->center.y) * t};
+    const Point& a = animation_->center;
+    return {a.x + (center_.x - a.x) * t, a.y + (center_.y - a.y) * t};
 }
 
 Rect View::presentationBounds() const
 {
-    if (!animation_)
-        return bounds_;
-    double t = Animation::progress(*this);
+    double t = Animation::progress(*this, Animation::Property::Bounds);
     if (t >= 1)
         return bounds_;
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
@@ -713,9 +691,7 @@ Rect View::presentationBounds() const
 
 double View::presentationAlpha() const
 {
-    if (!animation_)
-        return alpha_;
-    double t = Animation::progress(*this);
+    double t = Animation::progress(*this, Animation::Property::Alpha);
     if (t >= 1)
         return alpha_;
     return animation_->alpha + (alpha_ - animation_->alpha) * t;
@@ -723,9 +699,7 @@ double View::presentationAlpha() const
 
 AffineTransform View::presentationTransform() const
 {
-    if (!animation_)
-        return transform_;
-    double t = Animation::progress(*this);
+    double t = Animation::progress(*this, Animation::Property::Transform);
     if (t >= 1)
         return transform_;
     auto mix = [t](double a, double b) { return a + (b - a) * t; };

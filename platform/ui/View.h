@@ -183,7 +183,6 @@ private:
     void notifyWindowChange(Window* oldWindow, Window* newWindow, bool after);
     void resizeSubviews(Size oldSize);
     void renderSubview(cairo_t* cr, View& sub);
-    void animatableWillChange();
     void markWindowDirty();
 
     Point center_;

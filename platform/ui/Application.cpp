@@ -1,0 +1,42 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/Window.h"
+
+namespace pf {
+
+Application& Application::sharedApplication()
+{
+    static Application app;
+    return app;
+}
+
+std::shared_ptr<Window> Application::keyWindow() const
+{
+    return Window::keyWindow();
+}
+
+bool Application::canOpenURL(const std::string& url) const
+{
+    auto colon = url.find(':');
+    return colon != std::string::npos && colon > 0;
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!canOpenURL(url))
+        return false;
+    opened_.push_back(url);
+    return urlOpener ? urlOpener(url) : true;
+}
+
+void Application::reset()
+{
+    statusBarStyle_ = StatusBarStyle::Default;
+    statusBarHidden_ = false;
+    orientation_ = InterfaceOrientation::Portrait;
+    badge_ = 0;
+    opened_.clear();
+    urlOpener = nullptr;
+}
+
+}  // namespace pf

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class View;
+
+// Keyboard notices, posted by the keyboard stand-in to every observer (sender: none).
+// userInfo: "frameBegin" and "frameEnd" ({x, y, width, height} in screen points),
+// "animationDuration" (seconds) and "animationCurve" (an AnimationCurve as a number).
+inline constexpr const char* kKeyboardWillShowNotification = "KeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "KeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "KeyboardDidHideNotification";
+
+// The on-screen keyboard of the phone, stood in for: a 216-point panel (or the first
+// responder's input view, at its own height) at the bottom of the key window. It comes up when
+// a responder that takes text becomes first responder, changes with a reloaded input view, and
+// goes down when no such responder is left; every step is announced with its frames first.
+class Keyboard {
+public:
+    static constexpr double kHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+
+    static Keyboard& shared();
+
+    bool isVisible() const { return visible_; }
+    // Where it is now (or would be shown) in screen points.
+    Rect frame() const { return frame_; }
+    // The view on the key window that holds the keys or the input view.
+    std::shared_ptr<View> hostView() const;
+
+    // Typing as a person would, into the first responder.
+    void type(const std::string& text);
+    void deleteBackward();
+    void pressReturn();
+
+    // Called when the first responder changes or reloads its input views.
+    void firstResponderChanged();
+    // Drops the keyboard without notices (a test starting afresh).
+    void reset();
+
+    // Readers of a notice's userInfo.
+    static Rect frameBegin(const Notification& notification);
+    static Rect frameEnd(const Notification& notification);
+    static double animationDuration(const Notification& notification);
+    static int animationCurve(const Notification& notification);
+
+private:
+    Keyboard() = default;
+    void post(const char* name, const Rect& begin, const Rect& end);
+
+    bool visible_ = false;
+    Rect frame_;
+    std::shared_ptr<View> host_;
+    std::shared_ptr<View> shownInputView_;
+    std::shared_ptr<Timer> didTimer_;
+};
+
+}  // namespace pf

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/ui/PlainText.h"
+#include "platform/ui/TextEditing.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class Font;
+class TextView;
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView& view) { return true; }
+    virtual void textViewDidBeginEditing(TextView& view) {}
+    virtual bool textViewShouldEndEditing(TextView& view) { return true; }
+    virtual void textViewDidEndEditing(TextView& view) {}
+    // `range` in UTF-16 units; "\n" is the return key.
+    virtual bool shouldChangeTextInRange(TextView& view, TextRange range, const std::string& text) { return true; }
+    virtual void textViewDidChange(TextView& view) {}
+    virtual void textViewDidChangeSelection(TextView& view) {}
+};
+
+inline constexpr const char* kTextViewTextDidChangeNotification = "TextViewTextDidChangeNotification";
+
+// Several lines of text, editable by default. Text is inserted at the cursor (over the
+// selection) and the delete key removes the whole character before it; changes made in code
+// tell no delegate.
+class TextView : public View {
+public:
+    static std::shared_ptr<TextView> create(const Rect& frame = {});
+
+    const std::string& text() const { return buffer_.text; }
+    void setText(const std::string& text);
+    std::shared_ptr<Font> font() const { return font_; }
+    void setFont(const std::shared_ptr<Font>& font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool selectable = true;
+    TextRange selectedRange() const { return buffer_.selection; }
+    void setSelectedRange(TextRange range);
+    EdgeInsets textContainerInset() const { return inset_; }
+    void setTextContainerInset(const EdgeInsets& inset);
+    std::weak_ptr<TextViewDelegate> delegate;
+
+    // The height the whole text takes at this width, insets included.
+    Size contentSize() const;
+    void setInputView(const std::shared_ptr<View>& view) { inputView_ = view; }
+    void setInputAccessoryView(const std::shared_ptr<View>& view) { accessoryView_ = view; }
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool needsKeyboard() const override { return editable_; }
+    std::shared_ptr<View> inputView() const override { return inputView_; }
+    std::shared_ptr<View> inputAccessoryView() const override { return accessoryView_; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+
+    void touchesBegan(const TouchSet& touches) override {}
+    void touchesMoved(const TouchSet& touches) override {}
+    void touchesEnded(const TouchSet& touches) override;
+    void touchesCancelled(const TouchSet& touches) override {}
+    Size sizeThatFits(Size size) const override;
+    void draw(cairo_t* cr, const Rect& rect) override;
+
+protected:
+    explicit TextView(const Rect& frame);
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    void change(TextRange range, const std::string& replacement);
+    TextStyle style() const;
+
+    TextEditBuffer buffer_;
+    std::shared_ptr<Font> font_;
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    EdgeInsets inset_{8, 5, 8, 5};
+    std::shared_ptr<View> inputView_, accessoryView_;
+};
+
+}  // namespace pf

@@ -1,0 +1,223 @@
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/UITest.h"
+
+#include <string>
+#include <vector>
+
+using namespace pf;
+using namespace pf::test;
+
+namespace {
+
+std::vector<std::string> events;
+
+// A screen that writes its life cycle into `events` as "name:event".
+class Screen : public ViewController {
+public:
+    static std::shared_ptr<Screen> create(const std::string& name)
+    {
+        std::shared_ptr<Screen> s(new Screen());
+        s->name = name;
+        s->setTitle(name);
+        return s;
+    }
+    std::string name;
+    void viewDidLoad() override { events.push_back(name + ":load"); }
+    void viewWillAppear(bool) override { events.push_back(name + ":willAppear"); }
+    void viewDidAppear(bool) override { events.push_back(name + ":didAppear"); }
+    void viewWillDisappear(bool) override { events.push_back(name + ":willDisappear"); }
+    void viewDidDisappear(bool) override { events.push_back(name + ":didDisappear"); }
+};
+
+using Events = std::vector<std::string>;
+
+class ControllerTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        events.clear();
+    }
+    Events take()
+    {
+        Events e;
+        e.swap(events);
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, PushAndPopCallAppearanceOnceEachAndReleaseThePoppedScreen)
+{
+    auto a = Screen::create("A");
+    auto nav = NavigationController::create(a);
+    show(nav);
+    EXPECT_EQ(take(), (Events{"A:load", "A:willAppear", "A:didAppear"}));
+
+    auto b = Screen::create("B");
+    std::weak_ptr<Screen> weakB = b;
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Events{"B:load", "A:willDisappear", "B:willAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(b->navigationController(), nav);
+    advance(0.3);
+    EXPECT_EQ(take(), (Events{"A:didDisappear", "B:didAppear"}));
+    EXPECT_EQ(a->view()->window(), nullptr) << "the covered screen leaves the window";
+    EXPECT_EQ(b->view()->frame().x(), 0);
+
+    // The back button is titled after the screen below and pops.
+    auto back = nav->navigationBar()->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), "A");
+    b.reset();
+    ASSERT_TRUE(tap(back));
+    EXPECT_EQ(take(), (Events{"B:willDisappear", "A:willAppear"}));
+    settle();
+    EXPECT_EQ(take(), (Events{"B:didDisappear", "A:didAppear"}));
+    EXPECT_TRUE(weakB.expired());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr) << "the root stays";
+}
+
+TEST_F(ControllerTest, PushDuringARunningPushFinishesTheFirstOneAtOnce)
+{
+    auto nav = NavigationController::create(Screen::create("A"));
+    show(nav);
+    take();
+    nav->pushViewController(Screen::create("B"), true);
+    nav->pushViewController(Screen::create("C"), true);
+    EXPECT_EQ(take(), (Events{"B:load", "A:willDisappear", "B:willAppear", "A:didDisappear", "B:didAppear", "C:load",
+                              "B:willDisappear", "C:willAppear"}));
+    settle();
+    EXPECT_EQ(take(), (Events{"B:didDisappear", "C:didAppear"}));
+    nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Events{"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+    ASSERT_EQ(nav->view()->subviews().size(), 2u) << "only the root's view and the bar are left";
+}
+
+TEST_F(ControllerTest, PresentAndDismissCoverTheWholeWindowAndRunCompletionsAfterTheAnimation)
+{
+    auto a = Screen::create("A");
+    auto nav = NavigationController::create(a);
+    show(nav);
+    take();
+    auto c = Screen::create("C");
+    auto wrapper = NavigationController::create(c);
+    bool presented = false;
+    a->presentViewController(wrapper, true, [&] { presented = true; });
+    EXPECT_EQ(take(), (Events{"C:load", "A:willDisappear", "C:willAppear"}));
+    EXPECT_FALSE(presented);
+    EXPECT_EQ(nav->presentedViewController(), wrapper) << "presented from the outermost container";
+    EXPECT_EQ(c->presentingViewController(), nav);
+    advance(0.3);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(take(), (Events{"A:didDisappear", "C:didAppear"}));
+    EXPECT_EQ(wrapper->view()->frame(), window->bounds());
+    EXPECT_EQ(a->view()->window(), nullptr);
+
+    bool dismissed = false;
+    c->dismissViewControllerAnimated(true, [&] { dismissed = true; });
+    EXPECT_EQ(take(), (Events{"C:willDisappear", "A:willAppear"}));
+    EXPECT_EQ(a->view()->window(), window);
+    settle();
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(take(), (Events{"C:didDisappear", "A:didAppear"}));
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(wrapper->view()->window(), nullptr);
+}
+
+TEST_F(ControllerTest, TabsSwitchAppearanceAskTheDelegateOnlyForTapsAndHideForPushedScreens)
+{
+    struct Delegate : TabBarControllerDelegate {
+        std::vector<int> selected;
+        bool allow = true;
+        bool shouldSelectViewController(TabBarController&, ViewController&) override { return allow; }
+        void didSelectViewController(TabBarController& tab, ViewController&) override
+        {
+            selected.push_back(tab.selectedIndex());
+        }
+    };
+    auto a = Screen::create("A");
+    auto b = Screen::create("B");
+    auto nav = NavigationController::create(a);
+    auto tab = TabBarController::create();
+    auto delegate = std::make_shared<Delegate>();
+    tab->delegate = delegate;
+    tab->setViewControllers({nav, b});
+    show(tab);
+    EXPECT_EQ(take(), (Events{"A:load", "A:willAppear", "A:didAppear"}));
+
+    auto bar = tab->tabBar();
+    Rect slot = bar->itemFrame(1);
+    ASSERT_TRUE(tapAt(bar->convertPointToView(slot.center(), nullptr)));
+    EXPECT_EQ(tab->selectedIndex(), 1);
+    EXPECT_EQ(delegate->selected, std::vector<int>{1});
+    EXPECT_EQ(take(), (Events{"A:willDisappear", "B:load", "B:willAppear", "A:didDisappear", "B:didAppear"}));
+
+    tab->setSelectedIndex(0);
+    EXPECT_EQ(delegate->selected, std::vector<int>{1}) << "selection in code tells no delegate";
+    EXPECT_EQ(take(), (Events{"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
+    delegate->allow = false;
+    tapAt(bar->convertPointToView(slot.center(), nullptr));
+    EXPECT_EQ(tab->selectedIndex(), 0);
+
+    auto pushed = Screen::create("P");
+    pushed->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(pushed, false);
+    EXPECT_TRUE(tab->isTabBarHidden());
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(tab->isTabBarHidden());
+
+    // A badge draws a red mark on its item.
+    b->tabBarItem()->setBadgeValue("3");
+    auto pixels = render(*window, 1);
+    Point badge = bar->convertPointToView({slot.midX() + 12, slot.y() + 11}, nullptr);
+    EXPECT_TRUE(colorNear(pixelAt(pixels.get(), int(badge.x), int(badge.y)), Color::rgb255(255, 59, 48), 0.1));
+}
+
+TEST_F(ControllerTest, ScreensExtendUnderTheBarsUnlessTheyOptOut)
+{
+    auto a = Screen::create("A");
+    a->edgesForExtendedLayout = RectEdge::None;
+    auto nav = NavigationController::create(a);
+    auto tab = TabBarController::create();
+    tab->setViewControllers({nav});
+    show(tab);
+    EXPECT_EQ(a->view()->frame(), Rect(0, 64, 320, 568 - 64 - 49));
+    auto b = Screen::create("B");
+    nav->pushViewController(b, false);
+    EXPECT_EQ(b->view()->frame(), Rect(0, 0, 320, 568));
+    // Bar items: ordered right items from the edge inwards, tapping one runs its action.
+    int taps = 0;
+    b->navigationItem()->setRightBarButtonItems(
+        {BarButtonItem::create("一", BarButtonItemStyle::Plain, [&](BarButtonItem&) { ++taps; }),
+         BarButtonItem::create("二", BarButtonItemStyle::Plain, nullptr)});
+    window->layoutIfNeeded();
+    auto one = findViewWithText(nav->navigationBar(), "一");
+    auto two = findViewWithText(nav->navigationBar(), "二");
+    ASSERT_TRUE(one && two);
+    EXPECT_GT(one->convertPointToView({}, nullptr).x, two->convertPointToView({}, nullptr).x);
+    EXPECT_TRUE(tapText("一"));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControllerTest, StoryboardMakesScenesByIdentifier)
+{
+    auto board = Storyboard::storyboardWithName("ControllerTest");
+    board->registerScene("Detail", [] { return Screen::create("D"); });
+    auto vc = board->instantiateViewControllerWithIdentifier("Detail");
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->storyboard(), board);
+    EXPECT_NE(board->instantiateViewControllerWithIdentifier("Detail"), vc) << "a fresh one each time";
+    EXPECT_EQ(board->instantiateViewControllerWithIdentifier("Missing"), nullptr);
+}

@@ -1,0 +1,211 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "tests/support/UITest.h"
+
+using namespace pf;
+using namespace pf::test;
+
+namespace {
+
+class InputTest : public UITest {
+protected:
+    // Every keyboard notice as "name height@y".
+    std::vector<std::string> notices;
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    void SetUp() override
+    {
+        UITest::SetUp();
+        for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+            NotificationCenter::defaultCenter().addObserver(owner, name, nullptr, [this](const Notification& n) {
+                Rect end = Keyboard::frameEnd(n);
+                notices.push_back(std::string(n.name == kKeyboardWillShowNotification ? "show " : "hide ") +
+                                  std::to_string(int(end.height())) + "@" + std::to_string(int(end.y())));
+                EXPECT_DOUBLE_EQ(Keyboard::animationDuration(n), 0.25);
+            });
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(InputTest, KeyboardNoticesFollowFocusAndInputViews)
+{
+    auto a = TextField::create({10, 100, 200, 30});
+    auto b = TextView::create({10, 150, 200, 80});
+    window->addSubview(a);
+    window->addSubview(b);
+    ASSERT_TRUE(tap(a));
+    EXPECT_TRUE(a->isFirstResponder());
+    EXPECT_EQ(notices, std::vector<std::string>{"show 216@352"});
+    ASSERT_TRUE(tap(b));
+    EXPECT_EQ(notices.size(), 1u) << "moving focus keeps the keyboard up";
+
+    auto faces = View::create({0, 0, 320, 200});
+    b->setInputView(faces);
+    b->reloadInputViews();
+    EXPECT_EQ(notices.back(), "show 200@368");
+    settle();
+    EXPECT_EQ(faces->window(), window) << "the input view is on screen in the keyboard's place";
+    b->setInputView(nullptr);
+    b->reloadInputViews();
+    EXPECT_EQ(notices.back(), "show 216@352");
+
+    window->endEditing(true);
+    EXPECT_EQ(notices.back(), "hide 216@568");
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    window->endEditing(true);
+    EXPECT_EQ(notices.size(), 4u) << "no second hide";
+}
+
+TEST_F(InputTest, TextFieldAsksBeforeChangesInUtf16RangesAndReturnEndsOnExit)
+{
+    struct Limit : TextFieldDelegate {
+        std::vector<TextRange> ranges;
+        int returns = 0;
+        bool shouldChangeCharactersInRange(TextField& f, TextRange range, const std::string& r) override
+        {
+            ranges.push_back(range);
+            return utf16::length(f.text()) - range.length + utf16::length(r) <= 4;
+        }
+        bool textFieldShouldReturn(TextField& f) override
+        {
+            ++returns;
+            f.resignFirstResponder();
+            return true;
+        }
+    };
+    auto field = TextField::create({10, 100, 200, 30});
+    auto limit = std::make_shared<Limit>();
+    field->delegate = limit;
+    int changes = 0;
+    field->addTarget([&](Control&) { ++changes; }, ControlEvent::EditingChanged);
+    window->addSubview(field);
+    tap(field);
+    typeText("😀a");  // three UTF-16 units
+    typeText("bc");   // would make five: refused
+    EXPECT_EQ(field->text(), "😀a");
+    EXPECT_EQ(limit->ranges, (std::vector<TextRange>{{0, 0}, {3, 0}}));
+    pressDelete();
+    EXPECT_EQ(limit->ranges.back(), (TextRange{2, 1}));
+    pressDelete();
+    EXPECT_EQ(limit->ranges.back(), (TextRange{0, 2})) << "the emoji goes as a whole";
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(changes, 3);
+    pressReturn();
+    EXPECT_EQ(limit->returns, 1);
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(InputTest, TextViewInsertsAtTheCursorAndGrowsWithItsText)
+{
+    auto tv = TextView::create({0, 0, 200, 40});
+    window->addSubview(tv);
+    tv->setText("你好世界");
+    tv->setSelectedRange({2, 0});
+    tv->insertText("[f001]");
+    EXPECT_EQ(tv->text(), "你好[f001]世界");
+    EXPECT_EQ(tv->selectedRange(), (TextRange{8, 0}));
+    tv->setSelectedRange({0, 2});
+    tv->deleteBackward();
+    EXPECT_EQ(tv->text(), "[f001]世界");
+    double one = tv->contentSize().height;
+    tv->setText(std::string(200, 'x') + " end");
+    EXPECT_GT(tv->contentSize().height, one * 2);
+    tv->setEditable(false);
+    tv->insertText("y");
+    EXPECT_EQ(tv->text().back(), 'd');
+}
+
+TEST_F(InputTest, DoubleTapWinsOverASingleTapThatWaitsForItToFail)
+{
+    auto view = View::create({0, 0, 320, 568});
+    window->addSubview(view);
+    int singles = 0, doubles = 0;
+    auto single = TapGestureRecognizer::create([&](GestureRecognizer&) { ++singles; });
+    auto twice = TapGestureRecognizer::create([&](GestureRecognizer&) { ++doubles; });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    view->addGestureRecognizer(single);
+    view->addGestureRecognizer(twice);
+
+    tapAt({100, 100});
+    EXPECT_EQ(singles, 0) << "waits for the double tap to fail";
+    advance(0.4);
+    EXPECT_EQ(singles, 1);
+
+    tapAt({100, 100});
+    advance(0.1);
+    tapAt({102, 101});
+    EXPECT_EQ(doubles, 1);
+    advance(1);
+    EXPECT_EQ(singles, 1) << "the single tap failed with the double one recognized";
+}
+
+TEST_F(InputTest, LongPressPanAndSwipeReportTheirStates)
+{
+    auto view = View::create({0, 0, 320, 568});
+    window->addSubview(view);
+    std::vector<GestureState> pressStates;
+    auto press = LongPressGestureRecognizer::create([&](GestureRecognizer& g) { pressStates.push_back(g.state()); });
+    press->minimumPressDuration = 1.0;
+    view->addGestureRecognizer(press);
+    longPress(view, 0.5);
+    EXPECT_TRUE(pressStates.empty()) << "too short";
+    longPress(view, 1.2);
+    EXPECT_EQ(pressStates, (std::vector<GestureState>{GestureState::Began, GestureState::Ended}));
+    view->removeGestureRecognizer(press);
+
+    Point moved;
+    std::vector<GestureState> panStates;
+    auto pan = PanGestureRecognizer::create([&](GestureRecognizer& g) {
+        panStates.push_back(g.state());
+        moved = static_cast<PanGestureRecognizer&>(g).translationInView(view.get());
+    });
+    view->addGestureRecognizer(pan);
+    drag({{50, 50}, {55, 50}, {70, 60}, {90, 80}});
+    EXPECT_EQ(panStates.front(), GestureState::Began);
+    EXPECT_EQ(panStates.back(), GestureState::Ended);
+    EXPECT_DOUBLE_EQ(moved.x, 40);
+    EXPECT_DOUBLE_EQ(moved.y, 30);
+    view->removeGestureRecognizer(pan);
+
+    int swipes = 0;
+    auto swipe = SwipeGestureRecognizer::create([&](GestureRecognizer&) { ++swipes; });
+    swipe->direction = static_cast<unsigned>(SwipeDirection::Left);
+    view->addGestureRecognizer(swipe);
+    drag({{250, 100}, {200, 102}, {150, 104}});
+    EXPECT_EQ(swipes, 1);
+    drag({{100, 100}, {150, 102}, {200, 104}});
+    EXPECT_EQ(swipes, 1) << "wrong direction";
+}
+
+TEST_F(InputTest, ButtonsKeepTheirTapsUnderATapRecognizerButALongPressOnThemCancelsTheTap)
+{
+    auto backdrop = View::create({0, 0, 320, 568});
+    window->addSubview(backdrop);
+    auto button = Button::create({100, 100, 80, 40});
+    button->setTitle("赞", ControlState::Normal);
+    backdrop->addSubview(button);
+    int backdropTaps = 0, buttonTaps = 0, presses = 0;
+    backdrop->addGestureRecognizer(TapGestureRecognizer::create([&](GestureRecognizer&) { ++backdropTaps; }));
+    button->addTarget([&](Control&) { ++buttonTaps; }, ControlEvent::TouchUpInside);
+    EXPECT_TRUE(tapText("赞"));
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_EQ(backdropTaps, 0);
+    tapAt({10, 10});
+    EXPECT_EQ(backdropTaps, 1);
+
+    auto press = LongPressGestureRecognizer::create([&](GestureRecognizer& g) {
+        if (g.state() == GestureState::Began)
+            ++presses;
+    });
+    button->addGestureRecognizer(press);
+    longPress(button, 1.0);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(buttonTaps, 1) << "the long press took the touch from the button";
+    EXPECT_FALSE(button->isHighlighted());
+}

@@ -1,0 +1,107 @@
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/UITest.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+
+using namespace pf;
+using namespace pf::test;
+
+namespace {
+class RenderTest : public UITest {};
+}  // namespace
+
+TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
+{
+    auto box = View::create({0, 0, 100, 100});
+    box->setBackgroundColor(Color::red());
+    window->addSubview(box);
+    std::vector<std::string> done;
+    Animation::animateWithDuration(0.5, [&] { box->setFrame({200, 0, 100, 100}); }, [&](bool finished) {
+        EXPECT_TRUE(finished);
+        done.push_back("move");
+    });
+    Animation::animateWithDuration(0.25, 0.25, AnimationOptions{AnimationCurve::Linear},
+                                   [&] { box->setAlpha(0.5); }, [&](bool) { done.push_back("fade"); });
+    EXPECT_EQ(box->frame().x(), 200) << "the model takes the final value at once";
+    EXPECT_EQ(window->hitTest({250, 50}), box);
+    advance(0.25);
+    EXPECT_GT(box->presentationCenter().x, 50);
+    EXPECT_LT(box->presentationCenter().x, 250);
+    // Drawn where it is on screen now, not where it will end.
+    auto mid = render(*window, 1);
+    EXPECT_TRUE(colorNear(pixelAt(mid.get(), int(box->presentationCenter().x), 50), Color::red()));
+    EXPECT_TRUE(done.empty());
+    advance(0.3);
+    EXPECT_EQ(done, (std::vector<std::string>{"move", "fade"}));
+    EXPECT_EQ(box->presentationCenter().x, 250);
+    EXPECT_DOUBLE_EQ(box->presentationAlpha(), 0.5);
+    EXPECT_FALSE(box->isAnimating());
+
+    // Turned off, blocks apply at once and completions still come on the loop.
+    Animation::setAnimationsEnabled(false);
+    bool completed = false;
+    Animation::animateWithDuration(2, [&] { box->setCenter({10, 10}); }, [&](bool) { completed = true; });
+    EXPECT_EQ(box->presentationCenter().x, 10);
+    advance(0);
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(RenderTest, ComposedScreenRendersItsPiecesWhereTheyBelong)
+{
+    auto vc = ViewController::create();
+    vc->setTitle("社区");
+    auto nav = NavigationController::create(vc);
+    nav->navigationBar()->setBarTintColor(Color::defaultTheme());
+    show(nav);
+    auto label = Label::create({20, 100, 280, 30});
+    label->setText("欢迎来到社区");
+    label->setFont(Font::boldSystemFontOfSize(20));
+    label->setTextColor(Color::black());
+    label->setTextAlignment(TextAlignment::Center);
+    vc->view()->addSubview(label);
+    auto button = Button::create({60, 200, 200, 44});
+    button->setBackgroundColor(Color::blue());
+    button->setCornerRadius(8);
+    button->setTitle("登录", ControlState::Normal);
+    vc->view()->addSubview(button);
+
+    auto png = render(*window, 2);
+    ASSERT_EQ(cairo_image_surface_get_width(png.get()), 640);
+    ASSERT_EQ(cairo_image_surface_get_height(png.get()), 1136);
+    auto at = [&](double x, double y) { return pixelAt(png.get(), int(x * 2), int(y * 2)); };
+    EXPECT_TRUE(colorNear(at(5, 5), Color::defaultTheme())) << "the bar paints the status bar too";
+    EXPECT_TRUE(colorNear(at(5, 40), Color::defaultTheme()));
+    EXPECT_TRUE(colorNear(at(5, 80), Color::white()));
+    EXPECT_TRUE(colorNear(at(62, 222), Color::blue()));
+    EXPECT_TRUE(colorNear(at(60.5, 200.5), Color::white())) << "the rounded corner is cut";
+    // Some dark title pixels in the bar's middle and text in the label's middle.
+    auto hasInk = [&](Rect r, Color background) {
+        for (double y = r.minY(); y < r.maxY(); y += 0.5)
+            for (double x = r.minX(); x < r.maxX(); x += 0.5)
+                if (!colorNear(at(x, y), background, 0.2))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasInk({140, 30, 40, 24}, Color::defaultTheme()));
+    EXPECT_TRUE(hasInk({130, 105, 60, 20}, Color::white()));
+    EXPECT_TRUE(hasInk({140, 210, 40, 24}, Color::blue()));
+    EXPECT_FALSE(hasInk({20, 300, 280, 100}, Color::white()));
+
+    std::string path = home->file("screen.png");
+    EXPECT_TRUE(renderViewToPNG(*window, path, 1));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_FALSE(renderViewToPNG(*window, home->file("no/such/folder/x.png"), 1));
+}
