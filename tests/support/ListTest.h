@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
+
+#include <ostream>
+#include <vector>
+
+namespace pf {
+class Window;
+
+// Readable geometry in test failure messages.
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+inline void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const IndexPath& ip, std::ostream* os) { *os << "[" << ip.section << ", " << ip.row << "]"; }
+}  // namespace pf
+
+// Finger gestures for list tests, in window coordinates, timed on the run loop's manual clock.
+namespace pf::test {
+
+// Touches down and lifts at `point` without moving.
+void tapAt(Window& window, Point point);
+
+// `steps` evenly spaced points from `from` to `to`, both included.
+std::vector<Point> linePath(Point from, Point to, int steps = 10);
+
+// Touches down at the first point of `path`, moves through the others with `step` seconds of
+// clock between them, rests `holdBeforeRelease` seconds and lifts at the last point. A drag
+// with no rest gives the content the speed of its last move; one that rests gives none.
+// `holdAfterDown` rests before the first move (a finger that settles on a view first).
+void dragAlong(Window& window, const std::vector<Point>& path, double step = 1.0 / 60,
+               double holdBeforeRelease = 0, double holdAfterDown = 0);
+
+}  // namespace pf::test
