@@ -6,6 +6,7 @@
 #include "platform/foundation/Home.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -37,8 +38,8 @@ std::string applyDesktopOptions(const DesktopOptions& options)
 
 namespace {
 
-// Stands in for the application's start-up until it lands: a tab frame of two titled screens,
-// enough to see that drawing, touches and the run loop reach the client.
+// Stands in for the application's start-up until it lands: a tab frame of two titled screens
+// and a field, enough to see that drawing, touches, typing and the run loop reach the client.
 std::shared_ptr<pf::ViewController> placeholderRoot()
 {
     std::vector<std::shared_ptr<pf::ViewController>> tabs;
@@ -51,6 +52,9 @@ std::shared_ptr<pf::ViewController> placeholderRoot()
         label->setText(YTLocalizable::localized(title));
         label->setTextAlignment(pf::TextAlignment::Center);
         view->addSubview(label);
+        auto field = pf::TextField::create({20, 100, 280, 36});
+        field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+        view->addSubview(field);
         tabs.push_back(screen);
     }
     auto frame = pf::TabBarController::create();

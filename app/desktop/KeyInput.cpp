@@ -1,11 +1,15 @@
 #include "app/desktop/KeyInput.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
 std::shared_ptr<pf::Responder> KeyInput::target()
 {
-    return pf::Responder::currentFirstResponder();
+    // Only a responder that brings up the phone's keyboard takes typing: a list row made
+    // first responder for its menu does not.
+    auto responder = pf::Responder::currentFirstResponder();
+    return responder && responder->needsKeyboard() ? responder : nullptr;
 }
 
 std::optional<pf::Rect> KeyInput::targetRect()
@@ -18,23 +22,19 @@ std::optional<pf::Rect> KeyInput::targetRect()
 
 bool KeyInput::commit(const std::string& text)
 {
-    auto responder = target();
-    if (!responder || text.empty())
+    if (!target() || text.empty())
         return false;
-    responder->insertText(text);
+    pf::Keyboard::shared().type(text);
     return true;
 }
 
 bool KeyInput::keyPressed(Key key, bool withShortcutModifier)
 {
-    auto responder = target();
-    if (!responder || withShortcutModifier || key == Key::Other)
+    if (!target() || withShortcutModifier || key == Key::Other)
         return false;
     if (key == Key::Backspace)
-        responder->deleteBackward();
+        pf::Keyboard::shared().deleteBackward();
     else
-        // The phone's return key types a line break; fields that end editing on return
-        // decide that themselves when they see it.
-        responder->insertText("\n");
+        pf::Keyboard::shared().pressReturn();
     return true;
 }

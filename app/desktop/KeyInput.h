@@ -25,8 +25,7 @@ public:
     // which makes a shortcut for the desktop, not a key for the phone. True when taken.
     bool keyPressed(Key key, bool withShortcutModifier);
 
-    // The responder that typed text goes to, when there is one that edits text (a view inside
-    // a window).
+    // The first responder when it takes typing (the phone's keyboard would be up for it).
     static std::shared_ptr<pf::Responder> target();
     // Where the input method's candidates belong: the first responder's area on the screen
     // (points), or nothing when no view takes text.

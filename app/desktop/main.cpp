@@ -14,9 +14,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -273,6 +275,15 @@ void onAreaResize(GtkDrawingArea*, int width, int height, gpointer data)
     static_cast<Host*>(data)->pointer.setAreaSize(width, height);
 }
 
+// Ctrl-C in the terminal (scripts/run) closes the window as its close button would.
+gboolean onStopSignal(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.pointer.cancel();
+    g_main_loop_quit(host.mainLoop);
+    return G_SOURCE_CONTINUE;
+}
+
 void onWindowDestroy(GtkWidget*, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
@@ -342,7 +353,16 @@ int runWindow()
     gtk_widget_add_controller(host.area, keys);
 
     g_signal_connect(top, "destroy", G_CALLBACK(onWindowDestroy), &host);
+    const guint interrupt = g_unix_signal_add(SIGINT, onStopSignal, &host);
+    const guint terminate = g_unix_signal_add(SIGTERM, onStopSignal, &host);
 
+    // Web addresses the client hands outside open in the desktop's browser.
+    pf::Application::sharedApplication().urlOpener = [top](const std::string& url) {
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+            return false;
+        gtk_show_uri(GTK_WINDOW(top), url.c_str(), GDK_CURRENT_TIME);
+        return true;
+    };
     pf::RunLoop::main().setWakeupHandler([&host] { queueTurn(host); });
     pump(host);
     gtk_window_present(GTK_WINDOW(top));
@@ -352,6 +372,9 @@ int runWindow()
 
     // Threads still finishing transfers may post after this; they must not reach the host.
     pf::RunLoop::main().setWakeupHandler(nullptr);
+    pf::Application::sharedApplication().urlOpener = nullptr;
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
     if (host.timerSource)
         g_source_remove(host.timerSource);
     gtk_im_context_set_client_widget(host.im, nullptr);

@@ -1,8 +1,10 @@
 #include "app/desktop/KeyInput.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "app/desktop/PointerInput.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,80 +12,82 @@ using namespace pf;
 
 namespace {
 
-// A view that edits text, recording what it is sent.
-class Field : public View {
+class ReturnLog : public TextFieldDelegate {
 public:
-    static std::shared_ptr<Field> create(const Rect& frame) { return std::shared_ptr<Field>(new Field(frame)); }
-    bool canBecomeFirstResponder() const override { return true; }
-    void insertText(const std::string& text) override { log += "[" + text + "]"; }
-    void deleteBackward() override { log += "<del>"; }
-    std::string log;
-
-protected:
-    using View::View;
+    bool textFieldShouldReturn(TextField& field) override
+    {
+        ++returns;
+        return true;
+    }
+    int returns = 0;
 };
 
-class KeyInputTest : public ::testing::Test {
+class KeyInputTest : public test::UITest {
 protected:
     void SetUp() override
     {
-        RunLoop::main().useManualClock(1000);
-        window = Window::create();
-        window->makeKeyAndVisible();
-        auto panel = View::create({0, 300, 320, 100});
+        UITest::SetUp();
+        auto panel = View::create({0, 100, 320, 100});
         window->addSubview(panel);
-        field = Field::create({10, 20, 300, 30});
+        field = TextField::create({10, 20, 300, 30});
+        field->delegate = log;
         panel->addSubview(field);
     }
-    void TearDown() override { field->resignFirstResponder(); }
 
-    std::shared_ptr<Window> window;
-    std::shared_ptr<Field> field;
+    std::shared_ptr<TextField> field;
+    std::shared_ptr<ReturnLog> log = std::make_shared<ReturnLog>();
     KeyInput keys;
 };
 
 }  // namespace
 
-TEST_F(KeyInputTest, CommitsAndKeysReachTheFirstResponder)
+TEST_F(KeyInputTest, ClickAFieldThenTypeThroughTheInputMethod)
 {
     using Key = KeyInput::Key;
+    EXPECT_FALSE(keys.commit("x")) << "nothing takes text before a field is tapped";
+
+    PointerInput mouse(window);
+    mouse.buttonPressed(1, {300, 270});
+    mouse.buttonReleased(1, {300, 270});
+    ASSERT_TRUE(field->isEditing());
+
     struct Event {
         const char* commit;  // null: a key
         Key key;
         bool shortcut;
         bool taken;
+        const char* text;    // the field's text afterwards
     } events[] = {
-        {"你好", Key::Other, false, true},  // composed by the input method
-        {"a", Key::Other, false, true},
-        {"", Key::Other, false, false},
-        {nullptr, Key::Backspace, false, true},
-        {nullptr, Key::Return, false, true},
-        {nullptr, Key::Return, true, false},  // Control-Return is the desktop's
-        {nullptr, Key::Backspace, true, false},
-        {nullptr, Key::Other, false, false},
-        {"བོད", Key::Other, false, true},
+        {"你好", Key::Other, false, true, "你好"},  // composed by the input method
+        {"a", Key::Other, false, true, "你好a"},
+        {"", Key::Other, false, false, "你好a"},
+        {nullptr, Key::Backspace, false, true, "你好"},
+        {nullptr, Key::Backspace, true, false, "你好"},  // Control-Backspace is the desktop's
+        {nullptr, Key::Other, false, false, "你好"},
+        {"བོད", Key::Other, false, true, "你好བོད"},
+        {nullptr, Key::Return, true, false, "你好བོད"},
+        {nullptr, Key::Return, false, true, "你好བོད"},  // asks the delegate, types nothing
     };
-    ASSERT_TRUE(field->becomeFirstResponder());
     for (const auto& e : events) {
         SCOPED_TRACE(e.commit ? e.commit : "key");
         EXPECT_EQ(e.commit ? keys.commit(e.commit) : keys.keyPressed(e.key, e.shortcut), e.taken);
+        EXPECT_EQ(field->text(), e.text);
     }
-    EXPECT_EQ(field->log, "[你好][a]<del>[\n][བོད]");
+    EXPECT_EQ(log->returns, 1);
 
     // Once nobody takes text, nothing is typed and the desktop may use the keys.
     field->resignFirstResponder();
-    field->log.clear();
     EXPECT_FALSE(keys.commit("x"));
     EXPECT_FALSE(keys.keyPressed(Key::Backspace, false));
     EXPECT_FALSE(keys.keyPressed(Key::Return, false));
-    EXPECT_EQ(field->log, "");
+    EXPECT_EQ(field->text(), "你好བོད");
 }
 
 TEST_F(KeyInputTest, CandidatesGoBesideTheFieldBeingTyped)
 {
     EXPECT_EQ(KeyInput::targetRect(), std::nullopt);
     ASSERT_TRUE(field->becomeFirstResponder());
-    EXPECT_EQ(KeyInput::targetRect(), (Rect{10, 320, 300, 30}));
+    EXPECT_EQ(KeyInput::targetRect(), (Rect{10, 120, 300, 30}));
     field->removeFromSuperview();
     EXPECT_EQ(KeyInput::targetRect(), std::nullopt) << "a field out of the window shows no candidates";
 }
