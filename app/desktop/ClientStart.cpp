@@ -12,6 +12,11 @@
 
 #include <cstdlib>
 
+#if __has_include("core/AppDelegate.h")
+#include "core/AppDelegate.h"
+#define DESKTOP_HAS_APP_DELEGATE 1
+#endif
+
 std::string applyDesktopOptions(const DesktopOptions& options)
 {
     const std::string home = chooseHomeFolder(options, [](const char* name) -> std::optional<std::string> {
@@ -36,6 +41,7 @@ std::string applyDesktopOptions(const DesktopOptions& options)
     return {};
 }
 
+#ifndef DESKTOP_HAS_APP_DELEGATE
 namespace {
 
 // Stands in for the application's start-up until it lands: a tab frame of two titled screens
@@ -63,13 +69,24 @@ std::shared_ptr<pf::ViewController> placeholderRoot()
 }
 
 }  // namespace
+#endif
 
 std::shared_ptr<pf::Window> startClient()
 {
+#ifdef DESKTOP_HAS_APP_DELEGATE
+    // The delegate lives as long as the process, as the application's delegate does.
+    static std::shared_ptr<AppDelegate> delegate;
+    delegate = AppDelegate::create();
+    delegate->didFinishLaunchingWithOptions(pf::Json::object());
+    if (delegate->window)
+        delegate->window->makeKeyAndVisible();
+    return delegate->window;
+#else
     auto window = pf::Window::create();
     window->setRootViewController(placeholderRoot());
     window->makeKeyAndVisible();
     return window;
+#endif
 }
 
 bool clientIsUp(const pf::Window& window)

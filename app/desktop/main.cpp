@@ -346,6 +346,9 @@ int runWindow()
 
     host.im = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(host.im, host.area);
+    // The fields draw only committed text, so the input method shows what is being composed
+    // in its own window.
+    gtk_im_context_set_use_preedit(host.im, FALSE);
     g_signal_connect(host.im, "commit", G_CALLBACK(onCommit), &host);
     GtkEventController* keys = gtk_event_controller_key_new();
     gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), host.im);
@@ -427,6 +430,10 @@ int main(int argc, char** argv)
 
     // Held here: the key window is only remembered weakly by the toolkit.
     const auto window = startClient();
+    if (!window) {
+        std::cerr << "community-client: the client did not start\n";
+        return 1;
+    }
     if (!windowed)
         return takeScreenshot(window, options.screenshot, options.waitSeconds, kScreenshotSettleSeconds, std::cout,
                               std::cerr);
