@@ -376,6 +376,8 @@ int runWindow()
     // Threads still finishing transfers may post after this; they must not reach the host.
     pf::RunLoop::main().setWakeupHandler(nullptr);
     pf::Application::sharedApplication().urlOpener = nullptr;
+    if (auto shown = host.shownWindow.lock())
+        shown->onNeedsFrame = nullptr;
     g_source_remove(interrupt);
     g_source_remove(terminate);
     if (host.timerSource)
