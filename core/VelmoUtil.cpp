@@ -1,25 +1,17 @@
 #include "core/VelmoUtil.h"
 
 #include "core/SQLDataBase.h"
+#include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Strings.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/AlertView.h"
 
 namespace {
 
 std::string stored(const char* key, const char* absent)
 {
     return SQLDataBase().queryWithCondition(key).value_or(absent);
-}
-
-// Length in UTF-16 code units, the way the stored texts are measured.
-std::size_t utf16Length(const std::string& text)
-{
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
 }
 
 }  // namespace
@@ -46,17 +38,23 @@ std::string VelmoUtil::getSafeMd5Str()
 
 bool VelmoUtil::hasUdid()
 {
-    return utf16Length(getUdidStr()) > 2;
+    return pf::utf16::length(getUdidStr()) > 2;
 }
 
 bool VelmoUtil::hasSessionId()
 {
-    return utf16Length(getSessionIdStr()) > 2;
+    return pf::utf16::length(getSessionIdStr()) > 2;
 }
 
 bool VelmoUtil::isLogined()
 {
-    return utf16Length(getPhoneStr()) > 2;
+    return pf::utf16::length(getPhoneStr()) > 2;
+}
+
+void VelmoUtil::showMsg(const std::string& message, const std::string& title)
+{
+    pf::AlertView::create(title, message, {}, YTLocalizable::localized("取消"), {YTLocalizable::localized("确定")})
+        ->show();
 }
 
 std::string VelmoUtil::getFriendlyDistance(const pf::Json& metres)

@@ -58,7 +58,8 @@ std::optional<std::string> QNVFaceImage::wordToFace(const std::optional<std::str
 std::optional<std::string> QNVFaceImage::faceIdByFaceText(const std::string& faceText)
 {
     std::optional<std::string> found;
-    for (const auto& [key, value] : faceTable().items())
+    const pf::Json table = faceTable();
+    for (const auto& [key, value] : table.items())
         if (value.is_string() && value.get_ref<const std::string&>() == faceText)
             found = key;
     return found;

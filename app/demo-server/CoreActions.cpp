@@ -13,22 +13,19 @@ namespace {
 // size the topics give them (avatars and channel pictures are square).
 void makePictures(DemoServer& demo)
 {
-    const pf::Json& community = demo.document("community.json");
     std::map<std::string, std::pair<double, double>> sizes;
-    if (const pf::Json* topics = pf::json::find(community, "topics"); topics && topics->is_array()) {
-        for (const pf::Json& topic : *topics) {
-            const pf::Json* wh = pf::json::find(topic, "img_wh");
-            if (!wh || !wh->is_object())
-                continue;
-            for (const auto& [key, value] : wh->items()) {
-                if (key.size() > 1 && key[0] == 'w')
-                    sizes[key.substr(1)].first = static_cast<double>(pf::json::intValue(value));
-                else if (key.size() > 1 && key[0] == 'h')
-                    sizes[key.substr(1)].second = static_cast<double>(pf::json::intValue(value));
-            }
+    for (const pf::Json& topic : demo.topics()) {
+        const pf::Json* wh = pf::json::find(topic, "img_wh");
+        if (!wh || !wh->is_object())
+            continue;
+        for (const auto& [key, value] : wh->items()) {
+            if (key.size() > 1 && key[0] == 'w')
+                sizes[key.substr(1)].first = static_cast<double>(pf::json::intValue(value));
+            else if (key.size() > 1 && key[0] == 'h')
+                sizes[key.substr(1)].second = static_cast<double>(pf::json::intValue(value));
         }
     }
-    const pf::Json* pictures = pf::json::find(community, "pictures");
+    const pf::Json* pictures = pf::json::find(demo.document("community.json"), "pictures");
     if (!pictures || !pictures->is_object())
         return;
     for (const auto& [id, colour] : pictures->items()) {

@@ -34,6 +34,67 @@ DemoServer::DemoServer(int port, std::string dataFolder)
         const auto parsed = text ? pf::json::parse(*text) : std::nullopt;
         documents_[name] = parsed ? *parsed : pf::Json();
     }
+    prepareCommunity();
+}
+
+void DemoServer::prepareCommunity()
+{
+    const pf::Json& community = document("community.json");
+    auto objects = [](const pf::Json& object, const char* key) {
+        pf::Json kept = pf::Json::array();
+        if (const pf::Json* value = pf::json::find(object, key); value && value->is_array()) {
+            for (const pf::Json& item : *value) {
+                if (item.is_object())
+                    kept.push_back(item);
+            }
+        }
+        return kept;
+    };
+    std::map<std::int64_t, pf::Json> users;
+    for (const pf::Json& user : objects(community, "users"))
+        users[pf::json::intValue(user, "uid")] = user;
+    std::map<std::int64_t, pf::Json> channelsById;
+    for (const pf::Json& channel : objects(community, "channels")) {
+        channels_.push_back(channel);
+        channelsById[pf::json::intValue(channel, "kind_id")] = channel;
+    }
+    // The author's name and avatar, and the time, as a reply carries them.
+    auto written = [&](pf::Json item, const char* timeKey) {
+        const pf::Json& user = users[pf::json::intValue(item, "uid")];
+        item["user_name"] = pf::json::text(user, "user_name").value_or("");
+        item["tx_id"] = pf::json::intValue(user, "tx_id");
+        const pf::Json* ago = pf::json::find(item, "ago");
+        item[timeKey] = timestampAgo(ago ? *ago : pf::Json(0));
+        item.erase("ago");
+        return item;
+    };
+    for (const pf::Json& source : objects(community, "topics")) {
+        pf::Json topic = written(source, "create_time");
+        const pf::Json& channel = channelsById[pf::json::intValue(topic, "kind_id")];
+        topic["kind"] = pf::json::text(channel, "kind").value_or("");
+        topic["k_desc"] = pf::json::text(channel, "k_desc").value_or("");
+        topic["k_imgid"] = pf::json::intValue(channel, "k_imgid");
+        // The server lists picture ids as texts.
+        pf::Json pictures = pf::Json::array();
+        if (const pf::Json* ids = pf::json::find(topic, "img_list"); ids && ids->is_array()) {
+            for (const pf::Json& id : *ids)
+                pictures.push_back(pf::json::describe(id));
+        }
+        topic["img_id"] = pictures.empty() ? 0 : pf::json::intValue(pictures[0]);
+        topic["img_list"] = pictures;
+        pf::Json replies = pf::Json::array();
+        for (const pf::Json& reply : objects(topic, "replies")) {
+            pf::Json shaped = written(reply, "reply_time");
+            pf::Json subs = pf::Json::array();
+            for (const pf::Json& sub : objects(reply, "sub_list"))
+                subs.push_back(written(sub, "reply_time"));
+            shaped["sub_list"] = subs;
+            replies.push_back(shaped);
+        }
+        topic["reply_num"] = replies.size();
+        topic["replies"] = replies;
+        topics_.push_back(topic);
+    }
 }
 
 void DemoServer::onAction(const std::string& action, pf::test::FixtureHandler handler)

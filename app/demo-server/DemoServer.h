@@ -30,6 +30,13 @@ public:
     double startTime() const { return startTime_; }
     std::int64_t timestampAgo(const pf::Json& secondsAgo) const;
 
+    // The community of "community.json" in the shape of the server's replies: channels
+    // (kind_id, kind, k_desc, k_imgid) and topics (post_id, subject, content, uid, user_name,
+    // tx_id, kind_id, kind, create_time, praise_num, reply_num, read_num, img_id, img_list,
+    // img_wh), each topic with its "replies" (reply_id, layer, reply_time, sub_list ...).
+    const pf::Json& channels() const { return channels_; }
+    const pf::Json& topics() const { return topics_; }
+
     // The build's secret key, as the community server shares it with its client.
     const std::string& secretKey() const { return secretKey_; }
     bool hasSecretKey(const pf::test::FixtureRequest& request) const;
@@ -55,12 +62,15 @@ public:
 
 private:
     std::string proofFor(const std::string& udid) const;
+    void prepareCommunity();
 
     pf::test::FixtureServer server_;
     std::string dataFolder_;
     std::string secretKey_;
     double startTime_ = 0;
     std::map<std::string, pf::Json> documents_;
+    pf::Json channels_ = pf::Json::array();
+    pf::Json topics_ = pf::Json::array();
 
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;

@@ -5,6 +5,11 @@
 //
 // N defaults to 8765, FOLDER to the demo folder of the resources.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +30,22 @@ int usage(const char* program)
 {
     std::fprintf(stderr, "usage: %s [--port N] [--data FOLDER]\n", program);
     return 2;
+}
+
+// The HTTP library lets a second server share a port that another one listens on, and the two
+// would then split the requests between them: refuse to start instead.
+bool someoneListensOn(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;  // let the server say what is wrong
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
 }
 
 }  // namespace
@@ -51,6 +72,11 @@ int main(int argc, char** argv)
         data = pf::file::join(pf::Bundle::main().resourcePath(), "demo");
     if (!pf::file::isDirectory(data)) {
         std::fprintf(stderr, "demo-server: no data folder at %s\n", data.c_str());
+        return 1;
+    }
+
+    if (someoneListensOn(port)) {
+        std::fprintf(stderr, "demo-server: port %d on 127.0.0.1 is taken (another demo server?)\n", port);
         return 1;
     }
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "tests/support/TempHome.h"
 
 using pf::Sqlite;
@@ -41,7 +42,7 @@ TEST_F(SqliteTest, HostileTextsTravelAsValuesAndComeBackUnchanged)
     {
         auto db = openWithTable();
         for (std::size_t i = 0; i < texts.size(); ++i)
-            ASSERT_TRUE(db->run("insert into kv (key, value) values (?, ?)", {texts[i], "v" + std::to_string(i)}))
+            ASSERT_TRUE(db->run("insert into kv (key, value) values (?, ?)", {texts[i], pf::format("v%zu", i)}))
                 << db->lastError();
     }
     // A new connection (as after a restart) reads every row back by its hostile key.
@@ -52,7 +53,7 @@ TEST_F(SqliteTest, HostileTextsTravelAsValuesAndComeBackUnchanged)
         ASSERT_TRUE(stmt.bindText(1, texts[i]));
         ASSERT_EQ(stmt.step(), SqlStatement::Step::Row) << i;
         EXPECT_EQ(stmt.text("key"), texts[i]);
-        EXPECT_EQ(stmt.text("value"), "v" + std::to_string(i));
+        EXPECT_EQ(stmt.text("value"), pf::format("v%zu", i));
         EXPECT_EQ(stmt.step(), SqlStatement::Step::Done);
     }
     auto count = db->prepare("select count(*) from kv");
