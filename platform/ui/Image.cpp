@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Rendering.h"
 
 #include <cairo.h>
 #include <turbojpeg.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace pf {
@@ -333,9 +335,23 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
+    // Screens ask for the same icons over and over (every cell of a list): a picture still in
+    // use is handed out again instead of being read and decoded once more.
+    static std::map<std::string, std::weak_ptr<Image>> inUse;
     auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
         auto path = Bundle::main().pathForResource(file);
-        return path ? fromFile(*path, {.scale = scale}) : nullptr;
+        if (!path)
+            return nullptr;
+        if (auto it = inUse.find(*path); it != inUse.end()) {
+            if (auto image = it->second.lock())
+                return image;
+        }
+        auto image = fromFile(*path, {.scale = scale});
+        if (image) {
+            std::erase_if(inUse, [](const auto& item) { return item.second.expired(); });
+            inUse[*path] = image;
+        }
+        return image;
     };
     for (const auto& ext : extensions) {
         if (!literal2x) {
@@ -472,10 +488,9 @@ void Image::draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha) const
     }
 }
 
-void Image::draw(cairo_t* cr, Point point, double alpha) const
-{
-    draw(cr, Rect{point, size_}, ContentMode::ScaleToFill, alpha);
-}
+void Image::draw(cairo_t* cr, Rect rect, double alpha) const { draw(cr, rect, ContentMode::ScaleToFill, alpha); }
+
+void Image::draw(cairo_t* cr, Point point, double alpha) const { draw(cr, Rect{point, size_}, alpha); }
 
 std::string Image::jpegData(double quality) const
 {
@@ -499,30 +514,23 @@ std::string Image::jpegData(double quality) const
 
 std::string Image::pngData() const
 {
-    std::string bytes;
-    auto write = [](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(surface_, write, &bytes) != CAIRO_STATUS_SUCCESS)
-        return {};
-    return bytes;
+    auto bytes = encodePNG(surface_);
+    return {bytes.begin(), bytes.end()};
 }
 
 Color Image::pixelAt(Point point) const
 {
-    auto px = static_cast<long>(std::floor(point.x * scale_)), py = static_cast<long>(std::floor(point.y * scale_));
-    if (px < 0 || py < 0 || px >= pixelWidth() || py >= pixelHeight())
+    double x = std::floor(point.x * scale_), y = std::floor(point.y * scale_);
+    // Checked before the conversion to int, which is undefined for values out of its range.
+    if (!(x >= 0 && y >= 0 && x < pixelWidth() && y < pixelHeight()))
         return Color::clear();
-    cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + py * cairo_image_surface_get_stride(surface_);
-    std::uint32_t v;
-    std::memcpy(&v, row + px * 4, 4);
-    double a = (v >> 24) & 0xFF;
-    if (a == 0)
-        return Color::clear();
-    auto channel = [&](int shift) { return std::min(1.0, ((v >> shift) & 0xFF) / a); };
-    return {channel(16), channel(8), channel(0), a / 255};
+    return pf::pixelAt(surface_, static_cast<int>(x), static_cast<int>(y));
+}
+
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, double alpha)
+{
+    if (image)
+        image->draw(cr, rect, alpha);
 }
 
 void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode, double alpha)

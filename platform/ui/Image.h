@@ -16,7 +16,7 @@ namespace pf {
 
 class Image;
 // Images are shared and never change once made: every operation returns a new image.
-using ImagePtr = std::shared_ptr<const Image>;
+using ImagePtr = std::shared_ptr<Image>;
 
 // How content of one size is placed in a rectangle of another (an image view's picture, an
 // image drawn in a rect).
@@ -67,7 +67,8 @@ public:
     // see Bundle::pathForResource). The name is UTF-8 and may end in
     // ".png" or ".jpg"; without an extension both are tried. "name@2x" is read at scale 2, and a
     // "name@2x" file is preferred to "name" when both exist. Variants such as "_h" or "_s" are
-    // part of the name the caller gives. A name that matches no file gives nullptr.
+    // part of the name the caller gives. A name that matches no file gives nullptr. A picture still
+    // in use is shared rather than read again. Main run loop only.
     static ImagePtr named(std::string_view name);
     // A picture of `size` points (scale 1) filled with `color`.
     static ImagePtr withColor(Color color, Size size);
@@ -116,8 +117,12 @@ public:
     // The picture redrawn at `size` points (and `scale`, 0 keeping this one's).
     ImagePtr resized(Size size, double scale = 0) const;
 
-    // Draws into `rect` (points of the context) placed by `mode`, without clipping.
-    void draw(cairo_t* cr, Rect rect, ContentMode mode = ContentMode::ScaleToFill, double alpha = 1) const;
+    // Draws into `rect` (points of the context), stretched to fill it; a stretchable picture is
+    // drawn nine-patch.
+    void draw(cairo_t* cr, Rect rect, double alpha = 1) const;
+    // Draws into `rect` placed by `mode`, without clipping (the view clips when it should).
+    // ScaleToFill and Redraw stretch as above.
+    void draw(cairo_t* cr, Rect rect, ContentMode mode, double alpha = 1) const;
     // Draws at its own size with its top left corner at `point`.
     void draw(cairo_t* cr, Point point, double alpha = 1) const;
 
@@ -140,7 +145,7 @@ private:
 };
 
 // Draws `image` when there is one: a missing picture draws nothing.
-void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode = ContentMode::ScaleToFill,
-               double alpha = 1);
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, double alpha = 1);
+void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, ContentMode mode, double alpha = 1);
 
 }  // namespace pf

@@ -7,12 +7,6 @@
 
 namespace pf::test {
 
-void tapAt(Window& window, Point point)
-{
-    window.touchBegan(point);
-    window.touchEnded(point);
-}
-
 std::vector<Point> linePath(Point from, Point to, int steps)
 {
     std::vector<Point> path;

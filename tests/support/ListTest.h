@@ -19,11 +19,9 @@ inline void PrintTo(const Rect& r, std::ostream* os)
 inline void PrintTo(const IndexPath& ip, std::ostream* os) { *os << "[" << ip.section << ", " << ip.row << "]"; }
 }  // namespace pf
 
-// Finger gestures for list tests, in window coordinates, timed on the run loop's manual clock.
+// Drags for list tests, in window coordinates, timed on the run loop's manual clock. Taps and
+// plain drags are in UITest.h; these add a finger that rests before moving or before lifting.
 namespace pf::test {
-
-// Touches down and lifts at `point` without moving.
-void tapAt(Window& window, Point point);
 
 // `steps` evenly spaced points from `from` to `to`, both included.
 std::vector<Point> linePath(Point from, Point to, int steps = 10);

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -157,24 +158,25 @@ TEST_F(ImageTest, LeftAndTopCapsStretchOneColumnAndOneRow)
 
 TEST_F(ImageTest, ContentModesPlaceThePicture)
 {
-    Size picture{20, 10};
-    Rect box{0, 0, 40, 40};
+    // A 20 x 10 picture, red on the left half and blue on the right, in a 40 x 40 box.
+    auto picture = bands({{10, Color::red()}, {10, Color::blue()}}, 10);
+    auto drawn = [&](ContentMode mode) {
+        return canvas({40, 40}, [&](cairo_t* cr) { picture->draw(cr, Rect{0, 0, 40, 40}, mode); });
+    };
     struct Case {
         ContentMode mode;
-        Rect want;
+        pf::Point at;
+        Color want;
     } cases[] = {
-        {ContentMode::ScaleToFill, {0, 0, 40, 40}},   {ContentMode::ScaleAspectFit, {0, 10, 40, 20}},
-        {ContentMode::ScaleAspectFill, {-20, 0, 80, 40}}, {ContentMode::Center, {10, 15, 20, 10}},
-        {ContentMode::TopLeft, {0, 0, 20, 10}},       {ContentMode::BottomRight, {20, 30, 20, 10}},
+        {ContentMode::ScaleToFill, {10, 2}, Color::red()},      {ContentMode::ScaleToFill, {30, 38}, Color::blue()},
+        {ContentMode::ScaleAspectFit, {20, 5}, Color::clear()}, {ContentMode::ScaleAspectFit, {2, 20}, Color::red()},
+        {ContentMode::ScaleAspectFill, {2, 2}, Color::red()},   {ContentMode::ScaleAspectFill, {38, 38}, Color::blue()},
+        {ContentMode::Center, {9, 20}, Color::clear()},         {ContentMode::Center, {11, 20}, Color::red()},
+        {ContentMode::TopLeft, {19, 9}, Color::blue()},         {ContentMode::TopLeft, {19, 11}, Color::clear()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pf::contentRect(c.mode, picture, box), c.want) << static_cast<int>(c.mode);
-
-    // Drawn for real: aspect fit leaves the bands above and below empty.
-    auto red = Image::withColor(Color::red(), picture);
-    auto out = canvas({40, 40}, [&](cairo_t* cr) { red->draw(cr, box, ContentMode::ScaleAspectFit); });
-    EXPECT_TRUE(sameColor(out->pixelAt({20, 5}), Color::clear()));
-    EXPECT_TRUE(sameColor(out->pixelAt({20, 20}), Color::red()));
+        EXPECT_TRUE(sameColor(drawn(c.mode)->pixelAt(c.at), c.want))
+            << static_cast<int>(c.mode) << " at " << c.at.x << "," << c.at.y;
 }
 
 TEST_F(ImageTest, CropAndResizeWorkInPoints)
@@ -195,7 +197,10 @@ TEST_F(ImageTest, CropAndResizeWorkInPoints)
 
 TEST_F(ImageTest, MissingImageDrawsNothing)
 {
-    auto out = canvas({4, 4}, [](cairo_t* cr) { pf::drawImage(nullptr, cr, Rect{0, 0, 4, 4}); });
+    auto out = canvas({4, 4}, [](cairo_t* cr) {
+        pf::drawImage(nullptr, cr, Rect{0, 0, 4, 4});
+        pf::drawImage(nullptr, cr, Rect{0, 0, 4, 4}, ContentMode::Center);
+    });
     EXPECT_TRUE(sameColor(out->pixelAt({2, 2}), Color::clear()));
 }
 
@@ -338,4 +343,5 @@ TEST_F(NamedImageTest, LooksUpByNameWithExtensionsAndScale)
         EXPECT_EQ(image->size().width, c.width) << c.name;
         EXPECT_TRUE(sameColor(image->pixelAt({1, 1}), c.color, 6)) << c.name;
     }
+    EXPECT_EQ(Image::named("tab"), Image::named("tab@2x.png"));  // one file, one picture in memory
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ListTest.h"
+#include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
     {
         RunLoop::main().useManualClock(1000);
         window = Window::create();
+        window->makeKeyAndVisible();
         layout = CollectionViewFlowLayout::create();
         layout->setItemSize({100, 100});
         layout->setMinimumInteritemSpacing(5);
@@ -149,15 +151,15 @@ TEST_F(CollectionViewTest, TapSelectsUnlessTheDelegateRefusesAndCellsAreReused)
     grid->refused = {{0, 1}};
     collection->reloadData();
 
-    test::tapAt(*window, {50, 80});  // item 0
+    test::tapAt({50, 80});  // item 0
     EXPECT_EQ(grid->selected, (std::vector<IndexPath>{{0, 0}}));
     EXPECT_TRUE(collection->cellForItemAtIndexPath({0, 0})->isSelected());
 
-    test::tapAt(*window, {150, 80});  // item 1, refused
+    test::tapAt({150, 80});  // item 1, refused
     EXPECT_EQ(grid->selected.size(), 1u);
     EXPECT_EQ(collection->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 0}}));
 
-    test::tapAt(*window, {260, 80});  // item 2 takes the selection over
+    test::tapAt({260, 80});  // item 2 takes the selection over
     EXPECT_EQ(grid->selected.back(), (IndexPath{0, 2}));
     EXPECT_EQ(grid->deselected, (std::vector<IndexPath>{{0, 0}}));
     EXPECT_EQ(collection->indexPathForItemAtPoint({260, 80}), (IndexPath{0, 2}));

@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ListTest.h"
+#include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ protected:
     {
         RunLoop::main().useManualClock(1000);
         window = Window::create();
+        window->makeKeyAndVisible();
         rows = std::make_shared<Rows>();
         table = TableView::create({0, 0, 320, 440});
         window->addSubview(table);
@@ -217,11 +219,11 @@ TEST_F(TableViewTest, TappingARowSelectsItAndTellsTheDelegateButADragDoesNot)
     rows->sections = {numbered(30)};
     attach();
 
-    test::tapAt(*window, {100, 44 * 2 + 10});
+    test::tapAt({100, 44 * 2 + 10});
     EXPECT_EQ(rows->selected, (std::vector<IndexPath>{{0, 2}}));
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
 
-    test::tapAt(*window, {100, 44 * 4 + 10});
+    test::tapAt({100, 44 * 4 + 10});
     EXPECT_EQ(rows->selected.back(), (IndexPath{0, 4}));
     EXPECT_EQ(rows->deselected, (std::vector<IndexPath>{{0, 2}}));
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
@@ -240,7 +242,7 @@ TEST_F(TableViewTest, TappingARowSelectsItAndTellsTheDelegateButADragDoesNot)
     EXPECT_EQ(rows->deselected.size(), 1u);
 
     table->setAllowsSelection(false);
-    test::tapAt(*window, {100, 300});
+    test::tapAt({100, 300});
     EXPECT_EQ(rows->selected.size(), 2u);
 }
 
