@@ -63,9 +63,20 @@ struct Fixture {
         table->setDataSource(screen);
         table->setDelegate(screen);
     }
+    // One frame of a drag: 12 points on, turning back at either end.
+    void scrollStep()
+    {
+        y += step;
+        if (y > table->maximumContentOffset().y || y < 0) {
+            step = -step;
+            y += 2 * step;
+        }
+        table->setContentOffset({0, y});
+    }
     std::shared_ptr<Screen> screen;
     std::shared_ptr<Window> window;
     std::shared_ptr<TableView> table;
+    double y = 0, step = 12;
 };
 
 void BM_TableBuildLayoutAndRender2x(benchmark::State& state)
@@ -91,22 +102,14 @@ void BM_TableRender2x(benchmark::State& state)
 }
 BENCHMARK(BM_TableRender2x)->Arg(64)->Arg(28)->Unit(benchmark::kMillisecond);
 
-// One frame of a drag: the offset moves by 12 points (cells leave, reused cells come in), the
-// screen is laid out and drawn again.
+// One frame of a drag: cells leave, reused cells come in, the screen is laid out and drawn.
 void BM_TableScrollStep2x(benchmark::State& state)
 {
     Fixture f(static_cast<double>(state.range(0)));
     f.table->reloadData();
     renderView(*f.window, 2);
-    double y = 0, step = 12;
-    double max = f.table->maximumContentOffset().y;
     for (auto _ : state) {
-        y += step;
-        if (y > max || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        f.table->setContentOffset({0, y});
+        f.scrollStep();
         auto surface = renderView(*f.window, 2);
         benchmark::DoNotOptimize(surface.get());
     }
@@ -118,15 +121,8 @@ void BM_TableScrollStepLayoutOnly(benchmark::State& state)
 {
     Fixture f(64);
     f.table->reloadData();
-    double y = 0, step = 12;
-    double max = f.table->maximumContentOffset().y;
     for (auto _ : state) {
-        y += step;
-        if (y > max || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        f.table->setContentOffset({0, y});
+        f.scrollStep();
         f.window->layoutIfNeeded();
     }
 }
