@@ -63,6 +63,9 @@ void BM_DrawTopicBody(benchmark::State& state)
     auto view = QNRichTextView::create({0, 0, 300, std::ceil(measured.height())});
     view->setLineSpace(6);
     view->setText(body);
+    // Argument 7: every run kind; 5: links and phone numbers only, which shows what drawing
+    // the face pictures costs.
+    view->setRunTypeList(static_cast<std::uint64_t>(state.range(0)));
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, static_cast<int>(std::ceil(measured.height())) * 2);
     cairo_t* cr = cairo_create(surface);
@@ -77,7 +80,7 @@ void BM_DrawTopicBody(benchmark::State& state)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_DrawTopicBody)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTopicBody)->Arg(7)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_SegmentAndMeasureTopic(benchmark::State& state)
 {

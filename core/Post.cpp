@@ -1,6 +1,7 @@
 #include "core/Post.h"
 
 #include "core/RecordText.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -119,4 +120,10 @@ std::string Post::imageNameByPostFlag(std::int64_t flag)
         return {};
     // A language may bring its own badge pictures under a translated name.
     return RecordText::localized(name);
+}
+
+std::shared_ptr<const pf::Image> Post::imageByPostFlag(std::int64_t flag)
+{
+    const std::string name = imageNameByPostFlag(flag);
+    return name.empty() ? nullptr : pf::Image::named(name);
 }

@@ -9,6 +9,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/Geometry.h"
 
+namespace pf {
+class Image;
+}
+
 // One topic, as every topic list and the topic page show it. A plain value owned by the screen
 // that parsed it; optional texts are "none" when the reply did not carry them.
 class Post {
@@ -54,4 +58,6 @@ public:
     // The badge picture's name for the flag bits, already looked up in the language bundle;
     // empty when the topic has no badge.
     static std::string imageNameByPostFlag(std::int64_t flag);
+    // The badge picture itself; none without a badge or without that picture in the bundle.
+    static std::shared_ptr<const pf::Image> imageByPostFlag(std::int64_t flag);
 };

@@ -1,9 +1,11 @@
 #include "core/VelmoUtil.h"
 
 #include "core/SQLDataBase.h"
+#include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Strings.h"
 #include "platform/text/Utf16.h"
+#include "platform/ui/AlertView.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ bool VelmoUtil::hasSessionId()
 bool VelmoUtil::isLogined()
 {
     return pf::utf16::length(getPhoneStr()) > 2;
+}
+
+void VelmoUtil::showMsg(const std::string& message, const std::string& title)
+{
+    pf::AlertView::create(title, message, {}, YTLocalizable::localized("取消"), {YTLocalizable::localized("确定")})
+        ->show();
 }
 
 std::string VelmoUtil::getFriendlyDistance(const pf::Json& metres)

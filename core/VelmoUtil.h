@@ -22,6 +22,9 @@ public:
     static bool hasSessionId();
     static bool isLogined();
 
+    // An alert with the title and message and the buttons "取消" and "确定" (localized), both
+    // only closing it.
+    static void showMsg(const std::string& message, const std::string& title);
     // "100m", whole hundreds of metres below a kilometre, else whole kilometres.
     static std::string getFriendlyDistance(const pf::Json& metres);
     // Size of the file at `path`, 0 when it cannot be read.

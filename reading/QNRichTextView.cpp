@@ -132,6 +132,8 @@ void QNRichTextView::draw(cairo_t* cr, const pf::Rect&)
             }
         }
     }
+    // Characters that carry no colour (an attributed text given as it is) are black.
+    cairo_set_source_rgb(cr, 0, 0, 0);
     layout.draw(cr, box.origin);
 }
 

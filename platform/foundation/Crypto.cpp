@@ -86,8 +86,7 @@ std::optional<std::string> Crypto::desDecrypt(std::string_view cipher, std::stri
     for (std::size_t i = out.size() - pad; i < out.size(); ++i)
         if (static_cast<unsigned char>(out[i]) != pad)
             return std::nullopt;
-    out.resize(out.size() - pad);
-    return out;
+    return std::string(out.data(), out.size() - pad);
 }
 
 std::string Crypto::base64Encode(std::string_view bytes)

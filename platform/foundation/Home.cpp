@@ -265,6 +265,16 @@ void emptyFolder(const std::string& path)
         removeAll(join(path, name));
 }
 
+std::optional<std::string> keepAside(const std::string& path)
+{
+    std::string aside = path + ".damaged";
+    for (int n = 2; exists(aside); ++n)
+        aside = path + ".damaged." + std::to_string(n);
+    if (!rename(path, aside))
+        return std::nullopt;
+    return aside;
+}
+
 std::string join(std::string_view folder, std::string_view name)
 {
     std::string out(folder);

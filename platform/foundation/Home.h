@@ -60,6 +60,10 @@ std::vector<std::string> list(const std::string& folder);
 bool createFolders(const std::string& path, unsigned mode = 0700);
 // Removes everything inside the folder, ignoring what cannot be removed.
 void emptyFolder(const std::string& path);
+// Moves a damaged file out of the way of the next write, to "<path>.damaged" (or ".damaged.2",
+// ".damaged.3" ... so that no earlier copy is overwritten). The new path, or nullopt when the
+// file could not be moved.
+std::optional<std::string> keepAside(const std::string& path);
 // Joins two path pieces with exactly one "/" between them.
 std::string join(std::string_view folder, std::string_view name);
 

@@ -19,8 +19,6 @@ namespace http {
 // Percent-encodes UTF-8 text byte by byte: only A-Z a-z 0-9 - . _ ~ stay as they are, so
 // ":/?&=;+!@#$()',*" and every byte above 0x7F are always written as %XX (upper-case hex).
 std::string percentEncode(std::string_view text);
-// Reverses percentEncode; '+' is read as a space (form bodies). Bad escapes stay as written.
-std::string percentDecode(std::string_view text);
 // "k1=v1&k2=v2" with keys in ascending (byte) order, keys and values percent-encoded.
 std::string queryString(const std::map<std::string, std::string>& params);
 // The address with the query appended: after "?", or after "&" when the address already has

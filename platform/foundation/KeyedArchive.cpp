@@ -99,20 +99,24 @@ std::optional<Json> encodeValue(const ArchiveValue& value, int depth)
     return std::nullopt;
 }
 
-std::optional<ArchiveValue> decodeValue(const Json& json, int depth);
+// Why a file did not decode. A sound archive that this reader cannot use (another key, a
+// record class without a decoder) is left where it is; only damage is moved aside.
+enum class Failure { None, Damaged, Unusable };
 
-std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth)
+std::optional<ArchiveValue> decodeValue(const Json& json, int depth, Failure& failure);
+
+std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth, Failure& failure)
 {
     ArchiveValue::Map map;
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         if (key.empty() || key[0] != '$') {
-            auto v = decodeValue(it.value(), depth + 1);
+            auto v = decodeValue(it.value(), depth + 1, failure);
             if (!v)
                 return std::nullopt;
             map.emplace(key, std::move(*v));
         } else if (key.size() > 1 && key[1] == '$') {
-            auto v = decodeValue(it.value(), depth + 1);
+            auto v = decodeValue(it.value(), depth + 1, failure);
             if (!v)
                 return std::nullopt;
             map.emplace(key.substr(1), std::move(*v));
@@ -123,7 +127,7 @@ std::optional<ArchiveValue::Map> decodeMap(const Json& json, int depth)
     return map;
 }
 
-std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
+std::optional<ArchiveValue> decodeValue(const Json& json, int depth, Failure& failure)
 {
     if (depth > kMaxDepth)
         return std::nullopt;
@@ -138,7 +142,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
         ArchiveValue::List list;
         list.reserve(json.size());
         for (const auto& item : json) {
-            auto v = decodeValue(item, depth + 1);
+            auto v = decodeValue(item, depth + 1, failure);
             if (!v)
                 return std::nullopt;
             list.push_back(std::move(*v));
@@ -150,7 +154,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
             auto fieldsJson = json.find("fields");
             if (!record->is_string() || fieldsJson == json.end() || !fieldsJson->is_object() || json.size() != 2)
                 return std::nullopt;
-            auto fields = decodeMap(*fieldsJson, depth);
+            auto fields = decodeMap(*fieldsJson, depth, failure);
             if (!fields)
                 return std::nullopt;
             KeyedArchive::Decoder decoder;
@@ -161,7 +165,8 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
                     decoder = it->second;
             }
             if (!decoder) {
-                Log::warning("archive holds a record of unknown class %s", record->get<std::string>().c_str());
+                Log::error("archive holds a record of class %s, which has no decoder", record->get<std::string>().c_str());
+                failure = Failure::Unusable;
                 return std::nullopt;
             }
             ArchiveValue::Record made;
@@ -186,7 +191,7 @@ std::optional<ArchiveValue> decodeValue(const Json& json, int depth)
                 return ArchiveValue(-std::numeric_limits<double>::infinity());
             return std::nullopt;
         }
-        auto map = decodeMap(json, depth);
+        auto map = decodeMap(json, depth, failure);
         if (!map)
             return std::nullopt;
         return ArchiveValue(std::move(*map));
@@ -261,8 +266,16 @@ const ArchiveValue* ArchiveValue::find(std::string_view key) const
     return it == map->end() ? nullptr : &it->second;
 }
 
-ArchiveValue ArchiveValue::fromJson(const Json& json)
+namespace {
+
+// Replies come from outside: a graph nested deeper than an archive may hold stops there
+// instead of recursing without bound, and the caller learns of it.
+ArchiveValue fromJsonAt(const Json& json, int depth, bool& tooDeep)
 {
+    if (depth > kMaxDepth) {
+        tooDeep = true;
+        return ArchiveValue();
+    }
     switch (json.type()) {
     case Json::value_t::boolean: return ArchiveValue(json.get<bool>());
     case Json::value_t::number_integer: return ArchiveValue(static_cast<long long>(json.get<std::int64_t>()));
@@ -275,20 +288,28 @@ ArchiveValue ArchiveValue::fromJson(const Json& json)
     case Json::value_t::number_float: return ArchiveValue(json.get<double>());
     case Json::value_t::string: return ArchiveValue(json.get<std::string>());
     case Json::value_t::array: {
-        List list;
+        ArchiveValue::List list;
         list.reserve(json.size());
         for (const auto& item : json)
-            list.push_back(fromJson(item));
+            list.push_back(fromJsonAt(item, depth + 1, tooDeep));
         return ArchiveValue(std::move(list));
     }
     case Json::value_t::object: {
-        Map map;
+        ArchiveValue::Map map;
         for (auto it = json.begin(); it != json.end(); ++it)
-            map.emplace(it.key(), fromJson(it.value()));
+            map.emplace(it.key(), fromJsonAt(it.value(), depth + 1, tooDeep));
         return ArchiveValue(std::move(map));
     }
     default: return ArchiveValue();
     }
+}
+
+}  // namespace
+
+ArchiveValue ArchiveValue::fromJson(const Json& json)
+{
+    bool tooDeep = false;
+    return fromJsonAt(json, 0, tooDeep);
 }
 
 Json ArchiveValue::toJson() const
@@ -340,8 +361,12 @@ std::optional<std::string> KeyedArchive::encode(std::string_view key, const Arch
     }
 }
 
-std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::string_view key)
+namespace {
+
+std::optional<ArchiveValue> decodeArchive(std::string_view bytes, std::string_view key, Failure& failure)
 {
+    // Damage unless shown otherwise.
+    failure = Failure::Damaged;
     try {
         auto doc = json::parse(bytes);
         if (!doc || !doc->is_object())
@@ -349,17 +374,30 @@ std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::st
         auto version = doc->find("archive");
         auto storedKey = doc->find("key");
         auto root = doc->find("root");
-        if (version == doc->end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion)
+        if (version == doc->end() || !version->is_number_integer() || storedKey == doc->end() ||
+            !storedKey->is_string() || root == doc->end())
             return std::nullopt;
-        if (storedKey == doc->end() || !storedKey->is_string() || storedKey->get_ref<const std::string&>() != key)
+        // Another version of the form (a later build wrote it) or another key: sound, not ours.
+        if (version->get<std::int64_t>() != kVersion || storedKey->get_ref<const std::string&>() != key) {
+            failure = Failure::Unusable;
             return std::nullopt;
-        if (root == doc->end())
-            return std::nullopt;
-        return decodeValue(*root, 0);
+        }
+        auto value = decodeValue(*root, 0, failure);
+        if (value)
+            failure = Failure::None;
+        return value;
     } catch (const std::exception& e) {
         Log::warning("cannot decode an archive: %s", e.what());
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<ArchiveValue> KeyedArchive::decode(std::string_view bytes, std::string_view key)
+{
+    Failure failure;
+    return decodeArchive(bytes, key, failure);
 }
 
 bool KeyedArchive::archive(const std::string& path, std::string_view key, const ArchiveValue& root)
@@ -375,23 +413,23 @@ std::optional<ArchiveValue> KeyedArchive::unarchive(const std::string& path, std
     auto bytes = file::read(path);
     if (!bytes)
         return std::nullopt;
-    auto value = decode(*bytes, key);
-    if (!value) {
+    Failure failure;
+    auto value = decodeArchive(*bytes, key, failure);
+    if (failure == Failure::Damaged) {
         // Kept aside rather than left for the next write to replace: whatever it held may
         // still be wanted.
-        std::string aside = path + ".damaged";
-        for (int n = 2; file::exists(aside); ++n)
-            aside = path + ".damaged." + std::to_string(n);
-        file::rename(path, aside);
+        auto aside = file::keepAside(path);
         Log::warning("archive %s is damaged or of another shape; read as absent, kept as %s", path.c_str(),
-                     aside.c_str());
+                     aside ? aside->c_str() : "(could not move it)");
     }
     return value;
 }
 
 bool KeyedArchive::archiveJson(const std::string& path, std::string_view key, const Json& root)
 {
-    return archive(path, key, ArchiveValue::fromJson(root));
+    bool tooDeep = false;
+    ArchiveValue graph = fromJsonAt(root, 0, tooDeep);
+    return !tooDeep && archive(path, key, graph);
 }
 
 std::optional<Json> KeyedArchive::unarchiveJson(const std::string& path, std::string_view key)

@@ -58,7 +58,8 @@ public:
     const ArchiveValue* find(std::string_view key) const;
 
     // A JSON value as a graph: objects become maps, arrays lists, and numbers keep their kind
-    // (an unsigned number past the 64-bit signed range becomes a floating number).
+    // (an unsigned number past the 64-bit signed range becomes a floating number). Levels
+    // nested deeper than an archive holds (256) read as null.
     static ArchiveValue fromJson(const Json& json);
     // The graph as JSON; a record becomes the map it encodes to. Non-finite numbers become null.
     Json toJson() const;
@@ -81,7 +82,10 @@ public:
 // Writes one object graph under one archive key to a file and reads it back. The file is our
 // own versioned JSON form, {"archive":1,"key":...,"root":...}, written atomically, so a reader
 // sees the old archive or the new one, never half of one. Nothing here throws: a missing,
-// damaged or wrong-shape file (or another key) reads as absent.
+// damaged or wrong-shape file reads as absent, and a damaged one is moved aside (see
+// file::keepAside) so that the next write cannot destroy what it held. A sound archive this
+// reader cannot use (another key, another version of the form, a record class without a
+// decoder) also reads as absent but stays where it is.
 class KeyedArchive {
 public:
     // Builds a record from its encoded fields; nullptr refuses them (the archive reads as

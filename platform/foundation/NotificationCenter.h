@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/foundation/Json.h"
@@ -38,7 +39,7 @@ public:
     // The same, handing the handler the live owner, so it need not capture a raw `this`.
     template <class T>
     ObservationId observe(const std::shared_ptr<T>& owner, std::string name, const void* sender,
-                          std::function<void(T& owner, const Notification&)> handler)
+                          std::type_identity_t<std::function<void(T& owner, const Notification&)>> handler)
     {
         std::weak_ptr<T> weak = owner;
         return addObserver(std::weak_ptr<const void>(owner), std::move(name), sender,

@@ -9,16 +9,6 @@ namespace {
 
 const char* kFileName = "UserDefaults.json";
 
-// Where a damaged file goes: ".damaged", or ".damaged.2", ".damaged.3" ... when earlier
-// damaged copies are still there, so no copy is ever overwritten.
-std::string damagedPath(const std::string& path)
-{
-    std::string candidate = path + ".damaged";
-    for (int n = 2; file::exists(candidate); ++n)
-        candidate = path + ".damaged." + std::to_string(n);
-    return candidate;
-}
-
 }  // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -46,9 +36,17 @@ void UserDefaults::reload()
     values_ = Json::object();
     damaged_ = false;
     dirty_ = false;
-    auto bytes = file::read(filePath());
-    if (!bytes)
+    std::string path = filePath();
+    auto bytes = file::read(path);
+    if (!bytes) {
+        // A file that is there but cannot be read is kept aside like a damaged one, rather
+        // than replaced by whatever is set next.
+        if (file::exists(path)) {
+            damaged_ = true;
+            Log::warning("user defaults file cannot be read; starting from empty defaults");
+        }
         return;
+    }
     auto parsed = json::parse(*bytes);
     if (parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
@@ -72,7 +70,7 @@ bool UserDefaults::synchronize()
     std::string path = filePath();
     if (damaged_) {
         // Keep what was there for whoever wants to look at it; never write over it.
-        if (file::exists(path) && !file::rename(path, damagedPath(path))) {
+        if (file::exists(path) && !file::keepAside(path)) {
             Log::error("cannot move the damaged user defaults aside; not writing");
             return false;
         }

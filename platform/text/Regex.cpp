@@ -5,6 +5,17 @@
 
 namespace pf {
 
+namespace {
+
+// A bound on the work of one search, in steps of ICU's matcher (of the order of a
+// millisecond each). Patterns with nested repetition, such as the web-address pattern, take
+// time quadratic in a long run of letters, and the text comes from other users: without a
+// bound, one such post would stall every drawing of it for seconds. Ordinary text never gets
+// near the bound; when a search reaches it, the matches found before it stand.
+constexpr int32_t kSearchTimeLimit = 50;
+
+}  // namespace
+
 struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
 };
@@ -38,6 +49,8 @@ std::vector<RegexMatch> Regex::matches(std::u16string_view text) const
     std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
     if (U_FAILURE(status) || !matcher)
         return out;
+    matcher->setTimeLimit(kSearchTimeLimit, status);
+    status = U_ZERO_ERROR;
     const int32_t groupCount = matcher->groupCount();
     while (matcher->find(status) && U_SUCCESS(status)) {
         RegexMatch m;
@@ -70,6 +83,8 @@ bool Regex::hasMatch(std::u16string_view text) const
     std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
     if (U_FAILURE(status) || !matcher)
         return false;
+    matcher->setTimeLimit(kSearchTimeLimit, status);
+    status = U_ZERO_ERROR;
     return matcher->find(status) && U_SUCCESS(status);
 }
 

@@ -120,29 +120,38 @@ TextLayout::TextLayout(const AttributedString& text, Size box) : impl_(std::make
         out.range = {unitOf[std::min(lineStart, utf8.size())],
                      unitOf[std::min(lineEnd, utf8.size())] - unitOf[std::min(lineStart, utf8.size())]};
 
+        // Runs come in visual order, left to right; positions inside a run are asked of the
+        // run's own glyphs, since asking the line walks the whole text from its start.
+        const char* layoutText = pango_layout_get_text(layout);
+        int runX = 0;
         for (GSList* l = line->runs; l; l = l->next) {
             auto* run = static_cast<PangoLayoutRun*>(l->data);
             PangoRectangle runLogical;
             pango_glyph_string_extents(run->glyphs, run->item->analysis.font, nullptr, &runLogical);
             const double ascent = -points(runLogical.y);
             const double descent = points(runLogical.y + runLogical.height);
+            const int runWidth = pango_glyph_string_get_width(run->glyphs);
             const auto runStart = static_cast<std::size_t>(run->item->offset);
             const auto runEnd = runStart + static_cast<std::size_t>(run->item->length);
+            auto xAt = [&](std::size_t byte) {
+                if (byte >= runEnd)
+                    return runWidth;
+                int x = 0;
+                pango_glyph_string_index_to_x(run->glyphs, const_cast<char*>(layoutText + runStart), run->item->length,
+                                              &run->item->analysis, static_cast<int>(byte - runStart), FALSE, &x);
+                return x;
+            };
             // Split the glyph run where the character attributes change, so that a custom
             // attribute (a link, a placeholder) covers whole pieces.
             std::size_t u = unitOf[std::min(runStart, utf8.size())];
             const std::size_t uEnd = unitOf[std::min(runEnd, utf8.size())];
             while (u < uEnd) {
                 const std::size_t pieceEnd = std::min(text.runEnd(u), uEnd);
-                int x0 = 0, x1 = 0;
-                pango_layout_line_index_to_x(line, static_cast<int>(byteOf[u]), FALSE, &x0);
-                if (pieceEnd < lineEnd && byteOf[pieceEnd] < lineEnd)
-                    pango_layout_line_index_to_x(line, static_cast<int>(byteOf[pieceEnd]), FALSE, &x1);
-                else
-                    pango_layout_line_index_to_x(line, static_cast<int>(byteOf[pieceEnd - 1]), TRUE, &x1);
+                const int x0 = xAt(byteOf[u]);
+                const int x1 = xAt(byteOf[pieceEnd]);
                 GlyphRun piece;
                 piece.range = {u, pieceEnd - u};
-                piece.offset = points(std::min(x0, x1)) - out.x;
+                piece.offset = points(runX + std::min(x0, x1));
                 piece.width = std::fabs(points(x1 - x0));
                 piece.ascent = ascent;
                 piece.descent = descent;
@@ -154,6 +163,7 @@ TextLayout::TextLayout(const AttributedString& text, Size box) : impl_(std::make
                 out.runs.push_back(piece);
                 u = pieceEnd;
             }
+            runX += runWidth;
         }
         lines_.push_back(std::move(out));
     } while (pango_layout_iter_next_line(iter));

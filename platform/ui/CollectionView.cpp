@@ -5,20 +5,6 @@
 
 namespace pf {
 
-namespace {
-
-constexpr int kMaxCount = 1000000;
-
-int saneCount(int n, const char* what)
-{
-    if (n >= 0 && n <= kMaxCount)
-        return n;
-    std::fprintf(stderr, "collection view: the data source gave %d %s\n", n, what);
-    return n < 0 ? 0 : kMaxCount;
-}
-
-}  // namespace
-
 void CollectionViewLayout::invalidateLayout()
 {
     if (auto collection = collectionView())
@@ -90,13 +76,8 @@ void CollectionView::registerSupplementaryView(const std::string& kind, const st
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
                                                                                            const IndexPath&)
 {
-    auto& pool = cellPool_[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = cellPool_.take(identifier))
         return cell;
-    }
     std::shared_ptr<CollectionViewCell> cell;
     if (auto it = cellFactories_.find(identifier); it != cellFactories_.end() && it->second)
         cell = it->second();
@@ -111,13 +92,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(
     const std::string& kind, const std::string& identifier, const IndexPath&)
 {
-    auto& pool = supplementaryPool_[{kind, identifier}];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
+    if (auto view = supplementaryPool_.take({kind, identifier}))
         return view;
-    }
     std::shared_ptr<CollectionReusableView> view;
     if (auto it = supplementaryFactories_.find({kind, identifier}); it != supplementaryFactories_.end() && it->second)
         view = it->second();
@@ -144,9 +120,9 @@ void CollectionView::reloadData()
     selected_.clear();
     counts_.clear();
     if (auto ds = dataSource()) {
-        int sections = saneCount(ds->numberOfSectionsInCollectionView(*this), "sections");
+        int sections = items::saneCount(ds->numberOfSectionsInCollectionView(*this), "collection view", "sections");
         for (int s = 0; s < sections; ++s)
-            counts_.push_back(saneCount(ds->numberOfItemsInSection(*this, s), "items"));
+            counts_.push_back(items::saneCount(ds->numberOfItemsInSection(*this, s), "collection view", "items"));
     }
     layoutValid_ = false;
     tile();
@@ -289,9 +265,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::makeCell(const IndexPath& ip
     std::shared_ptr<CollectionViewCell> cell;
     if (auto ds = dataSource())
         cell = ds->cellForItemAtIndexPath(*this, ip);
-    bool shown = cell && std::any_of(visibleCells_.begin(), visibleCells_.end(),
-                                     [&](const auto& entry) { return entry.second == cell; });
-    if (!cell || shown) {
+    if (!cell || visibleCells_.shows(cell)) {
         std::fprintf(stderr, "collection view: no usable cell for item %d of section %d; showing an empty one\n",
                      ip.row, ip.section);
         cell = CollectionViewCell::create();
@@ -311,14 +285,14 @@ void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell, co
         d->didEndDisplayingCell(*this, *cell, ip);
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        cellPool_[cell->reuseIdentifier()].push_back(cell);
+        cellPool_.put(cell->reuseIdentifier(), cell);
 }
 
 void CollectionView::recycleSupplementary(const SupplementaryKey& key, const std::shared_ptr<CollectionReusableView>& view)
 {
     view->removeFromSuperview();
     if (!view->reuseIdentifier().empty())
-        supplementaryPool_[{key.first, view->reuseIdentifier()}].push_back(view);
+        supplementaryPool_.put({key.first, view->reuseIdentifier()}, view);
 }
 
 void CollectionView::discardAll()
@@ -339,36 +313,26 @@ std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     ensureLoaded();
     tile();
-    std::vector<std::shared_ptr<CollectionViewCell>> list;
-    for (auto& [ip, cell] : visibleCells_)
-        list.push_back(cell);
-    return list;
+    return visibleCells_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
     ensureLoaded();
     tile();
-    std::vector<IndexPath> list;
-    for (auto& [ip, cell] : visibleCells_)
-        list.push_back(ip);
-    return list;
+    return visibleCells_.indexPaths();
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip)
 {
     ensureLoaded();
     tile();
-    auto it = visibleCells_.find(ip);
-    return it == visibleCells_.end() ? nullptr : it->second;
+    return visibleCells_.at(ip);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
 {
-    for (auto& [ip, shown] : visibleCells_)
-        if (shown.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visibleCells_.indexPathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p)
@@ -408,20 +372,18 @@ void CollectionView::selectItemAtIndexPath(const IndexPath& ip, bool)
     ensureLoaded();
     if (!isValid(ip))
         return;
-    if (!allowsMultipleSelection_)
-        for (const IndexPath& other : std::vector<IndexPath>(selected_.begin(), selected_.end()))
-            if (other != ip)
-                deselectItemAtIndexPath(other, false);
-    selected_.insert(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(true);
+    for (const IndexPath& other : selected_.select(ip, allowsMultipleSelection_))
+        if (auto cell = visibleCells_.at(other))
+            cell->setSelected(false);
+    if (auto cell = visibleCells_.at(ip))
+        cell->setSelected(true);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool)
 {
     selected_.erase(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(false);
+    if (auto cell = visibleCells_.at(ip))
+        cell->setSelected(false);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
@@ -436,26 +398,17 @@ void CollectionView::userSelectItemAtIndexPath(const IndexPath& ip)
         return;
     auto keep = shared();
     auto d = delegate();
-    if (allowsMultipleSelection_ && selected_.count(ip)) {
-        deselectItemAtIndexPath(ip, false);
-        if (d)
-            d->didDeselectItemAtIndexPath(*this, ip);
-        return;
-    }
-    if (d && !d->shouldSelectItemAtIndexPath(*this, ip))
-        return;
-    if (!allowsMultipleSelection_)
-        for (const IndexPath& other : std::vector<IndexPath>(selected_.begin(), selected_.end()))
-            if (other != ip) {
-                deselectItemAtIndexPath(other, false);
-                if (d)
-                    d->didDeselectItemAtIndexPath(*this, other);
-            }
-    selected_.insert(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(true);
-    if (d)
-        d->didSelectItemAtIndexPath(*this, ip);
+    items::tapSelect(
+        selected_, visibleCells_, ip, allowsMultipleSelection_,
+        [&](const IndexPath& chosen) { return !d || d->shouldSelectItemAtIndexPath(*this, chosen); },
+        [&](const IndexPath& other) {
+            if (d)
+                d->didDeselectItemAtIndexPath(*this, other);
+        },
+        [&](const IndexPath& chosen) {
+            if (d)
+                d->didSelectItemAtIndexPath(*this, chosen);
+        });
 }
 
 void CollectionView::cellTouchBegan(CollectionViewCell& cell)
@@ -470,11 +423,7 @@ void CollectionView::cellTouchBegan(CollectionViewCell& cell)
 
 void CollectionView::cellTouchEnded(CollectionViewCell& cell, bool inside)
 {
-    bool wasHighlighted = cell.isHighlighted();
-    cell.setHighlighted(false);
-    auto ip = indexPathForCell(cell);
-    if (ip && inside && wasHighlighted)
-        userSelectItemAtIndexPath(*ip);
+    items::cellTouchEnded(cell, inside, visibleCells_, [this](const IndexPath& ip) { userSelectItemAtIndexPath(ip); });
 }
 
 }  // namespace pf

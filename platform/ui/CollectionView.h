@@ -4,6 +4,7 @@
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewItems.h"
 
 #include <functional>
 #include <map>
@@ -156,12 +157,12 @@ private:
 
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellPool_;
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryPool_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visibleCells_;
+    items::ReusePool<CollectionViewCell> cellPool_;
+    items::ReusePool<CollectionReusableView, std::pair<std::string, std::string>> supplementaryPool_;
+    items::VisibleCells<CollectionViewCell> visibleCells_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementaries_;
 
-    std::set<IndexPath> selected_;
+    items::Selection selected_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionViewCell.h"
 
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ScrollViewItems.h"
 
 namespace pf {
 
@@ -20,24 +21,12 @@ CollectionViewCell::CollectionViewCell(const Rect& frame) : CollectionReusableVi
 
 std::shared_ptr<View> CollectionViewCell::contentView()
 {
-    // Made on first use: a view cannot own subviews before a shared pointer holds it.
-    if (!contentView_) {
-        contentView_ = View::create(bounds());
-        contentView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-        addSubview(contentView_);
-    }
-    return contentView_;
+    return items::lazyContentView(*this, contentView_);
 }
 
 void CollectionViewCell::setBackgroundView(const std::shared_ptr<View>& view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view) {
-        view->setFrame(bounds());
-        insertSubview(view, 0);
-    }
+    items::replaceBottomView(*this, backgroundView_, view);
 }
 
 void CollectionViewCell::setSelectedBackgroundView(const std::shared_ptr<View>& view)
@@ -62,15 +51,7 @@ void CollectionViewCell::setHighlighted(bool highlighted)
 
 void CollectionViewCell::updateBackgrounds()
 {
-    if (!selectedBackgroundView_)
-        return;
-    if (!(selected_ || highlighted_)) {
-        selectedBackgroundView_->removeFromSuperview();
-        return;
-    }
-    selectedBackgroundView_->setFrame(bounds());
-    if (selectedBackgroundView_->superview().get() != this)
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
+    items::showSelectedBackground(*this, selectedBackgroundView_, selected_ || highlighted_, backgroundView_ != nullptr);
 }
 
 void CollectionViewCell::prepareForReuse()

@@ -520,8 +520,11 @@ std::string Image::pngData() const
 
 Color Image::pixelAt(Point point) const
 {
-    return pf::pixelAt(surface_, static_cast<int>(std::floor(point.x * scale_)),
-                       static_cast<int>(std::floor(point.y * scale_)));
+    double x = std::floor(point.x * scale_), y = std::floor(point.y * scale_);
+    // Checked before the conversion to int, which is undefined for values out of its range.
+    if (!(x >= 0 && y >= 0 && x < pixelWidth() && y < pixelHeight()))
+        return Color::clear();
+    return pf::pixelAt(surface_, static_cast<int>(x), static_cast<int>(y));
 }
 
 void drawImage(const ImagePtr& image, cairo_t* cr, Rect rect, double alpha)

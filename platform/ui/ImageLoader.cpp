@@ -3,6 +3,7 @@
 #include <nettle/sha2.h>
 
 #include <exception>
+#include <utility>
 
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
@@ -87,10 +88,12 @@ void ImageLoader::deliver(const Waiter& waiter, const ImageLoadResult& result)
 void ImageLoader::load(const std::string& url, ImageLoadTarget& target, ImageLoadProgress progress,
                        ImageLoadCompletion completion)
 {
-    cancel(target);
-    target.url_ = url;
-    Waiter waiter{target.token_, *target.token_, true, std::move(progress), std::move(completion)};
+    std::string previous = std::exchange(target.url_, url);
+    Waiter waiter{target.token_, ++*target.token_, true, std::move(progress), std::move(completion)};
     start(url, std::move(waiter));
+    // Only now is the older request dropped: asking again for the address being fetched (a list
+    // reloading its rows) keeps the download instead of restarting it every time.
+    dropUnwanted(previous);
 }
 
 void ImageLoader::load(const std::string& url, ImageLoadProgress progress, ImageLoadCompletion completion)
@@ -101,8 +104,11 @@ void ImageLoader::load(const std::string& url, ImageLoadProgress progress, Image
 void ImageLoader::cancel(ImageLoadTarget& target)
 {
     ++*target.token_;
-    std::string url = std::move(target.url_);
-    target.url_.clear();
+    dropUnwanted(std::exchange(target.url_, std::string()));
+}
+
+void ImageLoader::dropUnwanted(const std::string& url)
+{
     auto it = downloads_.find(url);
     if (it == downloads_.end())
         return;

@@ -133,6 +133,8 @@ private:
     };
 
     void start(const std::string& url, Waiter waiter);
+    // Forgets the waiters of `url` nobody wants any more; stops the download when none is left.
+    void dropUnwanted(const std::string& url);
     void finish(const std::string& url, const std::string& body, int errorCode, const std::string& message);
     void remember(const std::string& url, const ImagePtr& image);
     std::string diskFolder() const;

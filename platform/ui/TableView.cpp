@@ -18,8 +18,6 @@ constexpr double kAnimationDuration = 0.3;
 constexpr double kStandardHeaderHeight = 22;
 constexpr double kGroupedTitleHeight = 38;
 constexpr double kGroupedGap = 18;
-// Beyond this a count from a data source is taken for a fault, not for a list.
-constexpr int kMaxCount = 1000000;
 
 // A height from a delegate, made safe to lay out with.
 double sane(double h)
@@ -27,19 +25,6 @@ double sane(double h)
     if (!std::isfinite(h) || h < 0)
         return 0;
     return std::min(h, 1e7);
-}
-
-int saneCount(int n, const char* what)
-{
-    if (n < 0) {
-        std::fprintf(stderr, "table view: the data source gave %d %s; showing none\n", n, what);
-        return 0;
-    }
-    if (n > kMaxCount) {
-        std::fprintf(stderr, "table view: the data source gave %d %s; showing %d\n", n, what, kMaxCount);
-        return kMaxCount;
-    }
-    return n;
 }
 
 }  // namespace
@@ -122,13 +107,7 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = reusePool_.find(identifier);
-    if (it == reusePool_.end() || it->second.empty())
-        return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return reusePool_.take(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
@@ -161,10 +140,10 @@ std::vector<int> TableView::queryRowCounts()
     auto ds = dataSource();
     if (!ds)
         return counts;
-    int sections = saneCount(ds->numberOfSectionsInTableView(*this), "sections");
+    int sections = items::saneCount(ds->numberOfSectionsInTableView(*this), "table view", "sections");
     counts.reserve(static_cast<std::size_t>(sections));
     for (int s = 0; s < sections; ++s)
-        counts.push_back(saneCount(ds->numberOfRowsInSection(*this, s), "rows"));
+        counts.push_back(items::saneCount(ds->numberOfRowsInSection(*this, s), "table view", "rows"));
     return counts;
 }
 
@@ -362,13 +341,11 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip)
                      ip.section);
         cell = TableViewCell::create();
     }
-    for (auto& [other, shown] : visibleCells_)
-        if (shown == cell) {
-            std::fprintf(stderr, "table view: the cell of row %d of section %d is already shown; using an empty one\n",
-                         ip.row, ip.section);
-            cell = TableViewCell::create();
-            break;
-        }
+    if (visibleCells_.shows(cell)) {
+        std::fprintf(stderr, "table view: the cell of row %d of section %d is already shown; using an empty one\n",
+                     ip.row, ip.section);
+        cell = TableViewCell::create();
+    }
     cell->setFrame(rectForRowAtIndexPath(ip));
     applyCellAppearance(*cell);
     cell->setSelected(selected_.count(ip) > 0);
@@ -397,7 +374,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell, const IndexP
         del->didEndDisplayingCell(*this, *cell, ip);
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        reusePool_[cell->reuseIdentifier()].push_back(cell);
+        reusePool_.put(cell->reuseIdentifier(), cell);
 }
 
 void TableView::discardAllCells()
@@ -682,7 +659,7 @@ void TableView::applyRowChanges(std::vector<IndexPath> deleted, std::vector<Inde
     };
 
     bool animated = animation != TableViewRowAnimation::None;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> remapped;
+    items::VisibleCells<TableViewCell> remapped;
     for (auto& [ip, cell] : visibleCells_) {
         if (auto to = moved(ip)) {
             remapped[*to] = cell;
@@ -697,7 +674,7 @@ void TableView::applyRowChanges(std::vector<IndexPath> deleted, std::vector<Inde
         }
     }
     visibleCells_ = std::move(remapped);
-    std::set<IndexPath> selected;
+    items::Selection selected;
     for (const IndexPath& ip : selected_)
         if (auto to = moved(ip))
             selected.insert(*to);
@@ -729,47 +706,43 @@ int TableView::numberOfSections()
 
 int TableView::numberOfRowsInSection(int section)
 {
+    const SectionLayout* sec = sectionLayout(section);
+    return sec ? sec->rows() : 0;
+}
+
+const TableView::SectionLayout* TableView::sectionLayout(int section)
+{
     ensureLoaded();
     if (section < 0 || section >= static_cast<int>(sections_.size()))
-        return 0;
-    return sections_[static_cast<std::size_t>(section)].rows();
+        return nullptr;
+    return &sections_[static_cast<std::size_t>(section)];
 }
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& ip)
 {
-    ensureLoaded();
-    if (!isValid(ip))
+    const SectionLayout* sec = sectionLayout(ip.section);
+    if (!sec || ip.row < 0 || ip.row >= sec->rows())
         return {};
-    const SectionLayout& sec = sections_[static_cast<std::size_t>(ip.section)];
     auto r = static_cast<std::size_t>(ip.row);
-    return {0, sec.rowY[r], bounds().width(), sec.rowHeight[r]};
+    return {0, sec->rowY[r], bounds().width(), sec->rowHeight[r]};
 }
 
 Rect TableView::rectForHeaderInSection(int section)
 {
-    ensureLoaded();
-    if (section < 0 || section >= static_cast<int>(sections_.size()))
-        return {};
-    const SectionLayout& sec = sections_[static_cast<std::size_t>(section)];
-    return {0, sec.headerY, bounds().width(), sec.headerHeight};
+    const SectionLayout* sec = sectionLayout(section);
+    return sec ? Rect{0, sec->headerY, bounds().width(), sec->headerHeight} : Rect{};
 }
 
 Rect TableView::rectForFooterInSection(int section)
 {
-    ensureLoaded();
-    if (section < 0 || section >= static_cast<int>(sections_.size()))
-        return {};
-    const SectionLayout& sec = sections_[static_cast<std::size_t>(section)];
-    return {0, sec.footerY, bounds().width(), sec.footerHeight};
+    const SectionLayout* sec = sectionLayout(section);
+    return sec ? Rect{0, sec->footerY, bounds().width(), sec->footerHeight} : Rect{};
 }
 
 Rect TableView::rectForSection(int section)
 {
-    ensureLoaded();
-    if (section < 0 || section >= static_cast<int>(sections_.size()))
-        return {};
-    const SectionLayout& sec = sections_[static_cast<std::size_t>(section)];
-    return {0, sec.headerY, bounds().width(), sec.end() - sec.headerY};
+    const SectionLayout* sec = sectionLayout(section);
+    return sec ? Rect{0, sec->headerY, bounds().width(), sec->end() - sec->headerY} : Rect{};
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p)
@@ -793,38 +766,28 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p)
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (auto& [ip, shown] : visibleCells_)
-        if (shown.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visibleCells_.indexPathOf(cell);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     ensureLoaded();
     tile();
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : visibleCells_)
-        paths.push_back(ip);
-    return paths;
+    return visibleCells_.indexPaths();
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     ensureLoaded();
     tile();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [ip, cell] : visibleCells_)
-        cells.push_back(cell);
-    return cells;
+    return visibleCells_.cells();
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip)
 {
     ensureLoaded();
     tile();
-    auto it = visibleCells_.find(ip);
-    return it == visibleCells_.end() ? nullptr : it->second;
+    return visibleCells_.at(ip);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section)
@@ -887,13 +850,11 @@ void TableView::selectRowAtIndexPath(const IndexPath& ip, bool animated, TableVi
     ensureLoaded();
     if (!isValid(ip))
         return;
-    if (!allowsMultipleSelection_)
-        for (const IndexPath& other : std::vector<IndexPath>(selected_.begin(), selected_.end()))
-            if (other != ip)
-                deselectRowAtIndexPath(other, animated);
-    selected_.insert(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(true, animated);
+    for (const IndexPath& other : selected_.select(ip, allowsMultipleSelection_))
+        if (auto cell = visibleCells_.at(other))
+            cell->setSelected(false, animated);
+    if (auto cell = visibleCells_.at(ip))
+        cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(ip, position, animated);
 }
@@ -901,8 +862,8 @@ void TableView::selectRowAtIndexPath(const IndexPath& ip, bool animated, TableVi
 void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
 {
     selected_.erase(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(false, animated);
+    if (auto cell = visibleCells_.at(ip))
+        cell->setSelected(false, animated);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
@@ -923,24 +884,17 @@ void TableView::userSelectRowAtIndexPath(const IndexPath& ip)
     if (!isValid(ip))
         return;
     auto keep = shared();
-    if (allowsMultipleSelection_ && selected_.count(ip)) {
-        deselectRowAtIndexPath(ip, false);
-        if (auto d = delegate())
-            d->didDeselectRowAtIndexPath(*this, ip);
-        return;
-    }
-    if (!allowsMultipleSelection_)
-        for (const IndexPath& other : std::vector<IndexPath>(selected_.begin(), selected_.end()))
-            if (other != ip) {
-                deselectRowAtIndexPath(other, false);
-                if (auto d = delegate())
-                    d->didDeselectRowAtIndexPath(*this, other);
-            }
-    selected_.insert(ip);
-    if (auto it = visibleCells_.find(ip); it != visibleCells_.end())
-        it->second->setSelected(true, false);
-    if (auto d = delegate())
-        d->didSelectRowAtIndexPath(*this, ip);
+    auto d = delegate();
+    items::tapSelect(
+        selected_, visibleCells_, ip, allowsMultipleSelection_, [](const IndexPath&) { return true; },
+        [&](const IndexPath& other) {
+            if (d)
+                d->didDeselectRowAtIndexPath(*this, other);
+        },
+        [&](const IndexPath& chosen) {
+            if (d)
+                d->didSelectRowAtIndexPath(*this, chosen);
+        });
 }
 
 void TableView::cellTouchBegan(TableViewCell& cell)
@@ -956,11 +910,7 @@ void TableView::cellTouchBegan(TableViewCell& cell)
 
 void TableView::cellTouchEnded(TableViewCell& cell, bool inside)
 {
-    bool wasHighlighted = cell.isHighlighted();
-    cell.setHighlighted(false);
-    auto ip = indexPathForCell(cell);
-    if (ip && inside && wasHighlighted)
-        userSelectRowAtIndexPath(*ip);
+    items::cellTouchEnded(cell, inside, visibleCells_, [this](const IndexPath& ip) { userSelectRowAtIndexPath(ip); });
 }
 
 // ---- editing ----
@@ -987,30 +937,27 @@ void TableView::commitEditingStyle(TableViewCellEditingStyle style, const IndexP
 
 void TableView::setTableHeaderView(const std::shared_ptr<View>& view)
 {
-    if (tableHeaderView_ && tableHeaderView_ != view)
-        tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = view;
-    tableHeaderHeight_ = view ? sane(view->frame().height()) : 0;
-    if (view)
-        addSubview(view);
-    if (loaded_)
-        relayout(false);
-    else
-        positionTableHeaderAndFooter();
+    setTableEdgeView(tableHeaderView_, tableHeaderHeight_, view);
 }
 
 void TableView::setTableFooterView(const std::shared_ptr<View>& view)
 {
-    if (tableFooterView_ && tableFooterView_ != view)
-        tableFooterView_->removeFromSuperview();
-    tableFooterView_ = view;
-    tableFooterHeight_ = view ? sane(view->frame().height()) : 0;
+    setTableEdgeView(tableFooterView_, tableFooterHeight_, view);
+}
+
+void TableView::setTableEdgeView(std::shared_ptr<View>& slot, double& height, const std::shared_ptr<View>& view)
+{
+    if (slot && slot != view)
+        slot->removeFromSuperview();
+    slot = view;
+    height = view ? sane(view->frame().height()) : 0;
     if (view)
         addSubview(view);
     if (loaded_)
         relayout(false);
     else
         positionTableHeaderAndFooter();
+    // The separators below the last row come and go with the footer.
     setNeedsDisplay();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewItems.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
@@ -216,7 +217,10 @@ private:
     void fadeOut(const std::shared_ptr<View>& view);
     void applyCellAppearance(TableViewCell& cell);
     bool isValid(const IndexPath& indexPath) const;
+    // The layout of a section (loading first), or none for a section out of range.
+    const SectionLayout* sectionLayout(int section);
     void positionTableHeaderAndFooter();
+    void setTableEdgeView(std::shared_ptr<View>& slot, double& height, const std::shared_ptr<View>& view);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -235,13 +239,13 @@ private:
     double layoutWidth_ = -1;
 
     std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
+    items::ReusePool<TableViewCell> reusePool_;
+    items::VisibleCells<TableViewCell> visibleCells_;
     std::map<int, Supplementary> headers_, footers_;
     std::set<IndexPath> fadeInRows_;
     std::set<int> fadeInSections_;
 
-    std::set<IndexPath> selected_;
+    items::Selection selected_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
     bool allowsSelectionDuringEditing_ = false;

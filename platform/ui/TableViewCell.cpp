@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollViewItems.h"
 #include "platform/ui/TableView.h"
 
 #include <cairo.h>
@@ -79,15 +80,7 @@ TableViewCell::~TableViewCell() = default;
 
 std::shared_ptr<View> TableViewCell::contentView()
 {
-    // Made on first use: a view cannot own subviews before a shared pointer holds it, and
-    // subclasses make their cells with their own create().
-    if (!contentView_) {
-        contentView_ = View::create(bounds());
-        contentView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-        addSubview(contentView_);
-        setNeedsLayout();
-    }
-    return contentView_;
+    return items::lazyContentView(*this, contentView_);
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel()
@@ -184,13 +177,7 @@ void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style)
 
 void TableViewCell::setBackgroundView(const std::shared_ptr<View>& view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view) {
-        view->setFrame(bounds());
-        insertSubview(view, 0);
-    }
+    items::replaceBottomView(*this, backgroundView_, view);
 }
 
 std::shared_ptr<View> TableViewCell::selectedBackgroundView()
@@ -232,16 +219,9 @@ void TableViewCell::setHighlighted(bool highlighted, bool animated)
 void TableViewCell::updateBackgrounds()
 {
     bool show = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
-    if (!show) {
-        if (selectedBackgroundView_)
-            selectedBackgroundView_->removeFromSuperview();
-        return;
-    }
-    auto view = selectedBackgroundView();
-    view->setFrame(bounds());
-    // Above the background view, below the content.
-    if (view->superview().get() != this)
-        insertSubview(view, backgroundView_ ? 1 : 0);
+    // The standard grey background is made only when first shown.
+    items::showSelectedBackground(*this, show ? selectedBackgroundView() : selectedBackgroundView_, show,
+                                  backgroundView_ != nullptr);
 }
 
 void TableViewCell::prepareForReuse()

@@ -141,6 +141,9 @@ TEST_F(QnmsgTest, DesWithThePropertyListKeyAndTheOutputLimit)
     EXPECT_EQ(longest->size(), 1024u);
     EXPECT_EQ(pf::Crypto::hex(longest->substr(0, 8)), "ef2e021788f34ba6");
     EXPECT_EQ(cipher.encryptUseDES(std::string(1024, 'a')), std::nullopt);
+
+    // Bytes that are not UTF-8 are left out before encrypting.
+    EXPECT_EQ(cipher.encryptUseDES("he\xffl\xe6\xb9lo"), cipher.encryptUseDES("hello"));
 }
 
 TEST_F(QnmsgTest, NoKeyNoCipher)

@@ -1,11 +1,11 @@
 #include "platform/foundation/Http.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -55,15 +55,7 @@ struct ProgressLog {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RunLoop::main().useManualClock(1000);
-        std::string pattern = (fs::temp_directory_path() / "http-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(home); }
+    void SetUp() override { RunLoop::main().useManualClock(1000); }
 
     // Starts a request and runs the main loop until its completion; checks that the completion
     // ran on the main thread, once.
@@ -117,7 +109,8 @@ protected:
         return names;
     }
 
-    fs::path home;
+    pf::test::TempHome tempHome;
+    fs::path home = tempHome.path();
     pf::test::FixtureServer server;
     HttpClient client;  // declared last: gone before the server stops
 };

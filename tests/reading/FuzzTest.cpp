@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <cairo.h>
 #include <random>
 
 #include "core/Pindao.h"
@@ -99,6 +101,21 @@ TEST_F(FuzzTest, MarkupAndRichTextSurviveRandomText)
         QNVFaceImage::stringContainsEmoji(text);
         QNVFaceImage::wordToFace(text);
     }
+}
+
+TEST_F(FuzzTest, RichTextViewDrawsRandomText)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 120);
+    cairo_t* cr = cairo_create(surface);
+    auto view = QNRichTextView::create({0, 0, 300, 120});
+    for (int round = 0; round < 100; ++round) {
+        view->setText(markup() + markup());
+        view->draw(cr, view->bounds());
+        for (const auto& [rect, run] : view->runRectDictionary)
+            EXPECT_GE(rect.width(), 0);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 TEST_F(FuzzTest, RecordsSurviveRandomJson)

@@ -125,6 +125,12 @@ TEST_F(RichTextTest, WebAddressPattern)
     };
     for (const auto& c : cases)
         EXPECT_EQ(runTexts(c.text, QNRichTextView::URL), c.links) << c.text;
+
+    // A post of one endless word makes the pattern backtrack over the whole word from every
+    // position; the search is bounded, so the text is still drawn at once and the address
+    // before the word still counts.
+    const std::string flood = "见 http://a.qinghu.cn/x " + std::string(40000, 'w');
+    EXPECT_EQ(runTexts(flood, QNRichTextView::URL), std::vector<std::string>{"http://a.qinghu.cn/x"});
 }
 
 TEST_F(RichTextTest, EmoticonKeys)

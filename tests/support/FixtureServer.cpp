@@ -1,6 +1,7 @@
 #include "tests/support/FixtureServer.h"
 
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Strings.h"
 
 #include <httplib.h>
 
@@ -25,6 +26,14 @@ namespace {
 
 const char* const Host = "127.0.0.1";
 
+// Form decoding: '+' is a space, %XX an escaped byte; text that does not decode (a cut escape,
+// bytes that are not UTF-8) is logged as written.
+std::string formDecode(std::string_view text)
+{
+    std::string spaced = replaceAll(text, "+", " ");
+    return percentUnescape(spaced).value_or(spaced);
+}
+
 // "a=1&b=2" in the order written, decoded ('+' as a space).
 void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::string>>& out)
 {
@@ -35,8 +44,8 @@ void appendPairs(std::string_view text, std::vector<std::pair<std::string, std::
         if (pair.empty())
             continue;
         auto eq = pair.find('=');
-        std::string key = http::percentDecode(pair.substr(0, eq));
-        std::string value = eq == std::string_view::npos ? std::string() : http::percentDecode(pair.substr(eq + 1));
+        std::string key = formDecode(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : formDecode(pair.substr(eq + 1));
         out.emplace_back(std::move(key), std::move(value));
     }
 }

@@ -1,16 +1,11 @@
 #include "platform/ui/ImageLoader.h"
 
-#include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
-#include "platform/foundation/RunLoop.h"
-#include "tests/support/FixtureServer.h"
+#include "tests/platform/image/ImageServerTest.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,82 +20,9 @@ using pf::ImageLoadTarget;
 using pf::RunLoop;
 using pf::test::FixtureReply;
 using pf::test::FixtureServer;
-
-namespace {
-
-std::string pngOf(Color color, double side = 10) { return Image::withColor(color, {side, side})->pngData(); }
-
-// What one request delivered, as seen by its caller.
-struct Delivery {
-    std::optional<ImageLoadResult> result;
-    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
-    int completions = 0;
-
-    pf::ImageLoadProgress onProgress()
-    {
-        return [this](std::int64_t got, std::int64_t expected) { progress.emplace_back(got, expected); };
-    }
-    pf::ImageLoadCompletion onDone()
-    {
-        return [this](const ImageLoadResult& r) {
-            result = r;
-            ++completions;
-        };
-    }
-    bool done() const { return completions > 0; }
-};
-
-class ImageLoaderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RunLoop::main().useManualClock();
-        std::string pattern = (std::filesystem::temp_directory_path() / "image-loader-XXXXXX").string();
-        home_ = ::mkdtemp(pattern.data());
-        pf::Home::setRoot(home_);
-        server_.onPath("/red.png", FixtureReply::text(pngOf(Color::red()), "image/png"));
-        server_.onPath("/blue.jpg",
-                       FixtureReply::text(Image::withColor(Color::blue(), {12, 8})->jpegData(0.9), "image/jpeg"));
-        server_.onPath("/green.png", FixtureReply::text(pngOf(Color::green()), "image/png"));
-        server_.onPath("/yellow.png", FixtureReply::text(pngOf(Color::yellow()), "image/png"));
-        server_.onPath("/page.html", FixtureReply::text("<html>not a picture</html>"));
-    }
-    void TearDown() override
-    {
-        gate_.set_value();
-        std::filesystem::remove_all(home_);
-    }
-
-    // The server holds replies to "/slow.png" until the test opens the gate.
-    void serveSlowly()
-    {
-        auto opened = gate_.get_future().share();
-        server_.onPath("/slow.png", [opened](const pf::test::FixtureRequest&) {
-            opened.wait();
-            return FixtureReply::text(pngOf(Color::purple()), "image/png");
-        });
-    }
-    void openGate()
-    {
-        gate_.set_value();
-        gate_ = {};
-    }
-
-    static bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
-    std::size_t requestsFor(const std::string& path) const
-    {
-        std::size_t n = 0;
-        for (const auto& r : server_.requests())
-            n += r.path == path;
-        return n;
-    }
-
-    std::string home_;
-    FixtureServer server_;
-    std::promise<void> gate_;
-};
-
-}  // namespace
+using pf::imagetest::Delivery;
+using pf::imagetest::pngOf;
+class ImageLoaderTest : public pf::imagetest::ImageServerTest {};
 
 TEST_F(ImageLoaderTest, DownloadsOnceThenServesFromMemoryThenDisk)
 {
@@ -191,7 +113,6 @@ TEST_F(ImageLoaderTest, MemoryCacheStaysWithinItsByteLimitDroppingTheLeastRecent
 
 TEST_F(ImageLoaderTest, LateReplyNeverLandsOnAReusedTarget)
 {
-    serveSlowly();
     ImageLoader loader;
     ImageLoadTarget cell, other;
     Delivery slowForCell, slowForOther, fresh;
@@ -214,9 +135,24 @@ TEST_F(ImageLoaderTest, LateReplyNeverLandsOnAReusedTarget)
     EXPECT_NEAR(fresh.result->image->pixelAt({5, 5}).r, 1, 0.01);
 }
 
+TEST_F(ImageLoaderTest, AskingAgainForTheSameAddressKeepsTheDownload)
+{
+    ImageLoader loader;
+    ImageLoadTarget row;
+    Delivery first, second, last;
+    loader.load(server_.url("/slow.png"), row, nullptr, first.onDone());
+    loader.load(server_.url("/slow.png"), row, nullptr, second.onDone());  // the list reloads
+    loader.load(server_.url("/slow.png"), row, nullptr, last.onDone());
+    openGate();
+    ASSERT_TRUE(waitFor([&] { return last.done(); }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(last.result->ok());
+    EXPECT_EQ(first.completions + second.completions, 0);
+    EXPECT_EQ(requestsFor("/slow.png"), 1u);
+}
+
 TEST_F(ImageLoaderTest, CancelledOrReleasedTargetsGetNothingAndUnwantedDownloadsStop)
 {
-    serveSlowly();
     ImageLoader loader;
     Delivery cancelled, released;
     ImageLoadTarget target;

@@ -1,0 +1,111 @@
+// The demo server's own code, compiled into this test so that the client can be run against
+// it over real HTTP (the program itself only adds option parsing and the signal wait).
+#include "app/demo-server/CoreActions.cpp"
+#include "app/demo-server/DemoServer.cpp"
+
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/SQLDataBase.h"
+#include "core/UploadImage.h"
+#include "core/VelmoUtil.h"
+#include "tests/core/CoreTestSupport.h"
+
+namespace {
+
+class DemoServerTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        registerCoreActions(demo);
+        ApiUrl::setServerRoot(demo.baseUrl());
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        CoreTest::TearDown();
+    }
+    template <class T>
+    T wait(std::optional<T>& value)
+    {
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return value.has_value(); }));
+        return value.value_or(T());
+    }
+
+    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+};
+
+TEST_F(DemoServerTest, ClientRegistersFetchesSettingsAndUploadsAPicture)
+{
+    std::optional<bool> registered;
+    NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
+    EXPECT_TRUE(wait(registered));
+    EXPECT_TRUE(VelmoUtil::hasUdid());
+    EXPECT_TRUE(VelmoUtil::hasSessionId());
+
+    // The server restarts and forgets its sessions: the device renews its own.
+    DemoServer restarted{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+    registerCoreActions(restarted);
+    ApiUrl::setServerRoot(restarted.baseUrl());
+    SQLDataBase().updateValue("", "session_id");
+    std::optional<bool> renewed;
+    NetRequest::requestUdidSessionCompletion([&](bool ok) { renewed = ok; });
+    EXPECT_TRUE(wait(renewed));
+
+    std::optional<pf::Json> settings;
+    NetRequest().urlStr(ApiUrl::appSettingUrlStr(), {{"app_kind", "ulmapp_qinghu"}, {"is_app", "yes"}},
+                        [&](const pf::Json& reply) { settings = reply; });
+    const pf::Json document = wait(settings);
+    EXPECT_EQ(pf::json::intValue(document, "ret"), 1);
+    EXPECT_TRUE(document["list"].is_array());
+
+    std::optional<std::string> tag;
+    UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::rgb255(200, 30, 30), {40, 30}),
+                                 [&](const std::optional<std::string>& t, const std::optional<NetError>&) {
+                                     tag = t.value_or("none");
+                                 });
+    const std::string uploaded = wait(tag);
+    ASSERT_EQ(uploaded.rfind("[img:", 0), 0u) << uploaded;
+    const std::int64_t id = pf::json::intValue(pf::Json(uploaded.substr(5)));
+    const auto stored = restarted.media(id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(pf::Image::fromData(stored->bytes));
+}
+
+TEST_F(DemoServerTest, CommunityAndItsPictures)
+{
+    ASSERT_GE(demo.channels().size(), 3u);
+    ASSERT_GE(demo.topics().size(), 3u);
+    for (const pf::Json& topic : demo.topics()) {
+        EXPECT_FALSE(pf::json::text(topic, "subject").value_or("").empty());
+        EXPECT_FALSE(pf::json::text(topic, "user_name").value_or("").empty());
+        EXPECT_FALSE(pf::json::text(topic, "kind").value_or("").empty());
+        EXPECT_LE(pf::json::intValue(topic, "create_time"), static_cast<std::int64_t>(demo.startTime()));
+        EXPECT_EQ(pf::json::intValue(topic, "reply_num"), static_cast<std::int64_t>(topic["replies"].size()));
+        for (const pf::Json& picture : topic["img_list"]) {
+            ASSERT_TRUE(picture.is_string());
+            const auto made = demo.media(pf::json::intValue(picture));
+            ASSERT_TRUE(made) << picture;
+            const pf::ImagePtr image = pf::Image::fromData(made->bytes);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->pixelWidth(), pf::json::intValue(topic["img_wh"], "w" + picture.get<std::string>()));
+        }
+    }
+}
+
+TEST_F(DemoServerTest, RefusesWhatItCannotCheck)
+{
+    std::optional<bool> session;
+    SQLDataBase store;
+    store.updateValue("123456789", "phone_uid");
+    store.updateValue("forged", "safe_md5");
+    NetRequest::requestUdidSessionCompletion([&](bool ok) { session = ok; });
+    EXPECT_FALSE(wait(session));
+    EXPECT_EQ(store.queryWithCondition("session_id"), std::nullopt);
+
+    std::optional<pf::Json> reply;
+    NetRequest().urlStr(ApiUrl::appSettingUrlStr(), {{"secret_key", "guessed"}}, [&](const pf::Json& r) { reply = r; });
+    EXPECT_EQ(pf::json::intValue(wait(reply), "ret"), 0);
+}
+
+}  // namespace

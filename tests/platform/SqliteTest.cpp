@@ -1,0 +1,159 @@
+#include "platform/foundation/Sqlite.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/foundation/Home.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+#include "tests/support/TempHome.h"
+
+using pf::Sqlite;
+using pf::SqlStatement;
+using pf::SqlValue;
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pf::RunLoop::main().useManualClock();
+        path = pf::Home::documentPath("test.db");
+    }
+
+    std::unique_ptr<Sqlite> openWithTable()
+    {
+        auto db = Sqlite::open(path);
+        EXPECT_TRUE(db);
+        EXPECT_TRUE(db->exec("create table if not exists kv (key text PRIMARY KEY NOT NULL, value)"));
+        return db;
+    }
+
+    pf::test::TempHome home;
+    std::string path;
+};
+
+TEST_F(SqliteTest, HostileTextsTravelAsValuesAndComeBackUnchanged)
+{
+    const std::vector<std::string> texts = {
+        "'; DROP TABLE kv; --", "Robert'); DROP TABLE kv;--", "\"double\" and 'single' quotes", "%s %d ? ?1 :name",
+        "中文 \xF0\x9F\x98\x80", std::string("inner\0zero", 10), "",
+    };
+    {
+        auto db = openWithTable();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            ASSERT_TRUE(db->run("insert into kv (key, value) values (?, ?)", {texts[i], pf::format("v%zu", i)}))
+                << db->lastError();
+    }
+    // A new connection (as after a restart) reads every row back by its hostile key.
+    auto db = Sqlite::open(path, Sqlite::Open::ExistingOnly);
+    ASSERT_TRUE(db);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto stmt = db->prepare("select key, value from kv where key = ?");
+        ASSERT_TRUE(stmt.bindText(1, texts[i]));
+        ASSERT_EQ(stmt.step(), SqlStatement::Step::Row) << i;
+        EXPECT_EQ(stmt.text("key"), texts[i]);
+        EXPECT_EQ(stmt.text("value"), pf::format("v%zu", i));
+        EXPECT_EQ(stmt.step(), SqlStatement::Step::Done);
+    }
+    auto count = db->prepare("select count(*) from kv");
+    ASSERT_EQ(count.step(), SqlStatement::Step::Row);
+    EXPECT_EQ(count.integer(0), std::int64_t(texts.size()));
+}
+
+TEST_F(SqliteTest, EveryValueKindKeepsItsTypeAndBytes)
+{
+    auto db = openWithTable();
+    const std::string blobBytes("\x00\x01\xFF\x00", 4);
+    const std::vector<std::pair<std::string, SqlValue>> rows = {
+        {"max", SqlValue(std::numeric_limits<long long>::max())},
+        {"min", SqlValue(std::numeric_limits<long long>::min())},
+        {"real", SqlValue(0.1)},
+        {"text", SqlValue("12")},  // a numeric text stays text
+        {"blob", SqlValue::blob(blobBytes.data(), blobBytes.size())},
+        {"emptyblob", SqlValue::blob(nullptr, 0)},
+        {"null", SqlValue()},
+    };
+    for (const auto& [key, value] : rows)
+        ASSERT_TRUE(db->run("insert into kv values (?, ?)", {key, value})) << key;
+
+    for (const auto& [key, expected] : rows) {
+        auto stmt = db->prepare("select value from kv where key = ?");
+        stmt.bindText(1, key);
+        ASSERT_EQ(stmt.step(), SqlStatement::Step::Row) << key;
+        SqlValue got = stmt.value(0);
+        EXPECT_EQ(got.type(), expected.type()) << key;
+        EXPECT_EQ(got.integer(), expected.integer()) << key;
+        EXPECT_EQ(got.real(), expected.real()) << key;
+        EXPECT_EQ(got.bytes(), expected.bytes()) << key;
+    }
+}
+
+TEST_F(SqliteTest, TransactionWithoutCommitLeavesNothing)
+{
+    auto db = openWithTable();
+    ASSERT_TRUE(db->run("insert into kv values (?, ?)", {"kept", 1}));
+    {
+        auto tx = db->transaction();
+        ASSERT_TRUE(tx.active());
+        EXPECT_TRUE(db->run("insert into kv values (?, ?)", {"a", 1}));
+        EXPECT_TRUE(db->run("update kv set value = ? where key = ?", {99, "kept"}));
+        // The duplicate key fails halfway: the guard goes without commit.
+        EXPECT_FALSE(db->run("insert into kv values (?, ?)", {"a", 2}));
+        EXPECT_FALSE(db->lastError().empty());
+    }
+    auto stmt = db->prepare("select key, value from kv");
+    ASSERT_EQ(stmt.step(), SqlStatement::Step::Row);
+    EXPECT_EQ(stmt.text(0), "kept");
+    EXPECT_EQ(stmt.integer(1), 1);
+    EXPECT_EQ(stmt.step(), SqlStatement::Step::Done);
+
+    {
+        auto tx = db->transaction();
+        EXPECT_TRUE(db->run("insert into kv values (?, ?)", {"b", 2}));
+        EXPECT_TRUE(tx.commit());
+    }
+    auto reopened = Sqlite::open(path);
+    auto check = reopened->prepare("select value from kv where key = ?");
+    check.bindText(1, "b");
+    EXPECT_EQ(check.step(), SqlStatement::Step::Row);
+}
+
+TEST_F(SqliteTest, ChangesCountsTheRowsOfTheLastStatement)
+{
+    auto db = openWithTable();
+    for (auto key : {"a", "b", "c"})
+        db->run("insert into kv values (?, ?)", {key, "same"});
+    ASSERT_TRUE(db->run("update kv set value = ? where value = ?", {"new", "same"}));
+    EXPECT_EQ(db->changes(), 3);
+    ASSERT_TRUE(db->run("delete from kv where key = ?", {"zz"}));
+    EXPECT_EQ(db->changes(), 0);
+}
+
+TEST_F(SqliteTest, RefusesWhatWouldRunMoreOrOtherThanAsked)
+{
+    auto db = openWithTable();
+    // A second statement smuggled after the first is never run.
+    EXPECT_FALSE(db->prepare("insert into kv values ('x', 1); drop table kv").valid());
+    // Too few or too many values for the parameters.
+    EXPECT_FALSE(db->run("insert into kv values (?, ?)", {"only one"}));
+    EXPECT_FALSE(db->run("insert into kv values (?, ?)", {"a", 1, 2}));
+    EXPECT_FALSE(db->prepare("select nonsense from").valid());
+    EXPECT_FALSE(db->lastError().empty());
+    auto stmt = db->prepare("select count(*) from kv");
+    ASSERT_EQ(stmt.step(), SqlStatement::Step::Row);
+    EXPECT_EQ(stmt.integer(0), 0);
+}
+
+TEST_F(SqliteTest, OpenFailuresReportInsteadOfCreating)
+{
+    std::string error;
+    EXPECT_FALSE(Sqlite::open(path, Sqlite::Open::ExistingOnly, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(pf::file::exists(path));
+
+    // A folder where the file should be, and a missing parent folder.
+    ASSERT_TRUE(pf::file::createFolders(path));
+    EXPECT_FALSE(Sqlite::open(path));
+    EXPECT_FALSE(Sqlite::open(pf::Home::documentPath("missing/dir/x.db")));
+}
