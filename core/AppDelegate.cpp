@@ -194,7 +194,7 @@ void AppDelegate::toRootViewControllerWithIsGotoAd(bool isGotoAd)
 
     // The topic of the launch notification opens once, after the first tab frame; a tab frame
     // rebuilt for a new language does not open it again.
-    if (!launchOptions.is_null() && !launchTopicScheduled_) {
+    if (!launchOptions.is_null() && !launchOptions.empty() && !launchTopicScheduled_) {
         launchTopicScheduled_ = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         pf::Json options = launchOptions;

@@ -19,11 +19,6 @@ std::shared_ptr<UpdateSoftware> UpdateSoftware::create(const pf::Rect& frame)
     return std::shared_ptr<UpdateSoftware>(new UpdateSoftware(frame));
 }
 
-UpdateSoftware::~UpdateSoftware()
-{
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
 bool UpdateSoftware::wasShown() { return shownFlag(); }
 void UpdateSoftware::resetShownFlag() { shownFlag() = false; }
 

@@ -17,11 +17,11 @@ public:
 class UpdateSoftware : public pf::View, public pf::AlertViewDelegate {
 public:
     static std::shared_ptr<UpdateSoftware> create(const pf::Rect& frame = {});
-    ~UpdateSoftware() override;
 
     std::weak_ptr<UpdateSoftwareDelegate> delegate;
 
-    // Starts listening, when the build offers the alert at all ("app_isUpdate").
+    // Starts listening, when the build offers the alert at all ("app_isUpdate"). The
+    // observations belong to this view: they end when it is released.
     void start();
     void updateAppVer(const pf::Notification& notification);
 
