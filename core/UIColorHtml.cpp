@@ -15,6 +15,8 @@ std::string UIColorHtml::changeUIColorToRGB(const std::optional<pf::Color>& colo
         return {};
     // Cut to an integer, as the pages expect, but not below what the colour was made from
     // (33 / 255 * 255 is a hair under 33 in floating point).
-    auto component = [](double v) { return ToHex(static_cast<int>(v * 255 + 1e-9)); };
-    return "#" + component(color->r) + component(color->g) + component(color->b);
+    std::string text = "#";
+    for (double v : {color->r, color->g, color->b})
+        text.append(ToHex(static_cast<int>(v * 255 + 1e-9)));
+    return text;
 }
