@@ -76,11 +76,12 @@ gboolean onLoopTimer(gpointer data)
 }
 
 // Called from any thread when work is posted to the client's loop: one idle source at a time
-// brings the loop's turn onto GLib's main thread.
+// brings the loop's turn onto GLib's main thread. At idle priority, so a transfer posting its
+// progress all the time cannot hold back input and drawing.
 void queueTurn(Host& host)
 {
     if (!host.turnQueued.exchange(true))
-        g_idle_add_full(G_PRIORITY_DEFAULT, onLoopIdle, &host, nullptr);
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, onLoopIdle, &host, nullptr);
 }
 
 void armTimer(Host& host)
