@@ -1,12 +1,8 @@
 #include "app/desktop/PointerInput.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Window.h"
-
-#if __has_include("platform/ui/ScrollView.h")
 #include "platform/ui/ScrollView.h"
-#define DESKTOP_HAS_SCROLL_VIEW 1
-#endif
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +104,6 @@ bool PointerInput::wheel(pf::Point area, double dx, double dy, WheelUnit unit)
     // While the finger is down the content follows the finger, not the wheel.
     if (!win || touching_ || !pf::screenBounds().contains(p))
         return false;
-#ifdef DESKTOP_HAS_SCROLL_VIEW
     const double points = unit == WheelUnit::Notches ? kPointsPerNotch : 1 / scale_;
     const pf::Point delta{dx * points, dy * points};
     for (auto v = win->hitTest(win->convertPointFromWindow(p)); v; v = v->superview()) {
@@ -141,14 +136,12 @@ bool PointerInput::wheel(pf::Point area, double dx, double dy, WheelUnit unit)
         wheelQuiet_ = pf::Timer::scheduled(kWheelQuietSeconds, false, [this] { endWheelDrag(); });
         return true;
     }
-#endif
     return false;
 }
 
 void PointerInput::endWheelDrag()
 {
     wheelQuiet_.reset();
-#ifdef DESKTOP_HAS_SCROLL_VIEW
     auto scroll = std::dynamic_pointer_cast<pf::ScrollView>(wheelView_.lock());
     wheelView_.reset();
     if (!scroll)
@@ -169,5 +162,4 @@ void PointerInput::endWheelDrag()
     }
     if (auto delegate = scroll->delegate())
         delegate->scrollViewDidEndDragging(*scroll, settles);
-#endif
 }

@@ -11,6 +11,7 @@
 #include "app/desktop/KeyInput.h"
 #include "app/desktop/PointerInput.h"
 #include "app/desktop/Screenshot.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
@@ -431,8 +432,9 @@ int main(int argc, char** argv)
     if (!windowed && options.screenshot.empty())
         options.screenshot = pf::Home::tmp() + "screenshot.png";
 
-    // Held here: the key window is only remembered weakly by the toolkit.
-    const auto window = startClient();
+    // Held here, so the client goes before the process's singletons do.
+    const auto delegate = startClient();
+    const auto window = delegate->window;
     if (!window) {
         std::cerr << "community-client: the client did not start\n";
         return 1;

@@ -2,12 +2,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-
-#if __has_include("platform/ui/ScrollView.h")
-#include "platform/ui/ScrollView.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -138,8 +135,6 @@ TEST_F(PointerInputTest, OnlyThePrimaryButtonIsAFingerAndItStaysOnTheGlass)
     EXPECT_EQ(last, GestureState::Cancelled) << "the release after a cancel belongs to no touch";
 }
 
-#if __has_include("platform/ui/ScrollView.h")
-
 namespace {
 
 class DragLog : public ScrollViewDelegate {
@@ -204,5 +199,3 @@ TEST_F(PointerInputTest, TheWheelMovesTheScrollViewUnderThePointer)
     RunLoop::main().advance(1);
     EXPECT_EQ(delegate->log, "begin end@80 ");
 }
-
-#endif
