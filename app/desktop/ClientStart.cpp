@@ -1,0 +1,49 @@
+#include "app/desktop/ClientStart.h"
+
+#include "core/ApiUrl.h"
+#include "core/AppDelegate.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Home.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <cstdlib>
+
+std::string applyDesktopOptions(const DesktopOptions& options)
+{
+    const std::string home = chooseHomeFolder(options, [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+    if (home.empty())
+        return "no home folder: give --home DIR (neither HOME nor XDG_DATA_HOME is set)";
+    if (!pf::file::createFolders(home) || !pf::file::isDirectory(home))
+        return "cannot use " + home + " as the home folder";
+    pf::Home::setRoot(home);
+
+    if (!options.resources.empty()) {
+        if (!pf::file::isDirectory(options.resources))
+            return "--resources: no folder at " + options.resources;
+        pf::Bundle::main().setResourcePath(options.resources);
+    }
+    if (!options.server.empty())
+        ApiUrl::setServerRoot(options.server);
+    if (!options.language.empty())
+        YTLocalizable::setUserlanguage(options.language);
+    return {};
+}
+
+std::shared_ptr<AppDelegate> startClient()
+{
+    auto delegate = AppDelegate::create();
+    delegate->didFinishLaunchingWithOptions(pf::Json::object());
+    if (delegate->window)
+        delegate->window->makeKeyAndVisible();
+    return delegate;
+}
+
+bool clientIsUp(const pf::Window& window)
+{
+    return std::dynamic_pointer_cast<pf::TabBarController>(window.rootViewController()) != nullptr;
+}

@@ -1,0 +1,127 @@
+#include "app/desktop/DesktopOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kLanguages[] = {"zh-Hans", "en", "bo-CN"};
+
+bool isLanguage(const std::string& code)
+{
+    for (const char* known : kLanguages)
+        if (code == known)
+            return true;
+    return false;
+}
+
+// An http or https address with a host; returned without trailing slashes, because the
+// request layer puts its own "/" after the root.
+std::optional<std::string> serverRoot(std::string url)
+{
+    std::string rest;
+    for (const char* scheme : {"http://", "https://"})
+        if (url.rfind(scheme, 0) == 0)
+            rest = url.substr(std::string(scheme).size());
+    if (rest.empty() || rest.front() == '/' || url.find_first_of(" \t\r\n") != std::string::npos)
+        return std::nullopt;
+    while (url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
+{
+    ParsedOptions parsed;
+    DesktopOptions& o = parsed.options;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        const char* what = nullptr;
+        if (name == "--home") { target = &o.home; what = "a folder"; }
+        else if (name == "--server") { target = &o.server; what = "an address such as http://127.0.0.1:8765/"; }
+        else if (name == "--lang") { target = &o.language; what = "a language: zh-Hans, en or bo-CN"; }
+        else if (name == "--resources") { target = &o.resources; what = "a folder"; }
+        else if (name == "--screenshot") { target = &o.screenshot; what = "a PNG file name"; }
+        std::string waitText;
+        if (name == "--wait") { target = &waitText; what = "a number of seconds"; }
+        if (!target) {
+            parsed.error = "unknown option " + name;
+            return parsed;
+        }
+        if (inlineValue) {
+            *target = *inlineValue;
+        } else if (i + 1 < argc) {
+            *target = argv[++i];
+        } else {
+            parsed.error = name + " needs " + what;
+            return parsed;
+        }
+        if (target->empty()) {
+            parsed.error = name + " needs " + what;
+            return parsed;
+        }
+        if (target == &o.server) {
+            auto root = serverRoot(o.server);
+            if (!root) {
+                parsed.error = "--server: \"" + o.server + "\" is not an http:// or https:// address";
+                return parsed;
+            }
+            o.server = *root;
+        } else if (target == &o.language && !isLanguage(o.language)) {
+            parsed.error = "--lang: unknown language \"" + o.language + "\" (zh-Hans, en or bo-CN)";
+            return parsed;
+        } else if (target == &waitText) {
+            char* end = nullptr;
+            double seconds = std::strtod(waitText.c_str(), &end);
+            if (!end || *end || !std::isfinite(seconds) || seconds < 0) {
+                parsed.error = "--wait: \"" + waitText + "\" is not a number of seconds";
+                return parsed;
+            }
+            o.waitSeconds = seconds;
+        }
+    }
+    return parsed;
+}
+
+std::string desktopUsage(const std::string& program)
+{
+    return "usage: " + program +
+           " [options]\n"
+           "  --home DIR         the home folder (default: $COMMUNITY_HOME, else\n"
+           "                     $XDG_DATA_HOME/community-client or ~/.local/share/community-client)\n"
+           "  --server URL       the community server, e.g. http://127.0.0.1:8765/\n"
+           "  --lang LANG        zh-Hans, en or bo-CN (default: the language chosen last)\n"
+           "  --resources DIR    the resource folder (default: the one of the build)\n"
+           "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"
+           "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n";
+}
+
+std::string chooseHomeFolder(const DesktopOptions& options,
+                             const std::function<std::optional<std::string>(const char*)>& env)
+{
+    if (!options.home.empty())
+        return options.home;
+    auto nonEmpty = [&](const char* name) -> std::optional<std::string> {
+        auto value = env(name);
+        return value && !value->empty() ? value : std::nullopt;
+    };
+    if (auto home = nonEmpty("COMMUNITY_HOME"))
+        return *home;
+    if (auto data = nonEmpty("XDG_DATA_HOME"))
+        return *data + "/community-client";
+    if (auto home = nonEmpty("HOME"))
+        return *home + "/.local/share/community-client";
+    return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// What the desktop client is told on its command line.
+struct DesktopOptions {
+    std::string home;       // the home folder; empty: COMMUNITY_HOME, else the data folder
+    std::string server;     // the community server's root, without a trailing "/"
+    std::string language;   // "zh-Hans", "en" or "bo-CN"; empty: the one stored last
+    std::string resources;  // the bundle folder; empty: COMMUNITY_RESOURCES, else the build's
+    std::string screenshot; // headless: the PNG to write; empty: open a window
+    double waitSeconds = 15; // headless: how long to wait for the tab frame
+    bool help = false;
+};
+
+struct ParsedOptions {
+    DesktopOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParsedOptions parseDesktopOptions(int argc, const char* const* argv);
+std::string desktopUsage(const std::string& program);
+
+// The home folder to use: the option, else COMMUNITY_HOME, else the user's data folder
+// ($XDG_DATA_HOME or ~/.local/share) with a folder of our own; empty when none can be found.
+std::string chooseHomeFolder(const DesktopOptions& options,
+                             const std::function<std::optional<std::string>(const char*)>& env);

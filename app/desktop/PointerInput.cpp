@@ -1,0 +1,165 @@
+#include "app/desktop/PointerInput.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+PointerInput::PointerInput(std::weak_ptr<pf::Window> window) : fixedWindow_(std::move(window))
+{
+    setAreaSize(pf::kScreenWidth * pf::kScreenScale, pf::kScreenHeight * pf::kScreenScale);
+}
+
+PointerInput::~PointerInput() = default;
+
+void PointerInput::setAreaSize(double width, double height)
+{
+    double fit = std::min(width / pf::kScreenWidth, height / pf::kScreenHeight);
+    scale_ = fit > 0 && std::isfinite(fit) ? fit : 1;
+    origin_ = {(width - pf::kScreenWidth * scale_) / 2, (height - pf::kScreenHeight * scale_) / 2};
+}
+
+pf::Point PointerInput::toScreen(pf::Point area) const
+{
+    return {(area.x - origin_.x) / scale_, (area.y - origin_.y) / scale_};
+}
+
+pf::Point PointerInput::toArea(pf::Point screen) const
+{
+    return {origin_.x + screen.x * scale_, origin_.y + screen.y * scale_};
+}
+
+pf::Rect PointerInput::toArea(const pf::Rect& screen) const
+{
+    return {toArea(screen.origin), {screen.width() * scale_, screen.height() * scale_}};
+}
+
+std::shared_ptr<pf::Window> PointerInput::window() const
+{
+    if (auto fixed = fixedWindow_.lock())
+        return fixed;
+    return pf::Window::keyWindow();
+}
+
+pf::Point PointerInput::clampToScreen(pf::Point p) const
+{
+    // A finger cannot leave the glass: a drag past the edge stays on the edge.
+    return {std::clamp(p.x, 0.0, pf::kScreenWidth), std::clamp(p.y, 0.0, pf::kScreenHeight)};
+}
+
+void PointerInput::buttonPressed(int button, pf::Point area)
+{
+    if (button != 1 || touching_)
+        return;
+    pf::Point p = toScreen(area);
+    auto win = window();
+    // A press on the margin around the screen touches nothing.
+    if (!win || !pf::screenBounds().contains(p))
+        return;
+    touching_ = true;
+    touchWindow_ = win;
+    last_ = p;
+    win->touchBegan(p);
+}
+
+void PointerInput::pointerMoved(pf::Point area)
+{
+    if (!touching_)
+        return;
+    pf::Point p = clampToScreen(toScreen(area));
+    if (p == last_)
+        return;
+    last_ = p;
+    if (auto win = touchWindow_.lock())
+        win->touchMoved(p);
+}
+
+void PointerInput::buttonReleased(int button, pf::Point area)
+{
+    if (button != 1 || !touching_)
+        return;
+    touching_ = false;
+    pf::Point p = clampToScreen(toScreen(area));
+    if (auto win = touchWindow_.lock())
+        win->touchEnded(p);
+    touchWindow_.reset();
+}
+
+void PointerInput::cancel()
+{
+    if (!touching_)
+        return;
+    touching_ = false;
+    if (auto win = touchWindow_.lock())
+        win->touchCancelled();
+    touchWindow_.reset();
+}
+
+bool PointerInput::wheel(pf::Point area, double dx, double dy, WheelUnit unit)
+{
+    auto win = window();
+    pf::Point p = toScreen(area);
+    // While the finger is down the content follows the finger, not the wheel.
+    if (!win || touching_ || !pf::screenBounds().contains(p))
+        return false;
+    const double points = unit == WheelUnit::Notches ? kPointsPerNotch : 1 / scale_;
+    const pf::Point delta{dx * points, dy * points};
+    for (auto v = win->hitTest(win->convertPointFromWindow(p)); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<pf::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled())
+            continue;
+        // The innermost scroll view that can move along the wheel's direction takes it, so a
+        // vertical wheel over a horizontal strip inside a list moves the list.
+        const pf::Point least = scroll->minimumContentOffset();
+        const pf::Point most = scroll->maximumContentOffset();
+        const bool alongX = delta.x != 0 && most.x > least.x;
+        const bool alongY = delta.y != 0 && most.y > least.y;
+        if (!alongX && !alongY)
+            continue;
+        const pf::Point from = scroll->contentOffset();
+        const pf::Point to = scroll->clampedContentOffset(
+            {from.x + (alongX ? delta.x : 0), from.y + (alongY ? delta.y : 0)});
+        if (to == from)
+            return false;
+        if (wheelView_.lock() != scroll) {
+            endWheelDrag();
+            wheelView_ = scroll;
+            scroll->stopScrolling();
+            // Screens that load more or mark what was seen at the end of a drag get one
+            // drag per burst of wheel movement.
+            if (auto delegate = scroll->delegate())
+                delegate->scrollViewWillBeginDragging(*scroll);
+        }
+        scroll->setContentOffset(to);
+        wheelQuiet_ = pf::Timer::scheduled(kWheelQuietSeconds, false, [this] { endWheelDrag(); });
+        return true;
+    }
+    return false;
+}
+
+void PointerInput::endWheelDrag()
+{
+    wheelQuiet_.reset();
+    auto scroll = std::dynamic_pointer_cast<pf::ScrollView>(wheelView_.lock());
+    wheelView_.reset();
+    if (!scroll)
+        return;
+    bool settles = false;
+    if (scroll->isPagingEnabled()) {
+        // A paged strip comes to rest on the nearest page, as after a slow drag.
+        const pf::Rect b = scroll->bounds();
+        pf::Point page = scroll->contentOffset();
+        if (b.width() > 0)
+            page.x = std::round(page.x / b.width()) * b.width();
+        if (b.height() > 0)
+            page.y = std::round(page.y / b.height()) * b.height();
+        page = scroll->clampedContentOffset(page);
+        settles = !(page == scroll->contentOffset());
+        if (settles)
+            scroll->setContentOffset(page, true);
+    }
+    if (auto delegate = scroll->delegate())
+        delegate->scrollViewDidEndDragging(*scroll, settles);
+}

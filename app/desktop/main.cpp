@@ -1,0 +1,446 @@
+// The desktop client: a GTK window the size of the phone's screen that shows the client's key
+// window and turns the mouse into a finger and the keyboard into the phone's keyboard. GLib
+// drives the client's run loop, so HTTP replies, timers and animations run as they do on the
+// phone.
+//
+//   community-client [--home DIR] [--server URL] [--lang LANG] [--resources DIR]
+//                    [--screenshot FILE [--wait SECONDS]]
+
+#include "app/desktop/ClientStart.h"
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/KeyInput.h"
+#include "app/desktop/PointerInput.h"
+#include "app/desktop/Screenshot.h"
+#include "core/AppDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Home.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Window.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+const int kPixelWidth = static_cast<int>(pf::kScreenWidth * pf::kScreenScale);
+const int kPixelHeight = static_cast<int>(pf::kScreenHeight * pf::kScreenScale);
+
+bool treeIsAnimating(const pf::View& view)
+{
+    if (view.isAnimating())
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& sub) { return treeIsAnimating(*sub); });
+}
+
+// Everything the window needs between GTK's callbacks.
+struct Host {
+    GMainLoop* mainLoop = nullptr;
+    GtkWidget* area = nullptr;
+    GtkIMContext* im = nullptr;
+    PointerInput pointer;
+    KeyInput keys;
+    pf::Point pointerPosition;
+    std::weak_ptr<pf::Window> shownWindow;
+    std::weak_ptr<pf::Responder> textTarget;
+    bool hadTextTarget = false;
+    cairo_surface_t* frame = nullptr;
+    guint timerSource = 0;
+    std::atomic<bool> turnQueued{false};
+};
+
+void pump(Host& host);
+
+gboolean onLoopIdle(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.turnQueued = false;
+    pump(host);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean onLoopTimer(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.timerSource = 0;
+    pump(host);
+    return G_SOURCE_REMOVE;
+}
+
+// Called from any thread when work is posted to the client's loop: one idle source at a time
+// brings the loop's turn onto GLib's main thread. At idle priority, so a transfer posting its
+// progress all the time cannot hold back input and drawing.
+void queueTurn(Host& host)
+{
+    if (!host.turnQueued.exchange(true))
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, onLoopIdle, &host, nullptr);
+}
+
+void armTimer(Host& host)
+{
+    if (host.timerSource) {
+        g_source_remove(host.timerSource);
+        host.timerSource = 0;
+    }
+    const double seconds = pf::RunLoop::main().secondsUntilNextTimer();
+    if (seconds < 0)
+        return;
+    const double ms = std::ceil(seconds * 1000);
+    host.timerSource = g_timeout_add(ms > INT_MAX ? INT_MAX : static_cast<guint>(ms), onLoopTimer, &host);
+}
+
+// The input method composes for the view that takes text; it is told when that changes, and
+// where to put its candidates.
+void followTextTarget(Host& host)
+{
+    auto target = KeyInput::target();
+    const bool has = target != nullptr;
+    if (target != host.textTarget.lock() || has != host.hadTextTarget) {
+        gtk_im_context_reset(host.im);
+        if (has)
+            gtk_im_context_focus_in(host.im);
+        else
+            gtk_im_context_focus_out(host.im);
+        host.textTarget = target;
+        host.hadTextTarget = has;
+    }
+    if (auto rect = KeyInput::targetRect()) {
+        const pf::Rect r = host.pointer.toArea(*rect);
+        GdkRectangle caret{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                           static_cast<int>(r.height())};
+        gtk_im_context_set_cursor_location(host.im, &caret);
+    }
+}
+
+// The key window (a language switch may build a new one) tells the area when it needs a frame.
+void followWindow(Host& host)
+{
+    auto window = pf::Window::keyWindow();
+    if (window == host.shownWindow.lock())
+        return;
+    host.shownWindow = window;
+    if (window) {
+        GtkWidget* area = host.area;
+        window->onNeedsFrame = [area] { gtk_widget_queue_draw(area); };
+    }
+    gtk_widget_queue_draw(host.area);
+}
+
+// One turn of the client's loop: what is posted and what fell due, then the next timer.
+void pump(Host& host)
+{
+    auto& loop = pf::RunLoop::main();
+    // Bounded, so a task that keeps posting work cannot starve GTK's own events.
+    for (int i = 0; i < 1000 && loop.runOnce(0); ++i) {
+    }
+    armTimer(host);
+    followWindow(host);
+    followTextTarget(host);
+    if (auto window = host.shownWindow.lock(); window && window->needsFrame())
+        gtk_widget_queue_draw(host.area);
+}
+
+void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.pointer.setAreaSize(width, height);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+    cairo_paint(cr);
+    auto window = host.shownWindow.lock();
+    if (!window)
+        return;
+
+    // The tree is always drawn at the phone's 2x; the area shows that picture fitted.
+    cairo_t* fc = cairo_create(host.frame);
+    cairo_set_operator(fc, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(fc);
+    cairo_set_operator(fc, CAIRO_OPERATOR_OVER);
+    cairo_scale(fc, pf::kScreenScale, pf::kScreenScale);
+    window->renderWindow(fc);
+    cairo_destroy(fc);
+    cairo_surface_flush(host.frame);
+
+    const pf::Point origin = host.pointer.origin();
+    const double fit = host.pointer.scale() / pf::kScreenScale;
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_scale(cr, fit, fit);
+    cairo_rectangle(cr, 0, 0, kPixelWidth, kPixelHeight);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_set_source_surface(cr, host.frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), fit == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+
+    // Animations are worked out from the clock at each frame, so while one runs the next
+    // frame is asked for at once (GTK paces it to the display).
+    if (treeIsAnimating(*window))
+        gtk_widget_queue_draw(host.area);
+}
+
+// After input, the client may have posted work, started timers or changed the screen.
+void afterInput(Host& host)
+{
+    pump(host);
+}
+
+void onDragBegin(GtkGestureDrag* gesture, double x, double y, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    gtk_widget_grab_focus(host.area);
+    host.pointerPosition = {x, y};
+    host.pointer.buttonPressed(1, {x, y});
+    afterInput(host);
+}
+
+void onDragUpdate(GtkGestureDrag* gesture, double dx, double dy, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    double x = 0, y = 0;
+    gtk_gesture_drag_get_start_point(gesture, &x, &y);
+    host.pointer.pointerMoved({x + dx, y + dy});
+    afterInput(host);
+}
+
+void onDragEnd(GtkGestureDrag* gesture, double dx, double dy, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    double x = 0, y = 0;
+    gtk_gesture_drag_get_start_point(gesture, &x, &y);
+    host.pointer.buttonReleased(1, {x + dx, y + dy});
+    afterInput(host);
+}
+
+void onGestureCancel(GtkGesture*, GdkEventSequence*, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.pointer.cancel();
+    afterInput(host);
+}
+
+void onMotion(GtkEventControllerMotion*, double x, double y, gpointer data)
+{
+    static_cast<Host*>(data)->pointerPosition = {x, y};
+}
+
+gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    const auto state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
+    // Shift turns a plain wheel sideways, as in desktop programs.
+    if ((state & GDK_SHIFT_MASK) && dx == 0)
+        std::swap(dx, dy);
+    const auto unit = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL
+                          ? PointerInput::WheelUnit::Notches
+                          : PointerInput::WheelUnit::Pixels;
+    const bool moved = host.pointer.wheel(host.pointerPosition, dx, dy, unit);
+    afterInput(host);
+    return moved;
+}
+
+void onCommit(GtkIMContext*, const char* text, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.keys.commit(text ? text : "");
+    afterInput(host);
+}
+
+gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    KeyInput::Key key = KeyInput::Key::Other;
+    switch (keyval) {
+    case GDK_KEY_BackSpace: key = KeyInput::Key::Backspace; break;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: key = KeyInput::Key::Return; break;
+    default: break;
+    }
+    const bool shortcut = state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK);
+    const bool taken = host.keys.keyPressed(key, shortcut);
+    afterInput(host);
+    return taken;
+}
+
+void onAreaResize(GtkDrawingArea*, int width, int height, gpointer data)
+{
+    static_cast<Host*>(data)->pointer.setAreaSize(width, height);
+}
+
+// Ctrl-C in the terminal (scripts/run) closes the window as its close button would.
+gboolean onStopSignal(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.pointer.cancel();
+    g_main_loop_quit(host.mainLoop);
+    return G_SOURCE_CONTINUE;
+}
+
+void onWindowDestroy(GtkWidget*, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    host.pointer.cancel();
+    g_main_loop_quit(host.mainLoop);
+}
+
+// As large as the phone's 2x picture, or smaller so that it fits on the display.
+double fitToDisplay()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GListModel* monitors = display ? gdk_display_get_monitors(display) : nullptr;
+    if (!monitors || g_list_model_get_n_items(monitors) == 0)
+        return 1;
+    auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    g_object_unref(monitor);
+    // Room for the title bar and a panel.
+    const double fit = std::min((area.width - 32.0) / kPixelWidth, (area.height - 112.0) / kPixelHeight);
+    return fit > 0 ? std::min(1.0, fit) : 1;
+}
+
+// Shows the key window until the desktop window is closed.
+int runWindow()
+{
+    Host host;
+    host.mainLoop = g_main_loop_new(nullptr, FALSE);
+    host.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPixelWidth, kPixelHeight);
+
+    GtkWidget* top = gtk_window_new();
+    const std::string title = pf::Bundle::main().string("CFBundleDisplayName").value_or("community-client");
+    gtk_window_set_title(GTK_WINDOW(top), title.c_str());
+    const double fit = fitToDisplay();
+    gtk_window_set_default_size(GTK_WINDOW(top), static_cast<int>(kPixelWidth * fit),
+                                static_cast<int>(kPixelHeight * fit));
+
+    host.area = gtk_drawing_area_new();
+    gtk_widget_set_focusable(host.area, TRUE);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(host.area), draw, &host, nullptr);
+    g_signal_connect(host.area, "resize", G_CALLBACK(onAreaResize), &host);
+    gtk_window_set_child(GTK_WINDOW(top), host.area);
+
+    GtkGesture* drag = gtk_gesture_drag_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+    g_signal_connect(drag, "drag-begin", G_CALLBACK(onDragBegin), &host);
+    g_signal_connect(drag, "drag-update", G_CALLBACK(onDragUpdate), &host);
+    g_signal_connect(drag, "drag-end", G_CALLBACK(onDragEnd), &host);
+    g_signal_connect(drag, "cancel", G_CALLBACK(onGestureCancel), &host);
+    gtk_widget_add_controller(host.area, GTK_EVENT_CONTROLLER(drag));
+
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    g_signal_connect(motion, "enter", G_CALLBACK(onMotion), &host);
+    g_signal_connect(motion, "motion", G_CALLBACK(onMotion), &host);
+    gtk_widget_add_controller(host.area, motion);
+
+    GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+    g_signal_connect(scroll, "scroll", G_CALLBACK(onScroll), &host);
+    gtk_widget_add_controller(host.area, scroll);
+
+    host.im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(host.im, host.area);
+    // The fields draw only committed text, so the input method shows what is being composed
+    // in its own window.
+    gtk_im_context_set_use_preedit(host.im, FALSE);
+    g_signal_connect(host.im, "commit", G_CALLBACK(onCommit), &host);
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), host.im);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(onKeyPressed), &host);
+    gtk_widget_add_controller(host.area, keys);
+
+    g_signal_connect(top, "destroy", G_CALLBACK(onWindowDestroy), &host);
+    const guint interrupt = g_unix_signal_add(SIGINT, onStopSignal, &host);
+    const guint terminate = g_unix_signal_add(SIGTERM, onStopSignal, &host);
+
+    // Web addresses the client hands outside open in the desktop's browser.
+    pf::Application::sharedApplication().urlOpener = [top](const std::string& url) {
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+            return false;
+        gtk_show_uri(GTK_WINDOW(top), url.c_str(), GDK_CURRENT_TIME);
+        return true;
+    };
+    pf::RunLoop::main().setWakeupHandler([&host] { queueTurn(host); });
+    pump(host);
+    gtk_window_present(GTK_WINDOW(top));
+    gtk_widget_grab_focus(host.area);
+
+    g_main_loop_run(host.mainLoop);
+
+    // Threads still finishing transfers may post after this; they must not reach the host.
+    pf::RunLoop::main().setWakeupHandler(nullptr);
+    pf::Application::sharedApplication().urlOpener = nullptr;
+    if (auto shown = host.shownWindow.lock())
+        shown->onNeedsFrame = nullptr;
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    if (host.timerSource)
+        g_source_remove(host.timerSource);
+    gtk_im_context_set_client_widget(host.im, nullptr);
+    g_object_unref(host.im);
+    cairo_surface_destroy(host.frame);
+    g_main_loop_unref(host.mainLoop);
+    return 0;
+}
+
+bool hasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedOptions parsed = parseDesktopOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << "community-client: " << parsed.error << " (--help lists the options)\n";
+        return 2;
+    }
+    DesktopOptions options = parsed.options;
+    if (options.help) {
+        std::cout << desktopUsage("community-client");
+        return 0;
+    }
+    if (const std::string problem = applyDesktopOptions(options); !problem.empty()) {
+        std::cerr << "community-client: " << problem << "\n";
+        return 1;
+    }
+
+    bool windowed = options.screenshot.empty();
+    if (windowed && !hasDisplay()) {
+        std::cerr << "community-client: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "running without a window and writing a screenshot instead\n";
+        windowed = false;
+    }
+    if (windowed && !gtk_init_check()) {
+        std::cerr << "community-client: cannot open the display; "
+                     "running without a window and writing a screenshot instead\n";
+        windowed = false;
+    }
+    if (!windowed && options.screenshot.empty())
+        options.screenshot = pf::Home::tmp() + "screenshot.png";
+
+    // Held here, so the client goes before the process's singletons do.
+    const auto delegate = startClient();
+    const auto window = delegate->window;
+    if (!window) {
+        std::cerr << "community-client: the client did not start\n";
+        return 1;
+    }
+    if (!windowed)
+        return takeScreenshot(window, options.screenshot, options.waitSeconds, kScreenshotSettleSeconds, std::cout,
+                              std::cerr);
+    return runWindow();
+}

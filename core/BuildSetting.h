@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Settings of the build that the shell reads: the analytics and sharing keys, the sharing
+// kit's fallback platform keys, and the addresses of the map service and the store lookup.
+// They are looked up in the application property list first, then in the bundle's
+// "services.json", which carries dummy values for every one of them. None is ever logged.
+class BuildSetting {
+public:
+    static std::optional<std::string> string(const std::string& key);
+    // "" when the build has no value.
+    static std::string text(const std::string& key) { return string(key).value_or(""); }
+};

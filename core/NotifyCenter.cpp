@@ -1,0 +1,82 @@
+#include "core/NotifyCenter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/VelmoUtil.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AppBadge.h"
+
+namespace {
+constexpr const char* kFeedCountKey = "feed_cnt";
+constexpr double kPollInterval = 60;
+}  // namespace
+
+std::shared_ptr<NotifyCenter> NotifyCenter::create()
+{
+    return std::shared_ptr<NotifyCenter>(new NotifyCenter());
+}
+
+std::string NotifyCenter::userNotifyKey()
+{
+    return "NotifyCenter-userNewsNotifyKey";
+}
+
+std::string NotifyCenter::userLoginStatusKey()
+{
+    return "NotifyCenter-userLoginStatusNotifyKey";
+}
+
+void NotifyCenter::sendLoginStatus(const pf::Json& map)
+{
+    pf::NotificationCenter::defaultCenter().post(userLoginStatusKey(), nullptr, map);
+}
+
+void NotifyCenter::startUserNewsNotify()
+{
+    // The poll runs for the life of the process: a started poller is kept here rather than by
+    // whoever started it.
+    static std::vector<std::shared_ptr<NotifyCenter>> polling;
+    polling.push_back(shared_from_this());
+    std::weak_ptr<NotifyCenter> weak = weak_from_this();
+    timer = pf::Timer::scheduled(kPollInterval, true, [weak] {
+        if (auto self = weak.lock())
+            self->getUserNews();
+    });
+    getUserNews();
+}
+
+void NotifyCenter::getUserNews()
+{
+    pf::Json params{
+        {"uid", VelmoUtil::getUdidStr()},
+        {"app", pf::Bundle::main().string("app_kind").value_or("")},
+    };
+    NetRequest().urlStr(ApiUrl::getUserNewsUrlStr(), params, [](const pf::Json& reply) { handleUserNews(reply); });
+}
+
+void NotifyCenter::handleUserNews(const pf::Json& reply)
+{
+    if (!pf::json::has(reply, "ret")) {
+        pf::Log::info("getPindaoNews failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        if (pf::json::has(reply, "app_ver"))
+            pf::NotificationCenter::defaultCenter().post(
+                "updateAppVer", nullptr, pf::Json{{"feed_cnt", 0}, {"app_ver", *pf::json::find(reply, "app_ver")}});
+        return;
+    }
+    auto& defaults = pf::UserDefaults::standard();
+    std::int64_t total = defaults.integer(kFeedCountKey) + pf::json::int32Value(reply, "feed_cnt");
+    defaults.setInteger(kFeedCountKey, total);
+
+    pf::Json info = reply;
+    info["feed_cnt"] = total;
+    std::int64_t badge = total + pf::json::int32Value(reply, "freq_cnt") + pf::json::int32Value(reply, "umsg_new");
+    pf::AppBadge::shared().setNumber(int(std::clamp<std::int64_t>(badge, 0, 99)));
+    pf::NotificationCenter::defaultCenter().post(userNotifyKey(), nullptr, info);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/services/ServiceRecorder.h"
+
+namespace pf {
+
+// The application store's public version lookup: a form POST of the store id to "lookup" on the
+// store's web host, answered with JSON labelled "text/javascript". The host is a setting (the
+// property list, a program option, a test's fixture server) and ends with "/".
+class StoreVersionLookup {
+public:
+    struct Result {
+        std::optional<Json> reply;  // the parsed reply on success
+        std::string error;          // on failure
+        std::string responseText;   // what the store answered, as far as it got
+    };
+    using Completion = std::function<void(const Result&)>;
+
+    static StoreVersionLookup& shared();
+
+    void setBaseUrl(const std::string& url) { baseUrl_ = url; }
+    const std::string& baseUrl() const { return baseUrl_; }
+
+    void lookup(const std::string& appId, Completion completion);
+
+    ServiceRecorder& recorder() { return recorder_; }
+
+private:
+    StoreVersionLookup() : recorder_("store-lookup") {}
+    std::string baseUrl_;
+    ServiceRecorder recorder_;
+};
+
+}  // namespace pf

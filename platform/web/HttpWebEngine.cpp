@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Http.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/WebEngine.h"
+
+namespace pf {
+namespace {
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool isHttp(const std::string& url)
+{
+    auto l = lower(url.substr(0, 8));
+    return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
+}
+
+void appendUtf8(std::string& out, unsigned long cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string decodeEntities(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == '&') {
+            auto semi = s.find(';', i);
+            if (semi != std::string::npos && semi - i <= 10) {
+                std::string name = s.substr(i + 1, semi - i - 1);
+                bool known = true;
+                if (name == "amp") out += '&';
+                else if (name == "lt") out += '<';
+                else if (name == "gt") out += '>';
+                else if (name == "quot") out += '"';
+                else if (name == "apos") out += '\'';
+                else if (name == "nbsp") out += ' ';
+                else if (name.size() > 1 && name[0] == '#') {
+                    bool hex = name[1] == 'x' || name[1] == 'X';
+                    std::string digits = name.substr(hex ? 2 : 1);
+                    bool valid = !digits.empty() && digits.size() <= 8 &&
+                                 std::all_of(digits.begin(), digits.end(), [hex](unsigned char c) {
+                                     return hex ? std::isxdigit(c) : std::isdigit(c);
+                                 });
+                    if (valid)
+                        appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+                    else
+                        known = false;
+                } else
+                    known = false;
+                if (known) {
+                    i = semi + 1;
+                    continue;
+                }
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
+// Collapses blanks inside each line and drops empty lines.
+std::string tidyLines(const std::string& s)
+{
+    std::string out, line;
+    bool blank = false;
+    auto flush = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (!line.empty()) {
+            if (!out.empty())
+                out += '\n';
+            out += line;
+        }
+        line.clear();
+        blank = false;
+    };
+    for (char c : s) {
+        if (c == '\n') {
+            flush();
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            if (!line.empty())
+                blank = true;
+        } else {
+            if (blank)
+                line += ' ';
+            blank = false;
+            line += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpWebEngine> HttpWebEngine::create()
+{
+    return std::shared_ptr<HttpWebEngine>(new HttpWebEngine());
+}
+
+std::string HttpWebEngine::extractTitle(const std::string& html)
+{
+    std::string l = lower(html);
+    auto open = l.find("<title");
+    if (open == std::string::npos)
+        return {};
+    auto start = l.find('>', open);
+    if (start == std::string::npos)
+        return {};
+    auto end = l.find("</title", start);
+    if (end == std::string::npos)
+        return {};
+    return tidyLines(decodeEntities(html.substr(start + 1, end - start - 1)));
+}
+
+std::string HttpWebEngine::extractText(const std::string& html)
+{
+    std::string l = lower(html);
+    std::string out;
+    std::size_t i = 0;
+    // The head (title, styles) is not part of what a page shows.
+    auto body = l.find("<body");
+    if (body != std::string::npos)
+        i = body;
+    while (i < html.size()) {
+        if (html[i] != '<') {
+            out += html[i++];
+            continue;
+        }
+        auto close = html.find('>', i);
+        if (close == std::string::npos)
+            break;
+        std::string tag = l.substr(i + 1, close - i - 1);
+        std::string name;
+        for (std::size_t k = 0; k < tag.size(); ++k) {
+            char c = tag[k];
+            if (std::isalnum(static_cast<unsigned char>(c)) || (k == 0 && c == '/'))
+                name += c;
+            else
+                break;
+        }
+        if (name == "script" || name == "style" || name == "title") {
+            auto end = l.find("</" + name, close);
+            i = end == std::string::npos ? html.size() : l.find('>', end);
+            i = i == std::string::npos ? html.size() : i + 1;
+            continue;
+        }
+        static const char* breaks[] = {"br", "/p", "p", "/div", "div", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6",
+                                       "/li", "li", "/tr", "hr", "/title"};
+        for (const char* b : breaks)
+            if (name == b) {
+                out += '\n';
+                break;
+            }
+        i = close + 1;
+    }
+    return tidyLines(decodeEntities(out));
+}
+
+void HttpWebEngine::load(const std::string& url)
+{
+    navigate(url, WebNavigationType::Other, true, true);
+}
+
+void HttpWebEngine::reload()
+{
+    if (current_.empty())
+        return;
+    navigate(current_, WebNavigationType::Reload, true, false);
+}
+
+void HttpWebEngine::stopLoading()
+{
+    ++generation_;
+    loading_ = false;
+}
+
+void HttpWebEngine::goBack()
+{
+    if (!canGoBack())
+        return;
+    history_.pop_back();
+    navigate(history_.back(), WebNavigationType::BackForward, true, false);
+}
+
+void HttpWebEngine::pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame)
+{
+    navigate(url, type, mainFrame, true);
+}
+
+std::string HttpWebEngine::evaluateScript(const std::string& script)
+{
+    scripts_.push_back(script);
+    if (script == "document.title")
+        return title_;
+    auto it = answers_.find(script);
+    return it == answers_.end() ? std::string() : it->second;
+}
+
+void HttpWebEngine::navigate(const std::string& url, WebNavigationType type, bool mainFrame, bool addToHistory)
+{
+    if (auto c = client(); c && !c->engineShouldNavigate(url, type, mainFrame))
+        return;
+    // A sub-frame's page is not shown by this engine; its decision was all that mattered.
+    if (!mainFrame)
+        return;
+    fetch(url, addToHistory);
+}
+
+void HttpWebEngine::fetch(const std::string& url, bool addToHistory)
+{
+    unsigned generation = ++generation_;
+    std::weak_ptr<HttpWebEngine> weak = weak_from_this();
+    loading_ = true;
+    if (auto c = client())
+        c->engineDidStartLoad();
+    if (url.empty() || lower(url) == "about:blank") {
+        // An empty page, as a browser shows for no address.
+        dispatchAsync([weak, generation, url, addToHistory] {
+            auto self = weak.lock();
+            if (!self || self->generation_ != generation)
+                return;
+            self->loading_ = false;
+            self->current_ = url;
+            self->title_.clear();
+            self->text_.clear();
+            if (addToHistory)
+                self->history_.push_back(url);
+            if (auto c = self->client()) {
+                c->engineContentChanged();
+                c->engineDidFinishLoad();
+            }
+        });
+        return;
+    }
+    if (!isHttp(url)) {
+        dispatchAsync([weak, generation] {
+            auto self = weak.lock();
+            if (!self || self->generation_ != generation)
+                return;
+            self->loading_ = false;
+            if (auto c = self->client())
+                c->engineDidFailLoad("unsupported URL");
+        });
+        return;
+    }
+    HttpClient::shared().getData(url, HttpOptions{}, nullptr, [weak, generation, url, addToHistory](const HttpResult& r) {
+        auto self = weak.lock();
+        if (!self || self->generation_ != generation)
+            return;
+        self->loading_ = false;
+        auto c = self->client();
+        if (!r.ok()) {
+            if (c)
+                c->engineDidFailLoad(r.errorMessage.empty() ? "load failed" : r.errorMessage);
+            return;
+        }
+        self->current_ = url;
+        self->title_ = extractTitle(r.body);
+        self->text_ = extractText(r.body);
+        if (addToHistory)
+            self->history_.push_back(url);
+        if (c) {
+            c->engineContentChanged();
+            c->engineDidFinishLoad();
+        }
+    });
+}
+
+}  // namespace pf

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// What an engine reports to the web view that drives it.
+class WebEngineClient {
+public:
+    virtual ~WebEngineClient() = default;
+    // Asked before every navigation, the page's own (links, scripts loading "udv:" addresses,
+    // sub-frames) included; false cancels it before anything goes over the network.
+    virtual bool engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame) { return true; }
+    virtual void engineDidStartLoad() {}
+    virtual void engineDidFinishLoad() {}
+    virtual void engineDidFailLoad(const std::string& error) {}
+    // The content changed and wants redrawing.
+    virtual void engineContentChanged() {}
+};
+
+// A page engine behind the web view. The headless engine (`HttpWebEngine`) is the only one on
+// this machine; a richer engine can take its place without the screens noticing.
+class WebEngine {
+public:
+    virtual ~WebEngine() = default;
+
+    void setClient(std::weak_ptr<WebEngineClient> client) { client_ = std::move(client); }
+
+    virtual void load(const std::string& url) = 0;
+    virtual void reload() = 0;
+    virtual void stopLoading() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    virtual bool isLoading() const = 0;
+    // The address of the page shown (after redirects), "" before the first load.
+    virtual std::string currentUrl() const = 0;
+    virtual std::string title() const = 0;
+    // The page's visible text, for engines that only show text.
+    virtual std::string text() const = 0;
+    // Runs a script in the page and gives its result as text ("" when it has none).
+    virtual std::string evaluateScript(const std::string& script) = 0;
+    // A navigation started by the page itself (a link, a script setting the location), as the
+    // engine would see it: it goes through the client's decision first.
+    virtual void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) = 0;
+
+protected:
+    std::shared_ptr<WebEngineClient> client() const { return client_.lock(); }
+
+private:
+    std::weak_ptr<WebEngineClient> client_;
+};
+
+// The headless engine: loads pages over HTTP, keeps their title and text, and runs no scripts.
+// Scripts it is asked to evaluate are recorded; "document.title" answers the title, other
+// scripts answer what a test or the host set for them (else "").
+class HttpWebEngine : public WebEngine, public std::enable_shared_from_this<HttpWebEngine> {
+public:
+    static std::shared_ptr<HttpWebEngine> create();
+
+    void load(const std::string& url) override;
+    void reload() override;
+    void stopLoading() override;
+    bool canGoBack() const override { return history_.size() > 1; }
+    void goBack() override;
+    bool isLoading() const override { return loading_; }
+    std::string currentUrl() const override { return current_; }
+    std::string title() const override { return title_; }
+    std::string text() const override { return text_; }
+    std::string evaluateScript(const std::string& script) override;
+    void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) override;
+
+    const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+    void setScriptAnswer(const std::string& script, const std::string& answer) { answers_[script] = answer; }
+
+    // The title and visible text of an HTML document.
+    static std::string extractTitle(const std::string& html);
+    static std::string extractText(const std::string& html);
+
+private:
+    HttpWebEngine() = default;
+    void navigate(const std::string& url, WebNavigationType type, bool mainFrame, bool addToHistory);
+    void fetch(const std::string& url, bool addToHistory);
+
+    std::vector<std::string> history_;
+    std::string current_;
+    std::string title_;
+    std::string text_;
+    bool loading_ = false;
+    unsigned generation_ = 0;
+    std::vector<std::string> scripts_;
+    std::map<std::string, std::string> answers_;
+};
+
+}  // namespace pf

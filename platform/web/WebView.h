@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.h"
+#include "platform/web/WebEngine.h"
+
+namespace pf {
+
+class Label;
+class WebView;
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Asked before every navigation, the page's own included; false cancels it.
+    virtual bool webViewShouldStartLoad(WebView& webView, const std::string& url, WebNavigationType type)
+    {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView& webView) {}
+    virtual void webViewDidFinishLoad(WebView& webView) {}
+    virtual void webViewDidFailLoad(WebView& webView, const std::string& error) {}
+};
+
+// A view showing a web page through an engine behind an interface. The headless engine shows
+// the page's text; the view asks its delegate before every navigation.
+class WebView : public View, public WebEngineClient {
+public:
+    static std::shared_ptr<WebView> create(const Rect& frame = {}, std::shared_ptr<WebEngine> engine = nullptr);
+
+    std::weak_ptr<WebViewDelegate> delegate;
+
+    void loadRequest(const std::string& url);
+    void reload();
+    void stopLoading();
+    bool canGoBack() const;
+    void goBack();
+    bool isLoading() const;
+    std::string currentUrl() const;
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // The page's title ("document.title").
+    std::string title() { return stringByEvaluatingJavaScriptFromString("document.title"); }
+    bool scalesPageToFit = false;
+
+    WebEngine& engine() { return *engine_; }
+    std::shared_ptr<Label> contentLabel() const { return content_; }
+
+    void layoutSubviews() override;
+
+    // WebEngineClient
+    bool engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame) override;
+    void engineDidStartLoad() override;
+    void engineDidFinishLoad() override;
+    void engineDidFailLoad(const std::string& error) override;
+    void engineContentChanged() override;
+
+protected:
+    WebView(const Rect& frame, std::shared_ptr<WebEngine> engine);
+
+private:
+    std::shared_ptr<WebEngine> engine_;
+    std::shared_ptr<Label> content_;
+};
+
+}  // namespace pf

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Home.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/LocationProvider.h"
+#include "platform/services/MapWebService.h"
+#include "platform/services/SharingKit.h"
+#include "platform/services/StoreVersionLookup.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/TempHome.h"
+
+using pf::Json;
+
+namespace {
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pf::RunLoop::main().useManualClock();
+        pf::SharingKit::shared().reset();
+        pf::AnalyticsService::usage().reset();
+        pf::LocationProvider::reset();
+    }
+    pf::test::TempHome home;
+};
+
+std::vector<Json> readLines(const std::string& path)
+{
+    std::vector<Json> lines;
+    auto text = pf::file::read(path);
+    if (!text)
+        return lines;
+    for (const auto& line : pf::split(*text, "\n"))
+        if (!line.empty())
+            lines.push_back(Json::parse(line));
+    return lines;
+}
+
+TEST_F(ServicesTest, KeysStayInMemoryAndAreMaskedInTheRecordFile)
+{
+    auto& kit = pf::SharingKit::shared();
+    kit.registerApp("0123456789ab");
+    kit.connectSinaWeibo("123456789", "secretsecret", "http://127.0.0.1/callback");
+    kit.connectQQ("1000000001");
+    auto& usage = pf::AnalyticsService::usage();
+    usage.startWithAppKey("USAGEKEY", 1, "demo");
+
+    ASSERT_EQ(kit.connections().size(), 2u);
+    EXPECT_EQ(kit.connections()[0].values.at("appSecret"), "secretsecret");
+    EXPECT_EQ(kit.appKey(), "0123456789ab");
+
+    for (const auto* recorder : {&kit.recorder(), &usage.recorder()}) {
+        auto text = pf::file::read(recorder->filePath());
+        ASSERT_TRUE(text) << recorder->filePath();
+        for (const char* secret : {"0123456789ab", "123456789\"", "secretsecret", "1000000001", "USAGEKEY"})
+            EXPECT_EQ(text->find(secret), std::string::npos) << secret << " in " << *text;
+        EXPECT_EQ(text->find(pf::Home::root()), std::string::npos);
+    }
+    auto lines = readLines(kit.recorder().filePath());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["platform"], "SinaWeibo");
+    EXPECT_EQ(lines[1]["values"]["redirectUri"], "http://127.0.0.1/callback");
+    EXPECT_EQ(lines[1]["values"]["appKey"], "<secret: 9 chars>");
+}
+
+TEST_F(ServicesTest, SharingKitAnswersOpenedAddressesAsConfigured)
+{
+    auto& kit = pf::SharingKit::shared();
+    EXPECT_FALSE(kit.handleOpenURL("wx123://oauth?code=1", "com.example.chat"));
+    kit.setOpenURLAnswer(true);
+    EXPECT_TRUE(kit.handleOpenURL("wx123://oauth?code=2"));
+    auto asked = kit.recorder().entries("handleOpenURL");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0]["sourceApplication"], "com.example.chat");
+    EXPECT_EQ(asked[1]["url"], "wx123://oauth?code=2");
+}
+
+struct ProviderProbe : pf::LocationProviderDelegate {
+    std::vector<pf::Coordinate> fixes;
+    int failures = 0;
+    void locationProviderDidUpdate(pf::LocationProvider&, pf::Coordinate c) override { fixes.push_back(c); }
+    void locationProviderDidFail(pf::LocationProvider&, const std::string&) override { ++failures; }
+};
+
+TEST_F(ServicesTest, LocationProviderDeliversTheConfiguredFixWhileUpdating)
+{
+    auto probe = std::make_shared<ProviderProbe>();
+    auto provider = pf::LocationProvider::create();
+    provider->setDelegate(probe);
+
+    // No position configured: the fix fails.
+    provider->startUpdatingLocation();
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(probe->failures, 1);
+
+    pf::LocationProvider::setSimulatedPosition(pf::Coordinate{29.65, 91.13});
+    provider->startUpdatingLocation();
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(probe->fixes.size(), 1u);
+    EXPECT_EQ(probe->fixes[0], (pf::Coordinate{29.65, 91.13}));
+
+    // Stopped before the fix arrives: nothing is delivered.
+    provider->startUpdatingLocation();
+    provider->stopUpdatingLocation();
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(probe->fixes.size(), 1u);
+
+    // A provider that went away delivers nothing either.
+    provider->startUpdatingLocation();
+    provider.reset();
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(probe->fixes.size(), 1u);
+}
+
+TEST_F(ServicesTest, MapServiceSendsItsPathsAndParsesAnyContentType)
+{
+    pf::test::FixtureServer server;
+    server.onPath("/map/ag/coord/convert", pf::test::FixtureReply::text(R"({"error":0,"x":"MTIw","y":"MzA="})", "text/plain"));
+    server.onPath("/map/geocoder", pf::test::FixtureReply::text("not json", "text/plain"));
+    auto& map = pf::MapWebService::shared();
+    map.setBaseUrl(server.url("/map/"));
+
+    std::optional<Json> converted;
+    bool convertedDone = false, geocodeDone = false, geocodeFailed = false;
+    map.convertCoordinate("0", "2", "91.130000", "29.650000", [&](const std::optional<Json>& r, const std::string&) {
+        converted = r;
+        convertedDone = true;
+    });
+    // A reply that is not JSON is a failure with a message.
+    map.reverseGeocode("mapkey", "29.650000,91.130000", [&](const std::optional<Json>& r, const std::string& e) {
+        geocodeFailed = !r && !e.empty();
+        geocodeDone = true;
+    });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return convertedDone && geocodeDone; }));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ((*converted)["x"], "MTIw");
+    EXPECT_TRUE(geocodeFailed);
+
+    ASSERT_EQ(server.requestCount(), 2u);
+    for (const auto& r : server.requests()) {
+        if (r.path == "/map/geocoder") {
+            EXPECT_EQ(r.param("key"), "mapkey");
+            EXPECT_EQ(r.param("output"), "json");
+            EXPECT_EQ(r.param("location"), "29.650000,91.130000");
+        } else {
+            EXPECT_EQ(r.path, "/map/ag/coord/convert");
+            EXPECT_EQ(r.param("from"), "0");
+            EXPECT_EQ(r.param("to"), "2");
+            EXPECT_EQ(r.param("x"), "91.130000");
+        }
+    }
+}
+
+TEST_F(ServicesTest, StoreLookupPostsTheIdAndAcceptsOnlyScriptReplies)
+{
+    pf::test::FixtureServer server;
+    int calls = 0;
+    server.onPath("/store/lookup", [&](const pf::test::FixtureRequest& r) {
+        ++calls;
+        if (calls == 1)
+            return pf::test::FixtureReply::text(R"({"results":[{"version":"2.0"}]})", "text/javascript; charset=utf-8");
+        return pf::test::FixtureReply::text(R"({"results":[]})", "text/html");
+    });
+    auto& store = pf::StoreVersionLookup::shared();
+    store.setBaseUrl(server.url("/store/"));
+
+    std::vector<pf::StoreVersionLookup::Result> results;
+    store.lookup("123456", [&](const auto& r) { results.push_back(r); });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return results.size() == 1; }));
+    store.lookup("123456", [&](const auto& r) { results.push_back(r); });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return results.size() == 2; }));
+
+    ASSERT_TRUE(results[0].reply);
+    EXPECT_EQ((*results[0].reply)["results"][0]["version"], "2.0");
+    EXPECT_FALSE(results[1].reply);
+    EXPECT_FALSE(results[1].error.empty());
+    EXPECT_EQ(results[1].responseText, R"({"results":[]})");
+
+    auto request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.param("id"), "123456");
+}
+
+}  // namespace
