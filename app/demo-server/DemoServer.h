@@ -77,3 +77,7 @@ private:
     std::set<std::string> sessions_;
     std::map<std::int64_t, Media> media_;
 };
+
+// Each file that answers actions registers them with one of these.
+void registerCoreActions(DemoServer& demo);
+void registerShellActions(DemoServer& demo);

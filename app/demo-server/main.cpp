@@ -21,9 +21,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 
-// Each file that answers actions registers them here.
-void registerCoreActions(DemoServer& demo);
-
 namespace {
 
 int usage(const char* program)
@@ -90,6 +87,7 @@ int main(int argc, char** argv)
     try {
         DemoServer demo(port, data);
         registerCoreActions(demo);
+        registerShellActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;

@@ -1,7 +1,6 @@
 // The demo server's own code, compiled into this test so that the client can be run against
 // it over real HTTP (the program itself only adds option parsing and the signal wait).
-#include "app/demo-server/CoreActions.cpp"
-#include "app/demo-server/DemoServer.cpp"
+#include "app/demo-server/DemoServer.h"
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
