@@ -5,6 +5,7 @@
 #include "core/QNAppSetting.h"
 #include "core/RootViewController.h"
 #include "core/ShellScreens.h"
+#include "core/UIScrollViewTouch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -68,6 +69,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const pf::Json& options)
     pf::Application::sharedApplication().setStatusBarStyle(pf::StatusBarStyle::LightContent);
     pf::TabBar::appearance().tintColor = QNAppSetting::standardSetting().themeColorOrDefault();
     bar.barStyle = pf::BarStyle::Black;
+    UIScrollViewTouch::install();
 
     auto& usage = pf::AnalyticsService::usage();
     usage.startWithAppKey(BuildSetting::text("usage_analytics_key"),

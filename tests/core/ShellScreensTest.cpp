@@ -9,6 +9,7 @@
 #include "core/QNVUserAgreementVC.h"
 #include "core/UIColorHtml.h"
 #include "core/UIImageTint.h"
+#include "core/UIScrollViewTouch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,7 +18,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Rendering.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Label.h"
@@ -239,3 +242,30 @@ TEST_F(ShellScreensTest, TheTabFrameOnScreen)
 }
 
 }  // namespace
+
+namespace {
+class RoundButton : public pf::Button {
+public:
+    static std::shared_ptr<RoundButton> create() { return std::shared_ptr<RoundButton>(new RoundButton()); }
+
+private:
+    RoundButton() : pf::Button({}, pf::ButtonType::Custom) {}
+};
+}  // namespace
+
+TEST(ShellExtensions, ScrollViewsTakeDragsOverFromPlainButtonsOnly)
+{
+    UIScrollViewTouch::install();
+    auto scroll = pf::ScrollView::create({0, 0, 320, 480});
+    struct Case {
+        std::shared_ptr<pf::View> view;
+        bool takenOver;
+    } cases[] = {
+        {pf::Button::create(), true},
+        {RoundButton::create(), false},  // a button subclass keeps its drag
+        {pf::Label::create(), false},
+        {pf::View::create(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scroll->touchesShouldCancelInContentView(*c.view), c.takenOver) << typeid(*c.view).name();
+}
