@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -322,10 +324,48 @@ ImagePtr Image::fromFile(const std::string& path, const DecodeOptions& options)
     return fromData(bytes, options);
 }
 
-ImagePtr Image::named(std::string_view name)
+namespace {
+
+// Named pictures are asked for again and again (every emoticon of a text at every draw, the
+// icons of every cell). Each name is resolved to its file once per resource folder and
+// language, and the pictures used last stay decoded, within a small byte budget.
+struct NamedImageCache {
+    struct Resolved {
+        std::string path;
+        double scale = 1;
+    };
+    std::map<std::string, std::optional<Resolved>> resolved;  // key: folder, language, name
+    std::map<std::string, std::weak_ptr<Image>> inUse;        // key: file path
+    std::list<ImagePtr> recent;                               // most recently used first
+    std::size_t recentBytes = 0;
+    static constexpr std::size_t kRecentByteBudget = 8u << 20;
+
+    void touch(const ImagePtr& image)
+    {
+        auto it = std::find(recent.begin(), recent.end(), image);
+        if (it != recent.end()) {
+            recent.splice(recent.begin(), recent, it);
+            return;
+        }
+        if (image->byteCost() > kRecentByteBudget / 4)
+            return;  // a big picture is not worth keeping for its name
+        recent.push_front(image);
+        recentBytes += image->byteCost();
+        while (recentBytes > kRecentByteBudget && !recent.empty()) {
+            recentBytes -= recent.back()->byteCost();
+            recent.pop_back();
+        }
+    }
+};
+
+NamedImageCache& namedImageCache()
 {
-    if (name.empty())
-        return nullptr;
+    static NamedImageCache cache;
+    return cache;
+}
+
+std::optional<NamedImageCache::Resolved> resolveImageName(std::string_view name)
+{
     std::string base(name);
     std::vector<std::string> extensions;
     if (endsWithNoCase(base, ".png") || endsWithNoCase(base, ".jpg")) {
@@ -335,33 +375,48 @@ ImagePtr Image::named(std::string_view name)
         extensions = {".png", ".jpg"};
     }
     const bool literal2x = endsWithNoCase(base, "@2x");
-    // Screens ask for the same icons over and over (every cell of a list): a picture still in
-    // use is handed out again instead of being read and decoded once more.
-    static std::map<std::string, std::weak_ptr<Image>> inUse;
-    auto tryFile = [&](const std::string& file, double scale) -> ImagePtr {
-        auto path = Bundle::main().pathForResource(file);
-        if (!path)
-            return nullptr;
-        if (auto it = inUse.find(*path); it != inUse.end()) {
-            if (auto image = it->second.lock())
-                return image;
-        }
-        auto image = fromFile(*path, {.scale = scale});
-        if (image) {
-            std::erase_if(inUse, [](const auto& item) { return item.second.expired(); });
-            inUse[*path] = image;
-        }
-        return image;
-    };
     for (const auto& ext : extensions) {
         if (!literal2x) {
-            if (auto image = tryFile(base + "@2x" + ext, 2))
-                return image;
+            if (auto path = Bundle::main().pathForResource(base + "@2x" + ext))
+                return NamedImageCache::Resolved{*path, 2};
         }
-        if (auto image = tryFile(base + ext, literal2x ? 2 : 1))
-            return image;
+        if (auto path = Bundle::main().pathForResource(base + ext))
+            return NamedImageCache::Resolved{*path, literal2x ? 2.0 : 1.0};
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImagePtr Image::named(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    auto& cache = namedImageCache();
+    Bundle& bundle = Bundle::main();
+    std::string key = bundle.resourcePath();
+    key += '\n';
+    key += bundle.language();
+    key += '\n';
+    key += name;
+    auto found = cache.resolved.find(key);
+    if (found == cache.resolved.end())
+        found = cache.resolved.emplace(key, resolveImageName(name)).first;
+    if (!found->second)
+        return nullptr;
+    const auto& file = *found->second;
+    ImagePtr image;
+    if (auto it = cache.inUse.find(file.path); it != cache.inUse.end())
+        image = it->second.lock();
+    if (!image) {
+        image = fromFile(file.path, {.scale = file.scale});
+        if (!image)
+            return nullptr;
+        std::erase_if(cache.inUse, [](const auto& item) { return item.second.expired(); });
+        cache.inUse[file.path] = image;
+    }
+    cache.touch(image);
+    return image;
 }
 
 bool Image::isStretchable() const
