@@ -1,6 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Rendering.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 namespace pf {
 class Image;

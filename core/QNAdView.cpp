@@ -4,7 +4,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

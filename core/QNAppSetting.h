@@ -10,7 +10,7 @@
 #include "core/QNLocation.h"
 #include "core/QNTab.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/Color.h"
+#include "platform/graphics/Color.h"
 
 namespace pf {
 class ViewController;

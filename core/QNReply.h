@@ -9,7 +9,7 @@
 #include "core/QNPost.h"
 #include "core/QNSubReply.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 class QNCoreText;
 

@@ -7,7 +7,7 @@
 
 #include "core/QNPost.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 // A short comment on a reply, shown as one line of rich text: name, content and friendly time.
 class QNSubReply : public QNPost {

@@ -5,7 +5,7 @@
 #include "core/QNAppSetting.h"
 #include "core/ShellWebViewController.h"
 #include "core/YTLocalizable.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Color.h"
+#include "platform/graphics/Color.h"
 
 // Colours as the web pages write them.
 class UIColorHtml {

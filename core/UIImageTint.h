@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/graphics/Color.h"
 #include "platform/ui/Image.h"
 
 // Tinting pictures: the picture's shape in one colour, or a colour laid over its shading, and

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 // One segment of content markup: a picture tag, a voice tag, a portal short link or a run of
 // plain text (which may hold emoticons, links and phone numbers, drawn as rich text).

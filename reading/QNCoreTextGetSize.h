@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
 #include "reading/QNCoreTextRegularMatch.h"
 
 // Measures content segments: each gets the rectangle (0, 0, width, height of its kind).

@@ -8,7 +8,7 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 class QNRichTextRun;
 using QNRichTextRunPtr = std::shared_ptr<QNRichTextRun>;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/text/Utf16.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 
 namespace pf {
 

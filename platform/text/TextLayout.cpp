@@ -5,7 +5,7 @@
 
 #include <pango/pangocairo.h>
 
-#include "platform/ui/PangoContext.h"
+#include "platform/graphics/PangoContext.h"
 
 namespace pf {
 

@@ -6,7 +6,7 @@
 #include <cairo.h>
 
 #include "platform/text/AttributedString.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 namespace pf {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/Responder.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <memory>
 #include <string>

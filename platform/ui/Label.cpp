@@ -1,7 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include "platform/text/TextLayout.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <algorithm>
 #include <cmath>

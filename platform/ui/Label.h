@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
-#include "platform/ui/PlainText.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/ui/View.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Drawing.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
 

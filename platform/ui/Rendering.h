@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/graphics/Color.h"
 #include "platform/ui/View.h"
 
 #include <memory>

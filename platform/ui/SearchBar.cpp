@@ -1,7 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 
 #include <cairo.h>

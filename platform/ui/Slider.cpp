@@ -1,6 +1,6 @@
 #include "platform/ui/Slider.h"
 
-#include "platform/ui/Drawing.h"
+#include "platform/graphics/Drawing.h"
 
 #include <cairo.h>
 

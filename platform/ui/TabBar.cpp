@@ -1,7 +1,7 @@
 #include "platform/ui/TabBar.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/PlainText.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/ui/TabBarItem.h"
 
 #include <cairo.h>

@@ -1,7 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollViewItems.h"

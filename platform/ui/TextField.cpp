@@ -1,8 +1,8 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Drawing.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/Font.h"
 
 #include <cairo.h>
 

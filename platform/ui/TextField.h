@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Control.h"
-#include "platform/ui/PlainText.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/ui/TextEditing.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <cairo.h>
 

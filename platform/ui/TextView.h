@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PlainText.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/ui/TextEditing.h"
 #include "platform/ui/View.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Drawing.h"
+#include "platform/graphics/Drawing.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewAnimationState.h"
 #include "platform/ui/ViewController.h"

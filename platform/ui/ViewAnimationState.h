@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "platform/web/WebView.h"
 
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 
 namespace pf {

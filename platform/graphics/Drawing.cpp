@@ -1,4 +1,4 @@
-#include "platform/ui/Drawing.h"
+#include "platform/graphics/Drawing.h"
 
 #include <cairo.h>
 

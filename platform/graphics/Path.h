@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
 
 typedef struct _cairo cairo_t;
 

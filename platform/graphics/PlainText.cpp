@@ -1,7 +1,7 @@
-#include "platform/ui/PlainText.h"
+#include "platform/graphics/PlainText.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/PangoContext.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PangoContext.h"
 
 #include <pango/pangocairo.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/PangoContext.h"
+#include "platform/graphics/PangoContext.h"
 
 #include <pango/pangocairo.h>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 
-#include "platform/ui/PangoContext.h"
+#include "platform/graphics/PangoContext.h"
 
 #include <pango/pangocairo.h>
 
