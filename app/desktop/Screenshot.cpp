@@ -16,7 +16,8 @@ int takeScreenshot(const std::shared_ptr<pf::Window>& window, const std::string&
         return 1;
     }
     auto& loop = pf::RunLoop::main();
-    if (loop.runUntil([&] { return clientIsUp(*window); }, waitSeconds)) {
+    const bool up = loop.runUntil([&] { return clientIsUp(*window); }, waitSeconds);
+    if (up) {
         if (settleSeconds > 0)
             loop.runUntil([] { return false; }, settleSeconds);
     } else {
@@ -31,5 +32,7 @@ int takeScreenshot(const std::shared_ptr<pf::Window>& window, const std::string&
         return 1;
     }
     out << path << "\n";
-    return 0;
+    // The picture is written either way (it shows what went wrong), but a client that never
+    // came up is a failure for whoever asked for it.
+    return up ? 0 : 1;
 }

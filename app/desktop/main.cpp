@@ -289,6 +289,9 @@ gboolean onStopSignal(gpointer data)
 void onWindowDestroy(GtkWidget*, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
+    // The input method lets go of the area while the area still exists.
+    if (host.im)
+        gtk_im_context_set_client_widget(host.im, nullptr);
     host.pointer.cancel();
     g_main_loop_quit(host.mainLoop);
 }
@@ -384,8 +387,10 @@ int runWindow()
     g_source_remove(terminate);
     if (host.timerSource)
         g_source_remove(host.timerSource);
-    gtk_im_context_set_client_widget(host.im, nullptr);
+    if (host.area && GTK_IS_WIDGET(host.area) && gtk_widget_get_root(host.area))
+        gtk_im_context_set_client_widget(host.im, nullptr);
     g_object_unref(host.im);
+    host.im = nullptr;
     cairo_surface_destroy(host.frame);
     g_main_loop_unref(host.mainLoop);
     return 0;
@@ -423,6 +428,15 @@ int main(int argc, char** argv)
         std::cerr << "community-client: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                      "running without a window and writing a screenshot instead\n";
         windowed = false;
+    }
+    if (windowed) {
+        // The window's class and application id, which the desktop shows and groups it by.
+        g_set_prgname("community-client");
+        g_set_application_name(pf::Bundle::main().string("CFBundleDisplayName").value_or("community-client").c_str());
+        // Without a session bus there is no accessibility bus either: say so to GTK rather
+        // than have it warn at every start.
+        if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
+            setenv("GTK_A11Y", "none", 0);
     }
     if (windowed && !gtk_init_check()) {
         std::cerr << "community-client: cannot open the display; "

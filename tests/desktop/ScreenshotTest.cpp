@@ -56,13 +56,13 @@ TEST_F(ScreenshotTest, WaitsForTheTabFrameAndWritesThePhoneScreen)
     EXPECT_EQ(window->rootViewController(), tabs);
 }
 
-TEST_F(ScreenshotTest, WithoutTheTabFrameTheScreenIsWrittenAsItIsAndSaysSo)
+TEST_F(ScreenshotTest, WithoutTheTabFrameTheScreenIsWrittenAsItIsAndTheRunFails)
 {
     auto window = Window::create();
     window->setRootViewController(ViewController::create());
     window->makeKeyAndVisible();
     const std::string path = home.file("tmp/late.png");
-    EXPECT_EQ(takeScreenshot(window, path, 0, 0, out, err), 0);
+    EXPECT_EQ(takeScreenshot(window, path, 0, 0, out, err), 1) << "written, but a failure";
     EXPECT_EQ(out.str(), path + "\n");
     EXPECT_NE(err.str().find("not up"), std::string::npos);
     EXPECT_EQ(pngSize(path), (std::pair{640, 1136}));
