@@ -1,0 +1,112 @@
+#include "platform/media/ImagePicker.h"
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+ImagePicker::Host& host()
+{
+    static ImagePicker::Host h;
+    return h;
+}
+
+std::vector<std::shared_ptr<ImagePicker>>& waiting()
+{
+    static std::vector<std::shared_ptr<ImagePicker>> list;
+    return list;
+}
+
+ImagePtr squareCrop(const ImagePtr& image)
+{
+    const Size size = image->size();
+    const double side = std::min(size.width, size.height);
+    return image->cropped(Rect{(size.width - side) / 2, (size.height - side) / 2, side, side});
+}
+}  // namespace
+
+std::shared_ptr<ImagePicker> ImagePicker::create(ImagePickerSource source)
+{
+    return std::make_shared<ImagePicker>(source);
+}
+
+ImagePicker::ImagePicker(ImagePickerSource source) : sourceType(source) {}
+
+bool ImagePicker::isSourceTypeAvailable(ImagePickerSource)
+{
+    // Every source is a choice of picture files here, the camera's included.
+    return true;
+}
+
+void ImagePicker::present()
+{
+    auto self = shared_from_this();
+    if (!isPresented())
+        waiting().push_back(self);
+    if (host())
+        host()(self);
+}
+
+bool ImagePicker::isPresented() const
+{
+    const auto& list = waiting();
+    return std::any_of(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+}
+
+void ImagePicker::dismiss()
+{
+    auto& list = waiting();
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; }), list.end());
+}
+
+void ImagePicker::finishPicking(const std::vector<std::string>& files)
+{
+    if (!isPresented())
+        return;
+    auto keep = shared_from_this();
+    dismiss();
+    std::vector<PickedImage> picked;
+    for (const auto& path : files) {
+        if (selectionLimit > 0 && static_cast<int>(picked.size()) >= selectionLimit)
+            break;
+        ImagePtr image = Image::fromFile(path);
+        if (!image)
+            continue;
+        picked.push_back({path, image, allowsEditing ? squareCrop(image) : nullptr});
+    }
+    if (picked.empty()) {
+        if (onCancel)
+            onCancel();
+        return;
+    }
+    if (onFinish)
+        onFinish(picked);
+}
+
+void ImagePicker::cancel()
+{
+    if (!isPresented())
+        return;
+    auto keep = shared_from_this();
+    dismiss();
+    if (onCancel)
+        onCancel();
+}
+
+void ImagePicker::setHost(Host h)
+{
+    host() = std::move(h);
+}
+
+std::vector<std::shared_ptr<ImagePicker>> ImagePicker::presented()
+{
+    return waiting();
+}
+
+void ImagePicker::reset()
+{
+    waiting().clear();
+    host() = nullptr;
+}
+
+}  // namespace pf
