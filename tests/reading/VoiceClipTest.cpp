@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/demo-server/DemoServer.h"
 #include "core/ApiUrl.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
@@ -526,6 +527,23 @@ TEST_F(VoicePlaybackTest, PreviewSessionFollowsTheRoute)
     posted.clear();
     session.changeRoute("Speaker", pf::AudioRouteChangeReason::OldDeviceUnavailable);
     EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(VoicePlaybackTest, DemoCommunityServesClipsOurDecoderPlays)
+{
+    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+    registerCoreActions(demo);
+    registerMediaActions(demo);
+    ApiUrl::setServerRoot(demo.baseUrl());
+    a->setAudioID(9301);
+    ASSERT_TRUE(pf::test::tap(button(a)));
+    waitForDownloads();
+    // 4567 ms of voice: 228 whole frames.
+    EXPECT_EQ(pf::file::size(QNAudioPlayerManger::accPath(9301)), std::optional<std::uint64_t>(48 + 320 * 228));
+    const auto& manager = QNAudioPlayerManger::sharedQNAudioPlayerManger();
+    ASSERT_TRUE(manager.audioPlayer);
+    EXPECT_NEAR(manager.audioPlayer->duration(), 4.56, 1e-9);
+    EXPECT_TRUE(manager.audioPlayer->isPlaying());
 }
 
 }  // namespace
