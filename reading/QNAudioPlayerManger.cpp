@@ -79,8 +79,8 @@ void QNAudioPlayerManger::startPlayWithAudioID(std::int64_t clipId)
 void QNAudioPlayerManger::stopPlay()
 {
     if (audioPlayer && audioPlayer->isPlaying()) {
-        audioPlayer->setCurrentTime(0);
         audioPlayer->stop();
+        audioPlayer->setCurrentTime(0);
     }
     timer.reset();
     // Stopping means the person no longer wants this clip: its download must not start it.
