@@ -20,7 +20,7 @@ PickerDialog PickerDialog::forPicker(const pf::ImagePicker& picker)
     PickerDialog dialog;
     const bool camera = picker.sourceType == pf::ImagePickerSource::Camera;
     // There is no camera here: "taking" a picture is choosing its file.
-    dialog.title = YTLocalizable::localized(camera ? "拍照" : "选择照片");
+    dialog.title = !picker.title.empty() ? picker.title : YTLocalizable::localized(camera ? "拍照" : "选择照片");
     dialog.acceptLabel = YTLocalizable::localized(camera ? "使用照片" : "选择");
     dialog.multiple = !camera && picker.selectionLimit != 1;
     dialog.folder = pf::file::isDirectory(pf::Album::folder()) ? pf::Album::folder() : pf::Home::root();

@@ -8,11 +8,16 @@
 namespace pf {
 
 namespace {
-void report(Album::Completion completion, bool saved, std::string error)
+void report(Album::Completion completion, AlbumSaveResult result)
 {
     if (!completion)
         return;
-    dispatchAsync([completion = std::move(completion), saved, error = std::move(error)] { completion(saved, error); });
+    dispatchAsync([completion = std::move(completion), result = std::move(result)] { completion(result); });
+}
+
+void fail(Album::Completion completion, std::string error)
+{
+    report(std::move(completion), {false, "", std::move(error)});
 }
 }  // namespace
 
@@ -25,7 +30,7 @@ void Album::saveImage(const ImagePtr& image, Completion completion)
 {
     const std::string jpeg = image ? image->jpegData(0.9) : std::string();
     if (jpeg.empty()) {
-        report(std::move(completion), false, "no picture to save");
+        fail(std::move(completion), "no picture to save");
         return;
     }
     saveImageData(jpeg, "jpg", std::move(completion));
@@ -35,7 +40,7 @@ void Album::saveImageData(std::string_view bytes, const std::string& extension, 
 {
     const std::string dir = folder();
     if (!file::createFolders(dir) || !file::isDirectory(dir)) {
-        report(std::move(completion), false, "the album folder cannot be made");
+        fail(std::move(completion), "the album folder cannot be made");
         return;
     }
     for (int number = 1; number < 100000; ++number) {
@@ -45,13 +50,13 @@ void Album::saveImageData(std::string_view bytes, const std::string& extension, 
         if (file::exists(path))
             continue;
         if (!file::write(path, bytes, file::Write::Atomic)) {
-            report(std::move(completion), false, "the picture cannot be written to the album");
+            fail(std::move(completion), "the picture cannot be written to the album");
             return;
         }
-        report(std::move(completion), true, "");
+        report(std::move(completion), {true, path, ""});
         return;
     }
-    report(std::move(completion), false, "the album is full");
+    fail(std::move(completion), "the album is full");
 }
 
 std::vector<std::string> Album::pictures()

@@ -11,10 +11,17 @@ namespace pf {
 
 // The saved-photos album: the folder "Pictures" under the home. Saving writes a new file of a
 // name not yet taken ("IMG_0001.jpg" ...), atomically, and reports on the main loop's next
-// turn, as the platform does, whether it was saved (an empty error) or why not.
+// turn, as the platform does: the saved file (its address, to read the picture back) or why
+// it could not be saved.
+struct AlbumSaveResult {
+    bool saved = false;
+    std::string path;   // the new file, when saved
+    std::string error;  // why not, when not saved
+};
+
 class Album {
 public:
-    using Completion = std::function<void(bool saved, const std::string& error)>;
+    using Completion = std::function<void(const AlbumSaveResult& result)>;
 
     static std::string folder();
     // The picture as JPEG.

@@ -1,6 +1,9 @@
 #include "platform/media/ImagePicker.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/View.h"
 
 namespace pf {
 
@@ -22,6 +25,26 @@ ImagePtr squareCrop(const ImagePtr& image)
     const Size size = image->size();
     const double side = std::min(size.width, size.height);
     return image->cropped(Rect{(size.width - side) / 2, (size.height - side) / 2, side, side});
+}
+
+ImagePtr thumbnailOf(const ImagePtr& image)
+{
+    const ImagePtr square = squareCrop(image);
+    return square ? square->resized({PickedImage::kThumbnailSide, PickedImage::kThumbnailSide}, kScreenScale) : nullptr;
+}
+
+// The picture within the screen's pixels, its proportions kept; a smaller one as it is.
+ImagePtr fullScreenOf(const ImagePtr& image)
+{
+    const double limitW = kScreenWidth * kScreenScale;
+    const double limitH = kScreenHeight * kScreenScale;
+    const double w = image->pixelWidth();
+    const double h = image->pixelHeight();
+    const double factor = std::min({1.0, limitW / w, limitH / h});
+    if (factor >= 1)
+        return image;
+    return image->resized({std::max(1.0, std::round(w * factor)) / kScreenScale, std::max(1.0, std::round(h * factor)) / kScreenScale},
+                          kScreenScale);
 }
 }  // namespace
 
@@ -72,7 +95,7 @@ void ImagePicker::finishPicking(const std::vector<std::string>& files)
         ImagePtr image = Image::fromFile(path);
         if (!image)
             continue;
-        picked.push_back({path, image, allowsEditing ? squareCrop(image) : nullptr});
+        picked.push_back({path, image, allowsEditing ? squareCrop(image) : nullptr, thumbnailOf(image), fullScreenOf(image)});
     }
     if (picked.empty()) {
         if (onCancel)

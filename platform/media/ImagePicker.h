@@ -11,12 +11,17 @@ namespace pf {
 
 enum class ImagePickerSource { PhotoLibrary, Camera, SavedPhotosAlbum };
 
-// One chosen picture: its file, the picture as chosen, and with editing on the edited one
-// (the centred square a person would crop to); without editing `edited` is empty.
+// One chosen picture: its file, the picture as chosen, with editing on the edited one (the
+// centred square a person would crop to; empty without editing), and the two sizes a photo
+// library hands out: a square thumbnail of 75 points and the picture fitted to the screen.
 struct PickedImage {
+    static constexpr double kThumbnailSide = 75;
+
     std::string path;
     ImagePtr original;
     ImagePtr edited;
+    ImagePtr thumbnail;
+    ImagePtr fullScreenImage;
 };
 
 // Lets a person choose pictures from one source. The picker itself shows nothing: it hands
@@ -32,6 +37,8 @@ public:
     static bool isSourceTypeAvailable(ImagePickerSource source);
 
     ImagePickerSource sourceType;
+    // The title the picker shows ("" for the platform's own).
+    std::string title;
     bool allowsEditing = false;
     // How many pictures may be chosen: 1 for a single picture, 0 for any number.
     int selectionLimit = 1;

@@ -27,6 +27,8 @@ TEST(PickerDialogTest, OffersPicturesFromTheAlbumAndAnswersThePickerThatAsked)
     EXPECT_EQ(d.title, "拍照");
     EXPECT_FALSE(d.multiple);
     EXPECT_EQ(d.folder, pf::Album::folder());
+    library->title = "照片";
+    EXPECT_EQ(PickerDialog::forPicker(*library).title, "照片");
 
     const std::string picture = home.file("p.png");
     ASSERT_TRUE(pf::file::write(picture, pf::Image::withColor(pf::Color::white(), {4, 4})->pngData()));

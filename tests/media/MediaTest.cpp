@@ -143,7 +143,7 @@ TEST_F(MediaTest, RecorderHearsSilenceOnceItsInputRunsOutAndResamples)
 
 TEST_F(MediaTest, PickerIsAnsweredWithPicturesOrCancelled)
 {
-    const std::string a = picture("a.png", {40, 20});
+    const std::string a = picture("a.png", {1600, 800});
     const std::string b = picture("b.png", {30, 30});
     const std::string notPicture = writeFile("note.txt", "hello");
 
@@ -189,12 +189,16 @@ TEST_F(MediaTest, PickerIsAnsweredWithPicturesOrCancelled)
             paths.push_back(p.path);
             EXPECT_TRUE(p.original) << run.name;
             EXPECT_EQ(static_cast<bool>(p.edited), run.editing) << run.name;
+            EXPECT_EQ(p.thumbnail->size(), (pf::Size{75, 75})) << run.name;
+            EXPECT_LE(p.fullScreenImage->pixelWidth(), 640) << run.name;
         }
         EXPECT_EQ(paths, run.picked) << run.name;
         if (run.editing) {
             ASSERT_EQ(picked.size(), 1u);
-            EXPECT_EQ(picked[0].edited->size().width, 20);
-            EXPECT_EQ(picked[0].edited->size().height, 20);
+            EXPECT_EQ(picked[0].edited->size(), (pf::Size{800, 800}));
+            // The 1600 x 800 picture fits the screen's 640 pixels across, its shape kept.
+            EXPECT_EQ(picked[0].fullScreenImage->pixelWidth(), 640);
+            EXPECT_EQ(picked[0].fullScreenImage->pixelHeight(), 320);
         }
     }
 }
@@ -221,20 +225,23 @@ TEST_F(MediaTest, PickerGoesToTheProgramsHost)
 TEST_F(MediaTest, AlbumSavesUnderNewNamesAndReportsOnTheNextTurn)
 {
     const auto image = pf::Image::withColor(pf::Color::rgb255(10, 120, 200), {32, 24});
-    std::vector<std::pair<bool, std::string>> reports;
-    auto record = [&](bool saved, const std::string& error) { reports.emplace_back(saved, error); };
+    std::vector<pf::AlbumSaveResult> reports;
+    auto record = [&](const pf::AlbumSaveResult& result) { reports.push_back(result); };
     pf::Album::saveImage(image, record);
     pf::Album::saveImage(image, record);
     EXPECT_TRUE(reports.empty());
     pf::RunLoop::main().runUntilIdle();
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], std::make_pair(true, std::string()));
-    EXPECT_EQ(reports[1], std::make_pair(true, std::string()));
+    for (const auto& report : reports) {
+        EXPECT_TRUE(report.saved);
+        EXPECT_EQ(report.error, "");
+    }
 
     const auto files = pf::Album::pictures();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], home.file("Pictures/IMG_0001.jpg"));
     EXPECT_EQ(files[1], home.file("Pictures/IMG_0002.jpg"));
+    EXPECT_EQ(reports[1].path, files[1]);
     const auto saved = pf::Image::fromFile(files[1]);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->pixelWidth(), 32);
@@ -245,13 +252,14 @@ TEST_F(MediaTest, AlbumReportsAnErrorWhenItsFolderCannotBeWritten)
 {
     // A file where the folder should be: nothing can go in (also for root, unlike a mode).
     ASSERT_TRUE(pf::file::write(home.file("Pictures"), "in the way"));
-    std::optional<std::pair<bool, std::string>> report;
+    std::optional<pf::AlbumSaveResult> report;
     pf::Album::saveImage(pf::Image::withColor(pf::Color::black(), {8, 8}),
-                         [&](bool saved, const std::string& error) { report.emplace(saved, error); });
+                         [&](const pf::AlbumSaveResult& result) { report = result; });
     pf::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(report);
-    EXPECT_FALSE(report->first);
-    EXPECT_FALSE(report->second.empty());
+    EXPECT_FALSE(report->saved);
+    EXPECT_FALSE(report->error.empty());
+    EXPECT_EQ(report->path, "");
     EXPECT_EQ(*pf::file::read(home.file("Pictures")), "in the way");
 }
 
