@@ -9,12 +9,14 @@
 #include "app/desktop/ClientStart.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/KeyInput.h"
+#include "app/desktop/PickerDialog.h"
 #include "app/desktop/PointerInput.h"
 #include "app/desktop/Screenshot.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/ImagePicker.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
@@ -371,6 +373,40 @@ int runWindow()
         gtk_show_uri(GTK_WINDOW(top), url.c_str(), GDK_CURRENT_TIME);
         return true;
     };
+    // Pictures are chosen in the desktop's file chooser; the picker waits for its answer.
+    pf::ImagePicker::setHost([top](const std::shared_ptr<pf::ImagePicker>& picker) {
+        const PickerDialog d = PickerDialog::forPicker(*picker);
+        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(d.title.c_str(), GTK_WINDOW(top),
+                                                                    GTK_FILE_CHOOSER_ACTION_OPEN, d.acceptLabel.c_str(), nullptr);
+        gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), d.multiple);
+        GtkFileFilter* filter = gtk_file_filter_new();
+        for (const auto& pattern : d.patterns)
+            gtk_file_filter_add_pattern(filter, pattern.c_str());
+        gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
+        g_object_unref(filter);
+        GFile* folder = g_file_new_for_path(d.folder.c_str());
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+        g_object_unref(folder);
+        PickerDialog::hold(chooser, picker);
+        auto respond = +[](GtkNativeDialog* dialog, int response, gpointer) {
+            std::vector<std::string> files;
+            GListModel* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog)) : nullptr;
+            for (guint i = 0; chosen && i < g_list_model_get_n_items(chosen); ++i) {
+                GFile* file = G_FILE(g_list_model_get_item(chosen, i));
+                if (char* path = g_file_get_path(file)) {
+                    files.emplace_back(path);
+                    g_free(path);
+                }
+                g_object_unref(file);
+            }
+            if (chosen)
+                g_object_unref(chosen);
+            PickerDialog::answer(dialog, files);
+            g_object_unref(dialog);
+        };
+        g_signal_connect(chooser, "response", G_CALLBACK(respond), nullptr);
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    });
     pf::RunLoop::main().setWakeupHandler([&host] { queueTurn(host); });
     pump(host);
     gtk_window_present(GTK_WINDOW(top));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+class ImagePicker;
+}
+
+// The desktop's file chooser standing in for the phone's picture picker and camera: what the
+// dialog shows for a picker, and the answer it gives back. Only main.cpp opens the dialog.
+struct PickerDialog {
+    std::string title;
+    std::string acceptLabel;
+    std::string folder;  // where it opens: the album, else the home folder
+    bool multiple = false;
+    std::vector<std::string> patterns;  // picture files only
+
+    static PickerDialog forPicker(const pf::ImagePicker& picker);
+
+    // The pickers waiting for their dialog, by dialog.
+    static void hold(const void* dialog, const std::shared_ptr<pf::ImagePicker>& picker);
+    // The dialog closed with these files (none: it was cancelled); its picker hears of it.
+    static void answer(const void* dialog, const std::vector<std::string>& files);
+};

@@ -1,0 +1,18 @@
+// Voice clips come from other users: decoding any bytes must stay inside its buffers and give
+// a WAV file of whole frames or nothing.
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz/ScratchFile.h"
+#include "reading/AmrFileCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string* path = writeScratchFile(data, size);
+    if (!path)
+        return 0;
+    const int frames = DecodeAMRFileToWAVEFile(*path, "/dev/null");
+    if (frames < 0 || static_cast<size_t>(frames) > size)
+        std::abort();  // each frame takes at least its header byte
+    return 0;
+}

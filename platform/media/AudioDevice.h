@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pf {
+
+// Where sound goes out and comes in. The player and the recorder keep their own time on the
+// run loop's clock, so every device gives them the same timing: a device only moves samples.
+//
+// `shared()` is SDL's audio device when the clock is real and SDL finds one, otherwise the
+// silent device (always under a manual clock, so tests never touch a sound card).
+class AudioDevice {
+public:
+    static std::shared_ptr<AudioDevice> shared();
+    // Puts a device in place of the chosen one (nullptr: choose again). Tests and programs.
+    static void setShared(std::shared_ptr<AudioDevice> device);
+
+    virtual ~AudioDevice() = default;
+
+    virtual bool isSilent() const = 0;
+    virtual bool hasInput() const = 0;
+
+    // Starts sounding interleaved 16-bit samples; the handle stops them. 0: nothing sounds
+    // (the caller still keeps time).
+    virtual std::uint64_t startOutput(const std::int16_t* samples, std::size_t count, int sampleRate, int channels) = 0;
+    virtual void stopOutput(std::uint64_t handle) = 0;
+
+    // Capture of mono 16-bit samples at `sampleRate`. `elapsed` is the recording's time on
+    // the clock: a device that has no real input answers for that much time.
+    virtual bool startCapture(int sampleRate) = 0;
+    virtual std::vector<std::int16_t> capturedSamples(double elapsed) = 0;
+    // The loudest sample of the last tenth of a second, from 0 to 1.
+    virtual double capturePeak(double elapsed) = 0;
+    virtual void stopCapture() = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,135 @@
+#include "platform/media/ImagePicker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/View.h"
+
+namespace pf {
+
+namespace {
+ImagePicker::Host& host()
+{
+    static ImagePicker::Host h;
+    return h;
+}
+
+std::vector<std::shared_ptr<ImagePicker>>& waiting()
+{
+    static std::vector<std::shared_ptr<ImagePicker>> list;
+    return list;
+}
+
+ImagePtr squareCrop(const ImagePtr& image)
+{
+    const Size size = image->size();
+    const double side = std::min(size.width, size.height);
+    return image->cropped(Rect{(size.width - side) / 2, (size.height - side) / 2, side, side});
+}
+
+ImagePtr thumbnailOf(const ImagePtr& image)
+{
+    const ImagePtr square = squareCrop(image);
+    return square ? square->resized({PickedImage::kThumbnailSide, PickedImage::kThumbnailSide}, kScreenScale) : nullptr;
+}
+
+// The picture within the screen's pixels, its proportions kept; a smaller one as it is.
+ImagePtr fullScreenOf(const ImagePtr& image)
+{
+    const double limitW = kScreenWidth * kScreenScale;
+    const double limitH = kScreenHeight * kScreenScale;
+    const double w = image->pixelWidth();
+    const double h = image->pixelHeight();
+    const double factor = std::min({1.0, limitW / w, limitH / h});
+    if (factor >= 1)
+        return image;
+    return image->resized({std::max(1.0, std::round(w * factor)) / kScreenScale, std::max(1.0, std::round(h * factor)) / kScreenScale},
+                          kScreenScale);
+}
+}  // namespace
+
+std::shared_ptr<ImagePicker> ImagePicker::create(ImagePickerSource source)
+{
+    return std::make_shared<ImagePicker>(source);
+}
+
+ImagePicker::ImagePicker(ImagePickerSource source) : sourceType(source) {}
+
+bool ImagePicker::isSourceTypeAvailable(ImagePickerSource)
+{
+    // Every source is a choice of picture files here, the camera's included.
+    return true;
+}
+
+void ImagePicker::present()
+{
+    auto self = shared_from_this();
+    if (!isPresented())
+        waiting().push_back(self);
+    if (host())
+        host()(self);
+}
+
+bool ImagePicker::isPresented() const
+{
+    const auto& list = waiting();
+    return std::any_of(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+}
+
+void ImagePicker::dismiss()
+{
+    auto& list = waiting();
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; }), list.end());
+}
+
+void ImagePicker::finishPicking(const std::vector<std::string>& files)
+{
+    if (!isPresented())
+        return;
+    auto keep = shared_from_this();
+    dismiss();
+    std::vector<PickedImage> picked;
+    for (const auto& path : files) {
+        if (selectionLimit > 0 && static_cast<int>(picked.size()) >= selectionLimit)
+            break;
+        ImagePtr image = Image::fromFile(path);
+        if (!image)
+            continue;
+        picked.push_back({path, image, allowsEditing ? squareCrop(image) : nullptr, thumbnailOf(image), fullScreenOf(image)});
+    }
+    if (picked.empty()) {
+        if (onCancel)
+            onCancel();
+        return;
+    }
+    if (onFinish)
+        onFinish(picked);
+}
+
+void ImagePicker::cancel()
+{
+    if (!isPresented())
+        return;
+    auto keep = shared_from_this();
+    dismiss();
+    if (onCancel)
+        onCancel();
+}
+
+void ImagePicker::setHost(Host h)
+{
+    host() = std::move(h);
+}
+
+std::vector<std::shared_ptr<ImagePicker>> ImagePicker::presented()
+{
+    return waiting();
+}
+
+void ImagePicker::reset()
+{
+    waiting().clear();
+    host() = nullptr;
+}
+
+}  // namespace pf

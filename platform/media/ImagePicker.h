@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Image.h"
+
+namespace pf {
+
+enum class ImagePickerSource { PhotoLibrary, Camera, SavedPhotosAlbum };
+
+// One chosen picture: its file, the picture as chosen, with editing on the edited one (the
+// centred square a person would crop to; empty without editing), and the two sizes a photo
+// library hands out: a square thumbnail of 75 points and the picture fitted to the screen.
+struct PickedImage {
+    static constexpr double kThumbnailSide = 75;
+
+    std::string path;
+    ImagePtr original;
+    ImagePtr edited;
+    ImagePtr thumbnail;
+    ImagePtr fullScreenImage;
+};
+
+// Lets a person choose pictures from one source. The picker itself shows nothing: it hands
+// itself to the host of the program (the desktop window's file chooser), and whoever answers
+// calls `finishPicking` or `cancel`. Headless there is no host, and a test answers the
+// pickers waiting in `presented()`. There is no camera here: the camera's host answers with
+// a picture file too.
+class ImagePicker : public std::enable_shared_from_this<ImagePicker> {
+public:
+    using Host = std::function<void(const std::shared_ptr<ImagePicker>&)>;
+
+    static std::shared_ptr<ImagePicker> create(ImagePickerSource source = ImagePickerSource::PhotoLibrary);
+    static bool isSourceTypeAvailable(ImagePickerSource source);
+
+    ImagePickerSource sourceType;
+    // The title the picker shows ("" for the platform's own).
+    std::string title;
+    bool allowsEditing = false;
+    // How many pictures may be chosen: 1 for a single picture, 0 for any number.
+    int selectionLimit = 1;
+    // Told once: with the pictures that could be read (in the order chosen), or of the cancel.
+    std::function<void(const std::vector<PickedImage>&)> onFinish;
+    std::function<void()> onCancel;
+
+    // Hands the picker to the host; it stays alive until answered.
+    void present();
+    bool isPresented() const;
+
+    // The answer. Files that are not pictures are left out; past the limit, the first ones
+    // are kept. An answer with no readable picture counts as a cancel.
+    void finishPicking(const std::vector<std::string>& files);
+    void cancel();
+
+    // The program's host (nullptr: headless, answered by tests).
+    static void setHost(Host host);
+    // Pickers presented and not answered yet, oldest first.
+    static std::vector<std::shared_ptr<ImagePicker>> presented();
+    static void reset();
+
+    explicit ImagePicker(ImagePickerSource source);
+
+private:
+    void dismiss();
+};
+
+}  // namespace pf

@@ -1,0 +1,16 @@
+#pragma once
+
+// Notifications posted by the topic-reading classes, and their userInfo keys.
+
+// Voice playback: a clip started (for the clip that was current before), progress every
+// 0.1 s, and the clip's end. Posted without a sender.
+inline constexpr const char* kAudioPlayerPlayProcessNotification = "AudioPlayer-PlayProcess";
+inline constexpr const char* kAudioPlayerCurrentTimeKey = "currentTime";  // seconds played (double)
+inline constexpr const char* kAudioPlayerDurationKey = "duration";        // the clip's length in seconds (double)
+inline constexpr const char* kAudioPlayerAudioIDKey = "audioID";          // the clip (integer)
+inline constexpr const char* kAudioPlayerFinishedKey = "finished";        // ended or gave way (boolean)
+
+// Route changes seen while a recording is previewed. Nothing observes them yet.
+inline constexpr const char* kLostMicroPhoneNotification = "lostMicroPhone";
+inline constexpr const char* kPluggInMicrophoneNotification = "pluggInMicrophone";
+inline constexpr const char* kUnpluggingHeadsetNotification = "ununpluggingHeadse";
