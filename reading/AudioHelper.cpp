@@ -1,4 +1,5 @@
 #include "reading/AudioHelper.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <memory>
 
@@ -12,6 +13,11 @@ namespace {
 std::shared_ptr<int>& listenerOwner()
 {
     static std::shared_ptr<int> owner;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AudioHelper", [] { owner.reset(); });
+        return true;
+    }();
+    (void)resets;
     return owner;
 }
 

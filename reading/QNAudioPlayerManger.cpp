@@ -1,4 +1,5 @@
 #include "reading/QNAudioPlayerManger.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "core/ApiUrl.h"
 #include "platform/foundation/Home.h"
@@ -13,6 +14,11 @@ std::shared_ptr<QNAudioPlayerManger>& instance()
 {
     // Made once, safely from any thread; lives for the whole process.
     static std::shared_ptr<QNAudioPlayerManger> manager = std::make_shared<QNAudioPlayerManger>();
+    static const bool resets = [] {
+        pf::ProcessState::onReset("QNAudioPlayerManger", [] { QNAudioPlayerManger::reset(); });
+        return true;
+    }();
+    (void)resets;
     return manager;
 }
 }  // namespace

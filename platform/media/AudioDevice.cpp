@@ -1,4 +1,5 @@
 #include "platform/media/AudioDevice.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,11 @@ namespace {
 std::shared_ptr<AudioDevice>& chosen()
 {
     static std::shared_ptr<AudioDevice> device;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AudioDevice.chosen", [] { device.reset(); });
+        return true;
+    }();
+    (void)resets;
     return device;
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/media/AudioSession.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioDevice.h"
@@ -8,6 +9,11 @@ namespace pf {
 AudioSession& AudioSession::sharedInstance()
 {
     static AudioSession session;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AudioSession", [] { session.reset(); });
+        return true;
+    }();
+    (void)resets;
     return session;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/media/ImagePicker.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,11 @@ ImagePicker::Host& host()
 std::vector<std::shared_ptr<ImagePicker>>& waiting()
 {
     static std::vector<std::shared_ptr<ImagePicker>> list;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("ImagePicker", [] { ImagePicker::reset(); });
+        return true;
+    }();
+    (void)resets;
     return list;
 }
 

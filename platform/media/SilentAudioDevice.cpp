@@ -1,4 +1,5 @@
 #include "platform/media/SilentAudioDevice.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,11 @@ std::string& inputFile()
 std::shared_ptr<SilentAudioDevice> SilentAudioDevice::shared()
 {
     static const auto device = std::make_shared<SilentAudioDevice>();
+    static const bool resets = [] {
+        pf::ProcessState::onReset("SilentAudioDevice", [] { SilentAudioDevice::reset(); });
+        return true;
+    }();
+    (void)resets;
     return device;
 }
 
