@@ -26,14 +26,12 @@ std::unique_ptr<pf::Sqlite> SQLDataBase::openStore(const std::string& fileName, 
     const std::string path = pf::Home::documentPath(fileName);
     if (pathOut)
         *pathOut = path;
-    std::unique_ptr<pf::Sqlite> db = pf::Sqlite::open(path);
+    // A damaged file is kept aside and replaced by a fresh store: otherwise every later save
+    // would fail, on this start and every later one.
+    std::string error;
+    std::unique_ptr<pf::Sqlite> db = pf::Sqlite::openStore(path, createTable, &error);
     if (!db) {
-        pf::Log::error("database open failed! (%s)", fileName.c_str());
-        return nullptr;
-    }
-    // Also mends a file left without its table.
-    if (!db->exec(createTable)) {
-        pf::Log::error("database open failed! (%s has no usable table)", fileName.c_str());
+        pf::Log::error("database open failed! (%s: %s)", fileName.c_str(), error.c_str());
         return nullptr;
     }
     return db;

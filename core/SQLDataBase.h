@@ -34,7 +34,8 @@ public:
     // Every row holding `oldValue`, whatever its key, takes `newValue`.
     void change(const std::string& newValue, const std::string& oldValue);
 
-    // Opens a store file of the documents folder, creating it and its table when missing;
+    // Opens a store file of the documents folder, creating it and its table when missing and
+    // keeping a damaged file aside for a fresh one (see pf::Sqlite::openStore);
     // nullptr (after logging) when that fails. The reply cache and the read marks share it.
     static std::unique_ptr<pf::Sqlite> openStore(const std::string& fileName, const char* createTable,
                                                  std::string* pathOut = nullptr);

@@ -44,7 +44,9 @@ std::string TimeUtil::getFriendlySimpleTime(const pf::Json& timestamp)
     const std::int64_t now = getCurrentTimestamp();
     if (yearText(then) != yearText(now))
         return formatTime(then, "%Y-%m-%d");
-    const std::int64_t d = now - then;
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(now, then, &d))
+        return formatTime(then, "%Y-%m-%d");
     if (d <= 59)
         return YTLocalizable::localized("刚刚");
     if (d < 3600)
@@ -64,7 +66,8 @@ std::string TimeUtil::getFriendlyTime(const pf::Json& timestamp)
 
 bool TimeUtil::is24Inner(const pf::Json& timestamp)
 {
-    return getCurrentTimestamp() - pf::json::intValue(timestamp) < 86400;
+    // Compared this way round, a reply's far-off time cannot overflow the subtraction.
+    return pf::json::intValue(timestamp) > getCurrentTimestamp() - 86400;
 }
 
 std::string TimeUtil::getDateYearStr(double date)

@@ -108,7 +108,7 @@ void registerCoreActions(DemoServer& demo)
         const auto* part = firstFile(request);
         if (!demo.hasSecretKey(request) || !part || part->data.empty())
             return DemoServer::failure("上传失败");
-        const std::int64_t id = demo.addMedia({part->data, "image/jpeg"});
+        const std::int64_t id = demo.addUpload({part->data, "image/jpeg"});
         return DemoServer::ok({{"img_id", id}});
     });
 
@@ -116,7 +116,7 @@ void registerCoreActions(DemoServer& demo)
         const auto* part = firstFile(request);
         if (!demo.hasSecretKey(request) || !part || part->data.empty())
             return DemoServer::failure("上传失败");
-        const std::int64_t id = demo.addMedia({part->data, "audio/amr"});
+        const std::int64_t id = demo.addUpload({part->data, "audio/amr"});
         return DemoServer::ok({{"audio_id", id}, {"xlen", clipLength(part->fileName)}});
     });
 }

@@ -25,6 +25,8 @@ std::string randomHex(int bytes)
 DemoServer::DemoServer(int port, std::string dataFolder)
     : server_(port), dataFolder_(std::move(dataFolder))
 {
+    server_.setBodyLimit(kMaxBodyBytes);
+    server_.setLogLimit(0);
     startTime_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     secretKey_ = pf::Bundle::main().string("secret_key").value_or("");
     for (const std::string& name : pf::file::list(dataFolder_)) {
@@ -140,7 +142,12 @@ std::optional<std::string> DemoServer::openSession(const std::string& udid, cons
         return std::nullopt;
     std::string session = randomHex(16);
     std::lock_guard lock(mutex_);
-    sessions_.insert(session);
+    if (sessions_.insert(session).second)
+        sessionOrder_.push_back(session);
+    while (sessionOrder_.size() > kMaxSessions) {
+        sessions_.erase(sessionOrder_.front());
+        sessionOrder_.pop_front();
+    }
     return session;
 }
 
@@ -155,6 +162,24 @@ std::int64_t DemoServer::addMedia(Media media)
     std::lock_guard lock(mutex_);
     const std::int64_t id = nextId_++;
     media_[id] = std::move(media);
+    return id;
+}
+
+std::int64_t DemoServer::addUpload(Media media)
+{
+    std::lock_guard lock(mutex_);
+    const std::int64_t id = nextId_++;
+    uploadBytes_ += media.bytes.size();
+    media_[id] = std::move(media);
+    uploads_.push_back(id);
+    while (uploadBytes_ > kMaxUploadBytes && uploads_.size() > 1) {
+        auto oldest = media_.find(uploads_.front());
+        if (oldest != media_.end()) {
+            uploadBytes_ -= oldest->second.bytes.size();
+            media_.erase(oldest);
+        }
+        uploads_.pop_front();
+    }
     return id;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,8 +18,16 @@
 // from main.
 //
 // Handlers run on the server's threads: what they share goes through the locked members here.
+//
+// It runs for as long as someone tries the client, so what it keeps is bounded: a request body
+// over kMaxBodyBytes is refused before it is read, no request log is kept, the oldest sessions
+// and uploads are forgotten past kMaxSessions and kMaxUploadBytes.
 class DemoServer {
 public:
+    static constexpr std::size_t kMaxBodyBytes = 20 * 1024 * 1024;
+    static constexpr std::size_t kMaxSessions = 10000;
+    static constexpr std::size_t kMaxUploadBytes = 256 * 1024 * 1024;
+
     DemoServer(int port, std::string dataFolder);
 
     pf::test::FixtureServer& http() { return server_; }
@@ -42,6 +52,7 @@ public:
     bool hasSecretKey(const pf::test::FixtureRequest& request) const;
 
     // Devices and sessions handed out: a new device id and the proof it presents for a session.
+    // A device whose session was forgotten renews it, as after a restart of the server.
     std::string registerDevice(std::string& safeMd5Out);
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
     // The request names a session this server handed out (its `s_id`).
@@ -53,6 +64,8 @@ public:
         std::string contentType;
     };
     std::int64_t addMedia(Media media);
+    // What users upload: the oldest uploads go once they pass kMaxUploadBytes together.
+    std::int64_t addUpload(Media media);
     void putMedia(std::int64_t id, Media media);
     std::optional<Media> media(std::int64_t id);
 
@@ -75,7 +88,10 @@ private:
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;
     std::set<std::string> sessions_;
+    std::deque<std::string> sessionOrder_;
     std::map<std::int64_t, Media> media_;
+    std::deque<std::int64_t> uploads_;
+    std::size_t uploadBytes_ = 0;
 };
 
 // Each file that answers actions registers them with one of these.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -120,6 +121,36 @@ std::string Home::documentPath(std::string_view name)
 
 namespace file {
 
+namespace {
+
+// A temporary of an atomic write is the target's name, this, and six characters of mkostemp.
+constexpr const char* kTempInfix = ".tmp-";
+constexpr std::size_t kTempRandomLength = 6;
+
+}  // namespace
+
+void removeWriteLeftovers(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    // Held through the sweep: a writer of this path in this process makes its temporary only
+    // after the sweep, so the sweep can never take a temporary still being written.
+    std::lock_guard lock(mutex);
+    if (!swept.insert(path).second)
+        return;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempInfix;
+    for (const auto& name : list(folder)) {
+        if (name.size() == prefix.size() + kTempRandomLength && name.compare(0, prefix.size(), prefix) == 0) {
+            const std::string leftover = join(folder, name);
+            struct stat st;
+            if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(leftover.c_str());
+        }
+    }
+}
+
 bool exists(const std::string& path)
 {
     struct stat st;
@@ -180,9 +211,10 @@ bool write(const std::string& path, std::string_view bytes, Write mode)
         return ok;
     }
 
+    removeWriteLeftovers(path);
     // The temporary sits next to the target so that the rename stays on one file system and
     // replaces the old file in one step.
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + kTempInfix + "XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -46,8 +46,13 @@ bool isDirectory(const std::string& path);
 // Size in bytes of a regular file; nullopt when it cannot be read.
 std::optional<std::uint64_t> size(const std::string& path);
 std::optional<std::string> read(const std::string& path);
-// With Write::Atomic, a failure at any step leaves the old file as it was.
+// With Write::Atomic, a failure at any step leaves the old file as it was. The first atomic
+// write of a path in a process also removes the temporaries of that path that an earlier
+// process left behind when it was stopped in the middle of a write.
 bool write(const std::string& path, std::string_view bytes, Write mode = Write::Atomic);
+// Removes those leftovers now (once per path and process; later calls do nothing). Readers of
+// a store at start-up call it, so that a store only read is cleaned as well.
+void removeWriteLeftovers(const std::string& path);
 // Removes a file or an empty folder; true when nothing is left at the path.
 bool remove(const std::string& path);
 // Removes a file or a folder with everything in it; true when nothing is left at the path.

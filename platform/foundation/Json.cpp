@@ -254,8 +254,34 @@ std::optional<std::string> text(const Json& object, std::string_view key)
     return std::nullopt;
 }
 
-std::optional<Json> parse(std::string_view text)
+int nestingDepth(std::string_view text, int limit)
 {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest && (deepest = depth) > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::optional<Json> parse(std::string_view text, int maxDepth)
+{
+    // The parser itself takes any depth; what would later walk the value could not.
+    if (nestingDepth(text, maxDepth) > maxDepth)
+        return std::nullopt;
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded())
         return std::nullopt;

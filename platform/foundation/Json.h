@@ -57,8 +57,16 @@ std::optional<std::string> scalarText(const Json& value);
 // Shortest decimal text that reads back as the same double ("1.5", "3", "0.1").
 std::string shortestDecimal(double value);
 
-// Parses `text`; nullopt when it is not JSON.
-std::optional<Json> parse(std::string_view text);
+// Containers nested deeper than this are refused: writing such a value back out as text, and
+// every other walk over it, recurses once per level. Archives allow as many levels.
+inline constexpr int kMaxDepth = 256;
+
+// Parses `text`; nullopt when it is not JSON or nests containers deeper than `maxDepth`.
+std::optional<Json> parse(std::string_view text, int maxDepth = kMaxDepth);
+
+// The deepest nesting of arrays and objects in `text`, read as JSON (texts inside strings do not
+// count), stopping early once it passes `limit`.
+int nestingDepth(std::string_view text, int limit);
 
 }  // namespace json
 }  // namespace pf

@@ -368,7 +368,8 @@ std::optional<ArchiveValue> decodeArchive(std::string_view bytes, std::string_vi
     // Damage unless shown otherwise.
     failure = Failure::Damaged;
     try {
-        auto doc = json::parse(bytes);
+        // A record takes two levels of the form (the marker and its fields), the document one.
+        auto doc = json::parse(bytes, 2 * (kMaxDepth + 1) + 1);
         if (!doc || !doc->is_object())
             return std::nullopt;
         auto version = doc->find("archive");
@@ -410,6 +411,7 @@ bool KeyedArchive::archive(const std::string& path, std::string_view key, const 
 
 std::optional<ArchiveValue> KeyedArchive::unarchive(const std::string& path, std::string_view key)
 {
+    file::removeWriteLeftovers(path);
     auto bytes = file::read(path);
     if (!bytes)
         return std::nullopt;

@@ -1,8 +1,13 @@
 #include "platform/foundation/Sqlite.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include <sqlite3.h>
+
+#include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 
 namespace pf {
 
@@ -311,6 +316,81 @@ std::string Sqlite::lastError() const
 {
     const char* msg = sqlite3_errmsg(db_);
     return msg ? msg : "";
+}
+
+bool Sqlite::lastErrorIsDamage() const
+{
+    const int code = sqlite3_errcode(db_) & 0xFF;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool Sqlite::quickCheck()
+{
+    SqlStatement check = prepare("PRAGMA quick_check(1)");
+    if (!check)
+        return !lastErrorIsDamage();
+    switch (check.step()) {
+    case SqlStatement::Step::Row: return check.text(0) == "ok";
+    case SqlStatement::Step::Done: return true;
+    case SqlStatement::Step::Error: return !lastErrorIsDamage();
+    }
+    return true;
+}
+
+namespace {
+
+// Files checked once in this process: the check reads the whole file, the stores are opened
+// for every operation.
+bool firstOpenOf(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string> checked;
+    std::lock_guard lock(mutex);
+    return checked.insert(path).second;
+}
+
+}  // namespace
+
+std::unique_ptr<Sqlite> Sqlite::openStore(const std::string& path, const std::string& schema, std::string* error)
+{
+    const bool check = firstOpenOf(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string why;
+        std::unique_ptr<Sqlite> db = open(path, Open::CreateIfMissing, &why);
+        if (!db) {
+            if (error)
+                *error = why;
+            return nullptr;
+        }
+        bool damaged = false;
+        if (check && attempt == 0 && !db->quickCheck())
+            damaged = true;
+        else if (!db->exec(schema))
+            damaged = db->lastErrorIsDamage();
+        else
+            return db;
+        if (!damaged || attempt > 0) {
+            if (error)
+                *error = db->lastError();
+            return nullptr;
+        }
+        // Kept rather than deleted: whatever it still holds may be wanted. A journal beside it
+        // belongs to the damaged file and must not be played into the fresh one.
+        db.reset();
+        const auto aside = file::keepAside(path);
+        if (!aside) {
+            if (error)
+                *error = "the damaged store cannot be moved aside";
+            Log::error("store %s is damaged and cannot be moved aside", path.c_str());
+            return nullptr;
+        }
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            if (file::exists(path + suffix))
+                file::rename(path + suffix, *aside + suffix);
+        }
+        Log::warning("store %s is damaged; kept as %s, starting a fresh one", path.c_str(), aside->c_str());
+    }
+    return nullptr;
 }
 
 Sqlite::Transaction Sqlite::transaction()

@@ -112,6 +112,14 @@ public:
     // nullptr when the file cannot be opened (or created); `error`, when given, says why.
     static std::unique_ptr<Sqlite> open(const std::string& path, Open mode = Open::CreateIfMissing,
                                         std::string* error = nullptr);
+    // Opens a store, creating the file when missing, and runs `schema` (statements that create
+    // what is missing, "create table if not exists ..."). A file that is damaged or no database
+    // at all (found when the schema runs, or by a quick consistency check at the first open of
+    // that file in this process) would fail every later operation, on every start: it is kept
+    // aside (file::keepAside, with its journal) and a fresh store made, logged once. nullptr when
+    // even that fails; `error` says why.
+    static std::unique_ptr<Sqlite> openStore(const std::string& path, const std::string& schema,
+                                             std::string* error = nullptr);
     ~Sqlite();
     Sqlite(const Sqlite&) = delete;
     Sqlite& operator=(const Sqlite&) = delete;
@@ -126,6 +134,11 @@ public:
     int changes() const;
     std::int64_t lastInsertRowId() const;
     std::string lastError() const;
+    // The last failure came from a damaged file or one that is no database (SQLITE_CORRUPT,
+    // SQLITE_NOTADB).
+    bool lastErrorIsDamage() const;
+    // SQLite's quick consistency check; false only when it finds damage.
+    bool quickCheck();
     const std::string& path() const { return path_; }
 
     // Begins a transaction that rolls back when the guard goes without commit().

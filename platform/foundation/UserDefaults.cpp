@@ -37,6 +37,7 @@ void UserDefaults::reload()
     damaged_ = false;
     dirty_ = false;
     std::string path = filePath();
+    file::removeWriteLeftovers(path);
     auto bytes = file::read(path);
     if (!bytes) {
         // A file that is there but cannot be read is kept aside like a damaged one, rather
@@ -47,7 +48,8 @@ void UserDefaults::reload()
         }
         return;
     }
-    auto parsed = json::parse(*bytes);
+    // A value kept here may be a whole reply, as deep as a reply may be, one level down.
+    auto parsed = json::parse(*bytes, json::kMaxDepth + 1);
     if (parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
         return;

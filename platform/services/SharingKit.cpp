@@ -74,10 +74,13 @@ void SharingKit::connectQQ(const std::string& appKey)
 
 bool SharingKit::handleOpenURL(const std::string& url, const std::string& sourceApplication)
 {
-    recorder_.record({{"call", "handleOpenURL"},
-                      {"url", url},
-                      {"sourceApplication", sourceApplication},
-                      {"answer", openURLAnswer_}});
+    Json entry{{"call", "handleOpenURL"}, {"url", url}, {"sourceApplication", sourceApplication}, {"answer", openURLAnswer_}};
+    // A platform hands its codes and tokens over in the query or the fragment of the address:
+    // the file keeps them masked, as it keeps the keys.
+    Json onDisk = entry;
+    if (const auto cut = url.find_first_of("?#"); cut != std::string::npos)
+        onDisk["url"] = url.substr(0, cut + 1) + ServiceRecorder::mask(Json(url.substr(cut + 1)));
+    recorder_.recordMasked(std::move(entry), std::move(onDisk));
     return openURLAnswer_;
 }
 

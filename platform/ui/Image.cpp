@@ -119,6 +119,32 @@ std::uint32_t bigEndian32(std::string_view b, std::size_t at)
     return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
 }
 
+// A JPEG decoded in several passes (progressive) keeps the coefficients of the whole picture
+// in memory, however much smaller it is decoded: such a picture is held to the same pixel bound
+// as a decoded one. A picture decoded in one pass reads row by row; its full size may be larger,
+// up to this, when it is decoded at a reduced size.
+constexpr std::int64_t kMaxJpegSourcePixels = 200'000'000;
+
+bool isProgressiveJpeg(std::string_view b)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    std::size_t at = 2;
+    while (at + 4 <= b.size() && byte(at) == 0xFF) {
+        const unsigned char marker = byte(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        // Frame headers: 0xC2, 0xC6, 0xCA, 0xCE are the progressive ones.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return (marker & 0x03) == 0x02;
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        at += 2 + ((std::size_t(byte(at + 2)) << 8) | byte(at + 3));
+    }
+    return false;
+}
+
 SurfaceHolder decodeJpeg(std::string_view bytes, int maxPixelSize)
 {
     TjHolder tj(tjInitDecompress());
@@ -128,6 +154,9 @@ SurfaceHolder decodeJpeg(std::string_view bytes, int maxPixelSize)
     auto size = static_cast<unsigned long>(bytes.size());
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj.get(), data, size, &w, &h, &subsamp, &colorspace) != 0 || w <= 0 || h <= 0)
+        return nullptr;
+    // A few hundred bytes must not be able to ask for gigabytes or minutes of work.
+    if (isProgressiveJpeg(bytes) ? !sizeAcceptable(w, h) : std::int64_t(w) * h > kMaxJpegSourcePixels)
         return nullptr;
 
     // The largest reduction libjpeg-turbo offers (never an enlargement) that brings the longest
@@ -159,8 +188,10 @@ SurfaceHolder decodeJpeg(std::string_view bytes, int maxPixelSize)
         return nullptr;
     cairo_surface_flush(surface.get());
     // A warning (a truncated file, a damaged stream) fails too: half a picture is no picture.
+    // A progressive picture of more scans than any encoder writes is refused, not decoded for
+    // minutes.
     if (tjDecompress2(tj.get(), data, size, cairo_image_surface_get_data(surface.get()), sw,
-                      cairo_image_surface_get_stride(surface.get()), sh, kCairoPixelFormat, 0) != 0)
+                      cairo_image_surface_get_stride(surface.get()), sh, kCairoPixelFormat, TJFLAG_LIMITSCANS) != 0)
         return nullptr;
     cairo_surface_mark_dirty(surface.get());
     return surface;

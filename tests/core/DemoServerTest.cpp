@@ -2,6 +2,12 @@
 // it over real HTTP (the program itself only adds option parsing and the signal wait).
 #include "app/demo-server/DemoServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/SQLDataBase.h"
@@ -105,6 +111,73 @@ TEST_F(DemoServerTest, RefusesWhatItCannotCheck)
     std::optional<pf::Json> reply;
     NetRequest().urlStr(ApiUrl::appSettingUrlStr(), {{"secret_key", "guessed"}}, [&](const pf::Json& r) { reply = r; });
     EXPECT_EQ(pf::json::intValue(wait(reply), "ret"), 0);
+}
+
+// Sends `head` (request line and headers, no body) on a fresh connection and returns what the
+// server answers before it closes.
+std::string exchange(int port, const std::string& head)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_GE(fd, 0);
+    timeval patience{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
+{
+    bool handled = false;
+    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+        handled = true;
+        return DemoServer::ok();
+    });
+    const std::string upload = "POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 104857600\r\n";
+    // 100 MB announced, none of it sent: the answer comes without the server waiting for it,
+    // whether the client waits for "100 Continue" or not, every time.
+    for (int round = 0; round < 3; ++round) {
+        for (const char* expect : {"", "Expect: 100-continue\r\n"}) {
+            const std::string answer = exchange(demo.http().port(), upload + expect + "\r\n");
+            EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+        }
+    }
+    EXPECT_FALSE(handled);
+    // Requests within the limit are served and not kept.
+    const std::string small = exchange(demo.http().port(), "GET /qinghu?action=comm/get_udid_info HTTP/1.1\r\n"
+                                                           "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(small.rfind("HTTP/1.1 200", 0), 0u) << small;
+    EXPECT_EQ(demo.http().requestCount(), 0u);
+}
+
+TEST_F(DemoServerTest, RemembersABoundedNumberOfSessions)
+{
+    std::string proof;
+    const std::string udid = demo.registerDevice(proof);
+    auto request = [](const std::string& session) {
+        pf::test::FixtureRequest r;
+        r.params = {{"s_id", session}};
+        return r;
+    };
+    const auto first = demo.openSession(udid, proof);
+    ASSERT_TRUE(first);
+    std::optional<std::string> last;
+    for (std::size_t i = 0; i < DemoServer::kMaxSessions; ++i)
+        last = demo.openSession(udid, proof);
+    EXPECT_FALSE(demo.hasSession(request(*first)));
+    EXPECT_TRUE(demo.hasSession(request(*last)));
+    EXPECT_FALSE(demo.openSession(udid, "forged"));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
+#include "core/QNVUrlCacher.h"
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/DeviceId.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
@@ -280,6 +283,80 @@ TEST_F(NetRequestTest, FailuresReachTheInstanceSenderAsAnEmptyMap)
     EXPECT_FALSE(succeeded);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, pf::http::error::UnacceptableContentType);
+}
+
+}  // namespace
+
+namespace {
+
+// `levels` arrays around one number, as JSON text.
+std::string nested(int levels)
+{
+    return std::string(levels, '[') + "1" + std::string(levels, ']');
+}
+
+TEST_F(NetRequestTest, RepliesNestedTooDeepFailAsMalformedAndStoreNothing)
+{
+    storeDevice(true);
+    for (int levels : {300, 100000}) {
+        SCOPED_TRACE(levels);
+        // A topic's time, a channel's id, a reply's message: each fails the request as a reply
+        // that does not parse, and nothing reaches the caller's records or the reply cache.
+        const std::pair<const char*, std::string> replies[] = {
+            {"topic time", R"({"ret":1,"list":[{"post_id":"50001","start_time":)" + nested(levels) + "}]}"},
+            {"channel id", R"({"ret":1,"list":[{"kind_id":101,"uid":)" + nested(levels) + "}]}"},
+            {"reply message", R"({"ret":0,"msg":)" + nested(levels) + "}"},
+        };
+        for (const auto& [name, body] : replies) {
+            SCOPED_TRACE(name);
+            server.onAction("lbbs/get_hots", FixtureReply::text(body));
+            std::optional<NetError> error;
+            NetRequest::urlStr(
+                "lbbs/get_hots", nullptr,
+                [&](const pf::HttpResult&, const pf::Json& reply) { QNVUrlCacher().insertUrlStr("hots", reply); },
+                [&](const pf::HttpResult&, const NetError& e) { error = e; });
+            settle();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code, pf::http::error::BadJson);
+            EXPECT_EQ(send("lbbs/get_hots"), pf::Json::object());
+        }
+        EXPECT_EQ(QNVUrlCacher().queryByUrlStr("hots"), std::nullopt);
+
+        // The registration reply, stored whole by the session store.
+        SQLDataBase().deleteData();
+        server.onAction("comm/get_udid_info",
+                        FixtureReply::text(R"({"ret":1,"udid":"700123","safe_md5":"p","msg":)" + nested(levels) + "}"));
+        EXPECT_EQ(register_(), false);
+        EXPECT_EQ(SQLDataBase().query(), Rows{});
+
+        // A cached reply that deep (written by an older build) reads as none.
+        auto db = pf::Sqlite::open(pf::Home::documentPath("UrlCacher.db"));
+        ASSERT_TRUE(db->run("replace into urlTable (id, content) values (?, ?)", {"deep", nested(levels)}));
+        EXPECT_EQ(QNVUrlCacher().queryByUrlStr("deep"), std::nullopt);
+    }
+}
+
+TEST_F(NetRequestTest, DamagedSessionStoreIsKeptAsideAndTheDeviceRegistersAgain)
+{
+    const std::string path = pf::Home::documentPath("userSqliteDv.db");
+    std::string noise;
+    for (int i = 0; i < 8192; ++i)
+        noise.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
+    ASSERT_TRUE(pf::file::write(path, noise));
+
+    EXPECT_EQ(register_(), true);
+    EXPECT_EQ(actions(), (std::vector<std::string>{"comm/get_udid_info", "comm/get_udid_session"}));
+    EXPECT_EQ(SQLDataBase().queryWithCondition("session_id"), "sess-4d2c1b");
+    EXPECT_EQ(pf::file::read(path + ".damaged"), noise);
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const std::string& line) { return line.find("damaged") != std::string::npos; }),
+              1);
+
+    // The next start finds the new store sound and asks for nothing.
+    pf::Home::setRoot(home.path());
+    server.clearLog();
+    EXPECT_EQ(register_(), true);
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <string>
 
@@ -174,6 +175,32 @@ TEST_F(ReadMarksTest, UnopenableFileReadsAsUnread)
     marks.insertPostId("50001");
     EXPECT_FALSE(marks.isExistingByPostId("50001"));
     marks.removeCacher();
+}
+
+class DamagedStoreTest : public CoreTest {};
+
+TEST_F(DamagedStoreTest, ReplyCacheAndReadMarksStartAfreshAndKeepTheDamagedFile)
+{
+    const std::string noise(6000, '\x3c');
+    const std::pair<const char*, std::function<bool()>> stores[] = {
+        {"UrlCacher.db",
+         [] {
+             QNVUrlCacher().insertUrlStr("lbbs/get_hots", {{"ret", 1}});
+             return QNVUrlCacher().queryByUrlStr("lbbs/get_hots") == pf::Json{{"ret", 1}};
+         }},
+        {"PostLockedSqlite.db",
+         [] {
+             PostLockedSQL().insertPostId("50001");
+             return PostLockedSQL().isExistingByPostId("50001");
+         }},
+    };
+    for (const auto& [name, works] : stores) {
+        SCOPED_TRACE(name);
+        const std::string path = pf::Home::documentPath(name);
+        ASSERT_TRUE(pf::file::write(path, noise));
+        EXPECT_TRUE(works());
+        EXPECT_EQ(pf::file::read(path + ".damaged"), noise);
+    }
 }
 
 class ArchiveTest : public CoreTest {};

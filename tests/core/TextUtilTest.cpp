@@ -64,6 +64,10 @@ TEST_F(TimeUtilTest, DayWindowAndParsing)
     EXPECT_TRUE(TimeUtil::is24Inner(kNoon - 86399));
     EXPECT_FALSE(TimeUtil::is24Inner(kNoon - 86400));
     EXPECT_TRUE(TimeUtil::is24Inner(kNoon + 1000));
+    // The far ends of what a reply may send.
+    EXPECT_FALSE(TimeUtil::is24Inner("-99999999999999999999"));
+    EXPECT_TRUE(TimeUtil::is24Inner("99999999999999999999"));
+    EXPECT_FALSE(TimeUtil::getFriendlySimpleTime("99999999999999999999").empty());
     EXPECT_EQ(TimeUtil::getCurrentTimestamp(), static_cast<std::int64_t>(kNoon));
     pf::RunLoop::main().advance(0.75);
     EXPECT_EQ(TimeUtil::getCurrentTimestamp(), static_cast<std::int64_t>(kNoon));

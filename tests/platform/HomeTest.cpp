@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -100,4 +101,30 @@ TEST_F(HomeTest, FailedAtomicWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(written);
     EXPECT_EQ(file::read(path), old);
     EXPECT_EQ(file::list(Home::documents()), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(HomeTest, LeftoversOfInterruptedWritesGoAtTheFirstWriteOfTheirFile)
+{
+    // What writers stopped between making their temporary and renaming it leave behind, beside
+    // files that only look alike.
+    const std::string path = Home::documentPath("settings.json");
+    const std::vector<std::string> leftovers = {"settings.json.tmp-a1B2c3", "settings.json.tmp-ZZZZZZ"};
+    const std::vector<std::string> others = {"other.json.tmp-a1B2c3", "settings.json.tmp-toolong", "settings.json.tmp-abc",
+                                             "settings.json.damaged"};
+    for (const auto& name : leftovers)
+        ASSERT_TRUE(file::write(Home::documentPath(name), "half", file::Write::Plain));
+    for (const auto& name : others)
+        ASSERT_TRUE(file::write(Home::documentPath(name), "keep", file::Write::Plain));
+
+    ASSERT_TRUE(file::write(path, "new"));
+    std::vector<std::string> expected = others;
+    expected.push_back("settings.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(file::list(Home::documents()), expected);
+
+    // Once per file and process: a later write does not look again.
+    ASSERT_TRUE(file::write(Home::documentPath(leftovers[0]), "half", file::Write::Plain));
+    ASSERT_TRUE(file::write(path, "newer"));
+    EXPECT_TRUE(file::exists(Home::documentPath(leftovers[0])));
+    EXPECT_EQ(file::read(path), "newer");
 }

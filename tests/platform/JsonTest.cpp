@@ -61,3 +61,29 @@ TEST(JsonLenient, ShortestDecimalAndTruth)
     EXPECT_DOUBLE_EQ(pj::doubleValue(Json("nan")), 0);
     EXPECT_FALSE(pj::parse("{bad").has_value());
 }
+
+TEST(JsonParse, RefusesNestingDeeperThanAnArchiveHolds)
+{
+    auto nested = [](int levels, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+    EXPECT_TRUE(pj::parse(nested(pj::kMaxDepth, "[", "]")));
+    EXPECT_TRUE(pj::parse(nested(pj::kMaxDepth - 1, "{\"a\":", "}")));
+    for (int levels : {pj::kMaxDepth + 1, 300, 100000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(pj::parse(nested(levels, "[", "]")));
+        EXPECT_FALSE(pj::parse("{\"start_time\":" + nested(levels, "{\"a\":", "}") + "}"));
+    }
+    // Brackets inside texts are characters, escaped quotes included.
+    const std::string brackets = "{\"msg\":\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"}";
+    ASSERT_TRUE(pj::parse(brackets));
+    EXPECT_EQ(pj::parse(brackets)->at("msg").get<std::string>().size(), 2001u);
+    // A caller that keeps deeper documents says so.
+    EXPECT_TRUE(pj::parse(nested(300, "[", "]"), 300));
+}

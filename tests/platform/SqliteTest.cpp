@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 #include "tests/support/TempHome.h"
@@ -156,4 +157,51 @@ TEST_F(SqliteTest, OpenFailuresReportInsteadOfCreating)
     ASSERT_TRUE(pf::file::createFolders(path));
     EXPECT_FALSE(Sqlite::open(path));
     EXPECT_FALSE(Sqlite::open(pf::Home::documentPath("missing/dir/x.db")));
+}
+
+TEST_F(SqliteTest, DamagedStoreIsKeptAsideForAFreshOneOnce)
+{
+    const std::string schema = "create table if not exists kv (key text PRIMARY KEY NOT NULL, value)";
+    std::string sound;
+    {
+        auto db = openWithTable();
+        ASSERT_TRUE(db->run("insert into kv values (?, ?)", {"k", "v"}));
+    }
+    sound = pf::file::read(path).value();
+    // Random bytes in place of the store, and a store damaged past its header (which still
+    // reads as a database's).
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", std::string(5000, '\x5a')},
+        {"damaged pages", sound.substr(0, 100) + std::string(sound.size() - 100, '\xff')},
+    };
+    int round = 0;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        path = pf::Home::documentPath("damaged-" + std::to_string(++round) + ".db");
+        ASSERT_TRUE(pf::file::write(path, bytes));
+        std::vector<std::string> lines;
+        pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+        std::string error;
+        auto db = Sqlite::openStore(path, schema, &error);
+        ASSERT_TRUE(db) << error;
+        EXPECT_TRUE(db->run("insert into kv values (?, ?)", {"new", "1"}));
+        db.reset();
+        EXPECT_TRUE(Sqlite::openStore(path, schema));
+        pf::Log::setSink(nullptr);
+
+        EXPECT_EQ(pf::file::read(path + ".damaged"), bytes);
+        EXPECT_FALSE(pf::file::exists(path + ".damaged.2"));
+        EXPECT_EQ(lines.size(), 1u);
+    }
+
+    // A sound store opens as it is.
+    path = pf::Home::documentPath("sound.db");
+    ASSERT_TRUE(pf::file::write(path, sound));
+    auto db = Sqlite::openStore(path, schema);
+    ASSERT_TRUE(db);
+    auto row = db->prepare("select value from kv where key = ?");
+    ASSERT_TRUE(row.bindText(1, "k"));
+    ASSERT_EQ(row.step(), SqlStatement::Step::Row);
+    EXPECT_EQ(row.text(0), "v");
+    EXPECT_FALSE(pf::file::exists(path + ".damaged"));
 }

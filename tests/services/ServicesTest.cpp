@@ -76,6 +76,15 @@ TEST_F(ServicesTest, SharingKitAnswersOpenedAddressesAsConfigured)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0]["sourceApplication"], "com.example.chat");
     EXPECT_EQ(asked[1]["url"], "wx123://oauth?code=2");
+
+    // The file masks what follows the address itself: codes and tokens travel there.
+    kit.handleOpenURL("tencent99://auth#access_token=T0KEN&expires_in=7200");
+    kit.handleOpenURL("sinaweibo://open");
+    const auto file = pf::file::read(kit.recorder().filePath()).value_or("");
+    for (const char* secret : {"code=1", "code=2", "T0KEN"})
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    for (const char* kept : {"wx123://oauth?<secret: 6 chars>", "tencent99://auth#<secret: 34 chars>", "sinaweibo://open"})
+        EXPECT_NE(file.find(kept), std::string::npos) << kept;
 }
 
 struct ProviderProbe : pf::LocationProviderDelegate {

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
+#include <deque>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -129,7 +132,9 @@ struct FixtureServer::Impl {
     std::map<std::string, FixtureHandler> prefixes;
     FixtureHandler anything;
     double defaultDelay = 0;
-    std::vector<FixtureRequest> log;
+    std::deque<FixtureRequest> log;
+    std::size_t logLimit = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> bodyLimit{0};
     // Bumped when listening stops: cuts short every wait of a reply still being served.
     std::uint64_t generation = 0;
     std::condition_variable stopped;
@@ -159,6 +164,20 @@ struct FixtureServer::Impl {
         auto plain = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
         auto withBody = [this](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) { serve(req, res, &reader); };
+        // Refused before the body is read: a client that waits for "100 Continue" hears the
+        // refusal instead, any other before the server takes a byte of the body.
+        server->set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (!tooLarge(req))
+                return 100;
+            refuse(res);
+            return 413;
+        });
+        server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (!tooLarge(req))
+                return httplib::Server::HandlerResponse::Unhandled;
+            refuse(res);
+            return httplib::Server::HandlerResponse::Handled;
+        });
         server->Get(".*", plain);
         server->Delete(".*", plain);
         server->Options(".*", plain);
@@ -196,6 +215,25 @@ struct FixtureServer::Impl {
         server->stop();
         listener.join();
         server.reset();
+    }
+
+    bool tooLarge(const httplib::Request& req) const
+    {
+        const std::size_t limit = bodyLimit;
+        if (limit == 0 || !req.has_header("Content-Length"))
+            return false;
+        const std::string length = req.get_header_value("Content-Length");
+        errno = 0;
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(length.c_str(), &end, 10);
+        return errno == ERANGE || end == length.c_str() || n > limit;
+    }
+
+    static void refuse(httplib::Response& res)
+    {
+        res.status = 413;
+        res.set_header("Connection", "close");
+        res.set_content("request body too large", "text/plain");
     }
 
     FixtureHandler handlerFor(const FixtureRequest& request) const
@@ -237,13 +275,23 @@ struct FixtureServer::Impl {
             request.headers.emplace_back(name, value);
 
         if (reader) {
+            // A body sent in chunks announces no length: it is cut off once it passes the limit.
+            const std::size_t limit = bodyLimit;
+            std::size_t received = 0;
+            auto within = [&](size_t length) {
+                received += length;
+                return limit == 0 || received <= limit;
+            };
+            bool complete;
             if (req.is_multipart_form_data()) {
-                (*reader)(
+                complete = (*reader)(
                     [&](const httplib::MultipartFormData& header) {
                         request.parts.push_back({header.name, header.filename, header.content_type, {}});
                         return true;
                     },
                     [&](const char* data, size_t length) {
+                        if (!within(length))
+                            return false;
                         request.parts.back().data.append(data, length);
                         return true;
                     });
@@ -252,19 +300,29 @@ struct FixtureServer::Impl {
                         request.params.emplace_back(part.name, part.data);
                 }
             } else {
-                (*reader)([&](const char* data, size_t length) {
+                complete = (*reader)([&](const char* data, size_t length) {
+                    if (!within(length))
+                        return false;
                     request.body.append(data, length);
                     return true;
                 });
                 if (http::mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
                     appendPairs(request.body, request.params);
             }
+            if (!complete && limit != 0 && received > limit) {
+                refuse(res);
+                return;
+            }
         }
 
         double delay;
         {
             std::lock_guard lock(mutex);
-            log.push_back(request);
+            if (logLimit > 0) {
+                if (log.size() >= logLimit)
+                    log.pop_front();
+                log.push_back(request);
+            }
             delay = defaultDelay;
         }
 
@@ -372,10 +430,23 @@ void FixtureServer::setDefaultDelay(double seconds)
     impl_->defaultDelay = seconds;
 }
 
+void FixtureServer::setBodyLimit(std::size_t bytes)
+{
+    impl_->bodyLimit = bytes;
+}
+
+void FixtureServer::setLogLimit(std::size_t requests)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->logLimit = requests;
+    while (impl_->log.size() > requests)
+        impl_->log.pop_front();
+}
+
 std::vector<FixtureRequest> FixtureServer::requests() const
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::size_t FixtureServer::requestCount() const

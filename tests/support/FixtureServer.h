@@ -67,7 +67,7 @@ using FixtureHandler = std::function<FixtureReply(const FixtureRequest&)>;
 // serving from threads of its own. A request is answered by the handler of its `action`
 // parameter (query or form) when there is one, else by the handler of its exact path, else by
 // the handler of the longest path prefix, else with 404. Every request is logged as received,
-// before its handler runs.
+// before its handler runs (a server that runs for long bounds its log, see setLogLimit).
 class FixtureServer {
 public:
     // port 0: an ephemeral port chosen by the system.
@@ -92,6 +92,12 @@ public:
     void onAnything(FixtureHandler handler);
     // Delay added to every reply (on top of the reply's own).
     void setDefaultDelay(double seconds);
+    // A request whose body would be larger is answered 413 without its body being read: one
+    // that announces its length is refused before any of it is taken, a chunked one as soon as
+    // it passes the limit. 0 (the default): no limit.
+    void setBodyLimit(std::size_t bytes);
+    // Keeps only the latest `requests` in the log (0: none). Unbounded by default, as tests want.
+    void setLogLimit(std::size_t requests);
 
     // The log, thread-safe.
     std::vector<FixtureRequest> requests() const;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What every fuzz target shares. A target is one file fuzz/<Name>Fuzz.cpp defining
+// LLVMFuzzerTestOneInput, with its seeds in fuzz/corpus/<Name>/; the build finds it by its name.
+namespace pf::fuzz {
+
+// Once per process: a fresh home folder under the system's temporary folder (removed at exit),
+// the run loop on a manual clock, and the log silenced (damaged input is logged at every try,
+// which would drown the fuzzer's own output and slow it down).
+void prepare();
+
+// The home folder prepare() made.
+const std::string& home();
+
+inline std::string_view bytes(const std::uint8_t* data, std::size_t size)
+{
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Splits input into pieces: a reader that hands out a few control bytes before the rest, so one
+// input can pick a mode and still carry a payload.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    // The next byte, 0 once the input is used up.
+    std::uint8_t byte()
+    {
+        if (size_ == 0)
+            return 0;
+        --size_;
+        return *data_++;
+    }
+    std::uint32_t number(std::uint32_t below)
+    {
+        std::uint32_t v = std::uint32_t(byte()) << 8 | byte();
+        return below == 0 ? 0 : v % below;
+    }
+    // Up to the next `separator` byte (consumed) or the end.
+    std::string_view piece(char separator = '\0')
+    {
+        std::size_t n = 0;
+        while (n < size_ && data_[n] != static_cast<std::uint8_t>(separator))
+            ++n;
+        std::string_view out = bytes(data_, n);
+        std::size_t used = n < size_ ? n + 1 : n;
+        data_ += used;
+        size_ -= used;
+        return out;
+    }
+    std::string_view rest()
+    {
+        std::string_view out = bytes(data_, size_);
+        data_ += size_;
+        size_ = 0;
+        return out;
+    }
+    std::size_t left() const { return size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+}  // namespace pf::fuzz
