@@ -235,6 +235,7 @@ void BM_SegmentAndMeasureTopic(benchmark::State& state)
     const std::string content = topicBody() + "\n[img:1001]\n" + topicBody().substr(0, 300) + "\n[yy:77:3000]\n";
     const pf::Json sizes = {{"w1001", 800}, {"h1001", 1200}};
     for (auto _ : state) {
+        QNRichTextView::forgetMeasuredTexts();  // each item is measured once, when it comes in
         auto segments = *QNCoreTextRegularMatch::arrayFromString(content);
         QNCoreTextGetSize::regularMatchArrayHadHeightFromRegularMatchArray(
             segments, QNCoreTextGetSize::coreTextImageHWsFromServerImageWHs(sizes));
