@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PangoContext.h"
 #include "platform/graphics/PlainText.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf16.h"
@@ -200,6 +201,21 @@ TEST_F(RichTextDrawingTest, TheTwoLinesOfAWrappedLinkAreBothTouchable)
     }
     EXPECT_EQ(ends->ended, (std::vector<std::string>{"http://www.qinghu.cn/post/1234567890",
                                                     "http://www.qinghu.cn/post/1234567890"}));
+}
+
+TEST_F(RichTextDrawingTest, AMeasuredTextIsShapedOnceForItsMeasureAndEveryDrawing)
+{
+    const std::string text = "湖边散步[f012]，详见 http://www.qinghu.cn/a 或拨打13812345678。We walked along.";
+    const double width = 180;
+    QNRichTextView::forgetMeasuredTexts();
+    const std::uint64_t before = pf::shapingCount();
+    const double height = measuredHeight(text, width);
+    auto view = bodyView(text, width, height);
+    pf::renderView(*view, kScale);
+    view->setNeedsDisplay();
+    pf::renderView(*view, 1);
+    EXPECT_EQ(pf::shapingCount() - before, 1u);
+    EXPECT_EQ(view->runs.size(), 3u);
 }
 
 TEST_F(RichTextDrawingTest, AKeptLayoutGivesWayToANewTextWidthOrFont)
