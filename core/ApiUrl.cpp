@@ -1,4 +1,5 @@
 #include "core/ApiUrl.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <cstdlib>
 
@@ -10,6 +11,11 @@ namespace {
 std::string& serverRootOverride()
 {
     static std::string root;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("ApiUrl.serverRoot", [] { root.clear(); });
+        return true;
+    }();
+    (void)resets;
     return root;
 }
 

@@ -1,10 +1,11 @@
 #include "core/AppDelegate.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "core/BuildSetting.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/RootViewController.h"
-#include "core/ShellScreens.h"
+#include "core/Screens.h"
 #include "core/UIScrollViewTouch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 
@@ -26,6 +26,11 @@ namespace {
 std::weak_ptr<AppDelegate>& current()
 {
     static std::weak_ptr<AppDelegate> delegate;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AppDelegate.current", [] { delegate.reset(); });
+        return true;
+    }();
+    (void)resets;
     return delegate;
 }
 
@@ -56,6 +61,9 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedDelegate()
 bool AppDelegate::didFinishLaunchingWithOptions(const pf::Json& options)
 {
     current() = weak_from_this();
+    // Tests install the screens themselves (and may have replaced some) before launching.
+    if (!Screens::isInstalled())
+        Screens::installAll();
     YTLocalizable::initUserLanguageToChinese();
 
     // The settings are not loaded yet: the bars start in the community's default colour and
@@ -185,9 +193,7 @@ void AppDelegate::toAdViewController()
 
 void AppDelegate::toRootViewControllerWithIsGotoAd(bool isGotoAd)
 {
-    RootViewController::registerScene();
-    auto root = std::dynamic_pointer_cast<RootViewController>(
-        pf::Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("RootViewController"));
+    auto root = std::dynamic_pointer_cast<RootViewController>(Screens::make("RootViewController"));
     if (!root)
         return;
     root->isGotoAd = isGotoAd;
@@ -224,10 +230,7 @@ void AppDelegate::seePostbyPostId(const std::string& postId)
     auto root = key ? key->rootViewController() : nullptr;
     if (!root)
         return;
-    auto page = ShellScreens::topicPage(postId);
-    if (!page)
-        return;
-    root->presentViewController(ShellScreens::wrapForPresentation(page, pf::BarButtonItemStyle::Bordered), true);
+    Screens::present("PostViewController", pf::Json{{"postId", postId}}, root, true, pf::BarButtonItemStyle::Bordered);
 }
 
 bool AppDelegate::handleOpenURL(const std::string& url)
@@ -260,7 +263,7 @@ void AppDelegate::adVCClickedAd(QNAdVC& adVC)
     auto from = std::static_pointer_cast<pf::ViewController>(adVC.shared());
     adVC.isOpenedAd = true;
     // A target that opens nothing must not leave the advert stuck on screen.
-    if (url.empty() || !ShellScreens::openAdvertTarget(url, from)) {
+    if (url.empty() || !Screens::perform("openAdvertTarget", pf::Json{{"url", url}}, from)) {
         adVC.isOpenedAd = false;
         toRootViewControllerWithIsGotoAd(false);
     }

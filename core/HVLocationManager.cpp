@@ -1,4 +1,5 @@
 #include "core/HVLocationManager.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <cstdlib>
 
@@ -99,6 +100,11 @@ void secondConversion(const Requests& requests, const std::string& x, const std:
 std::shared_ptr<HVLocationManager> HVLocationManager::sharedHVLocationManager()
 {
     static std::shared_ptr<HVLocationManager> manager(new HVLocationManager());
+    static const bool resets = [] {
+        pf::ProcessState::onReset("HVLocationManager", [] { manager.reset(new HVLocationManager()); });
+        return true;
+    }();
+    (void)resets;
     return manager;
 }
 

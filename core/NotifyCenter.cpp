@@ -1,4 +1,6 @@
 #include "core/NotifyCenter.h"
+#include "core/CoreNotifications.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,12 +27,12 @@ std::shared_ptr<NotifyCenter> NotifyCenter::create()
 
 std::string NotifyCenter::userNotifyKey()
 {
-    return "NotifyCenter-userNewsNotifyKey";
+    return notify::kUserNews;
 }
 
 std::string NotifyCenter::userLoginStatusKey()
 {
-    return "NotifyCenter-userLoginStatusNotifyKey";
+    return notify::kUserLoginStatus;
 }
 
 void NotifyCenter::sendLoginStatus(const pf::Json& map)
@@ -43,6 +45,11 @@ void NotifyCenter::startUserNewsNotify()
     // The poll runs for the life of the process: a started poller is kept here rather than by
     // whoever started it.
     static std::vector<std::shared_ptr<NotifyCenter>> polling;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("NotifyCenter.polling", [] { polling.clear(); });
+        return true;
+    }();
+    (void)resets;
     polling.push_back(shared_from_this());
     std::weak_ptr<NotifyCenter> weak = weak_from_this();
     timer = pf::Timer::scheduled(kPollInterval, true, [weak] {
@@ -67,7 +74,8 @@ void NotifyCenter::handleUserNews(const pf::Json& reply)
         pf::Log::info("getPindaoNews failed,msg:%s", pf::json::describe(reply, "msg").c_str());
         if (pf::json::has(reply, "app_ver"))
             pf::NotificationCenter::defaultCenter().post(
-                "updateAppVer", nullptr, pf::Json{{"feed_cnt", 0}, {"app_ver", *pf::json::find(reply, "app_ver")}});
+                notify::kUpdateAppVersion, nullptr,
+                pf::Json{{notify::kFeedCount, 0}, {notify::kAppVersion, *pf::json::find(reply, "app_ver")}});
         return;
     }
     auto& defaults = pf::UserDefaults::standard();

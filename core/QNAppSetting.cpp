@@ -1,4 +1,5 @@
 #include "core/QNAppSetting.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/NetRequestAll.h"
@@ -121,6 +122,11 @@ std::string documentPath()
 QNAppSetting& QNAppSetting::standardSetting()
 {
     static QNAppSetting setting;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("QNAppSetting", [] { setting.reset(); });
+        return true;
+    }();
+    (void)resets;
     return setting;
 }
 

@@ -6,6 +6,7 @@
 #include "core/QNAppSetting.h"
 #include "core/UITableViewSeparator.h"
 #include "core/YTLocalizable.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -53,12 +54,9 @@ std::string QNSelectLanguageTableVC::languageBySmallLanguage(const std::string& 
 void QNSelectLanguageTableVC::viewDidLoad()
 {
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
-    std::weak_ptr<QNSelectLanguageTableVC> weak = std::static_pointer_cast<QNSelectLanguageTableVC>(shared());
-    navigationItem()->setRightBarButtonItem(pf::BarButtonItem::create(
-        YTLocalizable::localized("保存"), pf::BarButtonItemStyle::Done, [weak](pf::BarButtonItem&) {
-            if (auto self = weak.lock())
-                self->saveLanguage();
-        }));
+    navigationItem()->setRightBarButtonItem(
+        pf::BarButtonItem::create(YTLocalizable::localized("保存"), pf::BarButtonItemStyle::Done,
+                                  pf::weakBind(self<QNSelectLanguageTableVC>(), &QNSelectLanguageTableVC::saveLanguage)));
 
     const std::string stored = YTLocalizable::userLanguage();
     dataList.clear();
@@ -73,9 +71,8 @@ void QNSelectLanguageTableVC::viewDidLoad()
     edgesForExtendedLayout = pf::RectEdge::None;
     tableView_ = pf::TableView::create(view()->bounds(), pf::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
-    auto self = std::static_pointer_cast<QNSelectLanguageTableVC>(shared());
-    tableView_->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    tableView_->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    tableView_->setDataSource(self<pf::TableViewDataSource>());
+    tableView_->setDelegate(self<pf::TableViewDelegate>());
     UITableViewSeparator::bottomSeparatorHidden(*tableView_);
     view()->addSubview(tableView_);
     tableView_->reloadData();

@@ -10,7 +10,8 @@
 #include "core/PostLockedSQL.h"
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
-#include "core/ShellScreens.h"
+#include "core/Screens.h"
+#include "platform/foundation/ProcessState.h"
 #include "core/UIImageTint.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 
@@ -32,6 +32,11 @@ namespace {
 bool& startTasksFlag()
 {
     static bool done = false;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("RootViewController.startTasks", [] { done = false; });
+        return true;
+    }();
+    (void)resets;
     return done;
 }
 
@@ -49,13 +54,7 @@ std::shared_ptr<RootViewController> RootViewController::create()
     return std::shared_ptr<RootViewController>(new RootViewController());
 }
 
-void RootViewController::registerScene()
-{
-    pf::Storyboard::storyboardWithName("Main")->registerScene("RootViewController", [] { return create(); });
-}
-
 bool RootViewController::startTasksDone() { return startTasksFlag(); }
-void RootViewController::resetStartTasks() { startTasksFlag() = false; }
 
 void RootViewController::viewDidLoad()
 {
@@ -116,13 +115,13 @@ void RootViewController::initSubviews()
         std::shared_ptr<pf::ViewController> holder;
         switch (tab.ID) {
         case 0:
-            holder = ShellScreens::home();
+            holder = Screens::make("HotNavigationController");
             break;
         case 1:
-            screen = ShellScreens::community();
+            screen = Screens::make("PlateTableViewController");
             break;
         case 2:
-            screen = ShellScreens::ownProfile();
+            screen = Screens::make("MyTableViewController");
             break;
         case 3:
             screen = pf::ViewController::create();
@@ -133,16 +132,16 @@ void RootViewController::initSubviews()
             std::string pindaoId;
             if (auto kind = pf::json::text(tab.page, "kind_id"))
                 pindaoId = std::to_string(pf::json::intValue(pf::Json(*kind)));
-            screen = ShellScreens::photoWall(pindaoId);
+            screen = Screens::make("QNWaterfallVC", pf::Json{{"pindaoId", pindaoId}});
             break;
         }
         case 5: {
-            ShellScreens::PortalPage page;
-            page.isShowTitle = pf::json::boolValue(tab.page, "isShowTitle");
-            page.isShowBall = pf::json::boolValue(tab.page, "isShowBall");
+            pf::Json page{{"isShowTitle", pf::json::boolValue(tab.page, "isShowTitle")},
+                          {"isShowBall", pf::json::boolValue(tab.page, "isShowBall")},
+                          {"urlStr", ""}};
             if (const pf::Json* url = pf::json::find(tab.page, "url"); url && !url->is_null())
-                page.urlStr = pf::json::describe(*url);
-            screen = ShellScreens::portal(page);
+                page["urlStr"] = pf::json::describe(*url);
+            screen = Screens::make("QNSuperCSTabVC", page);
             break;
         }
         }
@@ -225,12 +224,12 @@ void RootViewController::viewDidAppear(bool animated)
 void RootViewController::clickBtn()
 {
     if (!VelmoUtil::isLogined()) {
-        ShellScreens::login(shared());
+        Screens::present("LoginViewController", {}, shared());
         return;
     }
-    auto screen = ShellScreens::newPost();
+    auto screen = Screens::make("NewPostViewController");
     screen->setTitle(YTLocalizable::localized("发帖"));
-    presentViewController(ShellScreens::wrapForPresentation(screen, pf::BarButtonItemStyle::Bordered), false);
+    presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Bordered), false);
 }
 
 void RootViewController::didSelectViewController(pf::TabBarController&, pf::ViewController& vc)
@@ -238,7 +237,7 @@ void RootViewController::didSelectViewController(pf::TabBarController&, pf::View
     if (oldIndex == selectedIndex()) {
         if (auto* nav = dynamic_cast<pf::NavigationController*>(&vc))
             if (auto top = nav->topViewController())
-                ShellScreens::reloadPortal(*top);
+                Screens::perform("reloadPortalTab", {}, top);
     } else {
         oldIndex = selectedIndex();
     }
@@ -248,7 +247,7 @@ void RootViewController::didSelectViewController(pf::TabBarController&, pf::View
 void RootViewController::updateSoftwareDidClickedUpdateBtn()
 {
     auto about = AboutViewController::create();
-    presentViewController(ShellScreens::wrapForPresentation(about, pf::BarButtonItemStyle::Plain), true);
+    presentViewController(Screens::wrapForPresentation(about, pf::BarButtonItemStyle::Plain), true);
 }
 
 void RootViewController::requestPindaoKinds()

@@ -19,7 +19,6 @@ class RootViewController : public pf::TabBarController,
 public:
     static std::shared_ptr<RootViewController> create();
     // The storyboard scene "RootViewController" of "Main".
-    static void registerScene();
 
     bool isGotoAd = false;
     std::shared_ptr<pf::Button> btn;
@@ -43,9 +42,8 @@ public:
     // UpdateSoftwareDelegate
     void updateSoftwareDidClickedUpdateBtn() override;
 
-    // Whether the start tasks have run in this process; `resetStartTasks` is for tests only.
+    // Whether the start tasks have run in this process.
     static bool startTasksDone();
-    static void resetStartTasks();
 
 protected:
     RootViewController() = default;

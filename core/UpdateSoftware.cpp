@@ -1,5 +1,7 @@
 #include "core/UpdateSoftware.h"
+#include "platform/foundation/ProcessState.h"
 
+#include "core/CoreNotifications.h"
 #include "core/NotifyCenter.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
@@ -9,6 +11,11 @@ namespace {
 bool& shownFlag()
 {
     static bool shown = false;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("UpdateSoftware.shown", [] { shown = false; });
+        return true;
+    }();
+    (void)resets;
     return shown;
 }
 
@@ -20,7 +27,6 @@ std::shared_ptr<UpdateSoftware> UpdateSoftware::create(const pf::Rect& frame)
 }
 
 bool UpdateSoftware::wasShown() { return shownFlag(); }
-void UpdateSoftware::resetShownFlag() { shownFlag() = false; }
 
 void UpdateSoftware::start()
 {
@@ -29,7 +35,7 @@ void UpdateSoftware::start()
         return;
     auto self = std::static_pointer_cast<UpdateSoftware>(shared());
     auto& center = pf::NotificationCenter::defaultCenter();
-    for (const std::string& name : {NotifyCenter::userNotifyKey(), std::string("updateAppVer")})
+    for (const std::string& name : {std::string(notify::kUserNews), std::string(notify::kUpdateAppVersion)})
         center.observe<UpdateSoftware>(self, name, nullptr,
                                        [](UpdateSoftware& me, const pf::Notification& n) { me.updateAppVer(n); });
 }

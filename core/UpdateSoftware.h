@@ -28,9 +28,8 @@ public:
     // pf::AlertViewDelegate
     void clickedButtonAtIndex(pf::AlertView& alert, int index) override;
 
-    // Whether the alert was shown in this process; `resetShownFlag` is for tests only.
+    // Whether the alert was shown in this process.
     static bool wasShown();
-    static void resetShownFlag();
 
 protected:
     explicit UpdateSoftware(const pf::Rect& frame) : pf::View(frame) {}

@@ -1,4 +1,5 @@
 #include "core/YTLocalizable.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -11,6 +12,11 @@ constexpr const char* kChinese = "zh-Hans";
 std::string& loadedLanguage()
 {
     static std::string language = kChinese;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("YTLocalizable.language", [] { language = kChinese; pf::Bundle::main().setLanguage(kChinese); });
+        return true;
+    }();
+    (void)resets;
     return language;
 }
 

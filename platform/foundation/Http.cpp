@@ -1,4 +1,5 @@
 #include "platform/foundation/Http.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/RunLoop.h"
 
@@ -311,6 +312,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         state->progress = std::move(progress);
         state->completion = std::move(completion);
         state->client = weak_from_this();
+        std::erase_if(live, [](const auto& entry) { return entry.second.expired(); });
         live.emplace(state->id, state);
         {
             std::lock_guard lock(mutex);
@@ -625,6 +627,13 @@ HttpClient& HttpClient::shared()
     // The run loop is made first so that it outlives the shared client at exit.
     RunLoop::main();
     static HttpClient client;
+    static const bool resets = [] {
+        // A fresh process has nothing in flight: what an earlier test left running never
+        // answers into the next one.
+        ProcessState::onReset("HttpClient.shared", [] { client.cancelAll(); });
+        return true;
+    }();
+    (void)resets;
     return client;
 }
 
@@ -691,7 +700,10 @@ HttpTaskPtr HttpClient::download(const std::string& url, const std::string& file
 
 std::size_t HttpClient::activeCount() const
 {
-    return impl_->live.size();
+    // A request whose completion was thrown away unrun (the main loop was reset under it) is
+    // gone with its state, although it never settled: it is not active any more.
+    return static_cast<std::size_t>(std::count_if(impl_->live.begin(), impl_->live.end(),
+                                                  [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 void HttpClient::cancelAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/WeakBind.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -93,6 +95,12 @@ private:
 class Timer {
 public:
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> fire);
+    // Fires on `owner` while it lives (see weakBind); hold the timer to keep it running.
+    template <class T, class F>
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, const std::shared_ptr<T>& owner, F f)
+    {
+        return scheduled(interval, repeats, std::function<void()>(weakBind(owner, std::move(f))));
+    }
     ~Timer();
     void invalidate();
     bool isValid() const;
@@ -111,6 +119,12 @@ private:
 
 // A delayed call; the task (and whatever it captures) is kept until it runs.
 void dispatchAfter(double delaySeconds, std::function<void()> task);
+// A delayed call on `owner`, dropped when the owner has gone by then (see weakBind).
+template <class T, class F>
+void dispatchAfter(double delaySeconds, const std::shared_ptr<T>& owner, F f)
+{
+    dispatchAfter(delaySeconds, std::function<void()>(weakBind(owner, std::move(f))));
+}
 // Runs on the main loop's next turn.
 void dispatchAsync(std::function<void()> task);
 

@@ -1,16 +1,27 @@
 #include "platform/services/AnalyticsService.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace pf {
 
 AnalyticsService& AnalyticsService::usage()
 {
     static AnalyticsService service("analytics-usage");
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AnalyticsService.usage", [] { service.reset(); });
+        return true;
+    }();
+    (void)resets;
     return service;
 }
 
 AnalyticsService& AnalyticsService::pageStats()
 {
     static AnalyticsService service("analytics-pages");
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AnalyticsService.pages", [] { service.reset(); });
+        return true;
+    }();
+    (void)resets;
     return service;
 }
 

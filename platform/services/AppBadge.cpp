@@ -1,4 +1,5 @@
 #include "platform/services/AppBadge.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/ui/Application.h"
 
@@ -7,6 +8,11 @@ namespace pf {
 AppBadge& AppBadge::shared()
 {
     static AppBadge badge;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("AppBadge", [] { badge.reset(); });
+        return true;
+    }();
+    (void)resets;
     return badge;
 }
 

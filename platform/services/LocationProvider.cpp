@@ -1,4 +1,5 @@
 #include "platform/services/LocationProvider.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/RunLoop.h"
 
@@ -13,6 +14,11 @@ struct Simulation {
 Simulation& simulation()
 {
     static Simulation s;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("LocationProvider", [] { LocationProvider::reset(); });
+        return true;
+    }();
+    (void)resets;
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/MapWebService.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Http.h"
 
@@ -7,6 +8,11 @@ namespace pf {
 MapWebService& MapWebService::shared()
 {
     static MapWebService service;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("MapWebService.baseUrl", [] { service.setBaseUrl({}); });
+        return true;
+    }();
+    (void)resets;
     return service;
 }
 

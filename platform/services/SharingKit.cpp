@@ -1,4 +1,5 @@
 #include "platform/services/SharingKit.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace pf {
 
@@ -17,6 +18,11 @@ const char* SharingKit::platformName(Platform platform)
 SharingKit& SharingKit::shared()
 {
     static SharingKit kit;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("SharingKit", [] { kit.reset(); });
+        return true;
+    }();
+    (void)resets;
     return kit;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/StoreVersionLookup.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Http.h"
 
@@ -7,6 +8,11 @@ namespace pf {
 StoreVersionLookup& StoreVersionLookup::shared()
 {
     static StoreVersionLookup lookup;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("StoreVersionLookup.baseUrl", [] { lookup.setBaseUrl({}); });
+        return true;
+    }();
+    (void)resets;
     return lookup;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Animation.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
@@ -28,6 +29,11 @@ struct AnimationGlobals {
 AnimationGlobals& globals()
 {
     static AnimationGlobals g;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("Animation", [] { g = AnimationGlobals{}; });
+        return true;
+    }();
+    (void)resets;
     return g;
 }
 

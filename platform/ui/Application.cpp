@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/ui/Window.h"
 
@@ -7,6 +8,11 @@ namespace pf {
 Application& Application::sharedApplication()
 {
     static Application app;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("Application", [] { app.reset(); });
+        return true;
+    }();
+    (void)resets;
     return app;
 }
 

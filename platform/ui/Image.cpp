@@ -1,4 +1,5 @@
 #include "platform/ui/Image.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Rendering.h"
@@ -361,6 +362,11 @@ struct NamedImageCache {
 NamedImageCache& namedImageCache()
 {
     static NamedImageCache cache;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("Image.named", [] { cache = NamedImageCache{}; });
+        return true;
+    }();
+    (void)resets;
     return cache;
 }
 

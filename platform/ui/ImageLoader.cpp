@@ -1,4 +1,5 @@
 #include "platform/ui/ImageLoader.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <nettle/sha2.h>
 
@@ -52,6 +53,11 @@ bool ImageLoader::Waiter::wanted() const
 ImageLoader& ImageLoader::shared()
 {
     static ImageLoader loader;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("ImageLoader.memory", [] { loader.clearMemory(); });
+        return true;
+    }();
+    (void)resets;
     return loader;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Keyboard.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Responder.h"
@@ -52,6 +53,11 @@ Rect rectFrom(const Json& j)
 Keyboard& Keyboard::shared()
 {
     static Keyboard keyboard;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("Keyboard", [] { keyboard.reset(); });
+        return true;
+    }();
+    (void)resets;
     return keyboard;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/ProgressHUD.h"
+#include "platform/foundation/ProcessState.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
@@ -21,6 +22,11 @@ constexpr double kBarWidth = 120;
 std::vector<std::string>& textLog()
 {
     static std::vector<std::string> log;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("ProgressHUD.shownTexts", [] { log.clear(); });
+        return true;
+    }();
+    (void)resets;
     return log;
 }
 }  // namespace

@@ -47,6 +47,19 @@ class Responder : public std::enable_shared_from_this<Responder> {
 public:
     virtual ~Responder();
 
+    // This object as one of its own classes or protocols (a delegate protocol is a cross cast):
+    // `tableView->setDelegate(self<pf::TableViewDelegate>())`. Null when it is not one.
+    template <class T>
+    std::shared_ptr<T> self()
+    {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+    template <class T>
+    std::weak_ptr<T> weakSelf()
+    {
+        return self<T>();
+    }
+
     virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
 
     virtual bool canBecomeFirstResponder() const { return false; }

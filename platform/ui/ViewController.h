@@ -14,7 +14,6 @@ class NavigationController;
 class NavigationItem;
 class TabBarController;
 class TabBarItem;
-class Storyboard;
 
 enum class InterfaceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 namespace InterfaceOrientationMask {
@@ -83,8 +82,6 @@ public:
     virtual void didMoveToParentViewController(ViewController* parent) {}
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
-    std::shared_ptr<Storyboard> storyboard() const { return storyboard_.lock(); }
-    void setStoryboard(const std::weak_ptr<Storyboard>& storyboard) { storyboard_ = storyboard; }
 
     // Modal presentation. Presenting from a screen inside containers presents from the
     // outermost one; the presented screen covers the window (slides up when animated) and the
@@ -141,7 +138,6 @@ private:
     std::shared_ptr<TabBarItem> tabBarItem_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
-    std::weak_ptr<Storyboard> storyboard_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
     bool beingPresented_ = false;

@@ -10,7 +10,7 @@
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/QNAppSetting.h"
 #include "core/RootViewController.h"
-#include "core/ShellScreens.h"
+#include "core/Screens.h"
 #include "core/UpdateSoftware.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
@@ -81,15 +81,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        QNAppSetting::standardSetting().reset();
-        RootViewController::resetStartTasks();
-        UpdateSoftware::resetShownFlag();
-        ShellScreens::reset();
-        pf::SharingKit::shared().reset();
-        pf::AnalyticsService::usage().reset();
-        pf::AnalyticsService::pageStats().reset();
-        pf::AppBadge::shared().reset();
-        pf::LocationProvider::reset();
         ApiUrl::setServerRoot(server.baseUrl());
         server.onAction("comm/get_udid_info", FixtureReply::json({{"ret", 1}, {"udid", "u-1"}, {"safe_md5", "m"}}));
         server.onAction("comm/get_udid_session", FixtureReply::json({{"ret", 1}, {"session_id", "s-1"}}));

@@ -9,7 +9,7 @@
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RootViewController.h"
-#include "core/ShellScreens.h"
+#include "core/Screens.h"
 #include "core/ShellWebViewController.h"
 #include "core/UpdateSoftware.h"
 #include "core/YTLocalizable.h"
@@ -156,10 +156,10 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
                                             tab(4, "照片", {{"kind_id", 12}}), tab(4, "照片墙", {{"kind_id", "12"}}),
                                             tab(1, "社区")})));
     std::vector<std::string> photoWalls;
-    ShellScreens::photoWall = [&](const std::string& id) {
-        photoWalls.push_back(id);
-        return ShellPlaceholderViewController::create("QNWaterfallVC", "");
-    };
+    Screens::add("QNWaterfallVC", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        photoWalls.push_back(args.text("pindaoId"));
+        return PlaceholderViewController::create("QNWaterfallVC", args);
+    });
     launch();
     EXPECT_EQ(photoWalls, (std::vector<std::string>{"", "12"}));
     auto frame = tabFrame();
@@ -193,7 +193,7 @@ TEST_F(ShellStartTest, SignedOutTheCentreButtonOpensTheLogInScreen)
     launch();
     ASSERT_TRUE(pf::test::tap(tabFrame()->btn));
     pf::test::settle();
-    auto login = presentedScreen<ShellPlaceholderViewController>(*tabFrame());
+    auto login = presentedScreen<PlaceholderViewController>(*tabFrame());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->screenClassName(), "LoginViewController");
 }
@@ -290,10 +290,10 @@ TEST_F(ShellStartTest, TheLaunchNotificationsTopicOpensOnceAfterTwoSeconds)
     EXPECT_EQ(tabFrame()->presentedViewController(), nullptr);
     pf::test::advance(0.1);
     pf::test::settle();
-    auto page = presentedScreen<ShellPlaceholderViewController>(*tabFrame());
+    auto page = presentedScreen<PlaceholderViewController>(*tabFrame());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PostViewController");
-    EXPECT_EQ(page->title(), "123");
+    EXPECT_EQ(page->args().text("postId"), "123");
 
     // A rebuild for a new language does not open it again.
     app->toRootViewControllerWithIsGotoAd(false);

@@ -3,7 +3,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -209,17 +208,6 @@ TEST_F(ControllerTest, ScreensExtendUnderTheBarsUnlessTheyOptOut)
     EXPECT_GT(one->convertPointToView({}, nullptr).x, two->convertPointToView({}, nullptr).x);
     EXPECT_TRUE(tapText("一"));
     EXPECT_EQ(taps, 1);
-}
-
-TEST_F(ControllerTest, StoryboardMakesScenesByIdentifier)
-{
-    auto board = Storyboard::storyboardWithName("ControllerTest");
-    board->registerScene("Detail", [] { return Screen::create("D"); });
-    auto vc = board->instantiateViewControllerWithIdentifier("Detail");
-    ASSERT_TRUE(vc);
-    EXPECT_EQ(vc->storyboard(), board);
-    EXPECT_NE(board->instantiateViewControllerWithIdentifier("Detail"), vc) << "a fresh one each time";
-    EXPECT_EQ(board->instantiateViewControllerWithIdentifier("Missing"), nullptr);
 }
 
 TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)

@@ -1,0 +1,8 @@
+#include "channels/ChannelScreens.h"
+
+#include "core/Screens.h"
+
+void installChannelScreens()
+{
+    Screens::addPlaceholder("PlateTableViewController");
+}

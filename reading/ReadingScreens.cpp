@@ -1,0 +1,8 @@
+#include "reading/ReadingScreens.h"
+
+#include "core/Screens.h"
+
+void installReadingScreens()
+{
+    Screens::addPlaceholder("PostViewController");
+}

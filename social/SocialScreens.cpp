@@ -1,0 +1,7 @@
+#include "social/SocialScreens.h"
+
+#include "core/Screens.h"
+
+void installSocialScreens()
+{
+}

@@ -1,0 +1,108 @@
+// The screen registry: what start-up installs, what a test may replace, and what an opener
+// gets for a screen still to come.
+#include <gtest/gtest.h>
+
+#include "core/Screens.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "tests/support/ProcessReset.h"
+#include "tests/support/UITest.h"
+
+namespace {
+
+class ScreensTest : public pf::test::UITest {};
+
+TEST_F(ScreensTest, StartUpInstallsEverySubsystemsScreensAndTheirActions)
+{
+    // One name a subsystem, the tab frame's screens among them.
+    for (const char* name : {"RootViewController", "PostViewController", "HotNavigationController", "QNWaterfallVC",
+                             "PlateTableViewController", "MyTableViewController", "LoginViewController",
+                             "NewPostViewController", "QNSuperCSTabVC"})
+        EXPECT_TRUE(Screens::has(name)) << name;
+    for (const char* action : {"reloadPortalTab", "openAdvertTarget"})
+        EXPECT_FALSE(Screens::perform(action, {}, nullptr)) << action << " declines without a screen to act from";
+}
+
+TEST_F(ScreensTest, AReplacedFactoryComesBackWithTheProcessReset)
+{
+    auto mine = pf::ViewController::create();
+    Screens::add("PostViewController", [&](const ScreenArgs&) { return mine; });
+    EXPECT_EQ(Screens::make("PostViewController"), mine);
+    EXPECT_FALSE(Screens::isPlaceholder("PostViewController"));
+
+    pf::test::resetProcess();
+    EXPECT_NE(Screens::make("PostViewController"), mine);
+    EXPECT_TRUE(Screens::isPlaceholder("PostViewController"));
+}
+
+TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
+{
+    auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
+        Screens::make("PostViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->screenClassName(), "PostViewController");
+    EXPECT_EQ(screen->args().text("postId"), "123");
+    EXPECT_EQ(screen->title(), "话题");
+    show(pf::NavigationController::create(screen));
+    std::string shown;
+    for (const auto& label : pf::test::findViews<pf::Label>(window))
+        shown += label->text() + "\n";
+    EXPECT_NE(shown.find("postId: 123"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PostViewController"), std::string::npos) << shown;
+}
+
+TEST_F(ScreensTest, AnUnknownNameGivesAPlaceholderAndAnUnknownActionDeclines)
+{
+    auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(Screens::make("NoSuchViewController"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->screenClassName(), "NoSuchViewController");
+    EXPECT_FALSE(Screens::perform("noSuchAction"));
+}
+
+TEST_F(ScreensTest, ObjectsTravelBesideTheValues)
+{
+    int calls = 0;
+    std::function<void()> callback = [&] { ++calls; };
+    Screens::add("Picker", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        if (auto done = args.object<std::function<void()>>("done"))
+            done();
+        EXPECT_EQ(args.object<int>("done"), 0) << "another type reads as its default";
+        return pf::ViewController::create();
+    });
+    Screens::make("Picker", ScreenArgs().with("done", callback));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ScreensTest, PushNeedsANavigationControllerAndPresentWrapsTheScreen)
+{
+    auto root = pf::ViewController::create();
+    show(root);
+    EXPECT_EQ(Screens::push("PostViewController", {}, root), nullptr);
+
+    auto nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    auto pushed = Screens::push("PostViewController", pf::Json{{"postId", "7"}}, nav->topViewController(), false);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(nav->topViewController(), pushed);
+
+    auto presented = Screens::present("LoginViewController", {}, nav, false);
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(presented->title(), "登录");
+    EXPECT_TRUE(presented->navigationItem()->leftBarButtonItem());
+}
+
+TEST(ProcessStateTest, ResetsRunLatestFirstAndANameRegisteredAgainReplacesItsReset)
+{
+    std::vector<std::string> order;
+    pf::ProcessState::onReset("test.first", [&] { order.push_back("first"); });
+    pf::ProcessState::onReset("test.second", [&] { order.push_back("second"); });
+    pf::ProcessState::onReset("test.first", [&] { order.push_back("first again"); });
+    pf::ProcessState::resetAll();
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "first again"}));
+    pf::ProcessState::onReset("test.first", nullptr);
+    pf::ProcessState::onReset("test.second", nullptr);
+}
+
+}  // namespace

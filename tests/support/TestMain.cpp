@@ -1,0 +1,27 @@
+// The main of every test program (linked into each, like SanitizerDefaults.cpp): each test
+// starts from a fresh process state, so a program passes run whole and in any order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "tests/support/ProcessReset.h"
+
+namespace {
+
+class FreshProcess : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { pf::test::resetProcess(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Times are shown in the community's zone: every test program pins it, so no result
+    // depends on the machine it runs on.
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcess);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,45 @@
+#include "web/WebScreens.h"
+
+#include <typeinfo>
+
+#include "core/Screens.h"
+#include "core/ShellWebViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/web/WebView.h"
+
+namespace {
+
+bool isHttp(const std::string& url)
+{
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+void installWebScreens()
+{
+    // The portal tab (tab id 5): until the portal screen comes, the shell's web screen shows
+    // its page. Values: "urlStr", "isShowTitle", "isShowBall".
+    Screens::add("QNSuperCSTabVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        return ShellWebViewController::create(args.text("urlStr"));
+    });
+    // A re-tap on the portal tab reloads its page; `from` is the tab's top screen.
+    Screens::addAction("reloadPortalTab", [](const ScreenArgs&, const std::shared_ptr<pf::ViewController>& from) {
+        // Exactly the portal screen: pages that derive from it (About) are not tabs.
+        if (!from || typeid(*from) != typeid(ShellWebViewController))
+            return false;
+        if (auto& web = static_cast<ShellWebViewController&>(*from).webView())
+            web->reload();
+        return true;
+    });
+    // An advert's target ("url"): a web page opens over `from`; false when it opens nothing.
+    Screens::addAction("openAdvertTarget", [](const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& from) {
+        std::string url = args.text("url");
+        if (!from || !isHttp(url))
+            return false;
+        auto page = ShellWebViewController::create(url);
+        page->hidesBottomBarWhenPushed = true;
+        from->presentViewController(Screens::wrapForPresentation(page, pf::BarButtonItemStyle::Plain), true);
+        return true;
+    });
+}

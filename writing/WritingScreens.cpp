@@ -1,0 +1,8 @@
+#include "writing/WritingScreens.h"
+
+#include "core/Screens.h"
+
+void installWritingScreens()
+{
+    Screens::addPlaceholder("NewPostViewController");
+}
