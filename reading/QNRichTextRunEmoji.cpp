@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/text/Regex.h"
 #include "platform/ui/Image.h"
 
@@ -47,6 +48,11 @@ pf::ImagePtr prescaledFace(const pf::ImagePtr& picture, int pixels)
     };
     // The picture is held with its scaled copy, so its address is not reused while kept.
     static std::map<Key, std::pair<pf::ImagePtr, pf::ImagePtr>> faces;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("QNRichTextRunEmoji.prescaledFaces", [] { faces.clear(); });
+        return true;
+    }();
+    (void)resets;
     auto found = faces.find({picture.get(), pixels});
     if (found != faces.end())
         return found->second.second;

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/text/TextLayout.h"
 #include "reading/QNRichTextRunEmoji.h"
 #include "reading/QNRichTextRunTelephone.h"
@@ -73,6 +74,11 @@ public:
     static MeasuredTexts& shared()
     {
         static MeasuredTexts texts;
+        static const bool resets = [] {
+            pf::ProcessState::onReset("QNRichTextView.measuredTexts", [] { texts.clear(); });
+            return true;
+        }();
+        (void)resets;
         return texts;
     }
     std::shared_ptr<const pf::ShapedText> find(const pf::AttributedString& string, double width) const
