@@ -1,8 +1,10 @@
 // A list screen of 20 rows, each with a picture, a title and a grey detail line, on the
 // phone's screen at 2x: building, laying out and drawing it, and one step of a scroll.
-// The argument is the row height: 64 points shows 9 rows at once, 28 shows all 20.
+// The argument is the row height: 64 points shows 9 rows at once, 28 shows all 20. The
+// shapings counter is the number of texts shaped per frame (labels keep theirs).
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PangoContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -95,10 +97,13 @@ void BM_TableRender2x(benchmark::State& state)
     Fixture f(static_cast<double>(state.range(0)));
     f.table->reloadData();
     renderView(*f.window, 2);
+    const auto shapings = shapingCount();
     for (auto _ : state) {
         auto surface = renderView(*f.window, 2);
         benchmark::DoNotOptimize(surface.get());
     }
+    state.counters["shapings"] = benchmark::Counter(static_cast<double>(shapingCount() - shapings),
+                                                    benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableRender2x)->Arg(64)->Arg(28)->Unit(benchmark::kMillisecond);
 
@@ -108,11 +113,14 @@ void BM_TableScrollStep2x(benchmark::State& state)
     Fixture f(static_cast<double>(state.range(0)));
     f.table->reloadData();
     renderView(*f.window, 2);
+    const auto shapings = shapingCount();
     for (auto _ : state) {
         f.scrollStep();
         auto surface = renderView(*f.window, 2);
         benchmark::DoNotOptimize(surface.get());
     }
+    state.counters["shapings"] = benchmark::Counter(static_cast<double>(shapingCount() - shapings),
+                                                    benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableScrollStep2x)->Arg(64)->Unit(benchmark::kMillisecond);
 

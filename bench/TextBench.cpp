@@ -1,14 +1,20 @@
 // The cost of rich text and of records: a long topic body measured and drawn at the width of
-// the topic page, and a list reply parsed into topic records.
+// the topic page (beside bare Pango doing the same, the floor), its faces, a post made only of
+// faces, and a list reply parsed into topic records.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
 
 #include "core/Post.h"
 #include "platform/foundation/Json.h"
+#include "platform/graphics/PangoContext.h"
 #include "platform/text/Utf16.h"
 #include "reading/QNCoreTextGetSize.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNRichTextRunEmoji.h"
 #include "reading/QNRichTextView.h"
 
 namespace {
@@ -43,50 +49,193 @@ std::string topicBody()
     return body;
 }
 
+constexpr double kBodyWidth = 300;
+constexpr double kLineSpace = 6;
+constexpr double kScale = 2;
+
+double measuredBodyHeight()
+{
+    QNCoreText segment;
+    segment.string = topicBody();
+    return QNCoreTextGetSize::coreTextSizeFromCoreText(segment, std::nullopt, pf::Font::systemFontOfSize(17), kLineSpace,
+                                                       kBodyWidth)
+        .height;
+}
+
+// The body in a view as the topic page makes it.
+std::shared_ptr<QNRichTextView> bodyView(double height)
+{
+    auto view = QNRichTextView::create({0, 0, kBodyWidth, height});
+    view->setTextColor(pf::Color::rgb255(50, 55, 62));
+    view->setLineSpace(kLineSpace);
+    view->setText(topicBody());
+    return view;
+}
+
+// A surface at 2x for the whole body, drawn into in points.
+struct Canvas {
+    explicit Canvas(double heightPoints)
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kBodyWidth * kScale),
+                                             static_cast<int>(std::ceil(heightPoints * kScale)));
+        cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+    }
+    ~Canvas()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+// The floor: bare Pango shaping the same body at the same width, font and spacing and drawing
+// all of it, with no runs, no faces and nothing kept.
+void BM_BarePangoTopicBody(benchmark::State& state)
+{
+    const std::string body = topicBody();
+    auto font = pf::Font::systemFontOfSize(17);
+    Canvas canvas(measuredBodyHeight() + 40);
+    for (auto _ : state) {
+        PangoLayout* layout = pf::newPangoLayout();
+        pango_layout_set_text(layout, body.data(), static_cast<int>(body.size()));
+        pango_layout_set_font_description(layout, font->description());
+        pango_layout_set_spacing(layout, static_cast<int>(kLineSpace * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        pango_layout_set_width(layout, static_cast<int>(kBodyWidth * PANGO_SCALE));
+        cairo_move_to(canvas.cr, 0, 0);
+        pango_cairo_show_layout(canvas.cr, layout);
+        benchmark::DoNotOptimize(pango_layout_get_line_count(layout));
+        g_object_unref(layout);
+    }
+}
+BENCHMARK(BM_BarePangoTopicBody)->Unit(benchmark::kMillisecond);
+
+// Measuring alone, from scratch each time: runs found and the text shaped.
 void BM_MeasureTopicBody(benchmark::State& state)
 {
     const std::string body = topicBody();
     auto font = pf::Font::systemFontOfSize(17);
     for (auto _ : state) {
-        pf::Rect r = QNRichTextView::boundingRectWithSize({300, 500 + 14.0 * 5000}, font, body, 6);
+        QNRichTextView::forgetMeasuredTexts();
+        pf::Rect r = QNRichTextView::boundingRectWithSize({kBodyWidth, 500 + 14.0 * 5000}, font, body, kLineSpace);
         benchmark::DoNotOptimize(r);
     }
     state.counters["chars"] = static_cast<double>(pf::utf16::length(body));
 }
 BENCHMARK(BM_MeasureTopicBody)->Unit(benchmark::kMillisecond);
 
-void BM_DrawTopicBody(benchmark::State& state)
+// What the topic page does with a new body: measure it, then draw all of it once in a new
+// view of the measured height (the bar: 1.3 times the bare-Pango floor).
+void BM_MeasureAndFirstDrawTopicBody(benchmark::State& state)
 {
-    const std::string body = topicBody();
-    auto font = pf::Font::systemFontOfSize(17);
-    const pf::Rect measured = QNRichTextView::boundingRectWithSize({300, 500 + 14.0 * 5000}, font, body, 6);
-    auto view = QNRichTextView::create({0, 0, 300, std::ceil(measured.height())});
-    view->setLineSpace(6);
-    view->setText(body);
-    // Argument 7: every run kind; 5: links and phone numbers only, which shows what drawing
-    // the face pictures costs.
-    view->setRunTypeList(static_cast<std::uint64_t>(state.range(0)));
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, static_cast<int>(std::ceil(measured.height())) * 2);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 2, 2);
+    const double height = measuredBodyHeight();
+    Canvas canvas(height);
     for (auto _ : state) {
-        // Nothing is cached between drawings: string, runs, layout and hit areas are rebuilt.
-        view->draw(cr, view->bounds());
+        QNRichTextView::forgetMeasuredTexts();
+        const double measured = measuredBodyHeight();
+        auto view = bodyView(measured);
+        view->draw(canvas.cr, view->bounds());
+        benchmark::DoNotOptimize(view->runRectDictionary.size());
+    }
+    state.counters["height"] = height;
+}
+BENCHMARK(BM_MeasureAndFirstDrawTopicBody)->Unit(benchmark::kMillisecond);
+
+// A view drawn once already, drawn again whole. Argument 7: every run kind; 5: links and phone
+// numbers only, which shows what drawing the face pictures costs.
+void BM_RedrawWholeTopicBody(benchmark::State& state)
+{
+    const double height = measuredBodyHeight();
+    auto view = bodyView(height);
+    view->setRunTypeList(static_cast<std::uint64_t>(state.range(0)));
+    Canvas canvas(height);
+    view->draw(canvas.cr, view->bounds());
+    for (auto _ : state) {
+        view->draw(canvas.cr, view->bounds());
         benchmark::DoNotOptimize(view->runRectDictionary.size());
     }
     state.counters["runs"] = static_cast<double>(view->runs.size());
-    state.counters["height"] = measured.height();
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    state.counters["height"] = height;
 }
-BENCHMARK(BM_DrawTopicBody)->Arg(7)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholeTopicBody)->Arg(7)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// One screen of the phone (320 x 568 points at 2x) showing the middle of the body, already
+// measured and drawn: what a frame of the topic page costs the text (the bar: 1 ms).
+void BM_RedrawOneScreenOfTopicBody(benchmark::State& state)
+{
+    const double height = measuredBodyHeight();
+    auto view = bodyView(height);
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    cairo_t* cr = cairo_create(screen);
+    cairo_scale(cr, kScale, kScale);
+    const double top = std::floor(height / 2);
+    auto frame = [&] {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 320, 568);
+        cairo_clip(cr);
+        cairo_translate(cr, 10, -top);
+        view->draw(cr, {0, top, kBodyWidth, 568});
+        cairo_restore(cr);
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(view->runRectDictionary.size());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(screen);
+}
+BENCHMARK(BM_RedrawOneScreenOfTopicBody)->Unit(benchmark::kMillisecond);
+
+// The 50 faces of the body painted where the view puts them (the bar: 0.3 ms).
+void BM_PaintFacesOfTopicBody(benchmark::State& state)
+{
+    const double height = measuredBodyHeight();
+    auto view = bodyView(height);
+    Canvas canvas(height);
+    view->draw(canvas.cr, view->bounds());
+    std::vector<std::pair<pf::Rect, QNRichTextRunPtr>> faces;
+    for (const auto& area : view->runRectDictionary)
+        if (area.second->isDrawSelf())
+            faces.push_back(area);
+    cairo_translate(canvas.cr, 0, height);
+    cairo_scale(canvas.cr, 1, -1);
+    for (auto _ : state) {
+        for (const auto& [rect, run] : faces)
+            run->drawRunWithRect(canvas.cr, rect);
+    }
+    state.counters["faces"] = static_cast<double>(faces.size());
+}
+BENCHMARK(BM_PaintFacesOfTopicBody)->Unit(benchmark::kMicrosecond);
+
+// A post made only of face keys: finding the emoticon runs and replacing the keys, which must
+// grow in step with the number of faces.
+void BM_EmoticonRunsOfFacesOnly(benchmark::State& state)
+{
+    std::string keys;
+    for (int i = 0; i < state.range(0); ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "[f%03d]", i % 106);
+        keys += key;
+    }
+    for (auto _ : state) {
+        pf::AttributedString s = QNRichTextView::createAttributedStringWithText(keys, pf::Font::systemFontOfSize(17), 6);
+        auto runs = QNRichTextRunEmoji::runsForAttributedString(s);
+        benchmark::DoNotOptimize(runs.size());
+    }
+    state.counters["bytes"] = static_cast<double>(keys.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_EmoticonRunsOfFacesOnly)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_SegmentAndMeasureTopic(benchmark::State& state)
 {
     const std::string content = topicBody() + "\n[img:1001]\n" + topicBody().substr(0, 300) + "\n[yy:77:3000]\n";
     const pf::Json sizes = {{"w1001", 800}, {"h1001", 1200}};
     for (auto _ : state) {
+        QNRichTextView::forgetMeasuredTexts();  // each item is measured once, when it comes in
         auto segments = *QNCoreTextRegularMatch::arrayFromString(content);
         QNCoreTextGetSize::regularMatchArrayHadHeightFromRegularMatchArray(
             segments, QNCoreTextGetSize::coreTextImageHWsFromServerImageWHs(sizes));

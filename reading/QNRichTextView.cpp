@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <deque>
+
+#include "platform/foundation/ProcessState.h"
 #include "platform/text/TextLayout.h"
 #include "reading/QNRichTextRunEmoji.h"
 #include "reading/QNRichTextRunTelephone.h"
@@ -62,12 +65,73 @@ std::vector<QNRichTextRunPtr> QNRichTextView::createTextRunsWithAttString(pf::At
     return runs;
 }
 
+namespace {
+
+// Texts are measured when they enter a list and drawn when they come into view: the shapings
+// of the texts measured last wait here for the views that draw them, within a bound.
+class MeasuredTexts {
+public:
+    static MeasuredTexts& shared()
+    {
+        static MeasuredTexts texts;
+        static const bool resets = [] {
+            pf::ProcessState::onReset("QNRichTextView.measuredTexts", [] { texts.clear(); });
+            return true;
+        }();
+        (void)resets;
+        return texts;
+    }
+    std::shared_ptr<const pf::ShapedText> find(const pf::AttributedString& string, double width) const
+    {
+        for (const auto& shaped : kept_)
+            if (shaped->shapes(string, width))
+                return shaped;
+        return nullptr;
+    }
+    void keep(std::shared_ptr<const pf::ShapedText> shaped)
+    {
+        units_ += shaped->text().length();
+        kept_.push_front(std::move(shaped));
+        while (kept_.size() > kMaxTexts || (kept_.size() > 1 && units_ > kMaxUnits)) {
+            units_ -= kept_.back()->text().length();
+            kept_.pop_back();
+        }
+    }
+    // The measured shaping of `string` at `width`, shaped now when none is kept.
+    std::shared_ptr<const pf::ShapedText> shape(const pf::AttributedString& string, double width)
+    {
+        if (auto found = find(string, width))
+            return found;
+        auto shaped = pf::ShapedText::create(string, width);
+        keep(shaped);
+        return shaped;
+    }
+    void clear()
+    {
+        kept_.clear();
+        units_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxTexts = 64;
+    static constexpr std::size_t kMaxUnits = 200000;
+    std::deque<std::shared_ptr<const pf::ShapedText>> kept_;
+    std::size_t units_ = 0;
+};
+
+}  // namespace
+
+void QNRichTextView::forgetMeasuredTexts()
+{
+    MeasuredTexts::shared().clear();
+}
+
 pf::Rect QNRichTextView::boundingRectWithSize(pf::Size size, const std::shared_ptr<pf::Font>& font,
                                               pf::AttributedString& string)
 {
     createTextRunsWithAttString(string, URL | Emoji | Telephone);
-    pf::TextLayout layout(string, size);
-    const auto& lines = layout.lines();
+    pf::TextLayout layout(MeasuredTexts::shared().shape(string, size.width), size.height);
+    const auto lines = layout.lines();
     if (lines.empty())
         return {};
     const double spacing = layout.lineSpacing();
@@ -89,12 +153,46 @@ pf::Rect QNRichTextView::boundingRectWithSize(pf::Size size, const std::shared_p
     return boundingRectWithSize(size, font, attributed);
 }
 
+void QNRichTextView::layOut(pf::AttributedString string, pf::Size size)
+{
+    runs.clear();
+    runRectDictionary.clear();
+    Laid laid;
+    laid.input = string;
+    laid.runTypeList = runTypeList_;
+    laid.size = size;
+    runs = createTextRunsWithAttString(string, runTypeList_);
+    laid.shaped = MeasuredTexts::shared().shape(string, size.width);
+    laid.lines = laid.shaped->linesFitting(size.height);
+    laid.decorated = std::move(string);
+
+    const double height = size.height;
+    const auto& lines = laid.shaped->lines();
+    for (std::size_t i = 0; i < laid.lines; ++i) {
+        const pf::TextLine& line = lines[i];
+        // Text coordinates: the origin at the bottom left, y up, as the hit areas are kept.
+        const double y0 = height - line.baseline;
+        for (const auto& piece : line.runs) {
+            QNRichTextRunPtr run = QNRichTextRun::runAt(laid.decorated, piece.range.location);
+            if (!run)
+                continue;
+            const double x = line.x + piece.offset;
+            if (run->isDrawSelf()) {
+                pf::Rect rect(x, y0, piece.width, line.ascent + line.descent);
+                laid.selfDrawn.emplace_back(rect, run);
+                runRectDictionary.emplace_back(rect, run);
+            } else {
+                runRectDictionary.emplace_back(pf::Rect(x, y0, piece.width, piece.ascent + piece.descent), run);
+            }
+        }
+    }
+    laid_ = std::move(laid);
+}
+
 void QNRichTextView::draw(cairo_t* cr, const pf::Rect&)
 {
     if (!text_)
         return;
-    runs.clear();
-    runRectDictionary.clear();
 
     pf::AttributedString string;
     if (attributedText_) {
@@ -105,36 +203,29 @@ void QNRichTextView::draw(cairo_t* cr, const pf::Rect&)
         if (auto delegate = delegage.lock())
             delegate->richTextViewModifyAttributedText(this, string);
     }
-    runs = createTextRunsWithAttString(string, runTypeList_);
-
     const pf::Rect box = bounds();
-    pf::TextLayout layout(string, box.size);
-    const double height = box.height();
+    if (!laid_ || laid_->runTypeList != runTypeList_ || laid_->size != box.size || !(laid_->input == string))
+        layOut(std::move(string), box.size);
 
-    for (const auto& line : layout.lines()) {
-        // Text coordinates: the origin at the bottom left, y up, as the hit areas are kept.
-        const double y0 = height - line.baseline;
-        for (const auto& piece : line.runs) {
-            QNRichTextRunPtr run = QNRichTextRun::runAt(string, piece.range.location);
-            if (!run)
-                continue;
-            const double x = line.x + piece.offset;
-            if (run->isDrawSelf()) {
-                pf::Rect rect(x, y0, piece.width, line.ascent + line.descent);
-                cairo_save(cr);
-                cairo_translate(cr, box.x(), box.y() + height);
-                cairo_scale(cr, 1, -1);
-                run->drawRunWithRect(cr, rect);
-                cairo_restore(cr);
-                runRectDictionary.emplace_back(rect, run);
-            } else {
-                runRectDictionary.emplace_back(pf::Rect(x, y0, piece.width, piece.ascent + piece.descent), run);
-            }
-        }
+    double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    const double height = box.height();
+    for (const auto& [rect, run] : laid_->selfDrawn) {
+        // The run may draw up to a side below and above its rectangle (a face stands a quarter
+        // below the baseline): only those near the clip are asked.
+        const double top = box.y() + height - rect.maxY() - rect.width();
+        const double bottom = box.y() + height - rect.y() + rect.width();
+        if (bottom < clipY0 || top > clipY1 || box.x() + rect.maxX() < clipX0 || box.x() + rect.x() > clipX1)
+            continue;
+        cairo_save(cr);
+        cairo_translate(cr, box.x(), box.y() + height);
+        cairo_scale(cr, 1, -1);
+        run->drawRunWithRect(cr, rect);
+        cairo_restore(cr);
     }
     // Characters that carry no colour (an attributed text given as it is) are black.
     cairo_set_source_rgb(cr, 0, 0, 0);
-    layout.draw(cr, box.origin);
+    laid_->shaped->draw(cr, box.origin, laid_->lines, laid_->decorated);
 }
 
 void QNRichTextView::reportTouches(const pf::TouchSet& touches, Phase phase)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/ShapedText.h"
 #include "platform/ui/View.h"
 #include "reading/QNRichTextRun.h"
 
@@ -25,7 +26,10 @@ public:
 
 // Draws one text, breaking lines at any character, with web addresses and phone numbers
 // coloured and touchable and emoticon keys drawn as face pictures. Its class methods measure
-// texts exactly as it draws them.
+// texts exactly as it draws them, and hand the shaped text on to the view that draws it next.
+// A view keeps its runs, shaped text and hit areas for as long as the string it would draw
+// (after its delegate's changes), its run kinds and its size stay the same; each drawing then
+// draws only the lines and faces inside the clip.
 class QNRichTextView : public pf::View {
 public:
     enum RunType : std::uint64_t { URL = 1, Emoji = 2, Telephone = 4 };
@@ -50,8 +54,8 @@ public:
     std::uint64_t runTypeList() const { return runTypeList_; }
     void setRunTypeList(std::uint64_t types) { runTypeList_ = types; }
 
-    // What the last drawing found: the runs, and their hit areas in text coordinates (origin
-    // at the bottom left of the view, y up).
+    // What the last drawing found (or kept): the runs, and their hit areas in text coordinates
+    // (origin at the bottom left of the view, y up).
     std::vector<QNRichTextRunPtr> runs;
     std::vector<std::pair<pf::Rect, QNRichTextRunPtr>> runRectDictionary;
     QNRichTextRunPtr touchRun;
@@ -79,12 +83,29 @@ public:
     static pf::Rect boundingRectWithSize(pf::Size size, const std::shared_ptr<pf::Font>& font, const std::string& string,
                                          double lineSpace);
 
+    // Drops the shaped texts kept from measuring for the views that draw them next (memory
+    // running short; a measure timed from scratch).
+    static void forgetMeasuredTexts();
+
 protected:
     explicit QNRichTextView(const pf::Rect& frame);
 
 private:
     enum class Phase { Began, Ended, Cancelled };
     void reportTouches(const pf::TouchSet& touches, Phase phase);
+    void layOut(pf::AttributedString string, pf::Size size);
+
+    // What the last drawing laid out, kept for the next one.
+    struct Laid {
+        pf::AttributedString input;      // the string before its runs were found
+        std::uint64_t runTypeList = 0;
+        pf::Size size;
+        pf::AttributedString decorated;  // with its runs (emoticon keys replaced)
+        std::shared_ptr<const pf::ShapedText> shaped;
+        std::size_t lines = 0;           // that fit the view's height
+        std::vector<std::pair<pf::Rect, QNRichTextRunPtr>> selfDrawn;  // in text coordinates
+    };
+    std::optional<Laid> laid_;
 
     std::optional<std::string> text_;
     std::optional<pf::AttributedString> attributedText_;

@@ -28,4 +28,18 @@ PangoLayout* newPangoLayout()
     return pango_layout_new(sharedPangoContext());
 }
 
+namespace {
+std::uint64_t shapings = 0;
+}
+
+void countShaping()
+{
+    ++shapings;
+}
+
+std::uint64_t shapingCount()
+{
+    return shapings;
+}
+
 }  // namespace pf

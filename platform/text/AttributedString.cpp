@@ -60,8 +60,16 @@ void AttributedString::modify(TextRange range, Change change)
     range = clamp(range, text_.size());
     // Units that shared an attribute object keep sharing its changed copy.
     std::unordered_map<const TextAttributes*, std::shared_ptr<const TextAttributes>> changed;
+    const TextAttributes* lastOld = nullptr;
+    std::shared_ptr<const TextAttributes> lastNew;
     for (std::size_t i = range.location; i < range.end(); ++i) {
         auto& slot = attributes_[i];
+        // Neighbours mostly share one object: the one changed last is at hand.
+        if (slot.get() == lastOld) {
+            slot = lastNew;
+            continue;
+        }
+        lastOld = slot.get();
         auto found = changed.find(slot.get());
         if (found == changed.end()) {
             auto copy = std::make_shared<TextAttributes>(*slot);
@@ -69,6 +77,7 @@ void AttributedString::modify(TextRange range, Change change)
             found = changed.emplace(slot.get(), std::move(copy)).first;
         }
         slot = found->second;
+        lastNew = slot;
     }
 }
 
@@ -121,6 +130,58 @@ void AttributedString::replaceCharacters(TextRange range, std::string_view utf8)
     attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(range.location),
                       attributes_.begin() + static_cast<std::ptrdiff_t>(range.end()));
     attributes_.insert(attributes_.begin() + static_cast<std::ptrdiff_t>(range.location), replacement.size(), attributes);
+}
+
+void AttributedString::replaceCharacters(const std::vector<TextRange>& ranges, std::string_view utf8)
+{
+    const std::u16string replacement = utf16::fromUtf8(utf8);
+    std::u16string text;
+    std::vector<std::shared_ptr<const TextAttributes>> attributes;
+    text.reserve(text_.size());
+    attributes.reserve(attributes_.size());
+    std::size_t copied = 0;
+    for (TextRange range : ranges) {
+        if (range.location < copied || range.location > text_.size())
+            continue;
+        range = clamp(range, text_.size());
+        text.append(text_, copied, range.location - copied);
+        attributes.insert(attributes.end(), attributes_.begin() + static_cast<std::ptrdiff_t>(copied),
+                          attributes_.begin() + static_cast<std::ptrdiff_t>(range.location));
+        std::shared_ptr<const TextAttributes> taken = emptyAttributes();
+        if (range.length > 0)
+            taken = attributes_[range.location];
+        else if (!attributes.empty())
+            taken = attributes.back();
+        else if (!attributes_.empty())
+            taken = attributes_[0];
+        text += replacement;
+        attributes.insert(attributes.end(), replacement.size(), taken);
+        copied = range.end();
+    }
+    text.append(text_, copied, std::u16string::npos);
+    attributes.insert(attributes.end(), attributes_.begin() + static_cast<std::ptrdiff_t>(copied), attributes_.end());
+    text_ = std::move(text);
+    attributes_ = std::move(attributes);
+}
+
+bool AttributedString::operator==(const AttributedString& other) const
+{
+    if (text_ != other.text_)
+        return false;
+    // Attribute objects are shared over long stretches: compare each pair of objects once.
+    const TextAttributes* lastA = nullptr;
+    const TextAttributes* lastB = nullptr;
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        const TextAttributes* a = attributes_[i].get();
+        const TextAttributes* b = other.attributes_[i].get();
+        if (a == b || (a == lastA && b == lastB))
+            continue;
+        if (!(*a == *b))
+            return false;
+        lastA = a;
+        lastB = b;
+    }
+    return true;
 }
 
 }  // namespace pf

@@ -65,6 +65,12 @@ public:
     std::shared_ptr<void> custom(std::string_view name, std::size_t index) const;
 
     void replaceCharacters(TextRange range, std::string_view utf8);
+    // Replaces every range (in text order, none overlapping; ranges past the end are left out)
+    // by `utf8`, in one pass over the text, each as replaceCharacters would.
+    void replaceCharacters(const std::vector<TextRange>& ranges, std::string_view utf8);
+
+    // Same characters with the same attributes (custom attributes: the same objects).
+    bool operator==(const AttributedString& other) const;
 
 private:
     template <class Change>

@@ -1,5 +1,7 @@
 #include "platform/text/Regex.h"
 
+#include <mutex>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -18,6 +20,11 @@ constexpr int32_t kSearchTimeLimit = 50;
 
 struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
+    // A long text is searched again and again as it is (measured, then drawn): the last long
+    // text searched and its matches are kept.
+    std::mutex lastLock;
+    std::u16string lastText;
+    std::vector<RegexMatch> lastMatches;
 };
 
 Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl) : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
@@ -42,6 +49,24 @@ std::shared_ptr<const Regex> Regex::compile(std::string_view pattern, unsigned o
 }
 
 std::vector<RegexMatch> Regex::matches(std::u16string_view text) const
+{
+    constexpr std::size_t kKeptFrom = 256;
+    if (text.size() >= kKeptFrom) {
+        {
+            std::lock_guard<std::mutex> lock(impl_->lastLock);
+            if (text == impl_->lastText)
+                return impl_->lastMatches;
+        }
+        std::vector<RegexMatch> found = search(text);
+        std::lock_guard<std::mutex> lock(impl_->lastLock);
+        impl_->lastText.assign(text);
+        impl_->lastMatches = found;
+        return found;
+    }
+    return search(text);
+}
+
+std::vector<RegexMatch> Regex::search(std::u16string_view text) const
 {
     std::vector<RegexMatch> out;
     icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));

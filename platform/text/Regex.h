@@ -44,6 +44,7 @@ public:
 private:
     struct Impl;
     explicit Regex(std::string pattern, std::unique_ptr<Impl> impl);
+    std::vector<RegexMatch> search(std::u16string_view text) const;
     std::string pattern_;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,59 +1,42 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <span>
 
 #include <cairo.h>
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/ShapedText.h"
 #include "platform/graphics/Geometry.h"
 
 namespace pf {
 
-// A piece of a laid-out line over which the characters' attributes stay the same.
-struct GlyphRun {
-    TextRange range;       // characters, in UTF-16 units
-    double offset = 0;     // from the line's origin to the piece's first character
-    double width = 0;
-    double ascent = 0;     // of the glyphs (or of the placeholder) above the baseline
-    double descent = 0;    // below the baseline, positive
-};
-
-struct TextLine {
-    TextRange range;
-    double x = 0;          // origin: left end of the baseline, from the box's top left
-    double baseline = 0;
-    double width = 0;      // typographic width without trailing shifts
-    double ascent = 0;
-    double descent = 0;    // positive
-    double leading = 0;
-    std::vector<GlyphRun> runs;
-};
-
 // An attributed string laid out in a box: lines break at the box width, following the
 // paragraph style of the first character, and lines that do not fit the box height are left
-// out. Measuring and drawing use this one layout, so what is measured is what is drawn.
+// out (an overhang of less than a point is forgiven, so a text drawn in the height it was
+// measured at keeps its last line). Measuring and drawing use one shaped text, so what is
+// measured is what is drawn; a shaped text of the box width may be handed in to be reused.
 class TextLayout {
 public:
     TextLayout(const AttributedString& text, Size box);
-    ~TextLayout();
-    TextLayout(const TextLayout&) = delete;
-    TextLayout& operator=(const TextLayout&) = delete;
+    TextLayout(std::shared_ptr<const ShapedText> shaped, double height);
 
-    const std::vector<TextLine>& lines() const { return lines_; }
-    Size box() const { return box_; }
-    double lineSpacing() const { return lineSpacing_; }
+    std::span<const TextLine> lines() const { return {shaped_->lines().data(), visibleLines_}; }
+    Size box() const { return {shaped_->width(), height_}; }
+    double lineSpacing() const { return shaped_->lineSpacing(); }
+    const std::shared_ptr<const ShapedText>& shaped() const { return shaped_; }
 
-    // Draws the lines that fit with the box's top left at `origin`; characters without a
-    // colour take the context's current source. Placeholders are left empty.
+    // Draws the lines that fit, and of them those inside the clip, with the box's top left at
+    // `origin`; characters without a colour take the context's current source. Placeholders
+    // are left empty. The colours are the laid-out text's own, or those of `colours` (the same
+    // characters, coloured differently).
     void draw(cairo_t* cr, Point origin = {}) const;
+    void draw(cairo_t* cr, Point origin, const AttributedString& colours) const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    std::vector<TextLine> lines_;
-    Size box_;
-    double lineSpacing_ = 0;
+    std::shared_ptr<const ShapedText> shaped_;
+    double height_ = 0;
+    std::size_t visibleLines_ = 0;
 };
 
 }  // namespace pf

@@ -2,6 +2,7 @@
 
 #include "platform/text/TextLayout.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/PangoContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@ void Label::setText(const std::string& text)
         return;
     text_ = text;
     attributed_.reset();
+    dropLayouts();
     setNeedsDisplay();
 }
 
@@ -32,11 +34,42 @@ void Label::setAttributedText(const AttributedString& text)
 {
     attributed_ = text;
     text_ = text.string();
+    dropLayouts();
     setNeedsDisplay();
 }
 
-AttributedString Label::filledAttributedText() const
+void Label::dropLayouts()
 {
+    sizingLayout_.reset();
+    drawingLayout_.reset();
+    filled_.reset();
+    shaped_[0].reset();
+    shaped_[1].reset();
+}
+
+PlainTextLayout& Label::plainLayout(std::unique_ptr<PlainTextLayout>& slot, double width) const
+{
+    TextStyle style = textStyle();
+    if (!slot || !slot->matches(text_, style, width))
+        slot = std::make_unique<PlainTextLayout>(text_, style, width);
+    return *slot;
+}
+
+std::shared_ptr<const ShapedText> Label::attributedShaped(double width) const
+{
+    for (const auto& shaped : shaped_)
+        if (shaped && shaped->width() == width)
+            return shaped;
+    // The older of the two gives way.
+    shaped_[1] = shaped_[0];
+    shaped_[0] = ShapedText::create(filledAttributedText(), width);
+    return shaped_[0];
+}
+
+const AttributedString& Label::filledAttributedText() const
+{
+    if (filled_)
+        return *filled_;
     AttributedString filled = *attributed_;
     for (std::size_t i = 0; i < filled.length();) {
         std::size_t end = filled.runEnd(i);
@@ -50,7 +83,8 @@ AttributedString Label::filledAttributedText() const
             filled.setColor(textColor_, {i, end - i});
         i = end;
     }
-    return filled;
+    filled_ = std::move(filled);
+    return *filled_;
 }
 
 Size Label::attributedSize(Size box) const
@@ -59,7 +93,7 @@ Size Label::attributedSize(Size box) const
         return {};
     double width = box.width > 0 && std::isfinite(box.width) ? box.width : 1e6;
     double height = box.height > 0 && std::isfinite(box.height) ? box.height : 1e6;
-    TextLayout layout(filledAttributedText(), {width, 1e6});
+    TextLayout layout(attributedShaped(width), 1e6);
     double w = 0, h = 0;
     int n = 0;
     for (auto& line : layout.lines()) {
@@ -67,7 +101,7 @@ Size Label::attributedSize(Size box) const
             break;
         double bottom = line.baseline + line.descent;
         // Whole lines only, but always the first: a label too short still shows its start.
-        if (n > 0 && bottom > height + 1e-6)
+        if (n > 0 && !lineFitsHeight(bottom, height))
             break;
         w = std::max(w, line.x + line.width);
         h = bottom;
@@ -79,12 +113,18 @@ Size Label::attributedSize(Size box) const
 void Label::setFont(const std::shared_ptr<Font>& font)
 {
     font_ = font ? font : Font::systemFontOfSize(17);
+    // The plain layouts see the font change themselves; the filled attributed text does not.
+    filled_.reset();
+    shaped_[0].reset();
+    shaped_[1].reset();
     setNeedsDisplay();
 }
 
 void Label::setTextColor(const Color& color)
 {
     textColor_ = color;
+    // Colours do not shape: only the filled colours are made again.
+    filled_.reset();
     setNeedsDisplay();
 }
 
@@ -146,7 +186,9 @@ Size Label::sizeThatFits(Size size) const
         width = size.width > 0 ? size.width : preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : bounds().width();
     if (!(width > 0))
         width = std::numeric_limits<double>::infinity();
-    return plaintext::boundingSize(text_, textStyle(), {width, std::numeric_limits<double>::infinity()});
+    if (text_.empty())
+        return {};
+    return plainLayout(sizingLayout_, width).size(std::numeric_limits<double>::infinity());
 }
 
 void Label::draw(cairo_t* cr, const Rect& rect)
@@ -156,12 +198,12 @@ void Label::draw(cairo_t* cr, const Rect& rect)
     Rect b = bounds();
     if (attributed_) {
         Size used = attributedSize(b.size);
-        TextLayout layout(filledAttributedText(), {b.width(), used.height});
-        layout.draw(cr, {b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2)});
+        TextLayout layout(attributedShaped(b.width()), used.height);
+        layout.draw(cr, {b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2)}, filledAttributedText());
         return;
     }
-    TextStyle style = textStyle();
-    Size used = plaintext::boundingSize(text_, style, b.size);
+    PlainTextLayout& layout = plainLayout(drawingLayout_, b.width());
+    Size used = layout.size(b.height());
     if (used.height <= 0)
         used.height = std::min(b.height(), font_->lineHeight());
     Rect box{b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2), b.width(), used.height};
@@ -170,7 +212,7 @@ void Label::draw(cairo_t* cr, const Rect& rect)
         color = highlightedTextColor_;
     if (!enabled_)
         color = color.withAlpha(color.a * 0.45);
-    plaintext::draw(cr, text_, box, style, color);
+    layout.draw(cr, box, color);
 }
 
 }  // namespace pf

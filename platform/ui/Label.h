@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/ShapedText.h"
 #include "platform/graphics/PlainText.h"
+#include "platform/graphics/PlainTextLayout.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -13,6 +15,8 @@ namespace pf {
 class Font;
 
 // A read-only text: one line by default, tail-truncated, centred vertically in its bounds.
+// It keeps its shaped text until the text, font, width or line settings change, so drawing
+// it again (a table cell in a scroll) costs no shaping.
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(const Rect& frame = {});
@@ -51,8 +55,11 @@ protected:
     explicit Label(const Rect& frame);
 
 private:
-    AttributedString filledAttributedText() const;
+    const AttributedString& filledAttributedText() const;
+    std::shared_ptr<const ShapedText> attributedShaped(double width) const;
     Size attributedSize(Size box) const;
+    PlainTextLayout& plainLayout(std::unique_ptr<PlainTextLayout>& slot, double width) const;
+    void dropLayouts();
 
     std::string text_;
     std::optional<AttributedString> attributed_;
@@ -64,6 +71,13 @@ private:
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
     bool enabled_ = true;
     bool highlighted_ = false;
+
+    // Kept shapings: the plain text for measuring and for drawing (their widths differ for a
+    // one-line label), and the attributed text with its own fonts filled in, at two widths.
+    mutable std::unique_ptr<PlainTextLayout> sizingLayout_;
+    mutable std::unique_ptr<PlainTextLayout> drawingLayout_;
+    mutable std::optional<AttributedString> filled_;
+    mutable std::shared_ptr<const ShapedText> shaped_[2];
 };
 
 }  // namespace pf

@@ -62,7 +62,8 @@ TEST_F(RichTextTest, TopicReplyFromRecordToRuns)
     EXPECT_GT(segments[0]->rect.height(), 40);  // the first text wraps at 300 points
 
     // The first text's runs: the link keeps its place in the original text, the face key
-    // shrinks to one blank, and the phone numbers are found in the shortened text.
+    // shrinks to one placeholder character, and the phone numbers are found in the shortened
+    // text.
     const std::string& text = segments[0]->string;
     pf::AttributedString s = QNRichTextView::createAttributedStringWithText(text, pf::Font::systemFontOfSize(17), 6);
     auto runs = QNRichTextView::createTextRunsWithAttString(s, 7);
@@ -77,7 +78,7 @@ TEST_F(RichTextTest, TopicReplyFromRecordToRuns)
     EXPECT_EQ(runs[2]->range, (pf::TextRange{6, 11}));
     EXPECT_EQ(runs[3]->text, "0571-87654321");
     EXPECT_EQ(runs[3]->range, (pf::TextRange{18, 13}));
-    EXPECT_EQ(pf::utf16::substring(s.string(), {0, 7}), "约起 ！电话1");
+    EXPECT_EQ(pf::utf16::substring(s.string(), {0, 7}), "约起\uFFFC！电话1");
 
     EXPECT_EQ(*s.attributesAt(6).color, pf::Color::rgb255(61, 115, 227));
     const std::size_t link = s.units().find(u"http");
@@ -140,9 +141,9 @@ TEST_F(RichTextTest, EmoticonKeys)
         std::vector<std::string> keys;
         std::string after;
     } cases[] = {
-        {"a[f000]b[F199]", {"[f000]", "[F199]"}, "a b "},
+        {"a[f000]b[F199]", {"[f000]", "[F199]"}, "a\uFFFCb\uFFFC"},
         {"[f200][f0123][f12]", {}, "[f200][f0123][f12]"},
-        {"[f105][f105]", {"[f105]", "[f105]"}, "  "},
+        {"[f105][f105]", {"[f105]", "[f105]"}, "\uFFFC\uFFFC"},
     };
     for (const auto& c : cases) {
         pf::AttributedString s(c.text);
@@ -150,7 +151,7 @@ TEST_F(RichTextTest, EmoticonKeys)
         std::size_t expected = 0;
         for (const auto& run : QNRichTextRunEmoji::runsForAttributedString(s)) {
             keys.push_back(run->text);
-            expected = pf::utf16::fromUtf8(c.after).find(u' ', expected);
+            expected = pf::utf16::fromUtf8(c.after).find(u'\uFFFC', expected);
             EXPECT_EQ(run->range, (pf::TextRange{expected++, 1})) << c.text;
         }
         EXPECT_EQ(keys, c.keys) << c.text;

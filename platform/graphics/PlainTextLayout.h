@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/PlainText.h"
+
+#include <optional>
+#include <string>
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace pf {
+
+// One plain text shaped for one style and wrap width, kept so that measuring and drawing it
+// again cost no new shaping. A view keeps one for as long as its text, font, width and line
+// settings stay the same (`matches`).
+class PlainTextLayout {
+public:
+    // A width that is not a positive finite figure means no wrapping.
+    PlainTextLayout(const std::string& text, const TextStyle& style, double width);
+    ~PlainTextLayout();
+    PlainTextLayout(const PlainTextLayout&) = delete;
+    PlainTextLayout& operator=(const PlainTextLayout&) = delete;
+
+    bool matches(const std::string& text, const TextStyle& style, double width) const;
+
+    // The size of the lines shown within `maxHeight` (whole lines) and the line count of the
+    // style, rounded up to whole points.
+    Size size(double maxHeight) const;
+    // The width of all the text's lines, unrounded, and how many lines it takes.
+    double naturalWidth() const;
+    int lineCount() const { return totalLines_; }
+    // Draws inside `rect` (top-aligned), truncating as the style says when lines are cut.
+    void draw(cairo_t* cr, const Rect& rect, const Color& color);
+
+private:
+    struct Fit {
+        int lines = 0;
+        double width = 0;
+        double height = 0;
+    };
+    Fit fitLines(double maxHeight) const;
+
+    PangoLayout* layout_;
+    std::string text_;
+    TextStyle style_;
+    double width_;
+    int totalLines_ = 0;  // before any truncation
+    // The box height the layout is truncated for, when it is.
+    std::optional<double> truncatedFor_;
+};
+
+}  // namespace pf
