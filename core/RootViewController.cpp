@@ -83,6 +83,8 @@ void RootViewController::initSubviews()
     pf::NavigationBar::appearance().barTintColor = theme;
     pf::TabBar::appearance().tintColor = theme;
     tabBar()->setTintColor(theme);
+    setMoreTitle(YTLocalizable::localized("更多"));
+    moreNavigationController()->navigationBar()->setBarTintColor(theme);
 
     auto self = std::static_pointer_cast<RootViewController>(shared());
     auto& center = pf::NotificationCenter::defaultCenter();

@@ -11,6 +11,8 @@ std::shared_ptr<ShellWebViewController> ShellWebViewController::create(const std
     return screen;
 }
 
+ShellWebViewController::ShellWebViewController() { edgesForExtendedLayout = pf::RectEdge::None; }
+
 void ShellWebViewController::viewDidLoad()
 {
     showPage(urlStr_, view()->bounds());

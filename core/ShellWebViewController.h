@@ -6,8 +6,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
 
-// A screen that is one web page: the web view fills its view. Without a title of its own it
-// takes the page's title once the page has loaded.
+// A screen that is one web page: the web view fills its view, which starts below the
+// navigation bar (and ends above the tab bar), so the page's first line is never hidden under
+// a bar. Without a title of its own it takes the page's title once the page has loaded.
 class ShellWebViewController : public pf::ViewController, public pf::WebViewDelegate {
 public:
     static std::shared_ptr<ShellWebViewController> create(const std::string& urlStr);
@@ -22,7 +23,7 @@ public:
     void webViewDidFinishLoad(pf::WebView& webView) override;
 
 protected:
-    ShellWebViewController() = default;
+    ShellWebViewController();
     // Loads `url` into a web view that fills `frame`.
     void showPage(const std::string& url, const pf::Rect& frame);
     // A page of the build (its address under `urlKey` in the property list) with a fixed title;

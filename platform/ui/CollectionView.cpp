@@ -370,20 +370,14 @@ std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElem
 void CollectionView::selectItemAtIndexPath(const IndexPath& ip, bool)
 {
     ensureLoaded();
-    if (!isValid(ip))
-        return;
-    for (const IndexPath& other : selected_.select(ip, allowsMultipleSelection_))
-        if (auto cell = visibleCells_.at(other))
-            cell->setSelected(false);
-    if (auto cell = visibleCells_.at(ip))
-        cell->setSelected(true);
+    if (isValid(ip))
+        items::selectShown(selected_, visibleCells_, ip, allowsMultipleSelection_,
+                           [](CollectionViewCell& cell, bool on) { cell.setSelected(on); });
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool)
 {
-    selected_.erase(ip);
-    if (auto cell = visibleCells_.at(ip))
-        cell->setSelected(false);
+    items::deselectShown(selected_, visibleCells_, ip, [](CollectionViewCell& cell, bool on) { cell.setSelected(on); });
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
@@ -413,12 +407,10 @@ void CollectionView::userSelectItemAtIndexPath(const IndexPath& ip)
 
 void CollectionView::cellTouchBegan(CollectionViewCell& cell)
 {
-    auto ip = indexPathForCell(cell);
-    if (!ip || !allowsSelection_)
-        return;
-    if (auto d = delegate(); d && !d->shouldHighlightItemAtIndexPath(*this, *ip))
-        return;
-    cell.setHighlighted(true);
+    items::cellTouchBegan(cell, allowsSelection_, visibleCells_, [this](const IndexPath& ip) {
+        auto d = delegate();
+        return !d || d->shouldHighlightItemAtIndexPath(*this, ip);
+    });
 }
 
 void CollectionView::cellTouchEnded(CollectionViewCell& cell, bool inside)

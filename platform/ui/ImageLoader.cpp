@@ -3,10 +3,14 @@
 
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -33,6 +37,31 @@ std::string addressHash(const std::string& url)
     return out;
 }
 
+// The bound of the shared loader's disk cache: the property-list setting, a number of bytes
+// (or its text); missing or not positive, the default.
+std::uint64_t configuredDiskLimit()
+{
+    const Json* value = Bundle::main().object(ImageLoader::kDiskLimitSetting);
+    std::int64_t bytes = value ? json::intValue(*value) : 0;
+    return bytes > 0 ? static_cast<std::uint64_t>(bytes) : ImageLoader::kDefaultDiskLimitBytes;
+}
+
+// Only files the cache wrote itself count (a hash of 64 hex digits): a temporary file left by
+// an interrupted write is not a copy.
+bool isCopyName(const std::string& name)
+{
+    return name.size() == 2 * SHA256_DIGEST_SIZE &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Records a use of a disk copy in its modification time, from the precise clock: the kernel
+// stamps files from a coarse one, which could order two uses in one tick the wrong way round.
+void markUsed(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
+}
+
 bool isWebAddress(const std::string& url)
 {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -52,9 +81,16 @@ bool ImageLoader::Waiter::wanted() const
 
 ImageLoader& ImageLoader::shared()
 {
-    static ImageLoader loader;
+    static ImageLoader loader([] {
+        Options options;
+        options.diskLimitBytes = configuredDiskLimit();
+        return options;
+    }());
     static const bool resets = [] {
-        pf::ProcessState::onReset("ImageLoader.memory", [] { loader.clearMemory(); });
+        pf::ProcessState::onReset("ImageLoader.memory", [] {
+            loader.clearMemory();
+            loader.setDiskLimit(configuredDiskLimit());
+        });
         return true;
     }();
     (void)resets;
@@ -209,10 +245,13 @@ void ImageLoader::finish(const std::string& url, const std::string& body, int er
         result.image = Image::fromData(body, {.scale = 1, .maxPixelSize = options_.maxPixelSize});
         if (result.image) {
             remember(url, result.image);
-            if (options_.useDisk) {
+            // A picture bigger than the whole disk cache would only push everything else out.
+            if (options_.useDisk && body.size() <= options_.diskLimitBytes) {
                 std::string folder = diskFolder();
                 if (!file::createFolders(folder) || !file::write(diskPath(url), body, file::Write::Atomic))
                     Log::warning("image cache: could not keep %s on disk", http::redactedUrl(url).c_str());
+                else
+                    keptOnDisk(url, body.size());
             }
         } else {
             result.errorCode = kNotAnImage;
@@ -285,8 +324,10 @@ ImagePtr ImageLoader::imageFromDisk(const std::string& url)
         // Only a cache: a damaged copy is dropped and fetched again.
         Log::warning("image cache: damaged copy of %s removed", http::redactedUrl(url).c_str());
         file::remove(path);
+        forgetOnDisk(addressHash(url));
         return nullptr;
     }
+    usedOnDisk(url);
     remember(url, image);
     return image;
 }
@@ -305,6 +346,106 @@ void ImageLoader::clearMemory()
     memoryCost_ = 0;
 }
 
-void ImageLoader::clearDisk() { file::emptyFolder(diskFolder()); }
+void ImageLoader::clearDisk()
+{
+    file::emptyFolder(diskFolder());
+    diskIndexFolder_.clear();
+}
+
+void ImageLoader::loadDiskIndex()
+{
+    std::string folder = diskFolder();
+    if (folder == diskIndexFolder_)
+        return;
+    diskIndexFolder_ = folder;
+    diskLru_.clear();
+    diskIndex_.clear();
+    diskCost_ = 0;
+    struct Found {
+        std::string name;
+        std::uint64_t size;
+        std::filesystem::file_time_type used;
+    };
+    std::vector<Found> found;
+    for (const std::string& name : file::list(folder)) {
+        if (!isCopyName(name))
+            continue;
+        std::error_code ec;
+        auto used = std::filesystem::last_write_time(file::join(folder, name), ec);
+        auto size = file::size(file::join(folder, name));
+        if (!ec && size)
+            found.push_back({name, *size, used});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.used > b.used; });
+    for (auto& f : found) {
+        diskLru_.emplace_back(f.name, f.size);
+        diskIndex_[f.name] = std::prev(diskLru_.end());
+        diskCost_ += f.size;
+    }
+    trimDisk();
+}
+
+void ImageLoader::keptOnDisk(const std::string& url, std::uint64_t bytes)
+{
+    loadDiskIndex();
+    std::string name = addressHash(url);
+    if (auto it = diskIndex_.find(name); it != diskIndex_.end()) {
+        diskCost_ -= it->second->second;
+        diskLru_.erase(it->second);
+    }
+    diskLru_.emplace_front(name, bytes);
+    diskIndex_[name] = diskLru_.begin();
+    markUsed(diskPath(url));
+    diskCost_ += bytes;
+    trimDisk();
+}
+
+void ImageLoader::usedOnDisk(const std::string& url)
+{
+    loadDiskIndex();
+    std::string name = addressHash(url);
+    auto it = diskIndex_.find(name);
+    if (it == diskIndex_.end()) {
+        // Put there behind the cache's back (another process of the same home): counted now.
+        if (auto size = file::size(diskPath(url)))
+            keptOnDisk(url, *size);
+        return;
+    }
+    diskLru_.splice(diskLru_.begin(), diskLru_, it->second);
+    markUsed(diskPath(url));
+}
+
+void ImageLoader::forgetOnDisk(const std::string& name)
+{
+    auto it = diskIndex_.find(name);
+    if (it == diskIndex_.end())
+        return;
+    diskCost_ -= it->second->second;
+    diskLru_.erase(it->second);
+    diskIndex_.erase(it);
+}
+
+void ImageLoader::trimDisk()
+{
+    while (diskCost_ > options_.diskLimitBytes && !diskLru_.empty()) {
+        std::string name = diskLru_.back().first;
+        file::remove(file::join(diskIndexFolder_, name));
+        forgetOnDisk(name);
+    }
+}
+
+void ImageLoader::setDiskLimit(std::uint64_t bytes)
+{
+    options_.diskLimitBytes = bytes;
+    // Only a folder already in use is trimmed now; another one is when it is first used.
+    if (!diskIndexFolder_.empty() && diskIndexFolder_ == diskFolder())
+        trimDisk();
+}
+
+std::uint64_t ImageLoader::diskCost()
+{
+    loadDiskIndex();
+    return diskCost_;
+}
 
 }  // namespace pf

@@ -54,7 +54,9 @@ private:
 // The remote image loader: pictures by address, with a memory cache bounded in bytes (least
 // recently used first out) and a disk cache under the home's Library/Caches, where each
 // picture is kept as downloaded in a file named after a hash of its address, written
-// atomically. Only bytes that decode as a picture are kept.
+// atomically. Only bytes that decode as a picture are kept. The disk cache is bounded in bytes
+// too, least recently used first out; a file's modification time records its last use, so the
+// order outlives the process.
 //
 // Main run loop only. A picture found in memory or on disk is delivered before `load` returns;
 // a download reports progress and completion on the main run loop, and one download serves
@@ -64,6 +66,9 @@ class ImageLoader {
 public:
     // The reply decoded as no picture we know.
     static constexpr int kNotAnImage = -1100;
+    static constexpr std::uint64_t kDefaultDiskLimitBytes = 200ull << 20;
+    // The property-list setting that bounds the shared loader's disk cache, in bytes.
+    static constexpr const char* kDiskLimitSetting = "image_cache_bytes";
 
     struct Options {
         std::size_t memoryLimitBytes = 48u << 20;
@@ -71,6 +76,7 @@ public:
         // each use so that a new home (a test's) takes effect.
         std::string diskFolder;
         bool useDisk = true;
+        std::uint64_t diskLimitBytes = kDefaultDiskLimitBytes;
         // Big pictures are decoded reduced to this many pixels on their longest side.
         int maxPixelSize = 4096;
         double timeout = 30;
@@ -114,6 +120,11 @@ public:
     void setSynchronous(bool synchronous) { options_.synchronous = synchronous; }
     bool isSynchronous() const { return options_.synchronous; }
     void setMemoryLimit(std::size_t bytes);
+    std::uint64_t diskLimit() const { return options_.diskLimitBytes; }
+    // Removes the least recently used disk copies until the rest fit.
+    void setDiskLimit(std::uint64_t bytes);
+    // Bytes of the disk copies.
+    std::uint64_t diskCost();
     // Downloads under way.
     std::size_t activeDownloads() const { return downloads_.size(); }
 
@@ -138,6 +149,12 @@ private:
     void finish(const std::string& url, const std::string& body, int errorCode, const std::string& message);
     void remember(const std::string& url, const ImagePtr& image);
     std::string diskFolder() const;
+    // The disk copies by last use, read from the folder when it is first used (or changed).
+    void loadDiskIndex();
+    void keptOnDisk(const std::string& url, std::uint64_t bytes);
+    void usedOnDisk(const std::string& url);
+    void forgetOnDisk(const std::string& name);
+    void trimDisk();
     static void deliver(const Waiter& waiter, const ImageLoadResult& result);
 
     Options options_;
@@ -147,6 +164,11 @@ private:
     std::list<std::pair<std::string, ImagePtr>> lru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, ImagePtr>>::iterator> memory_;
     std::size_t memoryCost_ = 0;
+    // Disk copies by file name with their sizes, most recently used first.
+    std::string diskIndexFolder_;
+    std::list<std::pair<std::string, std::uint64_t>> diskLru_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, std::uint64_t>>::iterator> diskIndex_;
+    std::uint64_t diskCost_ = 0;
     // Callbacks from HTTP hold this weakly: a reply arriving after the loader is gone is ignored.
     std::shared_ptr<ImageLoader*> self_;
 };

@@ -1,6 +1,8 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
@@ -14,27 +16,6 @@ namespace pf {
 namespace {
 constexpr double kPushDuration = 0.3;
 constexpr double kTopBarsHeight = NavigationBar::kStatusBarHeight + NavigationBar::kHeight;
-
-class NavigationContainerView : public View {
-public:
-    static std::shared_ptr<NavigationContainerView> create(const std::weak_ptr<NavigationController>& nav)
-    {
-        std::shared_ptr<NavigationContainerView> v(new NavigationContainerView(screenBounds()));
-        v->nav_ = nav;
-        return v;
-    }
-    void layoutSubviews() override
-    {
-        if (auto nav = nav_.lock())
-            nav->layoutContent();
-    }
-
-protected:
-    using View::View;
-
-private:
-    std::weak_ptr<NavigationController> nav_;
-};
 }  // namespace
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const
@@ -103,8 +84,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 
 void NavigationController::loadView()
 {
-    auto container = NavigationContainerView::create(std::static_pointer_cast<NavigationController>(shared()));
-    container->setBackgroundColor(Color::white());
+    auto container = ContainerView::create(weakBind(self<NavigationController>(), &NavigationController::layoutContent));
     setView(container);
     container->addSubview(navigationBar());
     navigationBar()->setHidden(barHidden_);

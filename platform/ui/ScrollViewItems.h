@@ -100,6 +100,38 @@ public:
     bool tapDeselects(const IndexPath& ip, bool multiple) const { return multiple && count(ip) > 0; }
 };
 
+// Selecting `ip` in code: in a single selection the others are dropped; cells on screen follow
+// through `mark(cell, selected)`. Nobody is told.
+template <typename Cell, typename Mark>
+void selectShown(Selection& selection, const VisibleCells<Cell>& cells, const IndexPath& ip, bool multiple, Mark mark)
+{
+    for (const IndexPath& other : selection.select(ip, multiple))
+        if (auto cell = cells.at(other))
+            mark(*cell, false);
+    if (auto cell = cells.at(ip))
+        mark(*cell, true);
+}
+
+// Deselecting `ip` in code; the cell on screen follows. Nobody is told.
+template <typename Cell, typename Mark>
+void deselectShown(Selection& selection, const VisibleCells<Cell>& cells, const IndexPath& ip, Mark mark)
+{
+    selection.erase(ip);
+    if (auto cell = cells.at(ip))
+        mark(*cell, false);
+}
+
+// A finger down on a cell: it is highlighted when selection is allowed and `mayHighlight`
+// agrees for its index path.
+template <typename Cell, typename MayHighlight>
+void cellTouchBegan(Cell& cell, bool allowed, const VisibleCells<Cell>& cells, MayHighlight mayHighlight)
+{
+    auto ip = cells.indexPathOf(cell);
+    if (!ip || !allowed || !mayHighlight(*ip))
+        return;
+    cell.setHighlighted(true);
+}
+
 // What a tap on an item does to the selection. A tap on a selected item of a multiple
 // selection takes it out; otherwise, unless `maySelect` refuses, the item is selected and (in a
 // single selection) the others dropped. Cells on screen follow; `deselected` and `selected`

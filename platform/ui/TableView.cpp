@@ -850,20 +850,16 @@ void TableView::selectRowAtIndexPath(const IndexPath& ip, bool animated, TableVi
     ensureLoaded();
     if (!isValid(ip))
         return;
-    for (const IndexPath& other : selected_.select(ip, allowsMultipleSelection_))
-        if (auto cell = visibleCells_.at(other))
-            cell->setSelected(false, animated);
-    if (auto cell = visibleCells_.at(ip))
-        cell->setSelected(true, animated);
+    items::selectShown(selected_, visibleCells_, ip, allowsMultipleSelection_,
+                       [animated](TableViewCell& cell, bool on) { cell.setSelected(on, animated); });
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(ip, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
 {
-    selected_.erase(ip);
-    if (auto cell = visibleCells_.at(ip))
-        cell->setSelected(false, animated);
+    items::deselectShown(selected_, visibleCells_, ip,
+                         [animated](TableViewCell& cell, bool on) { cell.setSelected(on, animated); });
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
@@ -899,13 +895,11 @@ void TableView::userSelectRowAtIndexPath(const IndexPath& ip)
 
 void TableView::cellTouchBegan(TableViewCell& cell)
 {
-    auto ip = indexPathForCell(cell);
-    if (!ip || !(editing_ ? allowsSelectionDuringEditing_ : allowsSelection_))
-        return;
-    auto d = delegate();
-    if (d && !d->shouldHighlightRowAtIndexPath(*this, *ip))
-        return;
-    cell.setHighlighted(true);
+    items::cellTouchBegan(cell, editing_ ? allowsSelectionDuringEditing_ : allowsSelection_, visibleCells_,
+                          [this](const IndexPath& ip) {
+                              auto d = delegate();
+                              return !d || d->shouldHighlightRowAtIndexPath(*this, ip);
+                          });
 }
 
 void TableView::cellTouchEnded(TableViewCell& cell, bool inside)

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 namespace pf {
 
@@ -16,7 +17,8 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame, std::shared_ptr<WebE
     std::shared_ptr<WebView> view(new WebView(frame, std::move(engine)));
     view->engine_->setClient(std::static_pointer_cast<WebEngineClient>(view));
     // The tree takes shared pointers, so the page's text is added once the view has one.
-    view->addSubview(view->content_);
+    view->addSubview(view->scroll_);
+    view->scroll_->addSubview(view->content_);
     return view;
 }
 
@@ -24,6 +26,9 @@ WebView::WebView(const Rect& frame, std::shared_ptr<WebEngine> engine) : View(fr
 {
     setBackgroundColor(Color::white());
     setClipsToBounds(true);
+    scroll_ = ScrollView::create(bounds());
+    scroll_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    scroll_->setAlwaysBounceVertical(true);
     content_ = Label::create();
     content_->setNumberOfLines(0);
     content_->setFont(Font::systemFontOfSize(15));
@@ -32,8 +37,11 @@ WebView::WebView(const Rect& frame, std::shared_ptr<WebEngine> engine) : View(fr
 
 void WebView::layoutSubviews()
 {
-    Size fit = content_->sizeThatFits({bounds().width() - 2 * kMargin, 1e6});
-    content_->setFrame({kMargin, kMargin, bounds().width() - 2 * kMargin, std::min(fit.height, bounds().height())});
+    scroll_->setFrame(bounds());
+    double width = bounds().width() - 2 * kMargin;
+    Size fit = content_->sizeThatFits({width, 1e6});
+    content_->setFrame({kMargin, kMargin, width, fit.height});
+    scroll_->setContentSize({bounds().width(), fit.height + 2 * kMargin});
 }
 
 void WebView::loadRequest(const std::string& url) { engine_->load(url); }

@@ -9,6 +9,7 @@
 namespace pf {
 
 class Label;
+class ScrollView;
 class WebView;
 
 class WebViewDelegate {
@@ -25,7 +26,8 @@ public:
 };
 
 // A view showing a web page through an engine behind an interface. The headless engine shows
-// the page's text; the view asks its delegate before every navigation.
+// the page's text in a scroll view as tall as the text, so a long page scrolls; the view asks
+// its delegate before every navigation.
 class WebView : public View, public WebEngineClient {
 public:
     static std::shared_ptr<WebView> create(const Rect& frame = {}, std::shared_ptr<WebEngine> engine = nullptr);
@@ -46,6 +48,7 @@ public:
 
     WebEngine& engine() { return *engine_; }
     std::shared_ptr<Label> contentLabel() const { return content_; }
+    std::shared_ptr<ScrollView> scrollView() const { return scroll_; }
 
     void layoutSubviews() override;
 
@@ -61,6 +64,7 @@ protected:
 
 private:
     std::shared_ptr<WebEngine> engine_;
+    std::shared_ptr<ScrollView> scroll_;
     std::shared_ptr<Label> content_;
 };
 

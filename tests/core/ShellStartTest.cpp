@@ -24,6 +24,11 @@
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -129,6 +134,93 @@ TEST_F(ShellStartTest, CentreButtonGeometry)
         EXPECT_EQ(frame->btn->center(), *c.center) << c.tabs << "/" << c.imageHeight;
         EXPECT_EQ(frame->btn->frame().width(), c.width);
         EXPECT_EQ(frame->btn->frame().height(), c.imageHeight);
+    }
+}
+
+TEST_F(ShellStartTest, SixTabsShowFourAndMoreWithTheCentreButtonOverTheThirdSlot)
+{
+    for (const char* name : {"MyTableViewController", "QNWaterfallVC"})
+        Screens::add(name, [name](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+            return PlaceholderViewController::create(name, args);
+        });
+    storeSettings(settingsWith(Json::array({tab(0, "首页"), tab(1, "社区"), tab(3, "", {}, "tab_post"),
+                                            tab(5, "服务", {{"url", server.url("/portal")}}), tab(4, "照片墙"),
+                                            tab(2, "我的")})));
+    server.onPath("/portal", FixtureReply::text("<p>portal</p>"));
+    launch();
+    pf::test::settle();
+    auto frame = tabFrame();
+    auto bar = frame->tabBar();
+    ASSERT_EQ(frame->viewControllers().size(), 6u);
+    ASSERT_EQ(bar->items().size(), 5u);
+    EXPECT_EQ(bar->items()[1]->title(), "社区");
+    EXPECT_EQ(bar->items()[3]->title(), "服务");
+    EXPECT_EQ(bar->items()[4]->title(), "更多");
+    // The centre button covers the third of five slots, not the photo wall.
+    ASSERT_TRUE(frame->btn);
+    EXPECT_EQ(frame->btn->frame().width(), 64);
+    EXPECT_EQ(frame->btn->center().x, 160);
+    EXPECT_EQ(bar->itemFrame(2).midX(), 160);
+
+    ASSERT_TRUE(pf::test::tapAt(bar->convertPointToView(bar->itemFrame(4).center(), nullptr)));
+    pf::test::settle();
+    auto more = frame->moreNavigationController();
+    EXPECT_EQ(frame->selectedViewController(), more);
+    ASSERT_TRUE(pf::test::tapText("照片墙"));
+    pf::test::settle();
+    EXPECT_EQ(frame->selectedIndex(), 4);
+    auto wall = std::dynamic_pointer_cast<PlaceholderViewController>(more->topViewController());
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->screenClassName(), "QNWaterfallVC");
+    ASSERT_TRUE(pf::test::tap(more->navigationBar()->backButton()));
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tapText("我的"));
+    pf::test::settle();
+    EXPECT_EQ(frame->selectedIndex(), 5);
+    auto top = std::dynamic_pointer_cast<PlaceholderViewController>(more->topViewController());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->screenClassName(), "MyTableViewController");
+    EXPECT_TRUE(pf::test::isOnScreen(*top->view()));
+}
+
+TEST_F(ShellStartTest, ThePortalPageStartsBelowTheBarAndALongPageScrolls)
+{
+    std::string longPage = "<p>第一行</p><p>第二行</p>";
+    for (int i = 0; i < 80; ++i)
+        longPage += "<p>又一行</p>";
+    server.onPath("/short", FixtureReply::text("<p>第一行</p><p>第二行</p>"));
+    server.onPath("/long", FixtureReply::text(longPage));
+    for (const char* path : {"/short", "/long"}) {
+        storeSettings(settingsWith(Json::array({tab(5, "服务", {{"url", server.url(path)}}), tab(1, "社区")})));
+        QNAppSetting::standardSetting().updateData();
+        if (!app)
+            launch();
+        else
+            app->toRootViewControllerWithIsGotoAd(false);
+        auto nav = std::dynamic_pointer_cast<pf::NavigationController>(tabFrame()->viewControllers()[0]);
+        auto portal = std::dynamic_pointer_cast<ShellWebViewController>(nav->topViewController());
+        ASSERT_TRUE(portal);
+        ASSERT_TRUE(waitFor([&] { return !portal->webView()->contentLabel()->text().empty(); }));
+        app->window->layoutIfNeeded();
+        auto label = portal->webView()->contentLabel();
+        pf::Rect line = label->convertRectToView(label->bounds(), nullptr);
+        EXPECT_GE(line.y(), 64) << path;
+        if (std::string(path) == "/short") {
+            // The first line's ink lies in the band of its line height under the bar.
+            auto shot = pf::test::render(*app->window, 1);
+            int ink = 0;
+            for (int y = int(line.y()); y < int(line.y() + label->font()->lineHeight()); ++y)
+                for (int x = int(line.x()); x < int(line.x() + 60); ++x)
+                    ink += pf::pixelAt(shot.get(), x, y).r < 0.5;
+            EXPECT_GT(ink, 10);
+            EXPECT_LE(portal->webView()->scrollView()->contentSize().height, portal->webView()->bounds().height());
+            continue;
+        }
+        auto scroll = portal->webView()->scrollView();
+        ASSERT_GT(scroll->contentSize().height, scroll->bounds().height());
+        pf::test::drag({{160, 400}, {160, 350}, {160, 300}, {160, 250}, {160, 200}});
+        pf::test::settle();
+        EXPECT_GT(scroll->contentOffset().y, 100);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -109,6 +111,68 @@ TEST_F(ImageLoaderTest, MemoryCacheStaysWithinItsByteLimitDroppingTheLeastRecent
     loader.setMemoryLimit(0);
     EXPECT_EQ(loader.memoryCount(), 0u);
     EXPECT_EQ(loader.memoryCost(), 0u);
+}
+
+TEST_F(ImageLoaderTest, DiskCacheStaysWithinItsByteBoundDroppingTheLeastRecentlyUsed)
+{
+    const std::uint64_t red = pngOf(Color::red()).size(), green = pngOf(Color::green()).size(),
+                        yellow = pngOf(Color::yellow()).size();
+    ImageLoader::Options options;
+    options.memoryLimitBytes = 0;  // every later use is a disk read
+    options.diskLimitBytes = red + yellow + green / 2;
+    ImageLoader loader(options);
+    auto fetch = [&](const std::string& path) {
+        Delivery d;
+        loader.load(server_.url(path), nullptr, d.onDone());
+        EXPECT_TRUE(waitFor([&] { return d.done(); }));
+        EXPECT_TRUE(d.result && d.result->ok()) << path;
+    };
+    fetch("/red.png");
+    fetch("/green.png");
+    EXPECT_EQ(loader.diskCost(), red + green);
+    EXPECT_NE(loader.cachedImage(server_.url("/red.png")), nullptr);  // red is now the freshest
+    fetch("/yellow.png");
+    EXPECT_TRUE(loader.isOnDisk(server_.url("/red.png")));
+    EXPECT_FALSE(loader.isOnDisk(server_.url("/green.png")));
+    EXPECT_TRUE(loader.isOnDisk(server_.url("/yellow.png")));
+    EXPECT_EQ(loader.diskCost(), red + yellow);
+
+    // The next launch, with a smaller bound, keeps the order of use.
+    options.diskLimitBytes = yellow + red / 2;
+    ImageLoader later(options);
+    EXPECT_EQ(later.diskCost(), yellow);
+    EXPECT_FALSE(later.isOnDisk(server_.url("/red.png")));
+    EXPECT_TRUE(later.isOnDisk(server_.url("/yellow.png")));
+
+    // A picture bigger than the whole bound is delivered but not kept.
+    // Noise, so that it cannot compress below the bound.
+    auto noise = Image::render({64, 64}, 1, [](cairo_t* cr) {
+        unsigned seed = 7;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                cairo_set_source_rgb(cr, (seed >> 8 & 255) / 255.0, (seed >> 16 & 255) / 255.0, (seed >> 24) / 255.0);
+                cairo_rectangle(cr, x, y, 1, 1);
+                cairo_fill(cr);
+            }
+    });
+    ASSERT_GT(noise->pngData().size(), later.diskLimit());
+    server_.onPath("/big.png", FixtureReply::text(noise->pngData(), "image/png"));
+    Delivery big;
+    later.load(server_.url("/big.png"), nullptr, big.onDone());
+    ASSERT_TRUE(waitFor([&] { return big.done(); }));
+    EXPECT_TRUE(big.result->ok());
+    EXPECT_FALSE(later.isOnDisk(server_.url("/big.png")));
+    EXPECT_TRUE(later.isOnDisk(server_.url("/yellow.png")));
+
+    later.setDiskLimit(0);
+    EXPECT_EQ(later.diskCost(), 0u);
+    EXPECT_TRUE(pf::file::list(pf::file::join(pf::Home::caches(), "images")).empty());
+}
+
+TEST_F(ImageLoaderTest, TheSharedDiskCacheIsBoundedByThePropertyList)
+{
+    EXPECT_EQ(ImageLoader::shared().diskLimit(), 200ull << 20);
 }
 
 TEST_F(ImageLoaderTest, LateReplyNeverLandsOnAReusedTarget)

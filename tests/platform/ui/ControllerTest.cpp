@@ -223,3 +223,104 @@ TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)
     EXPECT_EQ(window->subviews().size(), 1u);
     EXPECT_TRUE(window->isKeyWindow());
 }
+
+TEST_F(ControllerTest, SixScreensShowFourItemsAndMoreWhoseListOpensTheOthers)
+{
+    struct Delegate : TabBarControllerDelegate {
+        std::vector<std::pair<int, ViewController*>> selected;
+        void didSelectViewController(TabBarController& tab, ViewController& vc) override
+        {
+            selected.emplace_back(tab.selectedIndex(), &vc);
+        }
+    };
+    std::vector<std::shared_ptr<ViewController>> screens;
+    for (std::string name : {"A", "B", "C", "D"})
+        screens.push_back(Screen::create(name));
+    // The fifth has a navigation controller of its own, the sixth none.
+    auto e = Screen::create("E");
+    auto navE = NavigationController::create(e);
+    navE->setTabBarItem(TabBarItem::create("E"));
+    auto f = Screen::create("F");
+    screens.push_back(navE);
+    screens.push_back(f);
+    auto tab = TabBarController::create();
+    auto delegate = std::make_shared<Delegate>();
+    tab->delegate = delegate;
+    tab->setViewControllers(screens);
+    show(tab);
+    take();
+
+    auto bar = tab->tabBar();
+    ASSERT_EQ(bar->items().size(), 5u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bar->items()[i], screens[i]->tabBarItem());
+    EXPECT_EQ(bar->items()[4]->title(), "更多");
+    EXPECT_EQ(bar->itemFrame(2).midX(), 160);
+    EXPECT_EQ(tab->moreViewControllers(), (std::vector<std::shared_ptr<ViewController>>{navE, f}));
+    auto tapSlot = [&](int slot) { return tapAt(bar->convertPointToView(bar->itemFrame(slot).center(), nullptr)); };
+
+    // "更多" shows the list of the fifth and sixth, with the sixth's badge.
+    f->tabBarItem()->setBadgeValue("2");
+    ASSERT_TRUE(tapSlot(4));
+    auto more = tab->moreNavigationController();
+    EXPECT_EQ(tab->selectedViewController(), more);
+    EXPECT_EQ(tab->selectedIndex(), TabBarController::kMoreListIndex);
+    EXPECT_EQ(bar->selectedIndex(), 4);
+    ASSERT_EQ(delegate->selected.size(), 1u);
+    EXPECT_EQ(delegate->selected[0].second, more.get());
+    auto texts = visibleTexts(window);
+    for (std::string text : {"更多", "E", "F", "2"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    EXPECT_EQ(take(), (Events{"A:willDisappear", "A:didDisappear"}));
+
+    // A row opens its screen on top of the list; the screen's own navigation lends it its screens.
+    ASSERT_TRUE(tapText("E"));
+    settle();
+    EXPECT_EQ(more->topViewController(), e);
+    EXPECT_EQ(e->navigationController(), more);
+    EXPECT_EQ(e->tabBarController(), tab);
+    EXPECT_TRUE(isOnScreen(*e->view()));
+    EXPECT_EQ(tab->selectedIndex(), 4);
+    EXPECT_EQ(tab->selectedViewController(), navE);
+    EXPECT_EQ(delegate->selected.back(), (std::pair<int, ViewController*>{4, navE.get()}));
+    EXPECT_EQ(bar->selectedIndex(), 4);
+
+    // Back to the list: the screen goes home.
+    ASSERT_TRUE(tap(more->navigationBar()->backButton()));
+    settle();
+    EXPECT_EQ(more->viewControllers().size(), 1u);
+    EXPECT_EQ(navE->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{e}));
+    EXPECT_EQ(tab->selectedIndex(), TabBarController::kMoreListIndex);
+
+    // The sixth; another tab and "更多" again bring it back, a further tap on "更多" the list.
+    take();
+    ASSERT_TRUE(tapText("F"));
+    settle();
+    EXPECT_EQ(more->topViewController(), f);
+    EXPECT_EQ(tab->selectedIndex(), 5);
+    EXPECT_EQ(take(), (Events{"F:load", "F:willAppear", "F:didAppear"}));
+    ASSERT_TRUE(tapSlot(0));
+    EXPECT_EQ(tab->selectedIndex(), 0);
+    EXPECT_TRUE(isOnScreen(*screens[0]->view()));
+    ASSERT_TRUE(tapSlot(4));
+    EXPECT_EQ(tab->selectedIndex(), 5);
+    EXPECT_TRUE(isOnScreen(*f->view()));
+    ASSERT_TRUE(tapSlot(4));
+    EXPECT_EQ(tab->selectedIndex(), TabBarController::kMoreListIndex);
+    EXPECT_EQ(more->viewControllers().size(), 1u);
+    EXPECT_EQ(f->parentViewController(), tab);
+
+    // In code: no delegate, the screen opened all the same.
+    auto told = delegate->selected.size();
+    tab->setSelectedIndex(4);
+    settle();
+    EXPECT_EQ(more->topViewController(), e);
+    EXPECT_EQ(delegate->selected.size(), told);
+
+    // Five screens fit: no "更多", and what was lent is back.
+    tab->setViewControllers({screens.begin(), screens.begin() + 5});
+    EXPECT_EQ(bar->items().size(), 5u);
+    EXPECT_EQ(bar->items()[4], navE->tabBarItem());
+    EXPECT_EQ(navE->topViewController(), e);
+    EXPECT_TRUE(tab->moreViewControllers().empty());
+}
