@@ -27,6 +27,8 @@ void QNVRefreshTableVC::viewDidLoad()
 {
     pf::TableViewController::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // The rows, and the header band above them, start below the navigation bar, not under it.
+    edgesForExtendedLayout = pf::RectEdge::None;
     auto table = tableView();
     UITableViewSeparator::bottomSeparatorHidden(*table);
     table->setSeparatorInset({});

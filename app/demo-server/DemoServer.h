@@ -46,6 +46,9 @@ public:
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
     // The request names a session this server handed out (its `s_id`).
     bool hasSession(const pf::test::FixtureRequest& request);
+    // The user the request's session was opened for; none without a valid session. Actions
+    // act for this user, never for a user id the request names.
+    std::optional<std::string> sessionUser(const pf::test::FixtureRequest& request);
 
     // Pictures and voice clips served by id; made at start-up or uploaded.
     struct Media {
@@ -74,10 +77,11 @@ private:
 
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;
-    std::set<std::string> sessions_;
+    std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::map<std::int64_t, Media> media_;
 };
 
 // Each file that answers actions registers them with one of these.
 void registerCoreActions(DemoServer& demo);
 void registerShellActions(DemoServer& demo);
+void registerTopicActions(DemoServer& demo);
