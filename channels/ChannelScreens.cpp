@@ -5,4 +5,5 @@
 void installChannelScreens()
 {
     Screens::addPlaceholder("PlateTableViewController");
+    Screens::addPlaceholder("PindaoIndexViewController");
 }

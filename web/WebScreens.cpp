@@ -6,15 +6,7 @@
 #include "core/ShellWebViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
-
-namespace {
-
-bool isHttp(const std::string& url)
-{
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-}  // namespace
+#include "reading/QNPostJumpTool.h"
 
 void installWebScreens()
 {
@@ -32,14 +24,14 @@ void installWebScreens()
             web->reload();
         return true;
     });
-    // An advert's target ("url"): a web page opens over `from`; false when it opens nothing.
+    // The in-app web screen for a link ("urlStr"): until the portal's own comes, the shell's web
+    // screen shows the page.
+    Screens::add("QNSuperCSTabJumpVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        return ShellWebViewController::create(args.text("urlStr"));
+    });
+    // An advert's target ("url") goes where the jump tool sends it (a portal channel or topic
+    // link, or a web page) over `from`; false when it opens nothing.
     Screens::addAction("openAdvertTarget", [](const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& from) {
-        std::string url = args.text("url");
-        if (!from || !isHttp(url))
-            return false;
-        auto page = ShellWebViewController::create(url);
-        page->hidesBottomBarWhenPushed = true;
-        from->presentViewController(Screens::wrapForPresentation(page, pf::BarButtonItemStyle::Plain), true);
-        return true;
+        return QNPostJumpTool::intoAdPageWithUrlStr(args.text("url"), from);
     });
 }

@@ -142,8 +142,9 @@ std::optional<std::string> DemoServer::openSession(const std::string& udid, cons
         return std::nullopt;
     std::string session = randomHex(16);
     std::lock_guard lock(mutex_);
-    if (sessions_.insert(session).second)
+    if (sessions_.emplace(session, udid).second)
         sessionOrder_.push_back(session);
+    sessions_[session] = udid;
     while (sessionOrder_.size() > kMaxSessions) {
         sessions_.erase(sessionOrder_.front());
         sessionOrder_.pop_front();
@@ -155,6 +156,15 @@ bool DemoServer::hasSession(const pf::test::FixtureRequest& request)
 {
     std::lock_guard lock(mutex_);
     return sessions_.count(request.param("s_id")) > 0;
+}
+
+std::optional<std::string> DemoServer::sessionUser(const pf::test::FixtureRequest& request)
+{
+    std::lock_guard lock(mutex_);
+    auto found = sessions_.find(request.param("s_id"));
+    if (found == sessions_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::int64_t DemoServer::addMedia(Media media)

@@ -57,6 +57,9 @@ public:
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
     // The request names a session this server handed out (its `s_id`).
     bool hasSession(const pf::test::FixtureRequest& request);
+    // The user the request's session was opened for; none without a valid session. Actions
+    // act for this user, never for a user id the request names.
+    std::optional<std::string> sessionUser(const pf::test::FixtureRequest& request);
 
     // Pictures and voice clips served by id; made at start-up or uploaded.
     struct Media {
@@ -87,7 +90,7 @@ private:
 
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;
-    std::set<std::string> sessions_;
+    std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::deque<std::string> sessionOrder_;
     std::map<std::int64_t, Media> media_;
     std::deque<std::int64_t> uploads_;
@@ -98,3 +101,4 @@ private:
 void registerCoreActions(DemoServer& demo);
 void registerShellActions(DemoServer& demo);
 void registerMediaActions(DemoServer& demo);
+void registerTopicActions(DemoServer& demo);

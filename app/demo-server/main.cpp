@@ -89,6 +89,7 @@ int main(int argc, char** argv)
         registerCoreActions(demo);
         registerShellActions(demo);
         registerMediaActions(demo);
+        registerTopicActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;

@@ -1,0 +1,143 @@
+#include "core/QNVRefreshTableVC.h"
+
+#include "core/NetRequest.h"
+#include "core/QNVUrlCacher.h"
+#include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
+#include "core/UITableViewSeparator.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableViewCell.h"
+
+std::shared_ptr<QNVRefreshTableVC> QNVRefreshTableVC::create()
+{
+    return std::shared_ptr<QNVRefreshTableVC>(new QNVRefreshTableVC());
+}
+
+QNVRefreshTableVC::~QNVRefreshTableVC()
+{
+    if (footer)
+        footer->free();
+    if (header)
+        header->free();
+}
+
+void QNVRefreshTableVC::viewDidLoad()
+{
+    pf::TableViewController::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // The rows, and the header band above them, start below the navigation bar, not under it.
+    edgesForExtendedLayout = pf::RectEdge::None;
+    auto table = tableView();
+    UITableViewSeparator::bottomSeparatorHidden(*table);
+    table->setSeparatorInset({});
+    table->setLayoutMargins({});
+}
+
+bool QNVRefreshTableVC::mayStart(RefreshBaseView& view) const
+{
+    for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
+        if (other && other != &view && other->isRefreshing())
+            return false;
+    return true;
+}
+
+void QNVRefreshTableVC::addHeader()
+{
+    if (header)
+        header->free();
+    header = RefreshHeaderView::header();
+    header->setScrollView(tableView());
+    header->setBeginRefreshingBlock(pf::weakBind(self<QNVRefreshTableVC>(), [](QNVRefreshTableVC& list, RefreshBaseView& band) {
+        if (!list.mayStart(band)) {
+            band.endRefreshing();
+            return;
+        }
+        list.isPullDownRefreshing = true;
+        list.beginRefreshing(band);
+    }));
+    keepFooterBelowHeader();
+    header->beginRefreshing();
+}
+
+void QNVRefreshTableVC::addFooter()
+{
+    if (footer)
+        footer->free();
+    footer = RefreshFooterView::footer();
+    footer->setScrollView(tableView());
+    footer->setBeginRefreshingBlock(pf::weakBind(self<QNVRefreshTableVC>(), [](QNVRefreshTableVC& list, RefreshBaseView& band) {
+        if (!list.mayStart(band)) {
+            band.endRefreshing();
+            return;
+        }
+        list.beginRefreshing(band);
+    }));
+    keepFooterBelowHeader();
+}
+
+void QNVRefreshTableVC::keepFooterBelowHeader()
+{
+    // The bands take the table's insets at their first layout, and the header's first load
+    // starts there and widens the top inset: the footer must take them before it does.
+    if (header && footer)
+        if (auto table = tableView())
+            table->insertSubviewBelow(footer, header);
+}
+
+void QNVRefreshTableVC::willDisplayCell(pf::TableView&, pf::TableViewCell& cell, const pf::IndexPath&)
+{
+    cell.setSeparatorInset({});
+    cell.setLayoutMargins({});
+    cell.setPreservesSuperviewLayoutMargins(false);
+}
+
+std::string QNVRefreshTableVC::pageBegin(std::size_t rowsHeld) const
+{
+    return isPullDownRefreshing ? "0" : std::to_string(rowsHeld);
+}
+
+void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
+                                    const std::string& rowsKey, const std::string& cacheKey, PageRows apply)
+{
+    auto band = view.weakSelf<RefreshBaseView>();
+    NetRequest().urlStr(action, parameters,
+                        [weak = weakSelf<QNVRefreshTableVC>(), band, rowsKey, cacheKey,
+                         apply = std::move(apply)](const pf::Json& reply) {
+                            auto list = weak.lock();
+                            if (!list)
+                                return;
+                            auto view = band.lock();
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                if (view) {
+                                    if (pf::json::intValue(reply, "not_have") == 1)
+                                        view->noHaveMoreData();
+                                    else
+                                        view->loadingDataFail();
+                                }
+                                return;
+                            }
+                            if (view)
+                                view->endRefreshing();
+                            const pf::Json* found = pf::json::find(reply, rowsKey);
+                            const pf::Json rows = found && found->is_array() ? *found : pf::Json::array();
+                            const bool replace = list->isPullDownRefreshing;
+                            if (replace && !rows.empty())
+                                QNVUrlCacher().insertUrlStr(cacheKey, reply);
+                            list->isPullDownRefreshing = false;
+                            if (apply)
+                                apply(rows, replace);
+                            if (auto table = list->tableView())
+                                table->reloadData();
+                        });
+}
+
+pf::Json QNVRefreshTableVC::cachedRows(const std::string& cacheKey, const std::string& rowsKey)
+{
+    auto stored = QNVUrlCacher().queryByUrlStr(cacheKey);
+    if (!stored)
+        return pf::Json::array();
+    const pf::Json* rows = pf::json::find(*stored, rowsKey);
+    return rows && rows->is_array() ? *rows : pf::Json::array();
+}

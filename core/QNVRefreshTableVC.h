@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewController.h"
+
+class RefreshBaseView;
+class RefreshHeaderView;
+class RefreshFooterView;
+
+// The base of the paged lists: a table with the pull-down header and the pull-up footer, both
+// funnelled into one hook (`beginRefreshing`), and a mark that tells a pull-down (replace the
+// rows) from a pull-up (append them). A list is then a data source, a cell and its request.
+//
+// A subclass calls `addHeader` (the first page loads at once) and usually `addFooter` in its
+// `viewDidLoad`, after this one; its `beginRefreshing` sends the page request, most simply
+// through `requestPage`, which also ends the band and keeps the first page in the reply cache.
+class QNVRefreshTableVC : public pf::TableViewController {
+public:
+    static std::shared_ptr<QNVRefreshTableVC> create();
+    ~QNVRefreshTableVC() override;
+
+    std::shared_ptr<RefreshHeaderView> header;
+    std::shared_ptr<RefreshFooterView> footer;
+    // Set whenever the header starts; cleared by the subclass once a page has replaced its rows.
+    bool isPullDownRefreshing = false;
+
+    void viewDidLoad() override;
+    void addHeader();
+    void addFooter();
+    // The hook: `view` (the header or the footer) started; the subclass sends its request.
+    virtual void beginRefreshing(RefreshBaseView& view) {}
+
+    // The page request of the usual list. `begin` for it: "0" for a pull-down, else the rows
+    // held.
+    std::string pageBegin(std::size_t rowsHeld) const;
+    // What a list does with a page: `replace` when it is the first page of a pull-down.
+    using PageRows = std::function<void(const pf::Json& rows, bool replace)>;
+    // Sends `parameters` to `action` for the band `view` and, on a reply whose "ret" is not 0,
+    // ends the band, stores the whole reply under `cacheKey` when it is a pull-down whose
+    // `rowsKey` array is not empty, clears the pull-down mark, hands the rows on and reloads
+    // the table. Otherwise the band shows "没有更多" ("not_have" 1) or the failure text, and
+    // rows and mark stay. A failed transfer counts as a failed reply.
+    void requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
+                     const std::string& rowsKey, const std::string& cacheKey, PageRows apply);
+    // The rows array of the reply stored under `cacheKey` (empty when none is stored).
+    static pf::Json cachedRows(const std::string& cacheKey, const std::string& rowsKey);
+
+    // pf::TableViewDataSource / pf::TableViewDelegate
+    int numberOfSectionsInTableView(pf::TableView& tableView) override { return 1; }
+    int numberOfRowsInSection(pf::TableView& tableView, int section) override { return 0; }
+    void willDisplayCell(pf::TableView& tableView, pf::TableViewCell& cell, const pf::IndexPath& indexPath) override;
+
+protected:
+    QNVRefreshTableVC() = default;
+
+private:
+    // Whether `view` may start now: one page request at a time per list, so a pull-up during
+    // a pull-down (or the reverse) ends at once and asks nothing.
+    bool mayStart(RefreshBaseView& view) const;
+    void keepFooterBelowHeader();
+};

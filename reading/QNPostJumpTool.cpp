@@ -1,0 +1,112 @@
+#include "reading/QNPostJumpTool.h"
+
+#include "core/Screens.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "reading/QNCoreTextRegularMatch.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string portalPrefix(const char* kind)
+{
+    return "http://" + QNCoreTextRegularMatch::portalHost() + "/bbs/" +
+           pf::Bundle::main().string("app_kind").value_or("") + "/" + kind + "/";
+}
+
+void pushHidingBottomBar(const std::shared_ptr<pf::ViewController>& screen, const std::shared_ptr<pf::ViewController>& vc)
+{
+    auto navigation = vc ? vc->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    screen->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(screen, true);
+}
+
+// The id that follows a portal prefix: its leading digits, when it has two characters or more.
+std::optional<std::string> portalId(const std::string& url, const std::string& prefix)
+{
+    const std::string rest = url.substr(prefix.size());
+    if (pf::utf16::length(rest) < 2)
+        return std::nullopt;
+    return std::to_string(pf::json::intValue(pf::Json(rest)));
+}
+
+}  // namespace
+
+std::string QNPostJumpTool::channelPrefix()
+{
+    return portalPrefix("channel");
+}
+
+std::string QNPostJumpTool::postPrefix()
+{
+    return portalPrefix("post");
+}
+
+void QNPostJumpTool::intoPage(const std::string& postId, std::int64_t index, const std::any& delegate,
+                              const std::shared_ptr<pf::ViewController>& vc, const std::string& urlStr)
+{
+    if (startsWith(urlStr, "http"))
+        intoWebPage(urlStr, vc);
+    else
+        intoPostPage(postId, index, delegate, vc);
+}
+
+void QNPostJumpTool::intoPostPage(const std::string& postId, std::int64_t index, const std::any& delegate,
+                                  const std::shared_ptr<pf::ViewController>& vc)
+{
+    ScreenArgs args(pf::Json{{"postId", postId}, {"index", index}, {"title", YTLocalizable::localized("查看话题")}});
+    if (delegate.has_value())
+        args.with("delegate", delegate);
+    auto page = Screens::make("PostViewController", args);
+    page->setTitle(YTLocalizable::localized("查看话题"));
+    pushHidingBottomBar(page, vc);
+}
+
+void QNPostJumpTool::intoWebPage(const std::string& urlStr, const std::shared_ptr<pf::ViewController>& vc)
+{
+    pushHidingBottomBar(Screens::make("QNSuperCSTabJumpVC", pf::Json{{"urlStr", urlStr}}), vc);
+}
+
+QNPostJumpTool::AdTarget QNPostJumpTool::adTargetForUrlStr(const std::string& urlStr)
+{
+    // A portal link that names no channel or topic opens nothing rather than the bare page.
+    for (auto [prefix, kind] : {std::pair{channelPrefix(), AdTarget::Channel}, std::pair{postPrefix(), AdTarget::Post}}) {
+        if (!startsWith(urlStr, prefix))
+            continue;
+        auto id = portalId(urlStr, prefix);
+        return id ? AdTarget{kind, *id} : AdTarget{};
+    }
+    if (startsWith(urlStr, "http"))
+        return {AdTarget::Web, urlStr};
+    return {};
+}
+
+bool QNPostJumpTool::intoAdPageWithUrlStr(const std::string& urlStr, const std::shared_ptr<pf::ViewController>& vc)
+{
+    if (!vc)
+        return false;
+    const AdTarget target = adTargetForUrlStr(urlStr);
+    switch (target.kind) {
+    case AdTarget::Channel:
+        return Screens::present("PindaoIndexViewController", pf::Json{{"pindaoId", target.value}}, vc) != nullptr;
+    case AdTarget::Post:
+        return Screens::present("PostViewController",
+                                pf::Json{{"postId", target.value}, {"title", YTLocalizable::localized("查看话题")}},
+                                vc) != nullptr;
+    case AdTarget::Web:
+        return Screens::present("QNSuperCSTabJumpVC", pf::Json{{"urlStr", target.value}}, vc) != nullptr;
+    case AdTarget::None:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,98 @@
+#include "reading/ReplyManagerView.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
+
+std::shared_ptr<ReplyManagerView> ReplyManagerView::initWithButtonTitles(
+    std::vector<std::string> titles, const std::weak_ptr<ReplyManagerViewDelegate>& delegate, pf::Point origin)
+{
+    std::shared_ptr<ReplyManagerView> menu(new ReplyManagerView());
+    menu->titles = std::move(titles);
+    menu->delegate = delegate;
+    menu->viewOringin = origin;
+    menu->build();
+    return menu;
+}
+
+void ReplyManagerView::build()
+{
+    const double count = static_cast<double>(titles.size());
+    auto panel = pf::View::create({0, 0, kButtonWidth * count, kButtonHeight});
+    auto divider = pf::Image::named("评论操作的分割线_查看话题.png");
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string& title = titles[i];
+        auto button = pf::Button::create({kButtonWidth * static_cast<double>(i), 0, kButtonWidth, kButtonHeight});
+        button->setTag(static_cast<int>(i));
+        // Icons are found by the title as shown; a title without pictures shows none.
+        button->setImage(pf::Image::named(title + "评论_查看话题.png"), pf::ControlState::Normal);
+        button->setImage(pf::Image::named(title + "评论_查看话题_h.png"), pf::ControlState::Highlighted);
+        button->setTitle(title, pf::ControlState::Normal);
+        button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+        button->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
+        button->setTitleColor(pf::Color::lightGray(), pf::ControlState::Highlighted);
+        button->setTitleEdgeInsets({0, 10, 0, 0});
+        button->setBackgroundImage(pf::Image::named("评论操作的背景_查看话题.png"), pf::ControlState::Normal);
+        button->setBackgroundImage(pf::Image::named("评论操作的背景_查看话题_h.png"), pf::ControlState::Highlighted);
+        if (i + 1 < titles.size()) {
+            auto line = pf::ImageView::create(divider);
+            line->setFrame({kButtonWidth - 1, 9, 1, kButtonHeight});
+            button->addSubview(line);
+        }
+        button->addTarget(pf::weakBind(self<ReplyManagerView>(),
+                                       [](ReplyManagerView& menu, pf::Control& sender) {
+                                           const auto index = static_cast<std::size_t>(sender.tag());
+                                           if (index < menu.titles.size())
+                                               menu.chooseTitle(menu.titles[index]);
+                                       }),
+                          pf::ControlEvent::TouchUpInside);
+        panel->addSubview(button);
+    }
+    setPanel(panel);
+}
+
+pf::Rect ReplyManagerView::containerFrame() const
+{
+    const pf::Size size = view->bounds().size;
+    const pf::Rect frame{viewOringin.x - size.width, viewOringin.y, size.width, size.height};
+    pf::Log::debug("bgview frame {{%g, %g}, {%g, %g}}", frame.origin.x, frame.origin.y, frame.size.width,
+                   frame.size.height);
+    return frame;
+}
+
+pf::Point ReplyManagerView::panelStart() const
+{
+    return {view->bounds().size.width, 0};
+}
+
+pf::Color ReplyManagerView::backdropColor() const
+{
+    return pf::Color::clear();
+}
+
+unsigned ReplyManagerView::backdropEvents() const
+{
+    return pf::ControlEvent::TouchUpInside | pf::ControlEvent::TouchUpOutside;
+}
+
+void ReplyManagerView::decoratePanel()
+{
+    view->setCornerRadius(3);
+    view->setBorderColor(pf::Color::gray());
+    view->setBorderWidth(0.5);
+    view->setClipsToBounds(true);
+}
+
+bool ReplyManagerView::report(const std::string& title)
+{
+    auto target = delegate.lock();
+    if (!target)
+        return false;
+    target->replyManagerView(*this, title);
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reading/ManagerMenuView.h"
+
+class ReplyManagerView;
+
+class ReplyManagerViewDelegate {
+public:
+    virtual ~ReplyManagerViewDelegate() = default;
+    virtual void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) {}
+};
+
+// A horizontal bar of buttons (icon and title) that slides in from the right with its top-right
+// corner at `viewOringin`: the actions of one reply or one list topic.
+class ReplyManagerView : public ManagerMenuView {
+public:
+    static constexpr double kButtonWidth = 70;
+    static constexpr double kButtonHeight = 32;
+
+    static std::shared_ptr<ReplyManagerView> initWithButtonTitles(std::vector<std::string> titles,
+                                                                  const std::weak_ptr<ReplyManagerViewDelegate>& delegate,
+                                                                  pf::Point origin);
+
+    std::vector<std::string> titles;
+    std::weak_ptr<ReplyManagerViewDelegate> delegate;
+    pf::Point viewOringin;
+
+protected:
+    ReplyManagerView() = default;
+    pf::Rect containerFrame() const override;
+    pf::Point panelStart() const override;
+    pf::Color backdropColor() const override;
+    unsigned backdropEvents() const override;
+    void decoratePanel() override;
+    bool report(const std::string& title) override;
+
+private:
+    void build();
+};

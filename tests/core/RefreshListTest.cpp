@@ -1,0 +1,376 @@
+// The paged list base with its pull-down header and pull-up footer, driven by real drags on the
+// manual clock against the fixture server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ApiUrl.h"
+#include "core/QNVRefreshTableVC.h"
+#include "core/QNVUrlCacher.h"
+#include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/ListTest.h"
+#include "tests/support/UITest.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+constexpr const char* kAction = "lbbs/test_list";
+constexpr const char* kCacheKey = "lbbs/test_list#id:7";
+
+// A list as the home lists write theirs: a data source, a cell and a request.
+class PageList : public QNVRefreshTableVC {
+public:
+    static std::shared_ptr<PageList> create() { return std::shared_ptr<PageList>(new PageList()); }
+    std::vector<std::string> rows;
+    bool withFooter = true;
+
+    void viewDidLoad() override
+    {
+        QNVRefreshTableVC::viewDidLoad();
+        addHeader();
+        if (withFooter)
+            addFooter();
+    }
+    void beginRefreshing(RefreshBaseView& view) override
+    {
+        requestPage(view, kAction, Json{{"id", "7"}, {"begin", pageBegin(rows.size())}, {"plen", "15"}}, "list",
+                    kCacheKey, [this](const Json& page, bool replace) {
+                        if (replace)
+                            rows.clear();
+                        for (const auto& item : page)
+                            rows.push_back(pf::json::text(item, "title").value_or(""));
+                    });
+    }
+    int numberOfRowsInSection(pf::TableView&, int) override { return static_cast<int>(rows.size()); }
+    std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, const pf::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell)
+            cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(rows.at(path.row));
+        return cell;
+    }
+
+protected:
+    PageList() = default;
+};
+
+Json page(int from, int count)
+{
+    Json list = Json::array();
+    for (int i = from; i < from + count; ++i)
+        list.push_back({{"title", "话题 " + std::to_string(i)}});
+    return {{"ret", 1}, {"list", list}};
+}
+
+class RefreshListTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        ApiUrl::setServerRoot(server.baseUrl());
+        server.onAction(kAction, [](const FixtureRequest& request) {
+            return FixtureReply::json(page(std::stoi(request.param("begin")), 15));
+        });
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        UITest::TearDown();
+    }
+
+    // Lets the replies in flight arrive, without moving the clock.
+    void waitForReplies()
+    {
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
+        pf::RunLoop::main().runUntilIdle();
+    }
+    std::shared_ptr<PageList> showList(bool withFooter = true)
+    {
+        auto list = PageList::create();
+        list->withFooter = withFooter;
+        show(list);
+        waitForReplies();
+        pf::test::settle();
+        return list;
+    }
+    std::vector<std::string> begins() const
+    {
+        std::vector<std::string> out;
+        for (const auto& request : server.requestsForAction(kAction))
+            out.push_back(request.param("begin"));
+        return out;
+    }
+    // A finger that pulls the list down until its top is `distance` points below where it rests,
+    // rests and lets go.
+    void pullDown(double distance)
+    {
+        auto table = std::dynamic_pointer_cast<pf::TableView>(window->rootViewController()->view());
+        const double travel = distance + table->contentOffset().y + table->contentInset().top;
+        pf::test::dragAlong(*window, pf::test::linePath({160, 100}, {160, 100 + travel}, 20), 1.0 / 60, 0.2);
+        letGo();
+    }
+    // One frame after the finger left: the list starts springing back, and a band that was
+    // pulled far enough starts loading.
+    static void letGo() { pf::test::advance(1.0 / 60); }
+    // Pulls the list up until its end is `distance` points above the bottom of the screen.
+    void pullUp(const PageList& list, double distance)
+    {
+        auto table = const_cast<PageList&>(list).tableView();
+        const double overflow = std::max(0.0, table->contentSize().height - table->bounds().size.height +
+                                                  table->contentInset().bottom);
+        const double travel = overflow - table->contentOffset().y + distance;
+        pf::test::dragAlong(*window, pf::test::linePath({160, 520}, {160, 520 - travel}, 20), 1.0 / 60, 0.2);
+        letGo();
+    }
+    static std::string status(const RefreshBaseView& band) { return band.statusLabel()->text(); }
+
+    pf::test::FixtureServer server;
+};
+
+TEST_F(RefreshListTest, SetUpLoadsTheFirstPageAndTheHeaderReturnsToIdle)
+{
+    auto list = showList();
+    EXPECT_EQ(begins(), std::vector<std::string>{"0"});
+    ASSERT_EQ(list->rows.size(), 15u);
+    EXPECT_EQ(list->rows.front(), "话题 0");
+    EXPECT_FALSE(list->isPullDownRefreshing);
+    EXPECT_EQ(list->header->state(), RefreshBaseView::Normal);
+    EXPECT_EQ(status(*list->header), "下拉刷新");
+    EXPECT_EQ(status(*list->footer), "上拉加载更多");
+    // Back on the first row, with the band's room given back.
+    auto table = list->tableView();
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    // The band hangs above the content, the footer right below it.
+    EXPECT_EQ(list->header->frame(), (pf::Rect{0, -64, 320, 64}));
+    EXPECT_EQ(list->footer->frame(), (pf::Rect{0, table->contentSize().height, 320, 64}));
+    EXPECT_TRUE(pf::test::isOnScreen(*table->cellForRowAtIndexPath({0, 0})));
+}
+
+TEST_F(RefreshListTest, APullDownCountsOnlyPastSixtyFourPoints)
+{
+    struct Case {
+        double distance;
+        bool loads;
+    };
+    for (const Case& c : {Case{64.0, false}, Case{64.5, true}}) {
+        SCOPED_TRACE(c.distance);
+        server.clearLog();
+        auto list = showList();
+        server.clearLog();
+        std::vector<int> states;
+        list->header->setRefreshStateChangeBlock([&](RefreshBaseView&, int state) { states.push_back(state); });
+        pullDown(c.distance);
+        waitForReplies();
+        pf::test::settle();
+        EXPECT_EQ(begins(), c.loads ? std::vector<std::string>{"0"} : std::vector<std::string>{});
+        EXPECT_EQ(states, c.loads ? (std::vector<int>{1, 3}) : std::vector<int>{});
+        EXPECT_EQ(list->rows.size(), 15u) << "a pull-down replaces the rows";
+        EXPECT_EQ(list->header->state(), RefreshBaseView::Normal);
+        EXPECT_EQ(list->tableView()->contentOffset().y, 0);
+    }
+}
+
+TEST_F(RefreshListTest, DraggingBackAndForthAcrossTheThresholdFlipsTheState)
+{
+    auto list = showList();
+    std::vector<int> states;
+    std::vector<std::string> texts;
+    list->header->setRefreshStateChangeBlock([&](RefreshBaseView& band, int state) {
+        states.push_back(state);
+        texts.push_back(status(band));
+    });
+    pf::test::drag({{160, 100}, {160, 180}, {160, 150}, {160, 190}}, false);
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"释放更新", "下拉刷新", "释放更新"}));
+    pf::test::release();
+    pf::test::settle();
+    EXPECT_EQ(states.back(), 3);
+    waitForReplies();
+    pf::test::settle();
+}
+
+TEST_F(RefreshListTest, APullUpAsksForTheRowsAfterThoseHeldAndKeepsTheListStill)
+{
+    auto list = showList();
+    auto table = list->tableView();
+    pullUp(*list, 64.5);
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Refreshing);
+    EXPECT_EQ(status(*list->footer), "加载中...");
+    EXPECT_EQ(table->contentInset().bottom, 64) << "the band stays in sight while loading";
+    waitForReplies();
+    EXPECT_EQ(begins(), (std::vector<std::string>{"0", "15"}));
+    ASSERT_EQ(list->rows.size(), 30u);
+    EXPECT_EQ(list->rows[15], "话题 15");
+    const double offset = table->contentOffset().y;
+    pf::test::advance(0.29);
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Refreshing);
+    pf::test::advance(0.02);
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Normal);
+    EXPECT_EQ(status(*list->footer), "上拉加载更多");
+    EXPECT_EQ(table->contentInset().bottom, 0);
+    EXPECT_EQ(table->contentOffset().y, offset) << "new rows came: the list does not move";
+    EXPECT_EQ(list->footer->frame().origin.y, table->contentSize().height);
+
+    // Exactly 64 points past the end does not load.
+    pf::test::settle();
+    server.clearLog();
+    pullUp(*list, 64.0);
+    pf::test::settle();
+    EXPECT_TRUE(begins().empty());
+}
+
+TEST_F(RefreshListTest, NoMoreRowsShowsItsTextForItsTimeThenReturnsToIdle)
+{
+    auto list = showList();
+    server.onAction(kAction, FixtureReply::json({{"ret", 0}, {"not_have", 1}, {"msg", ""}}));
+    pullUp(*list, 80);
+    waitForReplies();
+    EXPECT_EQ(status(*list->footer), "没有更多");
+    EXPECT_FALSE(pf::test::isOnScreen(*list->footer->activityView()));
+    pf::test::advance(1.29);
+    EXPECT_EQ(status(*list->footer), "没有更多");
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Refreshing);
+    pf::test::advance(0.02);
+    EXPECT_EQ(status(*list->footer), "上拉加载更多");
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Normal);
+    EXPECT_EQ(list->rows.size(), 15u);
+    pf::test::settle();
+    EXPECT_EQ(list->tableView()->contentOffset().y,
+              list->tableView()->contentSize().height - list->tableView()->bounds().size.height)
+        << "no rows came: the list slides back to its end";
+}
+
+TEST_F(RefreshListTest, AFailedLoadShowsTheFailureTextAndKeepsRowsAndMark)
+{
+    struct Case {
+        const char* name;
+        std::function<void(pf::test::FixtureServer&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"empty reply", [](auto& s) { s.onAction(kAction, FixtureReply::json(Json::object())); }},
+        {"ret 0, not_have 0", [](auto& s) { s.onAction(kAction, FixtureReply::json({{"ret", 0}, {"not_have", 0}})); }},
+        {"not JSON", [](auto& s) { s.onAction(kAction, FixtureReply::text("<html>busy</html>")); }},
+        {"server gone", [](auto& s) { s.refuseConnections(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.acceptConnections();
+        server.onAction(kAction, [](const FixtureRequest& r) { return FixtureReply::json(page(std::stoi(r.param("begin")), 15)); });
+        auto list = showList();
+        c.arrange(server);
+        pullDown(80);
+        waitForReplies();
+        EXPECT_EQ(status(*list->header), "加载失败,请检查网络");
+        EXPECT_TRUE(list->isPullDownRefreshing) << "the next request asks for the first page again";
+        EXPECT_EQ(list->rows.size(), 15u);
+        pf::test::advance(1.0);
+        pf::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(list->header->state(), RefreshBaseView::Normal) << "never stuck loading";
+        EXPECT_EQ(status(*list->header), "下拉刷新");
+        pf::test::settle();
+    }
+}
+
+TEST_F(RefreshListTest, APullDownReplacesTheRowsAndCachesOnlyARealFirstPage)
+{
+    auto list = showList();
+    ASSERT_TRUE(QNVUrlCacher().queryByUrlStr(kCacheKey));
+    EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").size(), 15u);
+    pullUp(*list, 80);
+    waitForReplies();
+    pf::test::settle();
+    ASSERT_EQ(list->rows.size(), 30u);
+    EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").at(0)["title"], "话题 0") << "a later page is not cached";
+
+    server.onAction(kAction, FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    pullDown(80);
+    waitForReplies();
+    pf::test::settle();
+    EXPECT_TRUE(list->rows.empty()) << "a successful pull-down empties the list";
+    EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").size(), 15u) << "an empty page keeps the stored one";
+
+    server.onAction(kAction, FixtureReply::json(page(100, 3)));
+    pullDown(80);
+    waitForReplies();
+    pf::test::settle();
+    EXPECT_EQ(list->rows, (std::vector<std::string>{"话题 100", "话题 101", "话题 102"}));
+    EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").size(), 3u);
+}
+
+TEST_F(RefreshListTest, APullUpDuringAPullDownSendsNothingAndAddsNoSecondCopy)
+{
+    auto list = showList();
+    server.setDefaultDelay(1.0);
+    pullDown(80);
+    ASSERT_EQ(list->header->state(), RefreshBaseView::Refreshing);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return begins().size() == 2; }));
+    pullUp(*list, 80);
+    EXPECT_EQ(begins().size(), 2u) << "one page request in flight per list";
+    pf::test::advance(0.31);
+    EXPECT_EQ(list->footer->state(), RefreshBaseView::Normal);
+    waitForReplies();
+    pf::test::settle();
+    EXPECT_EQ(begins(), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(list->rows.size(), 15u);
+}
+
+TEST_F(RefreshListTest, AListWithOnlyAHeaderNeverPages)
+{
+    auto list = showList(false);
+    EXPECT_FALSE(list->footer);
+    pullUp(*list, 120);
+    pf::test::settle();
+    EXPECT_EQ(begins(), std::vector<std::string>{"0"});
+}
+
+TEST_F(RefreshListTest, AShortListPutsTheFooterAtTheBottomOfTheScreen)
+{
+    server.onAction(kAction, FixtureReply::json(page(0, 3)));
+    auto list = showList();
+    auto table = list->tableView();
+    EXPECT_EQ(list->footer->frame().origin.y, table->bounds().size.height);
+    server.clearLog();
+    pf::test::dragAlong(*window, pf::test::linePath({160, 400}, {160, 330}), 1.0 / 60, 0.2);
+    letGo();
+    EXPECT_EQ(table->contentInset().bottom, 64 + (table->bounds().size.height - table->contentSize().height));
+    waitForReplies();
+    EXPECT_EQ(begins(), std::vector<std::string>{"3"});
+    pf::test::settle();
+    EXPECT_EQ(list->rows.size(), 6u);
+}
+
+TEST_F(RefreshListTest, TheBandIsAlways64PointsHighAndLetsGoOfItsListWhenRemoved)
+{
+    auto table = pf::TableView::create(pf::screenBounds());
+    auto footer = RefreshFooterView::footer();
+    footer->setScrollView(table);
+    footer->setFrame({0, 0, 320, 10});
+    EXPECT_EQ(footer->frame().size.height, 64);
+    EXPECT_EQ(footer->statusLabel()->center(), (pf::Point{160, 32}));
+    footer->removeFromSuperview();
+    EXPECT_FALSE(footer->scrollView());
+    footer->free();
+    table->setContentOffset({0, 500});  // nobody listens any more
+    EXPECT_EQ(footer->state(), RefreshBaseView::Normal);
+
+    // An end text on an idle band stays until the next change.
+    footer->loadingDataFail();
+    pf::test::advance(2);
+    EXPECT_EQ(footer->statusLabel()->text(), "加载失败,请检查网络");
+}
+
+}  // namespace
