@@ -1,13 +1,18 @@
 #include "home/HomeScreens.h"
 
 #include "core/Screens.h"
-#include "platform/ui/NavigationController.h"
+#include "home/HotNavigationController.h"
 
 void installHomeScreens()
 {
     // The home tab is a navigation controller of its own.
-    Screens::add("HotNavigationController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        return pf::NavigationController::create(PlaceholderViewController::create("HotNavigationController", args));
-    });
+    Screens::add("HotNavigationController",
+                 [](const ScreenArgs&) -> std::shared_ptr<pf::ViewController> { return HotNavigationController::create(); });
+    // The home tab's pages, by home tab id; the lists land on the paged-list base.
+    Screens::addPlaceholder("HotDotPindaoTableVC");
+    Screens::addPlaceholder("HotNewInteractionTableVC");
+    Screens::addPlaceholder("HotActivityPindaoTableVC2");
+    Screens::addPlaceholder("HotPhotoPindaoTableVC");
+    Screens::addPlaceholder("HotGeneralPindaoTableVC");
     Screens::addPlaceholder("QNWaterfallVC");
 }

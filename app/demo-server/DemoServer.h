@@ -102,3 +102,4 @@ void registerCoreActions(DemoServer& demo);
 void registerShellActions(DemoServer& demo);
 void registerMediaActions(DemoServer& demo);
 void registerTopicActions(DemoServer& demo);
+void registerHomeActions(DemoServer& demo);

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
         registerShellActions(demo);
         registerMediaActions(demo);
         registerTopicActions(demo);
+        registerHomeActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;

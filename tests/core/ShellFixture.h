@@ -41,6 +41,8 @@ inline Json settingsWith(const Json& tabs, std::vector<Json> more = {})
     Json list = Json::array();
     list.push_back({{"key", "themecolor"}, {"setting", R"({"color":"#2E8BC0"})"}});
     list.push_back({{"key", "tabs"}, {"setting", Json{{"tabs", tabs}}.dump()}});
+    // The home tab names its pages from this; without it the home greets with a notice.
+    list.push_back({{"key", "navigation"}, {"setting", R"([{"kind_id":1,"kind":"热点"}])"}});
     for (auto& item : more)
         list.push_back(std::move(item));
     return {{"ret", 1}, {"app_status", 0}, {"list", list}};
