@@ -81,3 +81,4 @@ private:
 // Each file that answers actions registers them with one of these.
 void registerCoreActions(DemoServer& demo);
 void registerShellActions(DemoServer& demo);
+void registerReadingActions(DemoServer& demo);
