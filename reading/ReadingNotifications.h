@@ -14,3 +14,13 @@ inline constexpr const char* kAudioPlayerFinishedKey = "finished";        // end
 inline constexpr const char* kLostMicroPhoneNotification = "lostMicroPhone";
 inline constexpr const char* kPluggInMicrophoneNotification = "pluggInMicrophone";
 inline constexpr const char* kUnpluggingHeadsetNotification = "ununpluggingHeadse";
+
+namespace reading {
+
+// A picture of a topic page was tapped: open the picture viewer. Sent by the page whose views
+// hold the picture (the notification's sender); userInfo: kImgUrlStrs, kIndex.
+inline constexpr const char* kClickedPostImage = "clickedPostImage";
+inline constexpr const char* kImgUrlStrs = "imgUrlStrs";
+inline constexpr const char* kIndex = "index";
+
+}  // namespace reading

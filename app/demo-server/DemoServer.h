@@ -103,3 +103,4 @@ void registerShellActions(DemoServer& demo);
 void registerMediaActions(DemoServer& demo);
 void registerTopicActions(DemoServer& demo);
 void registerHomeActions(DemoServer& demo);
+void registerReadingActions(DemoServer& demo);

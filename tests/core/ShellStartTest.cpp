@@ -33,6 +33,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "reading/PostViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/core/ShellFixture.h"
 #include "tests/support/UITest.h"
@@ -382,10 +383,9 @@ TEST_F(ShellStartTest, TheLaunchNotificationsTopicOpensOnceAfterTwoSeconds)
     EXPECT_EQ(tabFrame()->presentedViewController(), nullptr);
     pf::test::advance(0.1);
     pf::test::settle();
-    auto page = presentedScreen<PlaceholderViewController>(*tabFrame());
+    auto page = presentedScreen<PostViewController>(*tabFrame());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->screenClassName(), "PostViewController");
-    EXPECT_EQ(page->args().text("postId"), "123");
+    EXPECT_EQ(page->postID, "123");
 
     // A rebuild for a new language does not open it again.
     app->toRootViewControllerWithIsGotoAd(false);

@@ -1,0 +1,363 @@
+// The topic page against the fixture server: what it asks, how it lays out the topic, its
+// likers and its flat reply list, how it pages, and what it reports and records.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "core/ApiUrl.h"
+#include "core/Screens.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "reading/PostViewController.h"
+#include "reading/PostVisitorsCell.h"
+#include "reading/QNCoreTextView.h"
+#include "reading/QNVoiceClipView.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UITest.h"
+#include "web/CSHistory.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+Json replyJson(int id, int layer, int subs)
+{
+    Json subList = Json::array();
+    for (int k = 1; k <= subs; ++k)
+        subList.push_back({{"sub_id", id * 10 + k}, {"uid", 7}, {"user_name", "小满"}, {"content", "同意[f001]"},
+                           {"reply_time", 1700000000 + k}});
+    return {{"reply_id", id},     {"uid", 5},         {"user_name", "湖畔"},       {"tx_id", 9},
+            {"content", "第" + std::to_string(layer) + "楼 电话13812345678"},
+            {"layer", layer},     {"praise_num", 2},  {"reply_time", 1700000000}, {"sub_list", subList}};
+}
+
+// `count` replies from `first`, reply i carrying i % 3 sub-replies.
+Json replies(int first, int count)
+{
+    Json list = Json::array();
+    for (int i = first; i < first + count; ++i)
+        list.push_back(replyJson(1000 + i, i + 1, i % 3));
+    return list;
+}
+
+Json topic123()
+{
+    return {{"ret", 1},
+            {"post_id", "123"},
+            {"subject", "周末湖边"},
+            {"content", "约起[f012]！\n[img:1001]\n[img:1002]\n[yy:77:3000]\n"},
+            {"img_list", {"1001", "1002"}},
+            {"img_wh", {{"w1001", 800}, {"h1001", 600}, {"w1002", 200}, {"h1002", 100}}},
+            {"user_name", "湖畔"},
+            {"uid", "5"},
+            {"kind", "湖畔闲话"},
+            {"kind_id", 101},
+            {"praise_num", 12},
+            {"reply_num", 30},
+            {"read_num", 356},
+            {"create_time", 1700000000},
+            {"pm", 1},
+            {"praise_users", "null"},
+            {"list", replies(0, 10)}};
+}
+
+class CountsDelegate : public PostViewControllerDelegate {
+public:
+    void postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post& post) override
+    {
+        reports.push_back({index, post.readNum, post.zan, post.replyNum});
+    }
+    std::vector<std::array<std::int64_t, 4>> reports;
+};
+
+class TopicPageTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        ApiUrl::setServerRoot(server.baseUrl());
+        server.onAction("lbbs/post_info2", [this](const FixtureRequest&) { return FixtureReply::json(topic); });
+        server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1},
+                                                                     {"size", 12},
+                                                                     {"list", Json::array({{{"img_id", 1}},
+                                                                                           {{"img_id", 2}},
+                                                                                           {{"img_id", 3}},
+                                                                                           {{"img_id", 4}},
+                                                                                           {{"img_id", 5}}})}}));
+        auto page = [this](bool reverse) {
+            return [this, reverse](const FixtureRequest& r) {
+                const int begin = std::stoi(r.param("begin"));
+                const int len = std::stoi(r.param("len"));
+                if (begin >= totalReplies)
+                    return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
+                Json list = replies(begin, std::min(len, totalReplies - begin));
+                if (reverse)
+                    for (auto& item : list)
+                        item["content"] = "倒序";
+                return FixtureReply::json({{"ret", 1}, {"list", list}});
+            };
+        };
+        server.onAction("lbbs/post_replys", page(false));
+        server.onAction("lbbs/post_last_replys", page(true));
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        UITest::TearDown();
+    }
+
+    std::shared_ptr<PostViewController> open(const std::string& postId = "123")
+    {
+        auto page = std::dynamic_pointer_cast<PostViewController>(
+            Screens::make("PostViewController", ScreenArgs(Json{{"postId", postId}, {"index", 4}})));
+        if (!nav) {
+            nav = pf::NavigationController::create(page);
+            show(nav);
+        } else {
+            nav->pushViewController(page, false);
+        }
+        return page;
+    }
+    bool loaded(const std::shared_ptr<PostViewController>& page)
+    {
+        return pf::RunLoop::main().runUntil([&] { return page->post && !page->praiseList.empty(); });
+    }
+    std::vector<FixtureRequest> requests(const std::string& action)
+    {
+        std::vector<FixtureRequest> out;
+        for (const auto& r : server.requests())
+            if (r.action() == action)
+                out.push_back(r);
+        return out;
+    }
+    bool waitForRequests(const std::string& action, std::size_t n)
+    {
+        return pf::RunLoop::main().runUntil([&] { return requests(action).size() >= n; });
+    }
+    // Group number and index within the group of every row.
+    static std::vector<std::pair<int, int>> ranges(const PostViewController& page)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& item : page.replyList)
+            out.push_back({static_cast<int>(item->range.location), static_cast<int>(item->range.length)});
+        return out;
+    }
+
+    pf::test::FixtureServer server;
+    Json topic = topic123();
+    int totalReplies = 23;
+    std::shared_ptr<pf::NavigationController> nav;
+};
+
+TEST_F(TopicPageTest, OpensTheTopicWithHeaderLikersAndTheFlatReplyList)
+{
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    ASSERT_TRUE(waitForRequests("lbbs/post_info2", 1));
+    const FixtureRequest info = requests("lbbs/post_info2")[0];
+    for (auto [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"post_id", "123"}, {"need_pm", "true"}, {"begin", "0"}, {"len", "10"}, {"need_flag", "true"}, {"need_imgs", "yes"}})
+        EXPECT_EQ(info.param(key), value) << key;
+    EXPECT_TRUE(info.findParam("uid") && info.findParam("gps_lng") && info.findParam("gps_lat") && info.findParam("addr"));
+    const FixtureRequest likers = requests("lbbs/bbs_praise_topN")[0];
+    EXPECT_EQ(likers.param("support_id"), "123");
+    EXPECT_EQ(likers.param("size"), "10");
+
+    // The cover is gone; the header is as high as its rule: content + title + 115.
+    EXPECT_EQ(page->maskView()->superview(), nullptr);
+    auto header = page->postView();
+    ASSERT_TRUE(header);
+    const double content = QNCoreTextView::heightFromRegularMatchArray(header->regularMatchArray);
+    EXPECT_DOUBLE_EQ(header->frame().size.height, content + QNPostView::getPostTitleHeightByPost(*page->post) + 115);
+    EXPECT_EQ(page->tableView()->tableHeaderView(), header);
+    EXPECT_EQ(header->timeLabel()->text().find("楼主  "), 0u);
+    EXPECT_EQ(header->browseBtn()->titleForState(pf::ControlState::Normal), "356");
+
+    // Ten replies with 0, 1, 2, 0, 1 ... sub-replies, numbered by group without gaps.
+    auto r = ranges(*page);
+    ASSERT_EQ(r.size(), 19u);
+    EXPECT_EQ(r[0], std::make_pair(0, 0));
+    EXPECT_EQ(r[1], std::make_pair(1, 0));
+    EXPECT_EQ(r[2], std::make_pair(1, 1));
+    EXPECT_EQ(r[3], std::make_pair(2, 0));
+    EXPECT_EQ(r[5], std::make_pair(2, 2));
+    EXPECT_EQ(r.back(), std::make_pair(9, 0));
+
+    // The likers row shows four avatars and the count.
+    auto table = page->tableView();
+    ASSERT_EQ(page->numberOfRowsInSection(*table, 0), 1);
+    EXPECT_EQ(page->heightForRowAtIndexPath(*table, pf::IndexPath::forRow(0, 0)), 50);
+    auto likersRow = std::dynamic_pointer_cast<PostVisitorsCell>(page->cellForRowAtIndexPath(*table, pf::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(likersRow);
+    likersRow->setFrame({0, 0, 320, 50});
+    likersRow->layoutSubviews();
+    EXPECT_EQ(likersRow->images.size(), 4u);
+    EXPECT_EQ(likersRow->zanLabel->frame().origin.x, 209);
+    EXPECT_EQ(likersRow->zanLabel->text(), "共12人赞过该帖");
+    EXPECT_EQ(page->zanView()->zanNum, 12);
+    EXPECT_EQ(page->zanView()->replyNum, 30);
+
+    // The reading history has the topic at its front.
+    Json history = CSHistory::getCSHistors();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(pf::json::intValue(history[0], "id"), 123);
+    EXPECT_EQ(pf::json::describe(history[0], "title"), "周末湖边");
+}
+
+TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder)
+{
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    page->requestReplys(true);
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", 1));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 19; }));
+    EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "10");
+    page->requestReplys(true);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 22; }));
+    EXPECT_EQ(requests("lbbs/post_replys")[1].param("begin"), "20");
+    page->requestReplys(true);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return page->footerState() == PostViewController::FooterState::NoMoreData; }));
+    EXPECT_EQ(requests("lbbs/post_replys")[2].param("begin"), "23");
+
+    page->toolBarBtnClicked(1);
+    EXPECT_EQ(page->replyList.back()->range.location, 22u);  // the old rows stay meanwhile
+    ASSERT_TRUE(waitForRequests("lbbs/post_last_replys", 1));
+    EXPECT_EQ(requests("lbbs/post_last_replys")[0].param("begin"), "0");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
+    EXPECT_EQ(page->replyList.back()->range.location, 9u);
+    EXPECT_EQ(*std::dynamic_pointer_cast<QNReply>(page->replyList[0])->content, "倒序");
+
+    // A reload puts the normal order back, so the footer continues the topic's own first page.
+    page->requestPostInfo();
+    ASSERT_TRUE(waitForRequests("lbbs/post_info2", 2));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->pullOrder; }));
+    page->requestReplys(true);
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", 4));
+    EXPECT_EQ(requests("lbbs/post_replys")[3].param("begin"), "10");
+}
+
+TEST_F(TopicPageTest, DeletingAGroupRenumbersAndACommentInsertsOnlyItsSubReply)
+{
+    topic["list"] = replies(0, 6);  // groups 0..5; reply i has i % 3 sub-replies
+    totalReplies = 5;
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    // Group 2 carries two sub-replies: its three rows go and the groups behind move up.
+    const auto group2 = *page->indexOfReplyWithID(1002);
+    page->removeReplyToReplyListWithIndex(group2);
+    auto r = ranges(*page);
+    EXPECT_EQ(r, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}}));
+    page->requestReplys(true);
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", 1));
+    EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "5");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return page->footerState() == PostViewController::FooterState::NoMoreData; }));
+
+    // Out of range does nothing.
+    page->removeReplyToReplyListWithIndex(99);
+    page->subReplySuccessWithIndex(-1, "x");
+    EXPECT_EQ(ranges(*page).size(), r.size());
+
+    // A comment on group 1: the refetch asks len 1 at its offset; only the last sub-reply of
+    // the answer goes in, right before the next group.
+    server.onAction("lbbs/post_replys", [](const FixtureRequest&) {
+        return FixtureReply::json({{"ret", 1}, {"list", Json::array({replyJson(1001, 2, 3)})}});
+    });
+    page->pullOrder = false;
+    page->subReplySuccessWithIndex(*page->indexOfReplyWithID(1001), "新评论");
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", 2));
+    const FixtureRequest refetch = requests("lbbs/post_replys")[1];
+    EXPECT_EQ(refetch.param("begin"), "1");
+    EXPECT_EQ(refetch.param("len"), "1");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.size() == r.size() + 1; }));
+    EXPECT_EQ(page->replyList[3]->range, (QNPost::Range{1, 3}));
+    EXPECT_EQ(page->replyList[4]->range, (QNPost::Range{2, 0}));
+}
+
+TEST_F(TopicPageTest, AFailedLoadToastsAndPopsAfterOneAndAHalfSeconds)
+{
+    auto below = open("1");
+    ASSERT_TRUE(loaded(below));
+    auto delegate = std::make_shared<CountsDelegate>();
+    topic = {{"ret", 0}, {"msg", "session_error"}};
+    auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
+        "PostViewController",
+        ScreenArgs(Json{{"postId", "9"}, {"index", 4}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitForRequests("lbbs/post_info2", 2));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
+        for (const auto& t : pf::ProgressHUD::shownTexts())
+            if (t == "原因:会话超时！请重试.")
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(page->maskView()->superview(), page->view());
+    pf::test::advance(1.4);
+    EXPECT_EQ(nav->topViewController(), page);
+    pf::test::advance(0.2);
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController(), below);
+    // Going away reported the counts to the list that opened it, with its row.
+    ASSERT_FALSE(delegate->reports.empty());
+    EXPECT_EQ(delegate->reports.back()[0], 4);
+}
+
+TEST_F(TopicPageTest, APictureTapOpensOneViewerFromThePageThatHoldsIt)
+{
+    auto lower = open("1");
+    ASSERT_TRUE(loaded(lower));
+    auto upper = open("2");
+    ASSERT_TRUE(loaded(upper));
+    int viewers = 0;
+    Screens::add("LookPictureVC", [&](const ScreenArgs& args) {
+        ++viewers;
+        EXPECT_EQ(args.values["index"], 0);
+        EXPECT_EQ(args.values["imgUrlStrs"].size(), 2u);
+        return pf::ViewController::create();
+    });
+    upper->clickedImageWithText(upper->post->content.value_or(""), "1001", *upper->post);
+    EXPECT_EQ(viewers, 1);
+    EXPECT_TRUE(nav->presentedViewController());
+}
+
+TEST_F(TopicPageTest, RendersTextFacesPicturesAndAVoiceClip)
+{
+    const std::string png = pf::Image::withColor(pf::Color::rgb255(200, 40, 40), {100, 75})->pngData();
+    server.onAction("comm/comm_img", [png](const FixtureRequest&) { return FixtureReply::text(png, "image/png"); });
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    auto header = page->postView();
+    auto first = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(header->contentTextView(), 1001));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return first->image() != nullptr; }));
+    pf::test::settle();
+    auto voices = pf::test::findViews<QNVoiceClipView>(header);
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0]->audioID(), 77);
+    EXPECT_EQ(voices[0]->lengthText(), "3″");
+    EXPECT_TRUE(pf::test::findViewWithTag(header->contentTextView(), 1001));
+    EXPECT_TRUE(pf::test::findViewWithTag(header->contentTextView(), 1002));
+    auto surface = pf::test::render(*window, 2);
+    ASSERT_TRUE(surface);
+    const char* keep = std::getenv("TOPIC_PNG");
+    EXPECT_TRUE(pf::renderViewToPNG(*window, keep ? keep : home->path() + "/topic.png", 2));
+    // The channel bar's grey right under the navigation bar, the bar's white at the bottom.
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), 600, (64 + 20) * 2), pf::Color::rgb255(242, 245, 247)));
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), 20, static_cast<int>(pf::kScreenHeight * 2) - 4),
+                                    pf::Color::white()));
+    // The middle of the first picture, in window pixels.
+    const pf::Point centre = first->convertPointToWindow(first->bounds().center());
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), static_cast<int>(centre.x * 2), static_cast<int>(centre.y * 2)),
+                                    pf::Color::rgb255(200, 40, 40)));
+}
+
+}  // namespace
