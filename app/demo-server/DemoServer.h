@@ -44,6 +44,8 @@ public:
     // Devices and sessions handed out: a new device id and the proof it presents for a session.
     std::string registerDevice(std::string& safeMd5Out);
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
+    // The proof that opens sessions for `udid` (also what a log-in hands its user).
+    std::string proofFor(const std::string& udid) const;
     // The request names a session this server handed out (its `s_id`).
     bool hasSession(const pf::test::FixtureRequest& request);
 
@@ -61,7 +63,6 @@ public:
     static pf::test::FixtureReply failure(const std::string& message);
 
 private:
-    std::string proofFor(const std::string& udid) const;
     void prepareCommunity();
 
     pf::test::FixtureServer server_;
@@ -81,3 +82,4 @@ private:
 // Each file that answers actions registers them with one of these.
 void registerCoreActions(DemoServer& demo);
 void registerShellActions(DemoServer& demo);
+void registerUserActions(DemoServer& demo);

@@ -88,6 +88,7 @@ int main(int argc, char** argv)
         DemoServer demo(port, data);
         registerCoreActions(demo);
         registerShellActions(demo);
+        registerUserActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;
