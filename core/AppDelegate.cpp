@@ -1,6 +1,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/ProcessState.h"
 
+#include "core/ApiUrl.h"
 #include "core/BuildSetting.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/MapWebService.h"
 #include "platform/services/SharingKit.h"
@@ -58,8 +60,30 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedDelegate()
     return current().lock();
 }
 
+namespace {
+
+// Log-in, registration and recovery send the password in the query: over plain http to any
+// other machine it crosses the network readable.
+void warnOfPlainHttp()
+{
+    const std::string base = ApiUrl::baseUrlStr();
+    if (!pf::hasPrefix(base, "http://"))
+        return;
+    std::string host = base.substr(7);
+    host = host.substr(0, host.find('/'));
+    const std::string name = host[0] == '[' ? host.substr(0, host.find(']') + 1) : host.substr(0, host.find(':'));
+    if (name == "localhost" || name == "[::1]" || pf::hasPrefix(name, "127."))
+        return;
+    pf::Log::warning("the community server %s is reached over plain http: passwords cross the network readable; "
+                     "a real community needs https",
+                     name.c_str());
+}
+
+}  // namespace
+
 bool AppDelegate::didFinishLaunchingWithOptions(const pf::Json& options)
 {
+    warnOfPlainHttp();
     current() = weak_from_this();
     // Tests install the screens themselves (and may have replaced some) before launching.
     if (!Screens::isInstalled())

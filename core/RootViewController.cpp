@@ -226,7 +226,7 @@ void RootViewController::viewDidAppear(bool animated)
 void RootViewController::clickBtn()
 {
     if (!VelmoUtil::isLogined()) {
-        Screens::present("LoginViewController", {}, shared());
+        Screens::perform("tologinWithVC", {}, shared());
         return;
     }
     auto screen = Screens::make("NewPostViewController");

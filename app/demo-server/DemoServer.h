@@ -55,6 +55,8 @@ public:
     // A device whose session was forgotten renews it, as after a restart of the server.
     std::string registerDevice(std::string& safeMd5Out);
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
+    // The proof that opens sessions for `udid` (also what a log-in hands its user).
+    std::string proofFor(const std::string& udid) const;
     // The request names a session this server handed out (its `s_id`).
     bool hasSession(const pf::test::FixtureRequest& request);
     // The user the request's session was opened for; none without a valid session. Actions
@@ -77,7 +79,6 @@ public:
     static pf::test::FixtureReply failure(const std::string& message);
 
 private:
-    std::string proofFor(const std::string& udid) const;
     void prepareCommunity();
 
     pf::test::FixtureServer server_;
@@ -104,3 +105,4 @@ void registerMediaActions(DemoServer& demo);
 void registerTopicActions(DemoServer& demo);
 void registerHomeActions(DemoServer& demo);
 void registerReadingActions(DemoServer& demo);
+void registerUserActions(DemoServer& demo);

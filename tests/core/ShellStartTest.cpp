@@ -37,6 +37,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/core/ShellFixture.h"
 #include "tests/support/UITest.h"
+#include "users/LoginViewController.h"
 
 using pf::Json;
 using pf::test::FixtureReply;
@@ -286,9 +287,9 @@ TEST_F(ShellStartTest, SignedOutTheCentreButtonOpensTheLogInScreen)
     launch();
     ASSERT_TRUE(pf::test::tap(tabFrame()->btn));
     pf::test::settle();
-    auto login = presentedScreen<PlaceholderViewController>(*tabFrame());
+    auto login = presentedScreen<LoginViewController>(*tabFrame());
     ASSERT_TRUE(login);
-    EXPECT_EQ(login->screenClassName(), "LoginViewController");
+    EXPECT_EQ(login->title(), "登录");
 }
 
 TEST_F(ShellStartTest, CachedChannelKindsCountBeforeTheRequestReturns)

@@ -1,0 +1,151 @@
+#include "core/MyMD5.h"
+#include "tests/users/UserTestSupport.h"
+#include "users/UpdateNameTableViewController.h"
+#include "users/UpdatePhoneTableViewController.h"
+#include "users/UpdatePwdTableViewController.h"
+
+namespace usertest {
+namespace {
+
+class AccountEditTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        ASSERT_TRUE(SQLDataBase().save({{"phone_uid", "10001"}, {"session_id", "sess-user"}, {"phone", "13900000001"},
+                                        {"user_name", "13900000001"}, {"img_id", "9101"}}));
+        server.onAction("c/mod_user_info", FixtureReply::json({{"ret", 1}}));
+        server.onAction("c/mod_user_pwd", FixtureReply::json({{"ret", 1}}));
+        server.onAction("sms/send_c_sms", FixtureReply::json({{"ret", 1}}));
+        profileTable = pf::TableView::create({{0, 0}, {320, 400}}, pf::TableViewStyle::Grouped);
+    }
+    template <class T>
+    std::shared_ptr<T> push(const std::string& name, pf::Json values = pf::Json::object())
+    {
+        auto screen = Screens::push(name, ScreenArgs(std::move(values)).with("mtableView", std::weak_ptr<pf::TableView>(profileTable)),
+                                    root, false);
+        pf::test::settle();
+        return std::dynamic_pointer_cast<T>(screen);
+    }
+    static std::shared_ptr<pf::TextField> fieldOf(pf::TableView& table, int section, int row, int tag)
+    {
+        auto cell = table.cellForRowAtIndexPath({section, row});
+        return cell ? std::dynamic_pointer_cast<pf::TextField>(pf::test::findViewWithTag(cell, tag)) : nullptr;
+    }
+    bool save()
+    {
+        const auto before = server.requestCount();
+        if (!pf::test::tapText("保存"))
+            return false;
+        return waitFor([&] { return server.requestCount() > before; }) &&
+               waitFor([&] { return pf::test::visibleAlert() || nav->topViewController() == root; });
+    }
+
+    std::shared_ptr<pf::TableView> profileTable;
+};
+
+TEST_F(AccountEditTest, NameChangeWritesOnlyTheName)
+{
+    auto screen = push<UpdateNameTableViewController>("UpdateNameTableViewController", {{"userName", "13900000001"}});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "修改用户名");
+    auto field = fieldOf(*screen->tableView(), 0, 0, 112);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->placeholder(), "13900000001");
+    EXPECT_EQ(field->text(), "");
+    field->setText("湖边散步的猫");
+    ASSERT_TRUE(save());
+    const auto request = server.requestsForAction("c/mod_user_info").back();
+    EXPECT_EQ(own(request, {"phone", "app_kind", "phone_uid", "name", "code"}),
+              (std::map<std::string, std::string>{{"phone", "13900000001"}, {"app_kind", "ulmapp_qinghu"},
+                                                  {"phone_uid", "10001"}, {"name", "湖边散步的猫"}}));
+    EXPECT_EQ(store().at("user_name"), "湖边散步的猫");
+    EXPECT_EQ(store().at("phone"), "13900000001");
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(AccountEditTest, PhoneChangeWithAndWithoutCodeChecking)
+{
+    for (bool checking : {true, false}) {
+        SCOPED_TRACE(checking);
+        setCodeChecking(checking);
+        server.clearLog();
+        auto screen = push<UpdatePhoneTableViewController>("UpdatePhoneTableViewController");
+        ASSERT_TRUE(screen);
+        auto table = screen->tableView();
+        auto codeCell = table->cellForRowAtIndexPath({0, 1});
+        ASSERT_TRUE(codeCell);
+        EXPECT_EQ(codeCell->isHidden(), !checking);
+        auto phone = fieldOf(*table, 0, 0, 112);
+        if (checking) {
+            ASSERT_TRUE(pf::test::tapText("验证码"));
+            EXPECT_EQ(takeAlert(), "|请输入正确的手机号码");
+            phone->setText("13900000011");
+            ASSERT_TRUE(pf::test::tapText("验证码"));
+            ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
+            EXPECT_EQ(takeAlert(), "|短信请求已发出请注意查收");
+            EXPECT_EQ(own(server.requestsForAction("sms/send_c_sms").back(), {"phone", "app_kind", "type"}),
+                      (std::map<std::string, std::string>{{"phone", "13900000011"}, {"app_kind", "ulmapp_qinghu"}, {"type", "code"}}));
+            fieldOf(*table, 0, 1, 111)->setText("246810");
+        }
+        phone->setText("13900000011");
+        ASSERT_TRUE(save());
+        EXPECT_EQ(own(server.requestsForAction("c/mod_user_info").back(), {"phone", "app_kind", "phone_uid", "code", "name"}),
+                  (std::map<std::string, std::string>{{"phone", "13900000011"}, {"app_kind", "ulmapp_qinghu"},
+                                                      {"phone_uid", "10001"}, {"code", checking ? "246810" : ""},
+                                                      {"name", "13900000001"}}));
+        EXPECT_EQ(store().at("phone"), "13900000011");
+        EXPECT_EQ(store().at("user_name"), "13900000001");
+        EXPECT_EQ(screen->phone, "13900000011");
+        ASSERT_TRUE(SQLDataBase().updateValue("13900000001", "phone"));
+    }
+    server.onAction("c/mod_user_info", FixtureReply::json({{"ret", 0}, {"msg", "验证码错误"}}));
+    auto screen = push<UpdatePhoneTableViewController>("UpdatePhoneTableViewController");
+    fieldOf(*screen->tableView(), 0, 0, 112)->setText("13900000012");
+    ASSERT_TRUE(save());
+    EXPECT_EQ(takeAlert(), "|验证码错误");
+    EXPECT_EQ(store().at("phone"), "13900000001");
+    EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(AccountEditTest, PasswordChangeSendsDigests)
+{
+    auto screen = push<UpdatePwdTableViewController>("UpdatePwdTableViewController");
+    ASSERT_TRUE(screen);
+    auto table = screen->tableView();
+    auto oldField = fieldOf(*table, 0, 0, 112);
+    auto newField = fieldOf(*table, 1, 0, 112);
+    ASSERT_TRUE(oldField && newField);
+    EXPECT_TRUE(oldField->isSecureTextEntry());
+    EXPECT_EQ(oldField->placeholder(), "6位以上密码");
+    for (auto [o, n] : std::vector<std::pair<std::string, std::string>>{{"", "123456"}, {"123456", ""}}) {
+        oldField->setText(o);
+        newField->setText(n);
+        ASSERT_TRUE(pf::test::tapText("保存"));
+        EXPECT_EQ(takeAlert(), "|请输入密码！");
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    EXPECT_EQ(MyMD5::md5(" "), "7215ee9c7d9dc229d2921a40e899ec5f");
+    oldField->setText(" ");
+    newField->setText("密码123");
+    server.onAction("c/mod_user_pwd", FixtureReply::json({{"ret", 0}, {"msg", "旧密码错误"}}));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(takeAlert(), "|旧密码错误");
+
+    oldField->setText("123456");
+    server.onAction("c/mod_user_pwd", FixtureReply::json({{"ret", 1}}));
+    const Rows before = store();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(takeAlert(), "|密码修改成功");
+    const auto request = server.requestsForAction("c/mod_user_pwd").back();
+    EXPECT_EQ(own(request, {"phone_uid", "pwd", "new_pwd"}),
+              (std::map<std::string, std::string>{{"phone_uid", "10001"},
+                                                  {"pwd", "e10adc3949ba59abbe56e057f20f883e"},
+                                                  {"new_pwd", "d18902dd4cc8df459a9e769dc749888d"}}));
+    EXPECT_EQ(store(), before);
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+}  // namespace
+}  // namespace usertest

@@ -1,0 +1,44 @@
+#include "users/AccountEditTableVC.h"
+
+#include "core/SQLDataBase.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+
+void AccountEditTableVC::viewDidLoad()
+{
+    pf::TableViewController::viewDidLoad();
+    hidesBottomBarWhenPushed = true;
+    navigationItem()->setLeftBarButtonItem(
+        pf::BarButtonItem::createWithImage(pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Bordered,
+                                           pf::weakBind(self<AccountEditTableVC>(), &AccountEditTableVC::back)));
+    navigationItem()->setRightBarButtonItem(
+        pf::BarButtonItem::create(YTLocalizable::localized("保存"), pf::BarButtonItemStyle::Bordered,
+                                  pf::weakBind(self<AccountEditTableVC>(), &AccountEditTableVC::clickSave)));
+}
+
+void AccountEditTableVC::back()
+{
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+    else
+        dismissViewControllerAnimated(true);
+}
+
+std::string AccountEditTableVC::stored(const std::string& key)
+{
+    return SQLDataBase().queryWithCondition(key).value_or("");
+}
+
+void AccountEditTableVC::finishChange()
+{
+    auto keep = shared();
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+    if (auto table = mtableView.lock())
+        table->reloadData();
+}

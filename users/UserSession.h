@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace pf {
+class ViewController;
+}
+
+// What being signed in means for the whole client. The session store holds the server's
+// log-in reply and nothing else of the user; these are the only ways in and out of it.
+class UserSession {
+public:
+    // Replaces the session store by a successful log-in reply in one write and announces it.
+    // A reply without the user id or without a phone of more than 2 characters would leave
+    // nobody signed in, and a write that fails keeps the old rows: both store and announce
+    // nothing and answer the reason to show under "登录失败".
+    static std::optional<std::string> signIn(const pf::Json& reply);
+
+    // The log-out steps, in order: the followed-channel list goes up while the user id is still
+    // stored, the store is emptied, the signed-out state is announced, and the device
+    // registers anew as an anonymous one. The server's session stays valid: no action ends it.
+    static void signOut();
+
+    // Sends the signed-in user's followed-channel list, when one is stored, and announces the
+    // log-in status once more (signed out) when the server answers, whatever it says. The
+    // followed-channel store's own upload takes this place once it is built.
+    static void uploadFollowedList();
+
+    // A registration's reply. Accepted (a non-zero "ret"): the reply is announced (the store
+    // still holds what it held, so observers find nobody signed in yet), the event "register"
+    // is reported and the new user is logged in; a log-in answered 1 becomes the session and
+    // closes `screen`'s log-in stack. Refused: the alert "注册失败" with the reason. True when
+    // accepted.
+    static bool registered(const pf::Json& reply, const std::string& phone, const std::string& password,
+                           const std::weak_ptr<pf::ViewController>& screen);
+
+    // The log-in parameters as the server speaks them.
+    static pf::Json loginParameters(const std::string& user, const std::string& password, bool withImei);
+    // The product kind sent as "app_kind".
+    static std::string appKind();
+};
