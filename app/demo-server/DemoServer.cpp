@@ -23,7 +23,7 @@ std::string randomHex(int bytes)
 }  // namespace
 
 DemoServer::DemoServer(int port, std::string dataFolder)
-    : server_(port), dataFolder_(std::move(dataFolder))
+    : dataFolder_(std::move(dataFolder)), server_(port)
 {
     server_.setBodyLimit(kMaxBodyBytes);
     server_.setLogLimit(0);

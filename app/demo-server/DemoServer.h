@@ -81,7 +81,6 @@ public:
 private:
     void prepareCommunity();
 
-    pf::test::FixtureServer server_;
     std::string dataFolder_;
     std::string secretKey_;
     double startTime_ = 0;
@@ -96,6 +95,9 @@ private:
     std::map<std::int64_t, Media> media_;
     std::deque<std::int64_t> uploads_;
     std::size_t uploadBytes_ = 0;
+
+    // Last, so it is the first to go: no handler still running reaches the members above.
+    pf::test::FixtureServer server_;
 };
 
 // Each file that answers actions registers them with one of these.

@@ -1,5 +1,9 @@
 #include "platform/foundation/Sqlite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -251,8 +255,13 @@ std::unique_ptr<Sqlite> Sqlite::open(const std::string& path, Open mode, std::st
 {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE;
-    if (mode == Open::CreateIfMissing)
+    if (mode == Open::CreateIfMissing) {
         flags |= SQLITE_OPEN_CREATE;
+        // The stores hold the session: made readable by the user alone, like every other file
+        // under the home (SQLite would make it 0644, and its journals take the file's mode).
+        if (int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+            ::close(fd);
+    }
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
@@ -260,6 +269,8 @@ std::unique_ptr<Sqlite> Sqlite::open(const std::string& path, Open mode, std::st
         sqlite3_close(db);
         return nullptr;
     }
+    // A store made by an earlier build with the wider mode is narrowed too.
+    ::chmod(path.c_str(), 0600);
     // Another handle (an operation still open elsewhere) may hold a lock for a moment.
     sqlite3_busy_timeout(db, 2000);
     sqlite3_extended_result_codes(db, 1);

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -204,4 +206,27 @@ TEST_F(SqliteTest, DamagedStoreIsKeptAsideForAFreshOneOnce)
     ASSERT_EQ(row.step(), SqlStatement::Step::Row);
     EXPECT_EQ(row.text(0), "v");
     EXPECT_FALSE(pf::file::exists(path + ".damaged"));
+}
+
+TEST(SqliteModes, StoresAndTheirJournalsAreTheUsersAloneAlsoWhenMadeWiderBefore)
+{
+    pf::test::TempHome home;
+    auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0u;
+    };
+    const std::string fresh = pf::Home::documentPath("fresh.db");
+    {
+        auto db = Sqlite::open(fresh);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("create table kv (k, v)"));
+    }
+    EXPECT_EQ(mode(fresh), 0600u);
+
+    // A store an earlier build left readable by others is narrowed when opened.
+    const std::string older = pf::Home::documentPath("older.db");
+    ASSERT_TRUE(pf::file::write(older, ""));
+    ::chmod(older.c_str(), 0644);
+    ASSERT_TRUE(Sqlite::open(older));
+    EXPECT_EQ(mode(older), 0600u);
 }

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
+        // The decisions are the point here, not the topic page: a stand-in shows what it got.
+        Screens::addPlaceholder("PostViewController");
         list = pf::ViewController::create();
         navigation = pf::NavigationController::create(list);
         show(navigation);
