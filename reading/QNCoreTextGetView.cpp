@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/ApiUrl.h"
+#include "reading/QNAudioPlayerManger.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Strings.h"
 #include "platform/graphics/Font.h"
@@ -111,6 +112,11 @@ std::shared_ptr<pf::View> QNCoreTextGetView::createVoiceViewFromCoreText(const Q
     auto view = QNVoiceClipView::create(coreText.rect);
     auto [audioID, audioLen] = voiceClipFromTag(coreText.string);
     view->setClip(audioID, audioLen);
+    // One player for the whole client: a tap plays this clip (downloading it the first time)
+    // and stops whichever clip played before.
+    view->onPlay = [](QNVoiceClipView& clip) {
+        QNAudioPlayerManger::sharedQNAudioPlayerManger().startPlayWithAudioID(clip.audioID());
+    };
     return view;
 }
 

@@ -17,6 +17,7 @@
 #include "reading/QNPostReplyCell.h"
 #include "reading/QNPostSubReplyCell.h"
 #include "reading/QNPostView.h"
+#include "reading/QNAudioPlayerManger.h"
 #include "reading/QNVoiceClipView.h"
 #include "tests/support/UITest.h"
 
@@ -60,6 +61,10 @@ TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
     EXPECT_EQ(voice->audioID(), 5);
     EXPECT_EQ(voice->audioLen(), 3000);
     EXPECT_EQ(voice->frame().size.height, 44);
+    // Its tap goes to the one clip player.
+    ASSERT_TRUE(voice->onPlay);
+    voice->onPlay(*voice);
+    EXPECT_EQ(QNAudioPlayerManger::sharedQNAudioPlayerManger().audioID, 5);
 
     // A second layout builds nothing new.
     std::vector<pf::View*> before;
