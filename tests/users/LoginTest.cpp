@@ -1,3 +1,5 @@
+#include <future>
+
 #include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Sqlite.h"
@@ -72,6 +74,25 @@ TEST_F(LoginTest, RefusedFailedOrIncompleteRepliesLeaveTheStoreAlone)
         {"short phone", Json{{"ret", 1}, {"phone_uid", 10001}, {"phone", "13"}, {"msg", ""}}, "登录信息不完整"},
         {"incomplete with msg", Json{{"ret", 1}, {"phone_uid", 10001}, {"msg", "账号未激活"}}, "账号未激活"},
     };
+    {
+        // While the request is out the button says so: the server holds its answer until the
+        // button has been read, so the reply cannot overtake the check.
+        std::promise<void> gate;
+        std::shared_future<void> open = gate.get_future().share();
+        server.onAction("c/login_community", [open](const FixtureRequest&) {
+            open.wait();
+            return FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}});
+        });
+        auto login = presentLogin();
+        ASSERT_TRUE(login);
+        login->userName->setText("13900000001");
+        login->password->setText("wrong");
+        ASSERT_TRUE(pf::test::tap(login->loginBtn));
+        EXPECT_EQ(login->loginBtn->currentTitle(), "登录账号中...");
+        gate.set_value();
+        ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
+        takeAlert();
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.reply) {
@@ -87,7 +108,6 @@ TEST_F(LoginTest, RefusedFailedOrIncompleteRepliesLeaveTheStoreAlone)
         login->userName->setText("13900000001");
         login->password->setText("wrong");
         ASSERT_TRUE(pf::test::tap(login->loginBtn));
-        EXPECT_EQ(login->loginBtn->currentTitle(), "登录账号中...");
         ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
         EXPECT_EQ(takeAlert(), "登录失败|原因:" + c.reason);
         EXPECT_EQ(login->loginBtn->currentTitle(), "登录账号");
