@@ -260,13 +260,15 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
     auto portal = std::dynamic_pointer_cast<ShellWebViewController>(
         std::dynamic_pointer_cast<pf::NavigationController>(frame->viewControllers()[0])->topViewController());
     ASSERT_TRUE(portal);
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() > 0 && portal->title() == "服务"; }));
     auto pageLoads = [&] {
         std::size_t n = 0;
         for (const auto& r : server.requests())
             n += r.path == "/portal";
         return n;
     };
+    // The title comes from the tab at once; wait for the page itself, so the re-tap below reloads
+    // a finished page rather than cancelling one still on its way.
+    ASSERT_TRUE(waitFor([&] { return pageLoads() == 1 && !portal->webView()->isLoading() && portal->title() == "服务"; }));
     EXPECT_EQ(pageLoads(), 1u);
 
     // The first tap on tab 0 counts as a re-tap.
