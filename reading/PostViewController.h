@@ -16,6 +16,7 @@
 #include "reading/PostZanAndReplyView.h"
 #include "reading/QNPostReplyCell.h"
 #include "reading/QNPostSubReplyCell.h"
+#include "writing/SubReplyDelegate.h"
 #include "reading/QNPostView.h"
 
 namespace pf {
@@ -46,7 +47,8 @@ class PostViewController : public pf::ViewController,
                            public QNPostViewDelegate,
                            public QNPostReplyCellDelegate,
                            public QNPostSubReplyCellDelegate,
-                           public PostZanAndReplyViewDelegate {
+                           public PostZanAndReplyViewDelegate,
+                           public SubReplyDelegate {
 public:
     using ReplyList = std::vector<std::shared_ptr<QNPost>>;
     // What became of the last next-page request, for the footer that shows it.
@@ -90,7 +92,7 @@ public:
     // The next page in the current order; `fromFooter` when the footer asked.
     void requestReplys(bool fromFooter = false);
     void removeReplyToReplyListWithIndex(std::int64_t index);
-    void subReplySuccessWithIndex(std::int64_t index, const std::string& content);
+    void subReplySuccessWithIndex(std::int64_t index, const std::string& content) override;
     void insertSubReplyToReplyList(const pf::Json& reply, std::int64_t index);
     // Tag 1: the order toggle.
     void toolBarBtnClicked(int tag);

@@ -5,4 +5,5 @@
 void installWritingScreens()
 {
     Screens::addPlaceholder("NewPostViewController");
+    Screens::addPlaceholder("SubReplyViewController", "评论");
 }
