@@ -1,24 +1,21 @@
-// Replays inputs through a fuzz target without libFuzzer: every file of each folder named on the
-// command line (sorted), or each file named. The sanitized build registers one run per target
-// over its seed corpus with CTest, so a known crasher that comes back fails CI within seconds.
-#include <algorithm>
+// Replays inputs through the fuzz targets without libFuzzer: `fuzz_replay <Name> <inputs>...`
+// runs every file of each folder named (sorted), or each file named, through target <Name>;
+// `fuzz_replay --all <corpus root>` runs every target over <corpus root>/<Name>. The sanitized
+// build runs the latter with CTest, so a known crasher that comes back fails CI within seconds.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzTargets.h"
 #include "platform/foundation/Home.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+namespace {
 
-int main(int argc, char** argv)
+std::vector<std::string> inputsOf(const std::vector<std::string>& paths)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string path = argv[i];
+    for (const auto& path : paths) {
         if (pf::file::isDirectory(path)) {
             for (const auto& name : pf::file::list(path)) {
                 const std::string entry = pf::file::join(path, name);
@@ -29,9 +26,15 @@ int main(int argc, char** argv)
             inputs.push_back(path);
         }
     }
+    return inputs;
+}
+
+int replay(const FuzzTarget& target, const std::vector<std::string>& paths)
+{
+    const auto inputs = inputsOf(paths);
     // A target without seeds would pass here while testing nothing.
     if (inputs.empty()) {
-        std::fprintf(stderr, "%s: no inputs to replay (give a corpus folder with seed files)\n", argv[0]);
+        std::fprintf(stderr, "%s: no inputs to replay (give a corpus folder with seed files)\n", target.name.c_str());
         return 1;
     }
     for (const auto& path : inputs) {
@@ -41,8 +44,34 @@ int main(int argc, char** argv)
             return 1;
         }
         std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes->size());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+        target.testOneInput(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     }
-    std::printf("replayed %zu inputs\n", inputs.size());
+    std::printf("replayed %zu inputs through %s\n", inputs.size(), target.name.c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--all") {
+        int failed = 0;
+        for (const auto& t : fuzzTargets())
+            failed += replay(t, {pf::file::join(argv[2], t.name)});
+        return failed ? 1 : 0;
+    }
+    const FuzzTarget* target = nullptr;
+    if (argc > 1)
+        for (const auto& t : fuzzTargets())
+            if (t.name == argv[1])
+                target = &t;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> <corpus folder or file>... | --all <corpus root>\ntargets:", argv[0]);
+        for (const auto& t : fuzzTargets())
+            std::fprintf(stderr, " %s", t.name.c_str());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    std::vector<std::string> paths(argv + 2, argv + argc);
+    return replay(*target, paths);
 }
