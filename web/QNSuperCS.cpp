@@ -1,5 +1,7 @@
 #include "web/QNSuperCS.h"
 
+#include <cmath>
+
 #include "core/QNAppSetting.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Http.h"
@@ -137,7 +139,9 @@ QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std
                     w = h = 300;
             }
             r.preview = Resolution::Image;
-            r.size = {screenWidth, h * screenWidth / w};
+            // The ratio first, so that huge sizes of a sensible shape still give a height.
+            double height = screenWidth * (h / w);
+            r.size = {screenWidth, std::isfinite(height) ? height : screenWidth};
         }
         from = source(reply, "nextvalue");
     } else if (preview == "html") {
