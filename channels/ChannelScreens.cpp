@@ -6,4 +6,8 @@ void installChannelScreens()
 {
     Screens::addPlaceholder("PlateTableViewController");
     Screens::addPlaceholder("PindaoIndexViewController");
+    Screens::addPlaceholder("ShequPindaoKindVC");
+    Screens::addPlaceholder("ShequPindaoTableVC");
+    Screens::addPlaceholder("NearHotPindaoTableVC");
+    Screens::addPlaceholder("CreatePindaoTableVC");
 }

@@ -4,4 +4,8 @@
 
 void installSocialScreens()
 {
+    Screens::addPlaceholder("MyMsgViewController");
+    Screens::addPlaceholder("MyMsgTableVC");
+    Screens::addPlaceholder("FriendViewController");
+    Screens::addPlaceholder("NearbyUsersViewController");
 }

@@ -25,6 +25,8 @@ Screens::Factory plain()
 void installUserScreens()
 {
     Screens::addPlaceholder("MyTableViewController");
+    Screens::addPlaceholder("QNVMyFeedTableVC");
+    Screens::addPlaceholder("PersonageSlideVC");
     Screens::add("LoginViewController", plain<LoginViewController>());
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());

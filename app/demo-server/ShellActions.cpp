@@ -63,7 +63,7 @@ Json item(const std::string& key, const std::string& setting)
 
 // The data folder's settings document, with the shell's items in front (the first item of a
 // key is the one that counts): every tab kind, the advert, and the language choice.
-Json settingsDocument(const Json& base, std::int64_t advertId, const std::string& advertUrl)
+Json settingsDocument(const Json& base, std::int64_t advertId, const std::string& advertUrl, const std::string& portalUrl)
 {
     Json tabs = {{"tabs",
                   {{{"id", 0}, {"name", "首页"}, {"img", "tab_home"}, {"img_s", "tab_home_s"}, {"page", Json::object()}},
@@ -74,7 +74,7 @@ Json settingsDocument(const Json& base, std::int64_t advertId, const std::string
                     {"name", "服务"},
                     {"img", "tab_portal"},
                     {"img_s", "tab_portal_s"},
-                    {"page", {{"url", advertUrl}, {"isShowTitle", 1}, {"isShowBall", 0}}}},
+                    {"page", {{"url", portalUrl}, {"isShowTitle", 1}, {"isShowBall", 1}}}},
                    {{"id", 2}, {"name", "我的"}, {"img", "tab_me"}, {"img_s", "tab_me_s"}, {"page", Json::object()}}}}};
     Json document = base.is_object() ? base : Json{{"ret", 1}, {"app_status", 0}, {"msg", ""}};
     Json list = Json::array();
@@ -118,7 +118,8 @@ void registerShellActions(DemoServer& demo)
 {
     const std::int64_t advertId = demo.addMedia({makeAdvertPicture(), "image/png"});
     const std::string advertUrl = demo.baseUrl() + "/pages/advert";
-    const Json settings = settingsDocument(demo.document("app_settings.json"), advertId, advertUrl);
+    const Json settings = settingsDocument(demo.document("app_settings.json"), advertId, advertUrl,
+                                           demo.baseUrl() + "/pages/portal");
 
     demo.onAction("app/get_app_settings", [&demo, settings](const FixtureRequest& request) {
         if (!demo.hasSecretKey(request))

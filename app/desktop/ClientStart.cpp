@@ -2,6 +2,7 @@
 
 #include "core/ApiUrl.h"
 #include "core/AppDelegate.h"
+#include "reading/QNCoreTextRegularMatch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
@@ -29,6 +30,8 @@ std::string applyDesktopOptions(const DesktopOptions& options)
     }
     if (!options.server.empty())
         ApiUrl::setServerRoot(options.server);
+    if (!options.portal.empty())
+        QNCoreTextRegularMatch::setPortalHost(options.portal);
     if (!options.language.empty())
         YTLocalizable::setUserlanguage(options.language);
     return {};

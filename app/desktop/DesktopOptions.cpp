@@ -51,6 +51,7 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
         const char* what = nullptr;
         if (name == "--home") { target = &o.home; what = "a folder"; }
         else if (name == "--server") { target = &o.server; what = "an address such as http://127.0.0.1:8765/"; }
+        else if (name == "--portal") { target = &o.portal; what = "a host such as 127.0.0.1:8765"; }
         else if (name == "--lang") { target = &o.language; what = "a language: zh-Hans, en or bo-CN"; }
         else if (name == "--resources") { target = &o.resources; what = "a folder"; }
         else if (name == "--screenshot") { target = &o.screenshot; what = "a PNG file name"; }
@@ -102,6 +103,7 @@ std::string desktopUsage(const std::string& program)
            "  --home DIR         the home folder (default: $COMMUNITY_HOME, else\n"
            "                     $XDG_DATA_HOME/community-client or ~/.local/share/community-client)\n"
            "  --server URL       the community server, e.g. http://127.0.0.1:8765/\n"
+           "  --portal HOST      the service portal's host, e.g. 127.0.0.1:8765\n"
            "  --lang LANG        zh-Hans, en or bo-CN (default: the language chosen last)\n"
            "  --resources DIR    the resource folder (default: the one of the build)\n"
            "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"

@@ -8,6 +8,7 @@
 struct DesktopOptions {
     std::string home;       // the home folder; empty: COMMUNITY_HOME, else the data folder
     std::string server;     // the community server's root, without a trailing "/"
+    std::string portal;     // the portal's host ("host:port"); empty: the property list's
     std::string language;   // "zh-Hans", "en" or "bo-CN"; empty: the one stored last
     std::string resources;  // the bundle folder; empty: COMMUNITY_RESOURCES, else the build's
     std::string screenshot; // headless: the PNG to write; empty: open a window

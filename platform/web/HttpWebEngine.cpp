@@ -179,16 +179,25 @@ std::string HttpWebEngine::extractText(const std::string& html)
     return tidyLines(decodeEntities(out));
 }
 
+std::string WebNavigationRequest::originOf(const std::string& url)
+{
+    if (!isHttp(url))
+        return {};
+    auto start = url.find("://") + 3;
+    auto end = url.find_first_of("/?#", start);
+    return lower(url.substr(0, end == std::string::npos ? url.size() : end));
+}
+
 void HttpWebEngine::load(const std::string& url)
 {
-    navigate(url, WebNavigationType::Other, true, true);
+    navigate({url, WebNavigationType::Other, true, {}}, true);
 }
 
 void HttpWebEngine::reload()
 {
     if (current_.empty())
         return;
-    navigate(current_, WebNavigationType::Reload, true, false);
+    navigate({current_, WebNavigationType::Reload, true, {}}, false);
 }
 
 void HttpWebEngine::stopLoading()
@@ -202,31 +211,89 @@ void HttpWebEngine::goBack()
     if (!canGoBack())
         return;
     history_.pop_back();
-    navigate(history_.back(), WebNavigationType::BackForward, true, false);
+    navigate({history_.back(), WebNavigationType::BackForward, true, {}}, false);
 }
 
 void HttpWebEngine::pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame)
 {
-    navigate(url, type, mainFrame, true);
+    navigate({url, type, mainFrame, WebNavigationRequest::originOf(current_)}, true);
+}
+
+void HttpWebEngine::frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin)
+{
+    navigate({url, type, false, origin}, true);
+}
+
+std::string HttpWebEngine::linkHref(const std::string& text) const
+{
+    // Anchors are found by their visible text; the address is made absolute as a browser would.
+    std::string l = lower(html_);
+    for (std::size_t at = l.find("<a"); at != std::string::npos; at = l.find("<a", at + 2)) {
+        auto close = l.find('>', at);
+        auto end = close == std::string::npos ? close : l.find("</a", close);
+        if (end == std::string::npos)
+            break;
+        if (extractText(html_.substr(close + 1, end - close - 1)) != text)
+            continue;
+        std::string tag = html_.substr(at, close - at);
+        std::string lowerTag = lower(tag);
+        const bool blank = lowerTag.find("target=\"_blank\"") != std::string::npos ||
+                           lowerTag.find("target='_blank'") != std::string::npos;
+        const std::string prefix = blank && blankLinksRewritten_ ? "newtab:" : "";
+        auto h = lower(tag).find("href=");
+        if (h == std::string::npos)
+            return {};
+        h += 5;
+        char quote = h < tag.size() ? tag[h] : ' ';
+        std::string href;
+        if (quote == '"' || quote == '\'') {
+            auto q = tag.find(quote, h + 1);
+            href = decodeEntities(tag.substr(h + 1, q == std::string::npos ? std::string::npos : q - h - 1));
+        } else {
+            auto q = tag.find_first_of(" \t\n", h);
+            href = decodeEntities(tag.substr(h, q == std::string::npos ? std::string::npos : q - h));
+        }
+        if (href.find(':') != std::string::npos && href.find(':') < href.find('/'))
+            return prefix + href;
+        std::string origin = WebNavigationRequest::originOf(current_);
+        if (!href.empty() && href[0] == '/')
+            return prefix + origin + href;
+        auto slash = current_.rfind('/');
+        return prefix + (slash == std::string::npos || slash < origin.size() ? origin + "/" : current_.substr(0, slash + 1)) + href;
+    }
+    return {};
+}
+
+bool HttpWebEngine::tapLink(const std::string& text)
+{
+    std::string href = linkHref(text);
+    if (href.empty())
+        return false;
+    pageNavigates(href, WebNavigationType::LinkClicked, true);
+    return true;
 }
 
 std::string HttpWebEngine::evaluateScript(const std::string& script)
 {
     scripts_.push_back(script);
+    // The one page script this engine understands: the portal's rewrite of links that open a
+    // new window into "newtab:" links of the same window.
+    if (script.find("link.setAttribute('href','newtab:'+link.href)") != std::string::npos)
+        blankLinksRewritten_ = true;
     if (script == "document.title")
         return title_;
     auto it = answers_.find(script);
     return it == answers_.end() ? std::string() : it->second;
 }
 
-void HttpWebEngine::navigate(const std::string& url, WebNavigationType type, bool mainFrame, bool addToHistory)
+void HttpWebEngine::navigate(const WebNavigationRequest& request, bool addToHistory)
 {
-    if (auto c = client(); c && !c->engineShouldNavigate(url, type, mainFrame))
+    if (auto c = client(); c && !c->engineShouldNavigateRequest(request))
         return;
     // A sub-frame's page is not shown by this engine; its decision was all that mattered.
-    if (!mainFrame)
+    if (!request.mainFrame)
         return;
-    fetch(url, addToHistory);
+    fetch(request.url, addToHistory);
 }
 
 void HttpWebEngine::fetch(const std::string& url, bool addToHistory)
@@ -246,6 +313,7 @@ void HttpWebEngine::fetch(const std::string& url, bool addToHistory)
             self->current_ = url;
             self->title_.clear();
             self->text_.clear();
+            self->html_.clear();
             if (addToHistory)
                 self->history_.push_back(url);
             if (auto c = self->client()) {
@@ -280,6 +348,8 @@ void HttpWebEngine::fetch(const std::string& url, bool addToHistory)
         self->current_ = url;
         self->title_ = extractTitle(r.body);
         self->text_ = extractText(r.body);
+        self->html_ = r.body;
+        self->blankLinksRewritten_ = false;
         if (addToHistory)
             self->history_.push_back(url);
         if (c) {

@@ -10,6 +10,19 @@ namespace pf {
 
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
+// One navigation as the engine offers it: the address as written (still escaped), its kind,
+// whether the main frame asks, and the origin ("scheme://host[:port]") of the document that
+// asks; none for the client's own loads (load, reload, back).
+struct WebNavigationRequest {
+    std::string url;
+    WebNavigationType type = WebNavigationType::Other;
+    bool mainFrame = true;
+    std::string origin;
+
+    // "scheme://host[:port]" of an http or https address, lower-cased; "" for any other.
+    static std::string originOf(const std::string& url);
+};
+
 // What an engine reports to the web view that drives it.
 class WebEngineClient {
 public:
@@ -17,6 +30,11 @@ public:
     // Asked before every navigation, the page's own (links, scripts loading "udv:" addresses,
     // sub-frames) included; false cancels it before anything goes over the network.
     virtual bool engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame) { return true; }
+    // The same with the asking document's origin; clients that need it override this one.
+    virtual bool engineShouldNavigateRequest(const WebNavigationRequest& request)
+    {
+        return engineShouldNavigate(request.url, request.type, request.mainFrame);
+    }
     virtual void engineDidStartLoad() {}
     virtual void engineDidFinishLoad() {}
     virtual void engineDidFailLoad(const std::string& error) {}
@@ -48,6 +66,11 @@ public:
     // A navigation started by the page itself (a link, a script setting the location), as the
     // engine would see it: it goes through the client's decision first.
     virtual void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) = 0;
+    // A navigation asked by a sub-frame whose document has `origin`.
+    virtual void frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin)
+    {
+        pageNavigates(url, type, false);
+    }
 
 protected:
     std::shared_ptr<WebEngineClient> client() const { return client_.lock(); }
@@ -74,6 +97,12 @@ public:
     std::string text() const override { return text_; }
     std::string evaluateScript(const std::string& script) override;
     void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) override;
+    void frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin) override;
+    // The address of the first link whose text is `text` on the page shown ("" when none),
+    // resolved against the page's address, as a tap on it would ask for it.
+    std::string linkHref(const std::string& text) const;
+    // Taps that link: its navigation is offered like the page's own.
+    bool tapLink(const std::string& text);
 
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     void setScriptAnswer(const std::string& script, const std::string& answer) { answers_[script] = answer; }
@@ -84,13 +113,15 @@ public:
 
 private:
     HttpWebEngine() = default;
-    void navigate(const std::string& url, WebNavigationType type, bool mainFrame, bool addToHistory);
+    void navigate(const WebNavigationRequest& request, bool addToHistory);
     void fetch(const std::string& url, bool addToHistory);
 
     std::vector<std::string> history_;
     std::string current_;
     std::string title_;
     std::string text_;
+    std::string html_;
+    bool blankLinksRewritten_ = false;
     bool loading_ = false;
     unsigned generation_ = 0;
     std::vector<std::string> scripts_;

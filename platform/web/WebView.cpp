@@ -57,10 +57,17 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     return engine_->evaluateScript(script);
 }
 
-bool WebView::engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame)
+bool WebView::engineShouldNavigateRequest(const WebNavigationRequest& request)
 {
     auto d = delegate.lock();
-    return !d || d->webViewShouldStartLoad(*this, url, type);
+    if (!d)
+        return true;
+    // Kept for the delegate's call only: a decision made inside it may start another load.
+    WebNavigationRequest outer = navigation_;
+    navigation_ = request;
+    bool go = d->webViewShouldStartLoad(*this, request.url, request.type);
+    navigation_ = outer;
+    return go;
 }
 
 void WebView::engineDidStartLoad()

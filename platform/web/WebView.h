@@ -53,7 +53,9 @@ public:
     void layoutSubviews() override;
 
     // WebEngineClient
-    bool engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame) override;
+    bool engineShouldNavigateRequest(const WebNavigationRequest& request) override;
+    // The navigation being decided, while the delegate is asked (main frame, asking origin).
+    const WebNavigationRequest& currentNavigation() const { return navigation_; }
     void engineDidStartLoad() override;
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const std::string& error) override;
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<WebEngine> engine_;
     std::shared_ptr<ScrollView> scroll_;
     std::shared_ptr<Label> content_;
+    WebNavigationRequest navigation_;
 };
 
 }  // namespace pf

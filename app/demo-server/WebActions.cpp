@@ -1,0 +1,140 @@
+// The service portal: the portal tab's page, whose buttons call the client and whose links
+// open the client's screens, and short links that resolve, per user, to pages that greet them.
+// Pages live under "/pages/": a path of one word on the portal host is a short link.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/demo-server/DemoServer.h"
+#include "platform/foundation/Crypto.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+FixtureReply page(const std::string& title, const std::string& body, const std::string& script = {})
+{
+    return FixtureReply::text(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
+        "<title>" + title + "</title><style>body{font-family:sans-serif;margin:12px;color:#333}"
+        "h1{color:#21C1A1;font-size:20px}a.b{display:inline-block;margin:4px;padding:6px 10px;border-radius:4px;"
+        "background:#21C1A1;color:#fff;text-decoration:none}#out{white-space:pre-wrap;font-size:12px;color:#666}"
+        "</style><script>" + script + "</script></head><body>" + body + "</body></html>",
+        "text/html; charset=utf-8");
+}
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Tokens handed out by short links: each stands for the user whose session asked.
+struct Tokens {
+    std::mutex mutex;
+    std::map<std::string, std::string> userByToken;
+};
+
+std::string userName(DemoServer& demo, const std::string& uid)
+{
+    const Json* users = pf::json::find(demo.document("community.json"), "users");
+    if (users && users->is_array())
+        for (const Json& user : *users)
+            if (pf::json::describe(user, "uid") == uid)
+                return pf::json::describe(user, "user_name");
+    return {};
+}
+
+}  // namespace
+
+void registerWebActions(DemoServer& demo)
+{
+    auto tokens = std::make_shared<Tokens>();
+    auto& http = demo.http();
+    // The host the client's portal routes name: this server.
+    const std::string base = demo.baseUrl() + "/";
+    const std::string routes = base + "bbs/ketralo";
+
+    const std::string kt =
+        "var kt={success:function(n,r){document.getElementById('out').textContent=n+': '+JSON.stringify(r,null,1);},"
+        "fail:function(n){document.getElementById('out').textContent=n+': 失败';}};"
+        "function api(){location.href='udv://dv.ktApi?'+encodeURIComponent(JSON.stringify({action:'lbbs/hot_posts',"
+        "value:{page:'1'},host:''}))+'x';}";
+    http.onPath("/pages/portal", page("服务",
+                                "<h1>青湖服务</h1><p>湖边生活的大小事，都在这里。</p>"
+                                "<p><a class=\"b\" href=\"udv://dv.getLocation\">定位</a>"
+                                "<a class=\"b\" href=\"udv://dv.getAppSettings\">设置</a>"
+                                "<a class=\"b\" href=\"udv://dv.choseImage&&1\">选图</a>"
+                                "<a class=\"b\" href=\"udv://dv.scanQRCode?1?from=portal\">扫码</a>"
+                                "<a class=\"b\" href=\"javascript:api()\">热门话题</a></p>"
+                                "<div id=\"out\"></div>"
+                                "<h2>社区</h2><ul>"
+                                "<li><a href=\"" + routes + "/post/50001\">今日话题：湖边的清晨</a></li>"
+                                "<li><a href=\"" + routes + "/channel/101\">逛逛生活频道</a></li>"
+                                "<li><a href=\"" + routes + "/newpost\">我要发帖</a></li>"
+                                "<li><a href=\"" + routes + "/section\">全部频道</a></li>"
+                                "<li><a href=\"" + base + "qh1\">湖畔市集（短链）</a></li>"
+                                "<li><a target=\"_blank\" href=\"" + base + "pages/news\">社区新闻（新窗口）</a></li>"
+                                "</ul>",
+                                kt));
+    http.onPath("/pages/news", page("社区新闻", "<h1>社区新闻</h1><p>本周六湖畔音乐会，欢迎邻居们来玩。</p>"));
+
+    // Short links: the link posts back to itself; the reply carries the target and a token for
+    // the user of the session that asked (never for a user the request names).
+    struct Link {
+        const char* code;
+        const char* name;
+        const char* preview;
+        const char* target;
+    };
+    for (const Link& link : {Link{"qh1", "湖畔市集", "img", "/pages/market"}, Link{"qh2", "邻里互助", "html", "/pages/help"}}) {
+        http.onPath(std::string("/") + link.code, [&demo, tokens, link, base](const FixtureRequest& request) {
+            if (request.method != "POST" || !demo.hasSecretKey(request))
+                return FixtureReply::text(Json{{"ret", 0}}.dump(), "application/json");
+            Json reply{{"ret", 1}, {"link_name", link.name}, {"preview", link.preview}};
+            const std::string target = base + std::string(link.target).substr(1);
+            if (std::string(link.preview) == "img") {
+                reply["prevalue"] = Json{{"img_id", 1}, {"w", 640}, {"h", 320}}.dump();
+                reply["nextvalue"] = Json{{"url", target}}.dump();
+            } else {
+                reply["prevalue"] = Json{{"url", target}}.dump();
+            }
+            if (auto user = demo.sessionUser(request)) {
+                std::string token = pf::Crypto::md5Hex(*user + link.code + demo.secretKey());
+                std::lock_guard lock(tokens->mutex);
+                tokens->userByToken[token] = *user;
+                reply["kt_token"] = token;
+            } else {
+                reply["kt_token_msg"] = "not_logged_in";
+            }
+            return FixtureReply::text(reply.dump(), "application/json");
+        });
+    }
+    auto greeting = [&demo, tokens](const char* title, const char* body) {
+        return [&demo, tokens, title, body](const FixtureRequest& request) {
+            std::string who;
+            {
+                std::lock_guard lock(tokens->mutex);
+                auto found = tokens->userByToken.find(request.param("kt_token"));
+                if (found != tokens->userByToken.end())
+                    who = userName(demo, found->second);
+            }
+            std::string hello = who.empty() ? "你好，邻居！登录后这里会认出你。" : "你好，" + escapeHtml(who) + "！";
+            return page(title, "<h1>" + std::string(title) + "</h1><p>" + hello + "</p><p>" + body + "</p>");
+        };
+    };
+    http.onPath("/pages/market", greeting("湖畔市集", "周末的湖畔市集，新鲜蔬果和手作小物。"));
+    http.onPath("/pages/help", greeting("邻里互助", "借梯子、拼车、找宠物，邻居们互相帮一把。"));
+}

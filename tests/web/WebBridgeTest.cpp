@@ -1,0 +1,403 @@
+// The bridge's decision for every address of a web view: portal routes, "newtab:" links,
+// short links and page calls, against a fixture portal.
+#include <gtest/gtest.h>
+
+#include "core/ApiUrl.h"
+#include "core/QNAppSetting.h"
+#include "core/VelmoUtil.h"
+#include "platform/foundation/Bundle.h"
+#include "core/SQLDataBase.h"
+#include "core/Screens.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SlideSegmentController.h"
+#include "platform/web/WebView.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UITest.h"
+#include "web/QNHtmlToApp.h"
+#include "web/QNPageCall.h"
+#include "web/QNSuperCS.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+
+class WebBridgeTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        pf::RunLoop::main().useManualClock();
+        portalHost = server.url("").substr(7);
+        if (!portalHost.empty() && portalHost.back() == '/')
+            portalHost.pop_back();
+        QNCoreTextRegularMatch::setPortalHost(portalHost);
+        ApiUrl::setServerRoot(server.url(""));
+        for (const char* name : {"PostViewController", "PindaoIndexViewController", "NewPostViewController",
+                                 "AboutViewController", "LoginViewController", "QNSuperCSTabJumpVC"})
+            Screens::addPlaceholder(name);
+        host = pf::ViewController::create();
+        hostNav = pf::NavigationController::create(host);
+        show(hostNav);
+        server.onPath("/portal/page", FixtureReply::text("<title>门户</title><p>portal</p>"));
+        web = pf::WebView::create({0, 0, 320, 480});
+    }
+    void TearDown() override
+    {
+        QNCoreTextRegularMatch::setPortalHost("");
+        ApiUrl::setServerRoot("");
+        UITest::TearDown();
+    }
+    void signIn()
+    {
+        SQLDataBase store;
+        store.updateValue("13900000001", "phone");
+    }
+    std::string base() const { return "http://" + portalHost + "/"; }
+    std::shared_ptr<pf::ViewController> shown() const
+    {
+        return host->presentedViewController() ? host->presentedViewController() : hostNav->presentedViewController();
+    }
+    std::shared_ptr<pf::ViewController> presented() const
+    {
+        auto nav = std::dynamic_pointer_cast<pf::NavigationController>(shown());
+        return nav ? nav->topViewController() : shown();
+    }
+    void dismiss()
+    {
+        if (auto s = shown())
+            s->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    pf::HttpWebEngine& engine() { return static_cast<pf::HttpWebEngine&>(web->engine()); }
+    // Loads the portal page in `web`, asking the bridge about every address as a screen would.
+    void loadPortalPage()
+    {
+        decider = std::make_shared<Decider>();
+        decider->vc = host;
+        web->delegate = decider;
+        web->loadRequest(server.url("/portal/page"));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && !web->currentUrl().empty(); }));
+    }
+    std::string lastScript() { return engine().evaluatedScripts().empty() ? "" : engine().evaluatedScripts().back(); }
+
+    struct Decider : pf::WebViewDelegate {
+        std::shared_ptr<pf::ViewController> vc;
+        bool webViewShouldStartLoad(pf::WebView& w, const std::string& url, pf::WebNavigationType) override
+        {
+            return !QNHtmlToApp::isSupCSRuleWithUrlStr(url, vc, w.self<pf::WebView>());
+        }
+    };
+
+    pf::test::FixtureServer server;
+    std::string portalHost;
+    std::shared_ptr<pf::ViewController> host;
+    std::shared_ptr<pf::NavigationController> hostNav;
+    std::shared_ptr<pf::WebView> web;
+    std::shared_ptr<Decider> decider;
+};
+
+TEST_F(WebBridgeTest, PortalRoutesOpenTheirScreens)
+{
+    signIn();
+    const std::string bbs = base() + "bbs/ketralo";
+    const std::string app = base() + "app/ketralo";
+    struct Case {
+        std::string url;
+        const char* screen;  // nullptr: no route
+        const char* key;
+        std::string value;
+        std::string title;
+    };
+    std::vector<Case> cases{
+        {bbs + "/channel/12", "PindaoIndexViewController", "pindaoId", "12", ""},
+        {app + "/post/12?x=1", "PostViewController", "postId", "12", "查看话题"},
+        {bbs + "/post/7", nullptr, "", "", ""},
+        {bbs + "/channel/a12", nullptr, "", "", ""},
+        {"https://" + portalHost + "/bbs/ketralo/post/12", nullptr, "", "", ""},
+        {"http://other.example/?next=" + bbs + "/post/34", "PostViewController", "postId", "34", "查看话题"},
+        {app + "/post/56" + bbs + "/post/78", "PostViewController", "postId", "78", "查看话题"},
+        {bbs + "/newpost", "NewPostViewController", "", "", "发帖"},
+        {bbs + "/chat/12/%E5%B0%8F%E6%98%8E/more", "MyMsgViewController", "to_uid", "12", "私信小明"},
+        {bbs + "/chat/12", nullptr, "", "", ""},
+        {bbs + "/chat/12/%FF%FE", nullptr, "", "", ""},
+        {bbs + "/aboutus", "AboutViewController", "", "", ""},
+        {bbs + "/personalpage/u12", "PersonageSlideVC", "userId", "u12", "个人主页"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        dismiss();
+        bool handled = QNHtmlToApp::isSupCSRuleWithUrlStr(c.url, host, web);
+        EXPECT_EQ(handled, c.screen != nullptr);
+        auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(presented());
+        if (!c.screen) {
+            EXPECT_FALSE(shown());
+            continue;
+        }
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->screenClassName(), c.screen);
+        if (*c.key)
+            EXPECT_EQ(screen->args().text(c.key), c.value);
+        if (!c.title.empty())
+            EXPECT_EQ(screen->title(), c.title);
+        // The opener's own back arrow, shifted as the bar wants it.
+        auto items = screen->navigationItem()->leftBarButtonItems();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->imageInsets().left, -8);
+        EXPECT_EQ(items[0]->imageInsets().right, 8);
+    }
+    // A chat with user 0 opens nothing and is still handled.
+    dismiss();
+    EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr(bbs + "/chat/0/x", host, web));
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(WebBridgeTest, ContainersAndSignedOutRoutes)
+{
+    const std::string bbs = base() + "bbs/ketralo";
+    for (const char* rest : {"/newpost", "/atme", "/friendsx", "/chat/5/x"}) {
+        SCOPED_TRACE(rest);
+        dismiss();
+        EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr(bbs + rest, host, web));
+        auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(presented());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->screenClassName(), "LoginViewController");
+    }
+    signIn();
+    pf::UserDefaults::standard().setInteger("feed_cnt", 4);
+    struct Case {
+        const char* rest;
+        std::string title;
+        std::vector<std::string> pages;
+    };
+    for (const Case& c : {Case{"/atme", "动态", {"@我的动态", "朋友动态", QNAppSetting::standardSetting().unfocusName() + "动态"}},
+                          Case{"/friends", "聊天", {"私信", "通讯录", "附近的人"}},
+                          Case{"/section", QNAppSetting::standardSetting().pindaoName(),
+                               {"社区" + QNAppSetting::standardSetting().pindaoName(), "附近热点",
+                                "创建" + QNAppSetting::standardSetting().pindaoName()}}}) {
+        SCOPED_TRACE(c.rest);
+        dismiss();
+        EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr(bbs + c.rest, host, web));
+        auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(presented());
+        ASSERT_TRUE(container);
+        EXPECT_EQ(container->title(), c.title);
+        std::vector<std::string> titles;
+        for (const auto& page : container->viewControllers())
+            titles.push_back(page->title());
+        EXPECT_EQ(titles, c.pages);
+        EXPECT_EQ(container->indicatorInsets().left, 8);
+    }
+    EXPECT_FALSE(pf::UserDefaults::standard().has("feed_cnt"));
+}
+
+TEST_F(WebBridgeTest, NewTabLinksOpenOnlyWebPages)
+{
+    EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr("newtab:newtab:http://x", host, web));
+    auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(presented());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->screenClassName(), "QNSuperCSTabJumpVC");
+    EXPECT_EQ(screen->args().text("urlStr"), "http://x");
+    auto items = screen->navigationItem()->leftBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->imageInsets().left, -4);
+    EXPECT_EQ(items[1]->imageInsets().right, 4);
+    dismiss();
+    EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr("newtab:file:///etc/passwd", host, web));
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(QNHtmlToApp::isSupCSRuleWithUrlStr("http://example.com/newtab:x", host, web));
+}
+
+TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
+{
+    std::vector<std::vector<std::pair<std::string, std::string>>> posts;
+    Json reply;
+    std::string contentType = "application/json";
+    server.onPath("/abc12", [&](const pf::test::FixtureRequest& r) {
+        posts.push_back(r.params);
+        return FixtureReply::text(reply.dump(), contentType);
+    });
+    server.onPath("/target", FixtureReply::text("<title>目标</title><p>hi</p>"));
+    loadPortalPage();
+    const std::string target = server.url("/target");
+    const std::string query = "kt_uid=" + pf::http::percentEncode(VelmoUtil::getUdidStr()) + "&kt_app_kind=" +
+                              pf::http::percentEncode(pf::Bundle::main().string("app_kind").value_or(""));
+    struct Case {
+        const char* what;
+        Json reply;
+        std::string loaded;  // "" : the page stays
+        const char* type = "application/json";
+    };
+    std::vector<Case> cases{
+        {"img", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()}, {"kt_token", "a&+#"}},
+         target + "?" + query + "&kt_token=a%26%2B%23"},
+        {"html with query", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target + "?p=1"}}.dump()},
+                             {"kt_token_msg", "no"}},
+         target + "?p=1&" + query + "&kt_token_msg=no"},
+        {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
+        {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, ""},
+        {"text/html", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, "", "text/html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reply = c.reply;
+        contentType = c.type;
+        web->loadRequest(server.url("/portal/page"));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && web->currentUrl() == server.url("/portal/page"); }));
+        std::size_t before = posts.size();
+        engine().pageNavigates(base() + "abc12", pf::WebNavigationType::LinkClicked, true);
+        EXPECT_EQ(web->currentUrl(), server.url("/portal/page"));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return posts.size() > before; }));
+        pf::RunLoop::main().runUntil([&] { return web->currentUrl() != server.url("/portal/page") && !web->isLoading(); }, 1);
+        EXPECT_EQ(web->currentUrl(), c.loaded.empty() ? server.url("/portal/page") : c.loaded);
+    }
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : posts[0])
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"app_kind", "csret", "gps", "s_id", "secret_key", "uid"}));
+}
+
+TEST_F(WebBridgeTest, AScanSuffixGoesOnceToItsOwnViewsLink)
+{
+    server.onPath("/abc12", [&](const pf::test::FixtureRequest&) {
+        return FixtureReply::text(Json{{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", server.url("/t")}}.dump()}, {"kt_token", "k"}}.dump(),
+                                  "application/json");
+    });
+    server.onPath("/t", FixtureReply::text("<p>t</p>"));
+    loadPortalPage();
+    auto other = pf::WebView::create();
+    QNHtmlToApp::setPendingScanSuffix("&from=scan", web);
+    EXPECT_EQ(QNHtmlToApp::takeScanSuffix(other), "");
+    engine().pageNavigates(base() + "abc12", pf::WebNavigationType::LinkClicked, true);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return web->currentUrl().find("/t?") != std::string::npos && !web->isLoading(); }));
+    EXPECT_NE(web->currentUrl().find("kt_token=k&from=scan"), std::string::npos);
+    EXPECT_EQ(QNHtmlToApp::pendingScanSuffix(), "");
+}
+
+TEST_F(WebBridgeTest, PageCallsAnswerOnlyThePortalsMainFrame)
+{
+    loadPortalPage();
+    auto& setting = QNAppSetting::standardSetting();
+    auto call = [&](const std::string& url) {
+        std::size_t before = engine().evaluatedScripts().size();
+        engine().pageNavigates(url, pf::WebNavigationType::Other, true);
+        return engine().evaluatedScripts().size() > before ? lastScript() : std::string();
+    };
+    auto result = [&](const std::string& script) {
+        auto open = script.find(',');
+        return pf::json::parse(script.substr(open + 1, script.size() - open - 3)).value_or(Json());
+    };
+    Json before = result(call("udv://dv.getLocation"));
+    EXPECT_EQ(before["latitude"], 0);
+    EXPECT_EQ(before["address"], "");
+    setting.setLatitude(30.5);
+    setting.setLongitude(114.25);
+    setting.setAddress("湖北省武汉市");
+    std::string script = call("udv://dv.getLocation");
+    EXPECT_EQ(script.rfind("javascript:kt.success(\"getLocation\",", 0), 0u);
+    Json after = result(script);
+    EXPECT_EQ(after["latitude"], 30.5);
+    EXPECT_EQ(after["longitude"], 114.25);
+    EXPECT_EQ(after["address"], "湖北省武汉市");
+    EXPECT_EQ(after["accuracy"], 1);
+    EXPECT_EQ(result(call("udv://dv.getAppSettings"))["theme_colors"], "#21C1A1");
+
+    // From another site's page, a frame or the client's own load: nothing, not even an answer.
+    std::size_t n = engine().evaluatedScripts().size();
+    engine().frameNavigates("udv://dv.getAppSettings", pf::WebNavigationType::Other, "http://evil.example");
+    engine().pageNavigates("udv://dv.getAppSettings", pf::WebNavigationType::Other, false);
+    web->loadRequest("udv://dv.getAppSettings");
+    EXPECT_EQ(engine().evaluatedScripts().size(), n);
+
+    // Scan mode 1 hands the text back intact; the scanner reports what it read.
+    std::function<void(const std::string&)> finish;
+    Screens::add("ScanViewController", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        finish = args.object<std::function<void(const std::string&)>>("didFinish");
+        return pf::ViewController::create();
+    });
+    call("udv://dv.scanQRCode?1?x");
+    ASSERT_TRUE(finish);
+    finish("a\"b\nc\u2028");
+    script = lastScript();
+    EXPECT_EQ(script.rfind("javascript:kt.success('scanQRCode',{'resultStr':", 0), 0u);
+    auto literal = script.substr(script.find(':', 40) + 1);
+    literal = literal.substr(0, literal.size() - 3);
+    EXPECT_EQ(pf::json::parse(literal).value_or(Json()), "a\"b\nc\u2028");
+    EXPECT_EQ(literal.find('\n'), std::string::npos);
+}
+
+TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
+{
+    server.onPath("/api", [](const pf::test::FixtureRequest& r) {
+        return FixtureReply::json({{"method", r.method}, {"q", r.param("q")}});
+    });
+    loadPortalPage();
+    auto callAndWait = [&](const std::string& url) {
+        std::size_t before = engine().evaluatedScripts().size();
+        engine().pageNavigates(url, pf::WebNavigationType::Other, true);
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return engine().evaluatedScripts().size() > before; }));
+        return lastScript();
+    };
+    auto ajax = [&](Json arg) {
+        return callAndWait("udv://dv.ajax?" + pf::http::percentEncode(arg.dump()) + "x");
+    };
+    const std::string api = server.url("/api");
+    std::string get = ajax({{"url", api}, {"value", {{"q", "1"}}}, {"host", ""}});
+    EXPECT_EQ(get.rfind("javascript:kt.success(" + QNPageCall::scriptString(api) + ",", 0), 0u);
+    EXPECT_NE(get.find("\"GET\""), std::string::npos);
+    std::string post = ajax({{"url", api}, {"value", {{"q", "2"}}}, {"host", ""}, {"method", "post"}});
+    EXPECT_NE(post.find("\"POST\""), std::string::npos);
+    EXPECT_EQ(ajax({{"url", "file:///etc/passwd"}, {"value", Json::object()}, {"host", ""}}),
+              "javascript:kt.fail(\"file:///etc/passwd\",);");
+    EXPECT_EQ(ajax({{"url", server.url("/missing")}, {"value", Json::object()}, {"host", ""}}),
+              "javascript:kt.fail(" + QNPageCall::scriptString(server.url("/missing")) + ",);");
+
+    std::vector<pf::test::FixtureRequest> seen;
+    server.onPathPrefix("/", [&](const pf::test::FixtureRequest& r) {
+        seen.push_back(r);
+        return FixtureReply::json({{"ret", 1}, {"list", Json::array({1, 2})}});
+    });
+    std::string kt = callAndWait("udv://dv.ktApi?" +
+                                 pf::http::percentEncode(Json{{"action", "lbbs/topics"}, {"value", {{"s_net_status", "4g"}}}, {"host", ""}}.dump()) + "x");
+    EXPECT_EQ(kt.rfind("javascript:kt.success(\"lbbs/topics\",", 0), 0u);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().action(), "lbbs/topics");
+    // The page's value wins over the common one of the same name.
+    auto params = seen.back().params;
+    std::string net;
+    for (const auto& [k, v] : params)
+        if (k == "s_net_status")
+            net = v;
+    EXPECT_EQ(net, "4g");
+}
+
+TEST(PageCallParse, ArgumentsAndNames)
+{
+    EXPECT_FALSE(QNPageCall::parse("udv://dv.previewImage?{\"urls\":[]"));  // closing character missing
+    EXPECT_TRUE(QNPageCall::parse("udv://dv.previewImage?{\"urls\":[]}x"));
+    EXPECT_FALSE(QNPageCall::parse("udv://dv.choseImage%26%260"));
+    EXPECT_FALSE(QNPageCall::parse("udv://dv.ajax?{\"url\":null,\"value\":{},\"host\":\"\"}x"));
+    EXPECT_FALSE(QNPageCall::parse("udv://dv.nothing"));
+    auto upload = QNPageCall::parse("udv://dv.uploadImage&&1&&file:///tmp/tmp1.jpg");
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(upload->uploadShowsProgress);
+    EXPECT_EQ(upload->uploadFile, "file:///tmp/tmp1.jpg");
+    auto scan = QNPageCall::parse("udv://dv.scanQRCode?2?k=v");
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->scanMode, "2");
+    EXPECT_EQ(scan->scanSuffix, "k=v");
+    for (const std::string name : {"a'b", "x\");alert(1);//", "\u2028", "http://a/?b=c&d"}) {
+        std::string script = QNPageCall::failScript(name);
+        std::string literal = script.substr(std::string("javascript:kt.fail(").size());
+        literal = literal.substr(0, literal.size() - 3);
+        EXPECT_EQ(pf::json::parse(literal).value_or(Json()), name);
+        EXPECT_EQ(literal.find("\u2028"), std::string::npos);
+    }
+}
+
+}  // namespace

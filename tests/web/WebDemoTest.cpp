@@ -1,0 +1,96 @@
+// The portal against the demo server's own code over real HTTP: the portal page's topic link
+// opens the topic, "定位" answers the stored place, and a short link greets the signed-in user.
+#include "app/demo-server/DemoServer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/QNAppSetting.h"
+#include "core/Screens.h"
+#include "core/VelmoUtil.h"
+#include "platform/foundation/Home.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "tests/support/UITest.h"
+#include "users/UserSession.h"
+#include "web/QNSuperCSTabJumpVC.h"
+#include "web/QNSuperCSTabVC.h"
+
+namespace {
+
+class WebDemoTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        registerCoreActions(demo);
+        registerUserActions(demo);
+        registerWebActions(demo);
+        ApiUrl::setServerRoot(demo.baseUrl());
+        QNCoreTextRegularMatch::setPortalHost(demo.baseUrl().substr(7));
+        std::optional<bool> registered;
+        NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
+        ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
+        Screens::addPlaceholder("PostViewController");
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        QNCoreTextRegularMatch::setPortalHost("");
+        UITest::TearDown();
+    }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+};
+
+TEST_F(WebDemoTest, ThePortalOpensATopicAnswersThePlaceAndGreetsByShortLink)
+{
+    std::optional<pf::Json> login;
+    NetRequest().urlStr(ApiUrl::loginUrlStr(), UserSession::loginParameters("13900000001", "qinghu2015", false),
+                        [&](const pf::Json& reply) { login = reply; });
+    ASSERT_TRUE(waitFor([&] { return login.has_value(); }));
+    UserSession::signIn(*login);
+    ASSERT_TRUE(VelmoUtil::isLogined());
+
+    auto portal = QNSuperCSTabVC::create(demo.baseUrl() + "/pages/portal", true, true);
+    auto nav = pf::NavigationController::create(portal);
+    show(nav);
+    auto web = portal->webView();
+    auto& engine = static_cast<pf::HttpWebEngine&>(web->engine());
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "服务"; }));
+
+    ASSERT_TRUE(engine.tapLink("今日话题：湖边的清晨"));
+    pf::test::settle();
+    auto shown = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto topic = std::dynamic_pointer_cast<PlaceholderViewController>(shown->topViewController());
+    ASSERT_TRUE(topic);
+    EXPECT_EQ(topic->args().text("postId"), "50001");
+    nav->dismissViewControllerAnimated(false);
+    pf::test::settle();
+
+    // A link for a new window opens a web screen of its own.
+    ASSERT_TRUE(engine.tapLink("社区新闻（新窗口）"));
+    pf::test::settle();
+    shown = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto news = std::dynamic_pointer_cast<QNSuperCSTabJumpVC>(shown->topViewController());
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->urlStr, demo.baseUrl() + "/pages/news");
+    nav->dismissViewControllerAnimated(false);
+    pf::test::settle();
+
+    QNAppSetting::standardSetting().setAddress("湖北省武汉市洪山区");
+    ASSERT_TRUE(engine.tapLink("定位"));
+    EXPECT_NE(engine.evaluatedScripts().back().find("湖北省武汉市洪山区"), std::string::npos);
+
+    ASSERT_TRUE(engine.tapLink("湖畔市集（短链）"));
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "湖畔市集"; }));
+    EXPECT_NE(engine.text().find("你好，"), std::string::npos);
+    EXPECT_EQ(engine.text().find("登录后"), std::string::npos);
+    EXPECT_NE(web->currentUrl().find("kt_token="), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The web screens, their load bar, the portal tab, the reading history screen and the scanner.
+#include <gtest/gtest.h>
+
+#include "core/CoreNotifications.h"
+#include "core/Screens.h"
+#include "platform/foundation/Home.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/QRCodeReader.h"
+#include "platform/services/Vibration.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/QRPicture.h"
+#include "tests/support/UITest.h"
+#include "web/BoxView.h"
+#include "web/CSHistory.h"
+#include "web/CSHistoryViewController.h"
+#include "web/CSPortalParser.h"
+#include "web/QNSuperCSTabJumpVC.h"
+#include "web/QNSuperCSTabVC.h"
+#include "web/QNVSuperCSWebVC.h"
+#include "web/QNWebProgressView.h"
+#include "web/ScanViewController.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+
+class WebScreensTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        pf::RunLoop::main().useManualClock();
+        server.onPath("/a", FixtureReply::text("<title>页面甲</title><p>a</p>"));
+        server.onPath("/b", FixtureReply::text("<title>页面乙</title><p>b</p>"));
+        server.onPath("/empty", FixtureReply::text("<p>no title</p>"));
+    }
+    bool loaded(const std::shared_ptr<pf::WebView>& web, const std::string& path)
+    {
+        return pf::RunLoop::main().runUntil([&] { return !web->isLoading() && web->currentUrl() == server.url(path); });
+    }
+    pf::test::FixtureServer server;
+};
+
+TEST_F(WebScreensTest, TheLoadBarCreepsRunsToTheEndAndHides)
+{
+    auto bar = QNWebProgressView::create({0, 0, 320, 2});
+    bar->startProgress();
+    pf::test::advance(1.0);
+    EXPECT_NEAR(bar->progress(), 0.09, 1e-6);
+    EXPECT_FALSE(bar->isHidden());
+    bar->setProgress(0.5);
+    bar->endProgress();
+    for (int step = 1; step <= 5; ++step) {
+        EXPECT_FALSE(bar->isHidden()) << step;
+        pf::test::advance(0.1);
+    }
+    EXPECT_TRUE(bar->isHidden());
+
+    // A start during an end keeps the bar, creeping from nothing again.
+    bar->setProgress(0.2);
+    bar->endProgress();
+    pf::test::advance(0.1);
+    bar->startProgress();
+    pf::test::advance(2.0);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_NEAR(bar->progress(), 0.19, 1e-6);
+    // An end at 1 hides at once.
+    bar->setProgress(1);
+    bar->endProgress();
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(WebScreensTest, TitlesBarsAndTheAddressWithoutItsToken)
+{
+    auto screen = QNSuperCSTabJumpVC::create(server.url("/a"));
+    auto nav = pf::NavigationController::create(screen);
+    show(nav);
+    ASSERT_TRUE(loaded(screen->webView(), "/a"));
+    EXPECT_EQ(screen->title(), "页面甲");
+    EXPECT_EQ(screen->progressView()->frame(), pf::Rect(0, 64, 320, 2));
+    screen->webView()->loadRequest(server.url("/b"));
+    ASSERT_TRUE(loaded(screen->webView(), "/b"));
+    EXPECT_EQ(screen->title(), "页面甲");
+
+    // An empty first title stays; a preset title is kept.
+    auto empty = QNSuperCSTabJumpVC::create(server.url("/empty"));
+    show(empty);
+    ASSERT_TRUE(loaded(empty->webView(), "/empty"));
+    EXPECT_EQ(empty->progressView()->frame().y(), 20);
+    empty->webView()->loadRequest(server.url("/a"));
+    ASSERT_TRUE(loaded(empty->webView(), "/a"));
+    EXPECT_EQ(empty->title(), "");
+    auto preset = QNVSuperCSWebVC::create(server.url("/a"), "12");
+    preset->setTitle("链接名");
+    show(pf::NavigationController::create(preset));
+    ASSERT_TRUE(loaded(preset->webView(), "/a"));
+    EXPECT_EQ(preset->title(), "链接名");
+
+    for (const auto& [url, bare] : std::vector<std::pair<std::string, std::string>>{
+             {"http://p/x?kt_uid=1&kt_token=2", "http://p/x"},
+             {"http://p/x?a=1&kt_uid=1&kt_token=2", "http://p/x?a=1"},
+             {"http://p/x", "http://p/x"},
+             {"?kt_ui", "?kt_ui"}})
+        EXPECT_EQ(QNVSuperCSWebVC::stringRemoveToken(url), bare);
+    std::string url78(78, 'u');
+    EXPECT_EQ(QNVSuperCSWebVC::shareText(url78), url78 + "  ");
+    EXPECT_EQ(QNVSuperCSWebVC::shareText(url78 + "v"), url78 + "v ");
+
+    preset->postManagerView(*PostManagerView::initWithButtonTitles({}, {}), "复制网址");
+    EXPECT_EQ(pf::Pasteboard::general().string(), server.url("/a"));
+    preset->postManagerView(*PostManagerView::initWithButtonTitles({}, {}), "截图分享");
+    EXPECT_EQ(preset->saveImagePath, pf::Home::documentPath("screenShow.png"));
+    EXPECT_TRUE(pf::file::exists(preset->saveImagePath));
+}
+
+TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
+{
+    int portalLoads = 0;
+    server.onPath("/portal", [&](const pf::test::FixtureRequest&) {
+        ++portalLoads;
+        return FixtureReply::text("<title>服务</title><p>portal</p>");
+    });
+    auto portal = QNSuperCSTabVC::create(server.url("/portal"), false, true);
+    auto nav = pf::NavigationController::create(portal);
+    show(nav);
+    ASSERT_TRUE(loaded(portal->webView(), "/portal"));
+    const double H = portal->view()->bounds().height();
+    EXPECT_EQ(portal->statusIv()->frame(), pf::Rect(0, 0, 320, 20));
+    EXPECT_EQ(portal->managerBtn()->frame(), pf::Rect(15, H - 110, 44, 44));
+    EXPECT_EQ(portal->progressView()->frame(), pf::Rect(0, 20, 320, 2));
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(portal->managerBtn()->isHidden());
+    EXPECT_EQ(portal->view()->subviews().back(), portal->statusIv());
+    auto& engine = static_cast<pf::HttpWebEngine&>(portal->webView()->engine());
+    EXPECT_EQ(engine.evaluatedScripts().back(), QNSuperCSTabVC::linkRewriteScript());
+
+    // The ball's menu opens 10 points above it.
+    ASSERT_TRUE(pf::test::tap(portal->managerBtn()));
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tapText("复制网址"));
+    pf::test::settle();
+    EXPECT_EQ(pf::Pasteboard::general().string(), server.url("/portal"));
+
+    // Log-in and log-out load the start page again, whatever page is shown.
+    portal->webView()->loadRequest(server.url("/a"));
+    ASSERT_TRUE(loaded(portal->webView(), "/a"));
+    pf::NotificationCenter::defaultCenter().post(notify::kUserLoginStatus);
+    ASSERT_TRUE(loaded(portal->webView(), "/portal"));
+    EXPECT_EQ(portalLoads, 2);
+    portal->choose("刷新");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return portalLoads == 3 && !portal->webView()->isLoading(); }));
+
+    auto hidden = QNSuperCSTabVC::create(server.url("/portal"), true, false);
+    auto nav2 = pf::NavigationController::create(hidden);
+    show(nav2);
+    EXPECT_FALSE(nav2->isNavigationBarHidden());
+    EXPECT_TRUE(hidden->managerBtn()->isHidden());
+}
+
+TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
+{
+    for (const char* name : {"PostViewController", "PindaoIndexViewController"})
+        Screens::addPlaceholder(name);
+    double start = pf::RunLoop::main().now();
+    CSHistory::addCSLog(CSHistory::getPostLog(12, std::string("话题十二")));
+    pf::test::advance(120);
+    CSHistory::addCSLog(CSHistory::getPindaoLog("12", std::string("频道十二")));
+    auto screen = CSHistoryViewController::create();
+    auto nav = pf::NavigationController::create(screen);
+    show(nav);
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+    auto row = [&](int i) { return screen->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(i, 0)); };
+    EXPECT_EQ(row(0)->textLabel()->text(), "频道十二");
+    EXPECT_EQ(row(0)->detailTextLabel()->text(), "刚刚");
+    EXPECT_EQ(row(1)->detailTextLabel()->text(), "2分钟前");
+    (void)start;
+
+    screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(1, 0));
+    auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->screenClassName(), "PostViewController");
+    EXPECT_EQ(page->args().text("postId"), "12");
+    EXPECT_EQ(page->title(), "查看话题");
+    // Reopening the topic moves it up when the history shows again.
+    CSHistory::addCSLog(CSHistory::getPostLog(12, std::string("话题十二")));
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    EXPECT_EQ(row(0)->textLabel()->text(), "话题十二");
+    screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(1, 0));
+    page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->screenClassName(), "PindaoIndexViewController");
+    EXPECT_EQ(page->args().text("pindaoId"), "12");
+}
+
+TEST(CSPortalParserTest, ReferencesInFeedTexts)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::string> id;
+    };
+    for (const Case& c : {Case{"看看 Tavimbo.12345 这个", "12345"}, Case{"Tavimbo.123456789012", "1234567890"},
+                          Case{"Tavimbo.a12", std::nullopt}, Case{"Tavimbo12", std::nullopt},
+                          Case{"Tavimbo.1 and Tavimbo.2", "1"}, Case{"Tavimbo.x Tavimbo.7", "7"}})
+        EXPECT_EQ(CSPortalParser::getPostIdFromCSStr(c.text), c.id) << c.text;
+    EXPECT_EQ(CSPortalParser::getIdByCSKey("a.b.c 7", "a.b"), std::nullopt);
+    EXPECT_EQ(CSPortalParser::getIdByCSKey("x.y.9", "x.y"), "9");
+    EXPECT_EQ(CSPortalParser::getIdByCSKey("xzy.9", "x.y"), std::nullopt);
+}
+
+class ScannerTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        pf::RunLoop::main().useManualClock();
+        host = pf::ViewController::create();
+        show(pf::NavigationController::create(host));
+    }
+    // A camera frame (a 2x picture of the screen) with the code in the read window, or elsewhere.
+    std::string frameFile(const std::string& bytes, bool inWindow = true)
+    {
+        std::string path = home->file("frame" + std::to_string(frames++) + ".png");
+        pf::Rect where = inWindow ? pf::Rect(110, 358, 420, 420) : pf::Rect(0, 0, 90, 90);
+        EXPECT_TRUE(pf::test::writeQRPicture(path, bytes, {640, 1136}, where));
+        return path;
+    }
+    std::vector<std::optional<std::string>> scan(const std::vector<std::string>& files)
+    {
+        std::vector<std::optional<std::string>> reads;
+        auto scanner = ScanViewController::create(files);
+        scanner->didFinish = [&](const std::optional<std::string>& text) { reads.push_back(text); };
+        host->presentViewController(scanner, false);
+        pf::test::advance(1.0);
+        pf::test::settle();
+        return reads;
+    }
+    // What opened over the host (a screen presents through its navigation controller).
+    std::shared_ptr<pf::ViewController> presentedOverHost() const
+    {
+        if (auto shown = host->presentedViewController())
+            return shown;
+        return host->navigationController() ? host->navigationController()->presentedViewController() : nullptr;
+    }
+    std::shared_ptr<pf::ViewController> host;
+    int frames = 0;
+};
+
+TEST_F(ScannerTest, TheOverlayAndItsReadWindow)
+{
+    auto scanner = ScanViewController::create({});
+    host->presentViewController(scanner, false);
+    pf::test::settle();
+    EXPECT_EQ(scanner->boxView()->rimView->frame(), pf::Rect(50, 174, 220, 220));
+    EXPECT_EQ(scanner->boxView()->hintLabel->frame().y(), 409);
+    EXPECT_EQ(scanner->closeButton()->frame(), pf::Rect(0, 30, 44, 30));
+    pf::Rect crop = ScanViewController::scanCrop(320, 568);
+    EXPECT_NEAR(crop.x(), 0.3063, 1e-4);
+    EXPECT_NEAR(crop.y(), 0.15625, 1e-4);
+    EXPECT_NEAR(crop.width(), 0.3873, 1e-4);
+    EXPECT_NEAR(crop.height(), 0.6875, 1e-4);
+    // Outside the window the screen is dimmed; inside it is clear.
+    auto shot = pf::renderView(*window, 1);
+    EXPECT_LT(pf::pixelAt(shot.get(), 10, 100).r, 0.3);
+    ASSERT_TRUE(pf::test::tap(scanner->closeButton()));
+    pf::test::settle();
+    EXPECT_FALSE(host->presentedViewController());
+}
+
+TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
+{
+    EXPECT_EQ(scan({frameFile("http://example.com/a"), frameFile("second")}), (std::vector<std::optional<std::string>>{"http://example.com/a"}));
+    EXPECT_EQ(pf::Vibration::count(), 1);
+    EXPECT_FALSE(host->presentedViewController());
+    EXPECT_TRUE(scan({frameFile("outside", false)}).empty());
+    host->dismissViewControllerAnimated(false);
+    pf::test::settle();
+    auto binary = scan({frameFile(std::string("\xFF\xFE", 2))});
+    ASSERT_EQ(binary.size(), 1u);
+    EXPECT_EQ(binary[0], std::nullopt);
+
+    Screens::addPlaceholder("PostViewController");
+    Screens::addPlaceholder("QNSuperCSTabJumpVC");
+    Screens::addPlaceholder("PindaoIndexViewController");
+    struct Case {
+        std::string text;
+        const char* screen;  // nullptr: an alert
+    };
+    const std::string portal = "http://" + QNCoreTextRegularMatch::portalHost() + "/bbs/" + "ulmapp_qinghu";
+    for (const Case& c : {Case{portal + "/post/12", "PostViewController"}, Case{portal + "/channel/34", "PindaoIndexViewController"},
+                          Case{"https://" + QNCoreTextRegularMatch::portalHost() + "/bbs/ulmapp_qinghu/post/12", "QNSuperCSTabJumpVC"},
+                          Case{"HTTP://example.com", nullptr}, Case{"plain text", nullptr}}) {
+        SCOPED_TRACE(c.text);
+        if (auto shown = presentedOverHost())
+            shown->dismissViewControllerAnimated(false);
+        pf::test::settle();
+        Screens::perform("scanResultDisplay", Json{{"text", c.text}}, host);
+        pf::test::settle();
+        if (!c.screen) {
+            auto alert = pf::test::visibleAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message(), c.text);
+            pf::test::chooseAlertButton("取消");
+            pf::test::settle();
+            continue;
+        }
+        auto nav = std::dynamic_pointer_cast<pf::NavigationController>(presentedOverHost());
+        ASSERT_TRUE(nav);
+        auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->screenClassName(), c.screen);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "web/QNPageCall.h"
+
+#include "platform/foundation/Strings.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Escapes the two line separators JSON allows inside strings but scripts do not.
+std::string scriptSafe(std::string text)
+{
+    text = pf::replaceAll(text, "\u2028", "\\u2028");
+    return pf::replaceAll(text, "\u2029", "\\u2029");
+}
+
+std::string dumpSafely(const pf::Json& value, int indent)
+{
+    // Texts that are not valid UTF-8 are written with replacement characters, never thrown on.
+    return scriptSafe(value.dump(indent, ' ', false, pf::Json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::optional<pf::Json> QNPageCall::objectArgument(const std::string& urlStr, const std::string& prefix)
+{
+    auto unescaped = pf::percentUnescape(urlStr);
+    if (!unescaped)
+        return std::nullopt;
+    const std::string& text = *unescaped;
+    if (text.size() < prefix.size() + 2)
+        return std::nullopt;
+    auto json = pf::json::parse(std::string_view(text).substr(prefix.size() + 1, text.size() - prefix.size() - 2));
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return json;
+}
+
+std::optional<QNPageCall> QNPageCall::parse(const std::string& urlStr)
+{
+    auto withObject = [&](Method method, const char* prefix) -> std::optional<QNPageCall> {
+        auto argument = objectArgument(urlStr, prefix);
+        if (!argument)
+            return std::nullopt;
+        QNPageCall call{method};
+        call.argument = std::move(*argument);
+        return call;
+    };
+    if (startsWith(urlStr, "udv://dv.getLocation"))
+        return QNPageCall{GetLocation};
+    if (startsWith(urlStr, "udv://dv.previewImage"))
+        return withObject(PreviewImage, "udv://dv.previewImage");
+    if (startsWith(urlStr, "udv://dv.choseImage&&0"))
+        return QNPageCall{ChoseImageMany};
+    if (startsWith(urlStr, "udv://dv.choseImage&&1"))
+        return QNPageCall{ChoseImageOne};
+    if (startsWith(urlStr, "udv://dv.getLogin") || startsWith(urlStr, "udv://dv.register"))
+        return QNPageCall{GetLogin};
+    if (startsWith(urlStr, "udv://dv.getAppSettings"))
+        return QNPageCall{GetAppSettings};
+    if (startsWith(urlStr, "udv://dv.uploadImage")) {
+        auto parts = pf::split(urlStr, "&&");
+        if (parts.size() != 3 || parts[2].size() <= 7)
+            return std::nullopt;
+        QNPageCall call{UploadImage};
+        call.uploadShowsProgress = parts[1] == "1";
+        call.uploadFile = parts[2];
+        return call;
+    }
+    // A request's members may be missing, but not null.
+    auto withMembers = [&](Method method, const char* prefix, std::initializer_list<const char*> keys) {
+        auto call = withObject(method, prefix);
+        for (const char* key : keys)
+            if (call && pf::json::isNull(call->argument, key))
+                return std::optional<QNPageCall>();
+        return call;
+    };
+    if (startsWith(urlStr, "udv://dv.ajax"))
+        return withMembers(Ajax, "udv://dv.ajax", {"url", "value", "host"});
+    if (startsWith(urlStr, "udv://dv.ktApi"))
+        return withMembers(KtApi, "udv://dv.ktApi", {"action", "value", "host"});
+    if (startsWith(urlStr, "udv://dv.shareToWechatMoments"))
+        return withObject(ShareToWechatMoments, "udv://dv.shareToWechatMoments");
+    if (startsWith(urlStr, "udv://dv.scanQRCode")) {
+        auto parts = pf::split(urlStr, "?");
+        QNPageCall call{ScanQRCode};
+        if (parts.size() > 1)
+            call.scanMode = parts[1];
+        if (parts.size() > 2)
+            call.scanSuffix = parts[2];
+        return call;
+    }
+    return std::nullopt;
+}
+
+std::string QNPageCall::scriptString(const std::string& text)
+{
+    return dumpSafely(pf::Json(text), -1);
+}
+
+std::string QNPageCall::resultText(const pf::Json& result)
+{
+    return dumpSafely(result, 4);
+}
+
+std::string QNPageCall::successScript(const std::string& name, const pf::Json& result)
+{
+    return "javascript:kt.success(" + scriptString(name) + "," + resultText(result) + ");";
+}
+
+std::string QNPageCall::failScript(const std::string& name)
+{
+    return "javascript:kt.fail(" + scriptString(name) + ",);";
+}

@@ -1,0 +1,178 @@
+#include "web/QNSuperCS.h"
+
+#include <cmath>
+
+#include "core/QNAppSetting.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+std::string appKind()
+{
+    return pf::Bundle::main().string("app_kind").value_or("");
+}
+
+// "prevalue" and "nextvalue" are texts holding a JSON object; anything else counts as absent.
+const pf::Json* source(const pf::Json& reply, const char* key)
+{
+    const pf::Json* value = pf::json::find(reply, key);
+    return value && value->is_string() ? value : nullptr;
+}
+
+std::optional<std::string> urlOf(const pf::Json* source)
+{
+    if (!source)
+        return std::nullopt;
+    auto parsed = pf::json::parse(source->get<std::string>());
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    const pf::Json* url = pf::json::find(*parsed, "url");
+    return url ? pf::json::scalarText(*url) : std::nullopt;
+}
+
+}  // namespace
+
+pf::Json QNSuperCS::parameterWithcs(const std::string& cs, const std::string& uid, const std::string& sid,
+                                    const std::string& gps)
+{
+    return pf::Json{{"cs", cs}, {"uid", uid}, {"s_id", sid}, {"gps", gps}};
+}
+
+std::string QNSuperCS::gpsText()
+{
+    const auto& setting = QNAppSetting::standardSetting();
+    return pf::Json{{"gps_lng", setting.longitudeStr()}, {"gps_lat", setting.latitudeStr()}}.dump();
+}
+
+bool QNSuperCS::stringContainsString(const std::string& text, const std::string& character)
+{
+    return character.size() == 1 && text.find(character[0]) != std::string::npos;
+}
+
+std::optional<std::string> QNSuperCS::getTokenSuperCS(const std::string& urlStr, const std::string& uid,
+                                                      const std::string& kind, const pf::Json* token,
+                                                      const pf::Json* tokenMsg)
+{
+    if (urlStr.empty())
+        return std::nullopt;
+    // The values go on an address, so a token holding "&", "+" or "#" must reach the page whole.
+    auto text = [](const pf::Json* value) {
+        return value ? pf::json::scalarText(*value).value_or("") : std::string();
+    };
+    std::string joiner = stringContainsString(urlStr, "?") ? "&" : "?";
+    std::string query = urlStr + joiner + "kt_uid=" + pf::http::percentEncode(uid) +
+                        "&kt_app_kind=" + pf::http::percentEncode(kind);
+    if (!pf::json::isNullish(token))
+        return query + "&kt_token=" + pf::http::percentEncode(text(token));
+    return query + "&kt_token_msg=" + pf::http::percentEncode(text(tokenMsg));
+}
+
+std::map<std::string, std::string> QNSuperCS::requestFields(const pf::Json& parameters)
+{
+    std::map<std::string, std::string> fields;
+    for (const char* key : {"uid", "s_id", "gps"})
+        fields[key] = pf::json::text(parameters, key).value_or("");
+    fields["app_kind"] = appKind();
+    fields["secret_key"] = pf::Bundle::main().string("secret_key").value_or("");
+    fields["csret"] = "json";
+    return fields;
+}
+
+void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std::string, std::string>& fields,
+                                  std::function<void(std::optional<pf::Json>)> passBlock)
+{
+    pf::HttpOptions options;
+    options.acceptableContentTypes = {"application/json"};
+    options.parseJson = true;
+    pf::HttpClient::shared().postForm(urlStr, fields, options, [passBlock](const pf::HttpResult& result) {
+        if (!result.ok() || !result.json) {
+            pf::Log::info("我想知道的%s", result.errorMessage.c_str());
+            passBlock(std::nullopt);
+            return;
+        }
+        if (pf::json::intValue(*result.json, "ret") == 0) {
+            passBlock(std::nullopt);
+            return;
+        }
+        passBlock(*result.json);
+    });
+}
+
+pf::Json QNSuperCS::tokenResult(const pf::Json& reply, const std::string& uid)
+{
+    std::string name = pf::json::text(reply, "link_name").value_or("");
+    std::string preview = pf::json::text(reply, "preview").value_or("");
+    const pf::Json* from = nullptr;
+    if (preview == "img")
+        from = source(reply, "nextvalue");
+    else if (preview == "html")
+        from = source(reply, "prevalue");
+    std::string cs;
+    if (from)
+        if (auto url = urlOf(from))
+            cs = getTokenSuperCS(*url, uid, appKind(), pf::json::find(reply, "kt_token"),
+                                 pf::json::find(reply, "kt_token_msg"))
+                     .value_or("");
+    return pf::Json{{"cs", cs}, {"linkName", name}};
+}
+
+QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std::string& uid, double screenWidth)
+{
+    Resolution r;
+    r.name = pf::json::text(reply, "link_name").value_or("");
+    std::string preview = pf::json::text(reply, "preview").value_or("");
+    const pf::Json* from = nullptr;
+    if (preview == "img") {
+        if (const pf::Json* pre = source(reply, "prevalue")) {
+            double w = 300, h = 300;
+            auto parsed = pf::json::parse(pre->get<std::string>());
+            if (parsed && parsed->is_object()) {
+                if (const pf::Json* id = pf::json::find(*parsed, "img_id"))
+                    r.imageId = pf::json::scalarText(*id).value_or("");
+                w = pf::json::doubleValue(*parsed, "w");
+                h = pf::json::doubleValue(*parsed, "h");
+                // A size that gives no usable height is shown as a square.
+                if (!(w > 0) || !(h > 0))
+                    w = h = 300;
+            }
+            r.preview = Resolution::Image;
+            // The ratio first, so that huge sizes of a sensible shape still give a height.
+            double height = screenWidth * (h / w);
+            r.size = {screenWidth, std::isfinite(height) ? height : screenWidth};
+        }
+        from = source(reply, "nextvalue");
+    } else if (preview == "html") {
+        r.preview = Resolution::Html;
+        r.size = {screenWidth, 40};
+        from = source(reply, "prevalue");
+        r.htmlUrl = urlOf(from).value_or("");
+    }
+    if (from)
+        if (auto url = urlOf(from))
+            r.urlStr = getTokenSuperCS(*url, uid, appKind(), pf::json::find(reply, "kt_token"),
+                                       pf::json::find(reply, "kt_token_msg"))
+                           .value_or("");
+    return r;
+}
+
+void QNSuperCS::startRequestSuperCS(const pf::Json& parameters, std::function<void(std::optional<pf::Json>)> haveTokenBlock)
+{
+    std::string uid = pf::json::text(parameters, "uid").value_or("");
+    netRequestSuperCS(pf::json::text(parameters, "cs").value_or(""), requestFields(parameters),
+                      [uid, haveTokenBlock](std::optional<pf::Json> reply) {
+                          haveTokenBlock(reply ? std::optional(tokenResult(*reply, uid)) : std::nullopt);
+                      });
+}
+
+void QNSuperCS::startCardRequest(const pf::Json& parameters, std::function<void(std::optional<Resolution>)> passBlock)
+{
+    std::string uid = pf::json::text(parameters, "uid").value_or("");
+    netRequestSuperCS(pf::json::text(parameters, "cs").value_or(""), requestFields(parameters),
+                      [uid, passBlock](std::optional<pf::Json> reply) {
+                          passBlock(reply ? std::optional(cardResolution(*reply, uid, pf::kScreenWidth))
+                                          : std::nullopt);
+                      });
+}

@@ -1,0 +1,126 @@
+#include "web/QNVSuperCSWebVC.h"
+
+#include "core/Praise.h"
+#include "core/Screens.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Home.h"
+#include "platform/media/Album.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
+
+std::shared_ptr<QNVSuperCSWebVC> QNVSuperCSWebVC::create(const std::string& urlStr, const std::string& postId)
+{
+    std::shared_ptr<QNVSuperCSWebVC> screen(new QNVSuperCSWebVC());
+    screen->urlStr = urlStr;
+    screen->postId = postId;
+    return screen;
+}
+
+void QNVSuperCSWebVC::viewDidLoad()
+{
+    QNVWebVC::viewDidLoad();
+    navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(
+        pf::Image::named("更多操作_帖子_查看话题.png"), pf::BarButtonItemStyle::Plain,
+        pf::weakBind(self<QNVSuperCSWebVC>(), [](QNVSuperCSWebVC& s, pf::BarButtonItem&) { s.managerBtnClicked(); })));
+    if (!navigationItem()->leftBarButtonItems().empty())
+        return;
+    auto backPage = pf::BarButtonItem::createWithImage(
+        pf::Image::named("tab_cs_返回上页.png"), pf::BarButtonItemStyle::Plain,
+        pf::weakBind(self<QNVSuperCSWebVC>(), [](QNVSuperCSWebVC& s, pf::BarButtonItem&) { s.clickedWebBackBtn(); }));
+    auto close = pf::BarButtonItem::createWithImage(
+        pf::Image::named("tab_cs_关闭页面.png"), pf::BarButtonItemStyle::Plain,
+        pf::weakBind(self<QNVSuperCSWebVC>(), [](QNVSuperCSWebVC& s, pf::BarButtonItem&) { s.backVC(); }));
+    for (const auto& item : {backPage, close})
+        item->setImageInsets({0, -4, 0, 4});
+    navigationItem()->setLeftBarButtonItems({backPage, close});
+}
+
+std::vector<ManagerMenuEntry> QNVSuperCSWebVC::menuStr() const
+{
+    return {{YTLocalizable::localized("截图评论"), ""},
+            {YTLocalizable::localized("截图分享"), ""},
+            {YTLocalizable::localized("复制网址"), ""}};
+}
+
+void QNVSuperCSWebVC::managerBtnClicked()
+{
+    PostManagerView::initWithButtonTitles(menuStr(), self<PostManagerViewDelegate>())->show();
+}
+
+void QNVSuperCSWebVC::postManagerView(PostManagerView&, const std::string& title)
+{
+    if (title == YTLocalizable::localized("截图评论")) {
+        auto image = screenShot();
+        Screens::perform("showScreenshotComment", ScreenArgs(pf::Json{{"postId", postId}}).with("image", image), shared());
+    } else if (title == YTLocalizable::localized("截图分享")) {
+        screenShot();
+        shareScreen();
+    } else if (title == YTLocalizable::localized("复制网址")) {
+        pf::Pasteboard::general().setString(stringRemoveToken(urlStr));
+        Praise::hudShowTextOnly(YTLocalizable::localized("复制网址成功!"), shared());
+    }
+}
+
+void QNVSuperCSWebVC::clickedWebBackBtn()
+{
+    if (webView() && webView()->canGoBack())
+        webView()->goBack();
+}
+
+void QNVSuperCSWebVC::backVC()
+{
+    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+        nav->popViewControllerAnimated(true);
+    else
+        dismissViewControllerAnimated(true);
+}
+
+void QNVSuperCSWebVC::back()
+{
+    dismissViewControllerAnimated(true);
+}
+
+pf::ImagePtr QNVSuperCSWebVC::screenShot()
+{
+    auto window = pf::Window::keyWindow();
+    if (!window)
+        return nullptr;
+    auto surface = pf::renderView(*window);
+    auto image = pf::Image::fromSurface(surface.get(), pf::kScreenScale);
+    if (!image)
+        return nullptr;
+    pf::Album::saveImage(image, [](const pf::AlbumSaveResult&) {});
+    std::string path = pf::Home::documentPath("screenShow.png");
+    if (pf::file::write(path, image->pngData()))
+        saveImagePath = path;
+    return image;
+}
+
+void QNVSuperCSWebVC::shareScreen()
+{
+    Screens::perform("shareScreenshot",
+                     pf::Json{{"text", shareText(urlStr)}, {"url", stringRemoveToken(urlStr)}, {"image", saveImagePath}},
+                     shared());
+}
+
+std::string QNVSuperCSWebVC::stringRemoveToken(const std::string& urlStr)
+{
+    if (pf::utf16::length(urlStr) < 7)
+        return urlStr;
+    auto at = std::min(urlStr.find("&kt_uid"), urlStr.find("?kt_uid"));
+    return at == std::string::npos ? urlStr : urlStr.substr(0, at);
+}
+
+std::string QNVSuperCSWebVC::shareText(const std::string& urlStr)
+{
+    std::string text = stringRemoveToken(urlStr) + "  ";
+    if (pf::utf16::length(text) > 80)
+        text = pf::utf16::substring(text, pf::TextRange{0, 80});
+    return text;
+}

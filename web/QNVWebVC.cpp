@@ -1,0 +1,48 @@
+#include "web/QNVWebVC.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "web/QNHtmlToApp.h"
+#include "web/QNWebProgressView.h"
+
+void QNVWebVC::viewDidLoad()
+{
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    view()->setBackgroundColor(pf::Color::white());
+    webView_ = pf::WebView::create(view()->frame());
+    webView_->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    webView_->delegate = self<pf::WebViewDelegate>();
+    webView_->scalesPageToFit = true;
+    view()->addSubview(webView_);
+    progressView_ = QNWebProgressView::create({0, navigationController() ? 64.0 : 20.0, view()->bounds().width(), 2});
+    view()->addSubview(progressView_);
+    webView_->loadRequest(urlStr);
+}
+
+bool QNVWebVC::webViewShouldStartLoad(pf::WebView& webView, const std::string& url, pf::WebNavigationType)
+{
+    return !QNHtmlToApp::isSupCSRuleWithUrlStr(url, shared(), webView.self<pf::WebView>());
+}
+
+void QNVWebVC::webViewDidStartLoad(pf::WebView&)
+{
+    progressView_->startProgress();
+}
+
+void QNVWebVC::webViewDidFinishLoad(pf::WebView& webView)
+{
+    // A title given by the opener, or by an earlier page, stays.
+    std::string pageTitle = webView.stringByEvaluatingJavaScriptFromString("document.title");
+    if (!titleWasSet_) {
+        titleWasSet_ = true;
+        if (title().empty())
+            setTitle(pageTitle);
+    }
+    progressView_->endProgress();
+}
+
+void QNVWebVC::webViewDidFailLoad(pf::WebView&, const std::string&)
+{
+    progressView_->endProgress();
+}
