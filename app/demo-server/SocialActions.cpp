@@ -239,9 +239,15 @@ void registerSocialActions(DemoServer& demo)
         if (!user)
             return refuse();
         std::lock_guard lock(social->mutex);
+        std::vector<const Request*> mine;
+        for (const auto& r : social->requests)
+            if (r.to == *user)
+                mine.push_back(&r);
+        // The newest request first.
+        std::stable_sort(mine.begin(), mine.end(), [](const Request* a, const Request* b) { return a->time > b->time; });
         Json rows = Json::array();
-        for (auto it = social->requests.rbegin(); it != social->requests.rend(); ++it)
-            if (it->to == *user) {
+        for (const Request* it : mine)
+            {
                 const Json who = social->person(it->from);
                 rows.push_back({{"mf_id", it->id}, {"uid", it->from}, {"user_name", who["name"]},
                                 {"tx_id", who["tx_id"]}, {"time", it->time}, {"flag", it->flag}});
