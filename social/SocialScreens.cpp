@@ -13,6 +13,7 @@
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/MyMsgViewController.h"
+#include "social/NearbyUsersViewController.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ void installSocialScreens()
         chat->setTitle(args.text("title"));
         return chat;
     });
-    Screens::addPlaceholder("NearbyUsersViewController", "附近的人");
+    Screens::add("NearbyUsersViewController",
+                 [](const ScreenArgs& args) { return titled(NearbyUsersViewController::create(), args); });
     Screens::addPlaceholder("SearchUserViewController", "搜索用户");
     Screens::addPlaceholder("SearchTableViewController");
     Screens::addPlaceholder("MsgSendRootViewController");

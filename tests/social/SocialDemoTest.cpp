@@ -13,6 +13,10 @@
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/MyMsgViewController.h"
+#include "social/NearbyUsersViewController.h"
+#include "social/SocialScreens.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/SlideSegmentController.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace socialtest {
@@ -85,6 +89,27 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 7; }));
     EXPECT_EQ(chat->dataList.back().msg, std::optional<std::string>("明天见"));
     EXPECT_NE(chat->dataList.back().msgID, 0);
+
+    // The chat container: its three pages, people nearby from the demo position.
+    auto container = makeChatContainer();
+    nav->pushViewController(container, false);
+    pf::test::settle();
+    ASSERT_EQ(container->viewControllers().size(), 3u);
+    EXPECT_EQ(container->title(), "聊天");
+    std::vector<std::string> titles;
+    for (const auto& page : container->viewControllers())
+        titles.push_back(page->title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
+    auto nearby = std::dynamic_pointer_cast<NearbyUsersViewController>(container->viewControllers()[2]);
+    ASSERT_TRUE(nearby);
+    container->setSelectedIndex(2);
+    pf::test::settle();
+    ASSERT_TRUE(waitFor([&] { return nearby->dataList.size() == 4; }));
+    pf::test::settle();
+    pf::renderViewToPNG(*window, ::testing::TempDir() + "nearby.png");
+    container->setSelectedIndex(1);
+    pf::test::settle();
+    pf::renderViewToPNG(*window, ::testing::TempDir() + "contacts.png");
 }
 
 }  // namespace
