@@ -106,10 +106,10 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     pf::test::settle();
     ASSERT_TRUE(waitFor([&] { return nearby->dataList.size() == 4; }));
     pf::test::settle();
-    pf::renderViewToPNG(*window, ::testing::TempDir() + "nearby.png");
+    pf::renderViewToPNG(*nearby->view(), ::testing::TempDir() + "nearby.png");
     container->setSelectedIndex(1);
     pf::test::settle();
-    pf::renderViewToPNG(*window, ::testing::TempDir() + "contacts.png");
+    pf::renderViewToPNG(*container->viewControllers()[1]->view(), ::testing::TempDir() + "contacts.png");
 }
 
 }  // namespace
