@@ -10,4 +10,5 @@ void installChannelScreens()
     Screens::addPlaceholder("ShequPindaoTableVC");
     Screens::addPlaceholder("NearHotPindaoTableVC");
     Screens::addPlaceholder("CreatePindaoTableVC");
+    Screens::addPlaceholder("PindaoFansViewController");
 }

@@ -1,11 +1,87 @@
 #include "social/SocialScreens.h"
 
+#include "core/QNAppSetting.h"
 #include "core/Screens.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SlideSegmentController.h"
+#include "social/FriendReqsViewController.h"
+#include "social/FriendViewController.h"
+#include "social/MyMsgTableVC.h"
+#include "social/MyMsgViewController.h"
+#include "social/NearbyUsersViewController.h"
+
+namespace {
+
+template <class T>
+std::shared_ptr<pf::ViewController> titled(const std::shared_ptr<T>& screen, const ScreenArgs& args)
+{
+    if (!args.text("title").empty())
+        screen->setTitle(args.text("title"));
+    return screen;
+}
+
+}  // namespace
+
+std::shared_ptr<pf::SlideSegmentController> makeChatContainer()
+{
+    auto conversations = MyMsgTableVC::create();
+    conversations->setTitle(YTLocalizable::localized("私信"));
+    auto contacts = Screens::make("FriendViewController");
+    contacts->setTitle(YTLocalizable::localized("通讯录"));
+    auto nearby = Screens::make("NearbyUsersViewController");
+    nearby->setTitle(YTLocalizable::localized("附近的人"));
+    auto container = pf::SlideSegmentController::create({conversations, contacts, nearby});
+    container->setTitle(YTLocalizable::localized("聊天"));
+    container->setIndicatorColor(QNAppSetting::standardSetting().themeColorOrDefault());
+    container->hidesBottomBarWhenPushed = true;
+    std::weak_ptr<pf::SlideSegmentController> weak = container;
+    container->navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(
+        pf::Image::named("添加人_附近的人.png"), pf::BarButtonItemStyle::Bordered, [weak](pf::BarButtonItem&) {
+            auto from = weak.lock();
+            if (!from)
+                return;
+            auto search = Screens::make("SearchUserViewController");
+            search->hidesBottomBarWhenPushed = true;
+            if (auto nav = from->navigationController())
+                nav->pushViewController(search, true);
+        }));
+    return container;
+}
 
 void installSocialScreens()
 {
-    Screens::addPlaceholder("MyMsgViewController");
-    Screens::addPlaceholder("MyMsgTableVC");
-    Screens::addPlaceholder("FriendViewController");
-    Screens::addPlaceholder("NearbyUsersViewController");
+    Screens::add("FriendViewController", [](const ScreenArgs& args) { return titled(FriendViewController::create(), args); });
+    Screens::add("FriendReqsViewController",
+                 [](const ScreenArgs& args) { return titled(FriendReqsViewController::create(), args); });
+    Screens::add("MyMsgTableVC", [](const ScreenArgs& args) { return titled(MyMsgTableVC::create(), args); });
+    // The chat: values "to_uid" (required), "to_name" and "title" ("私信" and the name).
+    Screens::add("MyMsgViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto chat = MyMsgViewController::create();
+        chat->to_uid = args.text("to_uid");
+        chat->to_name = args.text("to_name");
+        chat->setTitle(args.text("title"));
+        return chat;
+    });
+    Screens::add("NearbyUsersViewController",
+                 [](const ScreenArgs& args) { return titled(NearbyUsersViewController::create(), args); });
+    Screens::addPlaceholder("SearchUserViewController", "搜索用户");
+    Screens::addPlaceholder("SearchTableViewController");
+    Screens::addPlaceholder("MsgSendRootViewController");
+    Screens::addPlaceholder("RecommendFriendTableVC");
+
+    // The own-profile tab's chat button (`from` its screen): log-in first.
+    Screens::addAction("pushChatContainer", [](const ScreenArgs&, const std::shared_ptr<pf::ViewController>& from) {
+        auto nav = from ? from->navigationController() : nullptr;
+        if (!nav)
+            return false;
+        if (!VelmoUtil::isLogined())
+            return Screens::perform("tologinWithVC", {}, from);
+        nav->pushViewController(makeChatContainer(), true);
+        return true;
+    });
 }

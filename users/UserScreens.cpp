@@ -26,7 +26,8 @@ void installUserScreens()
 {
     Screens::addPlaceholder("MyTableViewController");
     Screens::addPlaceholder("QNVMyFeedTableVC");
-    Screens::addPlaceholder("PersonageSlideVC");
+    Screens::addPlaceholder("PersonageSlideVC", "个人主页");
+    Screens::addPlaceholder("MyCardViewController", "个人名片");
     Screens::add("LoginViewController", plain<LoginViewController>());
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());

@@ -1,0 +1,140 @@
+#include "social/MyMsgTableVC.h"
+
+#include "core/ApiUrl.h"
+#include "core/CoreNotifications.h"
+#include "core/NetRequest.h"
+#include "core/Screens.h"
+#include "core/TimeUtil.h"
+#include "core/UITableViewSeparator.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebImage.h"
+#include "social/NewMark.h"
+#include "social/PersonRowViews.h"
+#include "social/SocialNavigation.h"
+
+namespace {
+constexpr const char* kCellIdentifier = "MyMsgTableCell";
+constexpr int kConversations = 3;
+}  // namespace
+
+std::shared_ptr<MyMsgTableCell> MyMsgTableCell::create(pf::TableViewCellStyle style, const std::string& identifier)
+{
+    std::shared_ptr<MyMsgTableCell> cell(new MyMsgTableCell(style, identifier));
+    auto content = cell->contentView();
+    cell->headBg = PersonRowViews::makeHeadBg();
+    cell->head = pf::Button::create(PersonRowViews::headFrame());
+    cell->head->setCornerRadius(25);
+    cell->head->setClipsToBounds(true);
+    cell->name = PersonRowViews::makeNameLabel();
+    cell->msgLabel = PersonRowViews::makeMsgLabel();
+    cell->timeLabel = pf::Label::create({221, 16, 90, 12});
+    cell->timeLabel->setFont(pf::Font::systemFontOfSize(11));
+    cell->timeLabel->setTextAlignment(pf::TextAlignment::Right);
+    for (const std::shared_ptr<pf::View>& view : std::initializer_list<std::shared_ptr<pf::View>>{
+             cell->headBg, cell->head, cell->name, cell->msgLabel, cell->timeLabel})
+        content->addSubview(view);
+    return cell;
+}
+
+std::shared_ptr<MyMsgTableVC> MyMsgTableVC::create()
+{
+    return std::shared_ptr<MyMsgTableVC>(new MyMsgTableVC());
+}
+
+MyMsgTableVC::~MyMsgTableVC()
+{
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MyMsgTableVC::viewDidLoad()
+{
+    auto table = tableView();
+    table->setSeparatorInset({0, 72, 0, 0});
+    request(kConversations, 0);
+    pf::NotificationCenter::defaultCenter().observe(
+        self<MyMsgTableVC>(), notify::kUserNews, nullptr,
+        [](MyMsgTableVC& page, const pf::Notification& n) { page.requestMessage(n.userInfo); });
+    UITableViewSeparator::bottomSeparatorHidden(*table);
+    table->registerClass<MyMsgTableCell>(kCellIdentifier);
+}
+
+void MyMsgTableVC::request(int kind, int begin)
+{
+    const int sent = ++lastSent_;
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"begin", begin}, {"len", 50}, {"plen", 50}};
+    NetRequest().urlStr(ApiUrl::friendListUrlStr(kind), parameters,
+                        [weak = weakSelf<MyMsgTableVC>(), sent](const pf::Json& reply) {
+                            auto self = weak.lock();
+                            // An older reload answered late would bring back an older list.
+                            if (!self || sent != self->lastSent_ || pf::json::intValue(reply, "ret") == 0)
+                                return;
+                            const pf::Json* rows = pf::json::find(reply, "list");
+                            self->list = pf::Json::array();
+                            if (rows && rows->is_array())
+                                for (const auto& row : *rows)
+                                    if (row.is_object())
+                                        self->list.push_back(row);
+                            self->tableView()->reloadData();
+                        });
+}
+
+void MyMsgTableVC::requestMessage(const pf::Json& userInfo)
+{
+    if (userInfo.is_object() && pf::json::intValue(userInfo, "umsg_new") > 0)
+        request(kConversations, 0);
+}
+
+int MyMsgTableVC::numberOfRowsInSection(pf::TableView&, int)
+{
+    return static_cast<int>(list.size());
+}
+
+std::shared_ptr<pf::TableViewCell> MyMsgTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<MyMsgTableCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    const pf::Json& item = list.at(indexPath.row);
+    const std::string name = pf::json::scalarText(item.value("name", pf::Json())).value_or("");
+    if (pf::json::intValue(item, "msg_new") != 0)
+        cell->name->setAttributedText(NewMark::markedName(name, cell->name->font(), pf::Color::black()));
+    else
+        cell->name->setText(name);
+    cell->msgLabel->setText(pf::json::scalarText(item.value("msg", pf::Json())).value_or(""));
+    const pf::Json time = item.value("time", pf::Json());
+    cell->timeLabel->setText(TimeUtil::getFriendlySimpleTime(time));
+    cell->timeLabel->setTextColor(TimeUtil::is24Inner(time) ? pf::Color::rgb255(255, 0, 0) : pf::Color::darkGray());
+    pf::setImageWithURL(*cell->head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100),
+                        pf::ControlState::Normal, pf::Image::named("nm"));
+    const std::int64_t uid = pf::json::intValue(item, "uid");
+    cell->head->setTag(static_cast<int>(uid));
+    cell->head->removeAllTargets();
+    cell->head->addTarget([weak = weakSelf<MyMsgTableVC>(), uid](pf::Control&) {
+        if (auto self = weak.lock())
+            self->txClicked(uid);
+    }, pf::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void MyMsgTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
+        return;
+    const pf::Json& item = list[indexPath.row];
+    SocialNavigation::intoChat(self<MyMsgTableVC>(), pf::json::scalarText(item.value("uid", pf::Json())).value_or(""),
+                               pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
+}
+
+void MyMsgTableVC::txClicked(std::int64_t userId)
+{
+    SocialNavigation::intoUserPage(self<MyMsgTableVC>(), std::to_string(userId));
+}

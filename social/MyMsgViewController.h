@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "social/QNChat.h"
+
+class ChatSendBar;
+class RefreshBaseView;
+class RefreshHeaderView;
+
+// The private conversation with one user: oldest message on top, newest at the bottom, ten
+// a page; a pull-down fetches the next older page, an unread notice of the news poll the
+// newest again. Nothing is stored on the device. No message shows twice: a page skips the
+// messages already held.
+class MyMsgViewController : public pf::ViewController, public pf::TableViewDataSource, public pf::TableViewDelegate {
+public:
+    static constexpr int kPageLength = 10;
+
+    static std::shared_ptr<MyMsgViewController> create();
+    ~MyMsgViewController() override;
+
+    std::string to_uid;
+    std::string to_name;
+    std::string ulm_udid;
+    std::vector<QNChat> dataList;
+    std::shared_ptr<pf::TableView> tableView;
+    std::shared_ptr<ChatSendBar> boxView;
+    std::shared_ptr<RefreshHeaderView> header;
+    bool isLoading = false;
+    bool isRestart = false;
+
+    void viewDidLoad() override;
+    void requestMsg();
+    void requestMessage(const pf::Json& userInfo);
+    void sendMsgSuccess(const pf::Json& msgId, const std::string& msg);
+    void gotoBottom();
+    void back();
+
+    // pf::TableViewDataSource / pf::TableViewDelegate
+    int numberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
+                                                             const pf::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override;
+
+protected:
+    MyMsgViewController() = default;
+
+private:
+    void handlePage(const pf::Json& reply);
+    void insertListToDataList(const pf::Json& list);
+    void addJsonToDataList(const pf::Json& json);
+    QNChat measured(const pf::Json& json);
+    // Bumped by an unread notice: the page on its way is then dropped and the newest follows.
+    int pageGeneration_ = 0;
+};

@@ -1,0 +1,173 @@
+#include "social/NearbyUsersViewController.h"
+
+#include "core/ApiUrl.h"
+#include "core/HVLocationManager.h"
+#include "core/NetRequest.h"
+#include "core/QNAppSetting.h"
+#include "core/RefreshFooterView.h"
+#include "core/TimeUtil.h"
+#include "core/UIImageTint.h"
+#include "core/UITableViewSeparator.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebImage.h"
+#include "social/PersonRowViews.h"
+#include "social/ProgressStrip.h"
+#include "social/SocialNavigation.h"
+
+namespace {
+constexpr const char* kCellIdentifier = "nearbyUserCell";
+}
+
+std::shared_ptr<NearbyUserCell> NearbyUserCell::create(pf::TableViewCellStyle style, const std::string& identifier)
+{
+    std::shared_ptr<NearbyUserCell> cell(new NearbyUserCell(style, identifier));
+    auto content = cell->contentView();
+    cell->headBg = PersonRowViews::makeHeadBg();
+    cell->head = pf::Button::create(PersonRowViews::headFrame());
+    cell->head->setCornerRadius(25);
+    cell->head->setClipsToBounds(true);
+    cell->name = PersonRowViews::makeNameLabel();
+    cell->msgLabel = PersonRowViews::makeMsgLabel();
+    cell->timeLabel = pf::Label::create({221, 16, 90, 12});
+    cell->timeLabel->setFont(pf::Font::systemFontOfSize(11));
+    cell->timeLabel->setTextColor(pf::Color::rgb255(152, 153, 154));
+    cell->timeLabel->setTextAlignment(pf::TextAlignment::Right);
+    cell->addIco = pf::ImageView::create(UIImageTint::imageWithMobanThemeColor(pf::Image::named("定位_附近的人.png")));
+    cell->addIco->setFrame({});
+    for (const std::shared_ptr<pf::View>& view : std::initializer_list<std::shared_ptr<pf::View>>{
+             cell->headBg, cell->head, cell->name, cell->msgLabel, cell->timeLabel, cell->addIco})
+        content->addSubview(view);
+    return cell;
+}
+
+void NearbyUserCell::placeDistance(const std::string& distanceText, double tableWidth)
+{
+    timeLabel->setText(distanceText);
+    const double w = timeLabel->sizeThatFits({320, 12}).width;
+    timeLabel->setFrame({tableWidth - 8 - w, 16, w, 12});
+    addIco->setFrame({timeLabel->frame().x() - 4 - 9, timeLabel->frame().y(), 9, 11});
+}
+
+std::shared_ptr<NearbyUsersViewController> NearbyUsersViewController::create()
+{
+    return std::shared_ptr<NearbyUsersViewController>(new NearbyUsersViewController());
+}
+
+NearbyUsersViewController::~NearbyUsersViewController() = default;
+
+void NearbyUsersViewController::viewDidLoad()
+{
+    QNVRefreshTableVC::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
+    tableView()->registerClass<NearbyUserCell>(kCellIdentifier);
+    strip_ = ProgressStrip::install(*view());
+    addFooter();
+    zuobiao();
+    requestUsers();
+    tableView()->setSeparatorInset({0, 73, 0, 0});
+    UITableViewSeparator::bottomSeparatorHidden(*tableView());
+}
+
+void NearbyUsersViewController::viewWillAppear(bool animated)
+{
+    QNVRefreshTableVC::viewWillAppear(animated);
+    zuobiao();
+}
+
+void NearbyUsersViewController::zuobiao()
+{
+    // A fix only updates the settings: later pages, and other screens, send it.
+    HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
+        [](double latitude, double longitude) {
+            QNAppSetting::standardSetting().setLatitude(latitude);
+            QNAppSetting::standardSetting().setLongitude(longitude);
+        },
+        HVLocationManager::AddressBlock([](const std::string& address) { QNAppSetting::standardSetting().setAddress(address); }),
+        std::weak_ptr<const void>(self<NearbyUsersViewController>()));
+}
+
+void NearbyUsersViewController::beginRefreshing(RefreshBaseView& band)
+{
+    requestUsers();
+    pf::dispatchAfter(1.0, self<NearbyUsersViewController>(),
+                      [band = band.weakSelf<RefreshBaseView>()](NearbyUsersViewController& screen) {
+                          screen.tableView()->reloadData();
+                          if (auto view = band.lock())
+                              view->endRefreshing();
+                      });
+}
+
+void NearbyUsersViewController::requestUsers()
+{
+    // One page at a time: a quick second pull-up would ask for the same rows again.
+    if (loading_)
+        return;
+    loading_ = true;
+    strip_->start();
+    const QNAppSetting& setting = QNAppSetting::standardSetting();
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()},    {"begin", std::to_string(dataList.size())},
+                                 {"plen", "20"},                      {"gps_lng", setting.longitudeStr()},
+                                 {"gps_lat", setting.latitudeStr()}, {"loc_addr", setting.address()}};
+    NetRequest().urlStr(ApiUrl::nearbyUsersUrlStr(), parameters, [self = self<NearbyUsersViewController>()](const pf::Json& reply) {
+        self->loading_ = false;
+        self->strip_->end();
+        if (!pf::json::has(reply, "ret")) {
+            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+            return;
+        }
+        if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
+            for (const auto& item : *list)
+                if (item.is_object())
+                    self->dataList.push_back(item);
+        self->tableView()->reloadData();
+    });
+}
+
+int NearbyUsersViewController::numberOfRowsInSection(pf::TableView&, int)
+{
+    return static_cast<int>(dataList.size());
+}
+
+std::shared_ptr<pf::TableViewCell> NearbyUsersViewController::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                                   const pf::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<NearbyUserCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    const pf::Json& item = dataList.at(indexPath.row);
+    cell->name->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
+    cell->placeDistance(VelmoUtil::getFriendlyDistance(item.value("distance", pf::Json())), tableView.bounds().width());
+    cell->msgLabel->setText(YTLocalizable::localized("最近在线") + ":" +
+                            TimeUtil::getFriendlyTime(item.value("update_time", pf::Json())));
+    pf::setImageWithURL(*cell->head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100),
+                        pf::ControlState::Normal, pf::Image::named("nm"));
+    const std::int64_t uid = pf::json::intValue(item, "uid");
+    cell->head->setTag(static_cast<int>(uid));
+    cell->head->removeAllTargets();
+    cell->head->addTarget([weak = weakSelf<NearbyUsersViewController>(), uid](pf::Control&) {
+        if (auto self = weak.lock())
+            self->intoUserPage(uid);
+    }, pf::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void NearbyUsersViewController::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(dataList.size()))
+        intoUserPage(pf::json::intValue(dataList[indexPath.row], "uid"));
+}
+
+void NearbyUsersViewController::intoUserPage(std::int64_t userId)
+{
+    SocialNavigation::intoUserPage(self<NearbyUsersViewController>(), std::to_string(userId));
+}

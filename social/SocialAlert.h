@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+// The alerts of friends and messages: failures are titled after the failed operation
+// ("添加好友失败", "发送私信失败" ...) and say "原因:" and the server's message.
+class SocialAlert {
+public:
+    // "原因:" and the reply's "msg"; "网络连接失败" when the reply carries none (a failed
+    // transfer hands over an empty reply), so the reason never reads as a bare colon.
+    static std::string reason(const pf::Json& reply);
+    // An alert with `title`, `message` and the one button "确定".
+    static void show(const std::string& title, const std::string& message);
+    // show(title, reason(reply)).
+    static void showFailure(const std::string& title, const pf::Json& reply);
+};

@@ -1,0 +1,26 @@
+#include "social/SocialNavigation.h"
+
+#include "core/Screens.h"
+#include "core/YTLocalizable.h"
+#include "platform/ui/NavigationController.h"
+
+void SocialNavigation::intoUserPage(const std::shared_ptr<pf::ViewController>& from, const std::string& userId,
+                                    bool localizedTitle)
+{
+    auto nav = from ? from->navigationController() : nullptr;
+    if (!nav)
+        return;
+    const std::string title = localizedTitle ? YTLocalizable::localized("个人主页") : std::string("个人主页");
+    auto page = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", userId}, {"title", title}}));
+    page->setTitle(title);
+    page->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(page, true);
+}
+
+void SocialNavigation::intoChat(const std::shared_ptr<pf::ViewController>& from, const std::string& toUid,
+                                const std::string& toName)
+{
+    Screens::push("MyMsgViewController",
+                  ScreenArgs(pf::Json{{"title", YTLocalizable::localized("私信") + toName}, {"to_name", toName}, {"to_uid", toUid}}),
+                  from);
+}

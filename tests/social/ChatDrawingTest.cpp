@@ -1,0 +1,65 @@
+// A chat drawn to pixels: own bubbles white on the left, the other user's green on the right,
+// avatars beside them; faces, a picture and a voice clip inside the bubbles.
+#include "social/MyMsgViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Rendering.h"
+#include "social/MyMsgCells.h"
+#include "tests/social/SocialTestSupport.h"
+
+namespace socialtest {
+namespace {
+
+class ChatDrawingTest : public SocialTest {};
+
+TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
+{
+    const Json rows = Json::array({
+        {{"msg_id", 4}, {"uid", 20002}, {"tx_id", 0}, {"msg", "好的[f014]"}, {"time", 1.7e9 - 60}},
+        {{"msg_id", 3}, {"uid", 10001}, {"tx_id", 0}, {"msg", "\n[yy:9302:2300]\n"}, {"time", 1.7e9 - 120}},
+        {{"msg_id", 2}, {"uid", 20002}, {"tx_id", 0}, {"msg", "看看这张\n[img:9202]\n"}, {"time", 1.7e9 - 180}},
+        {{"msg_id", 1}, {"uid", 10001}, {"tx_id", 0}, {"msg", "周末去湖边吗？[f001][f003]"}, {"time", 1.7e9 - 240}},
+    });
+    server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", rows}, {"not_have", 1}}));
+    auto chat = std::static_pointer_cast<MyMsgViewController>(
+        Screens::make("MyMsgViewController", ScreenArgs(pf::Json{{"to_uid", "20002"}, {"title", "私信小青"}})));
+    nav->pushViewController(chat, false);
+    pf::test::settle();
+    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 4; }));
+    pf::test::settle();
+    window->layoutIfNeeded();
+
+    auto surface = pf::test::render(*window);
+    pf::renderViewToPNG(*window, ::testing::TempDir() + "chat.png");
+    const double scale = pf::kScreenScale;
+    auto pixel = [&](const std::shared_ptr<pf::View>& view, double x, double y) {
+        const pf::Point p = view->convertPointToWindow({x, y});
+        return pf::pixelAt(surface.get(), static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
+    };
+    int checked = 0;
+    for (int row = 0; row < 4; ++row) {
+        auto cell = std::static_pointer_cast<MyMsgLeftCell>(chat->tableView->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell) << row;
+        const bool own = chat->dataList[row].uid == 10001;
+        auto bubble = cell->msgView.lock();
+        const pf::Rect frame = bubble->frame();
+        auto head = cell->headButton.lock();
+        EXPECT_EQ(head->frame().x() < cell->bounds().width() / 2, own) << row;
+        // Only what lies between the bars is looked at.
+        const double top = bubble->convertPointToWindow({0, 6}).y, bottom = head->convertPointToWindow({0, 17}).y;
+        if (top < 70 || bottom > 520 || top > 520)
+            continue;
+        ++checked;
+        // Inside the bubble near its outer edge: white for own messages, green for the other's.
+        const pf::Color inside = own ? pixel(bubble, frame.width() - 6, 6) : pixel(bubble, 6, 6);
+        EXPECT_TRUE(pf::test::colorNear(inside, own ? pf::Color::white() : pf::Color::rgb255(170, 228, 140)))
+            << row << " " << inside.r << "," << inside.g << "," << inside.b;
+        // The avatar's placeholder is drawn beside the bubble, not the table's grey.
+        EXPECT_FALSE(pf::test::colorNear(pixel(head, 17, 17), pf::Color::groupTableViewBackground())) << row;
+    }
+    EXPECT_GE(checked, 2);
+}
+
+}  // namespace
+}  // namespace socialtest

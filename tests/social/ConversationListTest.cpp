@@ -1,0 +1,124 @@
+// The conversation list: the unread mark and the red time of the last day, reloads on unread
+// notices (the newest request's reply wins), and the two ways out of a row.
+#include "social/MyMsgTableVC.h"
+
+#include "core/CoreNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "tests/social/SocialTestSupport.h"
+
+namespace socialtest {
+namespace {
+
+constexpr double kNow = 1.7e9;
+
+Json conversation(int uid, const char* name, int msgNew, double hoursAgo)
+{
+    return {{"uid", uid}, {"name", name}, {"tx_id", 9101}, {"msg", "最后一句"}, {"time", kNow - hoursAgo * 3600},
+            {"msg_new", msgNew}};
+}
+
+class ConversationListTest : public SocialTest {
+protected:
+    void SetUp() override
+    {
+        SocialTest::SetUp();
+        pf::RunLoop::main().useManualClock(kNow);
+        server.onAction("sns/user_msgs", [this](const FixtureRequest&) {
+            std::lock_guard lock(mutex);
+            FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", rows}});
+            reply.delay = delays.empty() ? 0 : delays.front();
+            if (!delays.empty())
+                delays.erase(delays.begin());
+            return reply;
+        });
+    }
+    std::shared_ptr<MyMsgTableCell> cell(int row)
+    {
+        page->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MyMsgTableCell>(page->tableView()->cellForRowAtIndexPath({0, row}));
+    }
+    void open()
+    {
+        page = MyMsgTableVC::create();
+        nav->pushViewController(page, false);
+        pf::test::settle();
+        ASSERT_TRUE(waitFor([&] { return page->list.size() == rows.size(); }));
+    }
+
+    std::mutex mutex;
+    Json rows = Json::array({conversation(20002, "小青", 1, 23), conversation(20003, "阿满", 0, 25)});
+    std::vector<double> delays;
+    std::shared_ptr<MyMsgTableVC> page;
+};
+
+TEST_F(ConversationListTest, RowsShowUnreadMarkAndRecentTimeInRed)
+{
+    open();
+    auto request = server.requestsForAction("sns/user_msgs")[0];
+    EXPECT_EQ(request.param("uid"), kMe);
+    EXPECT_EQ(request.param("begin"), "0");
+    EXPECT_EQ(request.param("len"), "50");
+    EXPECT_EQ(request.param("plen"), "50");
+    auto unread = cell(0);
+    ASSERT_TRUE(unread->name->attributedText());
+    EXPECT_EQ(unread->name->attributedText()->string(), "小青(new)");
+    EXPECT_EQ(unread->timeLabel->textColor(), pf::Color::rgb255(255, 0, 0));
+    auto read = cell(1);
+    EXPECT_FALSE(read->name->attributedText());
+    EXPECT_EQ(read->timeLabel->textColor(), pf::Color::darkGray());
+
+    // The same cell given a read conversation is plain again.
+    rows[0]["msg_new"] = 0;
+    page->list = rows;
+    page->tableView()->reloadData();
+    EXPECT_FALSE(cell(0)->name->attributedText());
+    EXPECT_EQ(cell(0)->name->text(), "小青");
+}
+
+TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
+{
+    open();
+    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
+    drain();
+    EXPECT_EQ(server.requestsForAction("sns/user_msgs").size(), 1u);
+
+    // Two reloads answered in reverse order: the second's list stays.
+    {
+        std::lock_guard lock(mutex);
+        delays = {0.4, 0};
+        rows = Json::array({conversation(20004, "旧的", 0, 1)});
+    }
+    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
+    ASSERT_TRUE(waitForRequests("sns/user_msgs", 2));
+    {
+        std::lock_guard lock(mutex);
+        rows = Json::array({conversation(20005, "新的", 1, 0)});
+    }
+    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
+    ASSERT_TRUE(waitFor([&] { return page->list.size() == 1 && page->list[0]["name"] == "新的"; }));
+    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    EXPECT_EQ(page->list[0]["name"], "新的");
+}
+
+TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
+{
+    open();
+    cell(0)->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    auto top = nav->topViewController();
+    EXPECT_EQ(top->title(), "个人主页");
+    auto placeholder = std::dynamic_pointer_cast<PlaceholderViewController>(top);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->args().text("userId"), "20002");
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    page->tableView()->userSelectRowAtIndexPath({0, 1});
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController()->title(), "私信阿满");
+}
+
+}  // namespace
+}  // namespace socialtest
