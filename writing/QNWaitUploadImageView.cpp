@@ -56,7 +56,8 @@ void QNWaitUploadImageView::addImageOnView(const std::shared_ptr<WaitUploadImage
     if (!image || static_cast<int>(imageList.size()) >= kMaxImages || !image->fullImage)
         return;
     auto cell = pf::Button::create({0, 0, kCellSide, kCellSide});
-    cell->setImage(image->smallImage, pf::ControlState::Normal);
+    // The thumbnail fills the 60-point square the insets leave, whatever size it came in.
+    cell->setImage(image->smallImage ? image->smallImage->resized({60, 60}) : nullptr, pf::ControlState::Normal);
     cell->setImageEdgeInsets({15, 0, 0, 15});
     image->imageBtn = cell;
     imageList.push_back(image);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/Screens.h"
 #include "home/QNWaterfallNewPostVC.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/TextField.h"
 #include "tests/photowall/PhotoWallFixture.h"
 
@@ -96,6 +98,8 @@ TEST_F(PosterTest, TheScreenAndItsTexts)
     EXPECT_EQ(poster->boxView->frame(), (pf::Rect{0, 528, 320, 40}));
     EXPECT_TRUE(showing("说说此刻的心情...(选填)"));
     waitForReplies();
+    if (const char* dir = std::getenv("PHOTOWALL_PNG_DIR"))
+        pf::renderViewToPNG(*window, std::string(dir) + "/poster.png");
     // The bar's button puts the keyboard away from the text view.
     ASSERT_TRUE(poster->contentTv->becomeFirstResponder());
     pf::test::settle();
