@@ -27,7 +27,7 @@ using pf::Json;
 Json wallTopic(int i)
 {
     const std::string id = std::to_string(7000 + i);
-    const int w = 600 + 120 * (i % 4), h = 600 + 160 * (i % 5);
+    const int w = 600 + 120 * (i % 4), h = 600 + 100 * (i % 5);  // all within 2 : 1, so none is dropped
     return {{"post_id", 100 + i}, {"subject", "湖边的照片 " + std::to_string(i)}, {"img_list", {id}},
             {"img_wh", {{"w" + id, w}, {"h" + id, h}}}, {"read_num", 37 * i}, {"tx_id", 9100 + i % 5},
             {"create_time", 1.7e9 - 600 * i}};
