@@ -2,6 +2,7 @@
 
 #include "core/Screens.h"
 #include "home/HotNavigationController.h"
+#include "home/QNWaterfallVC.h"
 
 void installHomeScreens()
 {
@@ -14,5 +15,10 @@ void installHomeScreens()
     Screens::addPlaceholder("HotActivityPindaoTableVC2");
     Screens::addPlaceholder("HotPhotoPindaoTableVC");
     Screens::addPlaceholder("HotGeneralPindaoTableVC");
-    Screens::addPlaceholder("QNWaterfallVC");
+    // The photo-wall tab, for the channel its tab page names.
+    Screens::add("QNWaterfallVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto wall = QNWaterfallVC::create();
+        wall->setPindaoId(args.text("pindaoId"));
+        return wall;
+    });
 }

@@ -70,7 +70,10 @@ void DemoServer::prepareCommunity()
         item.erase("ago");
         return item;
     };
-    for (const pf::Json& source : objects(community, "topics")) {
+    pf::Json sources = objects(community, "topics");
+    for (const pf::Json& source : objects(document("photowall.json"), "topics"))
+        sources.push_back(source);
+    for (const pf::Json& source : sources) {
         pf::Json topic = written(source, "create_time");
         const pf::Json& channel = channelsById[pf::json::intValue(topic, "kind_id")];
         topic["kind"] = pf::json::text(channel, "kind").value_or("");
@@ -165,6 +168,21 @@ std::optional<std::string> DemoServer::sessionUser(const pf::test::FixtureReques
     if (found == sessions_.end())
         return std::nullopt;
     return found->second;
+}
+
+pf::Json DemoServer::topics()
+{
+    std::lock_guard lock(mutex_);
+    pf::Json all = addedTopics_;
+    for (const pf::Json& topic : topics_)
+        all.push_back(topic);
+    return all;
+}
+
+void DemoServer::addTopic(pf::Json topic)
+{
+    std::lock_guard lock(mutex_);
+    addedTopics_.insert(addedTopics_.begin(), std::move(topic));
 }
 
 std::int64_t DemoServer::addMedia(Media media)

@@ -44,8 +44,12 @@ public:
     // (kind_id, kind, k_desc, k_imgid) and topics (post_id, subject, content, uid, user_name,
     // tx_id, kind_id, kind, create_time, praise_num, reply_num, read_num, img_id, img_list,
     // img_wh), each topic with its "replies" (reply_id, layer, reply_time, sub_list ...).
+    // The topics come from "community.json" and "photowall.json"; those written while the
+    // server runs come first, newest first. A copy, since posting may add one at any time.
     const pf::Json& channels() const { return channels_; }
-    const pf::Json& topics() const { return topics_; }
+    pf::Json topics();
+    // Puts a topic written by a user at the top of the lists and makes it readable.
+    void addTopic(pf::Json topic);
 
     // The build's secret key, as the community server shares it with its client.
     const std::string& secretKey() const { return secretKey_; }
@@ -87,6 +91,7 @@ private:
     std::map<std::string, pf::Json> documents_;
     pf::Json channels_ = pf::Json::array();
     pf::Json topics_ = pf::Json::array();
+    pf::Json addedTopics_ = pf::Json::array();  // under mutex_
 
     std::mutex mutex_;
     std::int64_t nextId_ = 700000;
@@ -110,3 +115,4 @@ void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
 void registerWebActions(DemoServer& demo);
 void registerSocialActions(DemoServer& demo);
+void registerPhotoWallActions(DemoServer& demo);

@@ -2,6 +2,7 @@
 // order and the users who liked a topic.
 
 #include <algorithm>
+#include <optional>
 
 #include "app/demo-server/DemoServer.h"
 
@@ -10,12 +11,12 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-const pf::Json* topicById(DemoServer& demo, std::int64_t id)
+std::optional<pf::Json> topicById(DemoServer& demo, std::int64_t id)
 {
     for (const pf::Json& topic : demo.topics())
         if (pf::json::intValue(topic, "post_id") == id)
-            return &topic;
-    return nullptr;
+            return topic;
+    return std::nullopt;
 }
 
 // A page of the topic's replies from offset `begin`, in the normal or the reverse order.
@@ -41,7 +42,7 @@ std::int64_t lengthOf(const FixtureRequest& request, std::int64_t fallback)
 
 FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool reverse)
 {
-    const pf::Json* topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
+    const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
     if (!topic)
         return DemoServer::failure("话题不存在");
     pf::Json page = replyPage(*topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
@@ -55,7 +56,7 @@ FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool rever
 void registerReadingActions(DemoServer& demo)
 {
     demo.onAction("lbbs/post_info2", [&demo](const FixtureRequest& request) {
-        const pf::Json* topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
+        const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
         if (!topic)
             return DemoServer::failure("话题不存在");
         pf::Json reply = *topic;
@@ -70,7 +71,7 @@ void registerReadingActions(DemoServer& demo)
     demo.onAction("lbbs/post_replys", [&demo](const FixtureRequest& request) { return replies(demo, request, false); });
     demo.onAction("lbbs/post_last_replys", [&demo](const FixtureRequest& request) { return replies(demo, request, true); });
     demo.onAction("lbbs/bbs_praise_topN", [&demo](const FixtureRequest& request) {
-        const pf::Json* topic = topicById(demo, pf::json::intValue(pf::Json(request.param("support_id"))));
+        const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("support_id"))));
         if (!topic)
             return FixtureReply::json({{"ret", 0}, {"msg", "话题不存在"}});
         pf::Json likers = pf::Json::array();

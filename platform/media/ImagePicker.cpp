@@ -54,6 +54,14 @@ ImagePtr fullScreenOf(const ImagePtr& image)
 }
 }  // namespace
 
+std::optional<PickedImage> PickedImage::fromFile(const std::string& path, bool editing)
+{
+    ImagePtr image = Image::fromFile(path);
+    if (!image)
+        return std::nullopt;
+    return PickedImage{path, image, editing ? squareCrop(image) : nullptr, thumbnailOf(image), fullScreenOf(image)};
+}
+
 std::shared_ptr<ImagePicker> ImagePicker::create(ImagePickerSource source)
 {
     return std::make_shared<ImagePicker>(source);
@@ -98,10 +106,8 @@ void ImagePicker::finishPicking(const std::vector<std::string>& files)
     for (const auto& path : files) {
         if (selectionLimit > 0 && static_cast<int>(picked.size()) >= selectionLimit)
             break;
-        ImagePtr image = Image::fromFile(path);
-        if (!image)
-            continue;
-        picked.push_back({path, image, allowsEditing ? squareCrop(image) : nullptr, thumbnailOf(image), fullScreenOf(image)});
+        if (auto image = PickedImage::fromFile(path, allowsEditing))
+            picked.push_back(std::move(*image));
     }
     if (picked.empty()) {
         if (onCancel)

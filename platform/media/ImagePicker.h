@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct PickedImage {
     ImagePtr edited;
     ImagePtr thumbnail;
     ImagePtr fullScreenImage;
+
+    // Reads a picture back by its address (a file of the album): the picture, its thumbnail
+    // and its full-screen image; none when the file is not a readable picture.
+    static std::optional<PickedImage> fromFile(const std::string& path, bool editing = false);
 };
 
 // Lets a person choose pictures from one source. The picker itself shows nothing: it hands

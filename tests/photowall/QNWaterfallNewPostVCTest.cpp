@@ -1,0 +1,305 @@
+// The poster "晒图" against the fixture server: the send checks, the uploads and the post, the
+// failure alert, and the draft it shares with the new-topic screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Screens.h"
+#include "home/QNWaterfallNewPostVC.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Rendering.h"
+#include "platform/ui/TextField.h"
+#include "tests/photowall/PhotoWallFixture.h"
+
+namespace photowalltest {
+namespace {
+
+constexpr const char* kPost = "lbbs/new_post_plus";
+constexpr const char* kUpload = "comm/comm_up_img";
+
+class PosterTest : public PhotoWallTest {
+protected:
+    void SetUp() override
+    {
+        PhotoWallTest::SetUp();
+        // The upload's id is the picture's pixel width, so tags tell the pictures apart.
+        server.onAction(kUpload, [](const FixtureRequest& r) {
+            const auto* part = r.parts.empty() ? nullptr : &r.parts.back();
+            auto image = part ? pf::Image::fromData(part->data) : nullptr;
+            return FixtureReply::json({{"ret", 1}, {"img_id", image ? image->pixelWidth() : 0}});
+        });
+        server.onAction(kPost, FixtureReply::json({{"ret", 1}, {"post_id", 888}}));
+        Screens::add("PostViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+            return PlaceholderViewController::create("PostViewController", args);
+        });
+        Screens::addAction("tologinWithVC", [this](const ScreenArgs&, const std::shared_ptr<pf::ViewController>&) {
+            ++logins;
+            return true;
+        });
+    }
+    // The poster as the wall presents it, with pictures of these pixel widths.
+    std::shared_ptr<QNWaterfallNewPostVC> openPoster(std::vector<int> widths = {})
+    {
+        root = pf::ViewController::create();
+        show(root);
+        poster = QNWaterfallNewPostVC::create();
+        poster->setPindaoId("103");
+        std::vector<std::shared_ptr<WaitUploadImage>> images;
+        for (int w : widths) {
+            auto image = WaitUploadImage::create();
+            image->smallImage = picture({75, 75});
+            image->fullImage = picture({double(w), 40});
+            images.push_back(image);
+        }
+        poster->setAssets(images);
+        nav = Screens::wrapForPresentation(poster, pf::BarButtonItemStyle::Plain, [this] { poster->back(); });
+        root->presentViewController(nav, false);
+        pf::test::settle();
+        return poster;
+    }
+    void write(const std::string& title, const std::string& text)
+    {
+        poster->titleTf->setText(title);
+        if (poster->contentTv)
+            poster->contentTv->setText(text);
+    }
+    void tapSend()
+    {
+        ASSERT_TRUE(pf::test::tapText("发表"));
+    }
+    std::vector<std::string> shownTexts() { return pf::test::visibleTexts(window); }
+    bool showing(const std::string& text)
+    {
+        auto texts = shownTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    int logins = 0;
+    std::shared_ptr<pf::ViewController> root;
+    std::shared_ptr<QNWaterfallNewPostVC> poster;
+    std::shared_ptr<pf::NavigationController> nav;
+};
+
+TEST_F(PosterTest, TheScreenAndItsTexts)
+{
+    signIn();
+    openPoster({200});
+    EXPECT_EQ(poster->title(), "晒图");
+    EXPECT_EQ(poster->titleTf->frame(), (pf::Rect{10, 74, 310, 45}));
+    EXPECT_EQ(poster->contentTv->frame(), (pf::Rect{6, 124, 314, 110}));
+    EXPECT_EQ(poster->waitView->frame().y(), 234);
+    EXPECT_EQ(poster->boxView->frame(), (pf::Rect{0, 528, 320, 40}));
+    EXPECT_TRUE(showing("说说此刻的心情...(选填)"));
+    waitForReplies();
+    if (const char* dir = std::getenv("PHOTOWALL_PNG_DIR"))
+        pf::renderViewToPNG(*window, std::string(dir) + "/poster.png");
+    // The bar's button puts the keyboard away from the text view.
+    ASSERT_TRUE(poster->contentTv->becomeFirstResponder());
+    pf::test::settle();
+    EXPECT_EQ(poster->boxView->frame().y(), 568 - 216 - 40);
+    EXPECT_FALSE(showing("说说此刻的心情...(选填)"));
+    ASSERT_TRUE(pf::test::tap(std::static_pointer_cast<pf::View>(poster->boxView->keyboardBtn)));
+    pf::test::settle();
+    EXPECT_FALSE(poster->contentTv->isFirstResponder());
+    EXPECT_TRUE(showing("说说此刻的心情...(选填)"));
+}
+
+TEST_F(PosterTest, ChecksThatFailSendNothing)
+{
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::vector<int> pictures;
+        FixtureReply upload;
+        const char* title;
+        const char* text;
+        const char* toast;         // or
+        const char* alertTitle;
+        const char* alertMessage;
+        int uploadsAfter;
+    };
+    const FixtureReply refused = FixtureReply::json({{"ret", 0}});
+    FixtureReply held = FixtureReply::json({{"ret", 1}, {"img_id", 1}});
+    held.delay = 2;
+    const FixtureReply uploaded = FixtureReply::json({{"ret", 1}, {"img_id", 1}});
+    const Case cases[] = {
+        // Signed out first: a fresh home is.
+        {"signed out", false, {}, uploaded, "好的标题", "内容", nullptr, "您尚未登录", "请登录后再发表新话题", 0},
+        {"uploading", true, {200}, held, "好", "", "图片还未上传完", nullptr, nullptr, 1},
+        {"failed picture", true, {200}, refused, "好的标题", "", "图片还未上传完", nullptr, nullptr, 2},
+        {"short title", true, {200}, uploaded, "好", "内容", nullptr, "", "标题最少输入2个字", 1},
+        {"emoji title", true, {}, uploaded, "😀😀", "内容", nullptr, "", "标题最少输入2个字", 0},
+        {"nothing to say", true, {}, uploaded, "好的标题", "", nullptr, "", "内容为空", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        if (c.signedIn)
+            signIn();
+        server.onAction(kUpload, c.upload);
+        openPoster(c.pictures);
+        if (c.name != std::string("uploading"))
+            waitForReplies();
+        write(c.title, c.text);
+        tapSend();
+        if (c.toast) {
+            EXPECT_TRUE(showing(c.toast));
+        } else {
+            auto alert = pf::test::visibleAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title(), c.alertTitle);
+            EXPECT_EQ(alert->message(), c.alertMessage);
+            pf::test::chooseAlertButton("确定");
+        }
+        pf::test::settle();
+        EXPECT_TRUE(poster->sendBtn->isEnabled());
+        if (!c.signedIn) {
+            EXPECT_EQ(logins, 1) << "the poster asks for a log-in when it opens signed out";
+        }
+        waitForReplies();
+        EXPECT_TRUE(server.requestsForAction(kPost).empty());
+        EXPECT_EQ(static_cast<int>(server.requestsForAction(kUpload).size()), c.uploadsAfter);
+        poster->back();
+        pf::test::settle();
+    }
+}
+
+TEST_F(PosterTest, TagsFollowTheGridOrderWhicheverUploadAnswersFirst)
+{
+    signIn();
+    server.onAction(kUpload, [](const FixtureRequest& r) {
+        auto image = pf::Image::fromData(r.parts.back().data);
+        const int w = image ? image->pixelWidth() : 0;
+        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"img_id", w}});
+        reply.delay = (303 - w) * 0.15;  // the first answers last
+        return reply;
+    });
+    openPoster({301, 302, 303});
+    ASSERT_TRUE(waitFor([&] { return server.requestsForAction(kUpload).size() == 3; })) << "all three at once";
+    waitForReplies();
+    server.onAction(kPost, [](const FixtureRequest&) {
+        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"post_id", 888}});
+        reply.delay = 0.2;
+        return reply;
+    });
+    pf::UserDefaults::standard().setString("pindao", "摄影");
+    write("湖边的雾", "好的[微笑]😀");
+    tapSend();
+    EXPECT_FALSE(poster->sendBtn->isEnabled()) << "until the reply";
+    waitForReplies();
+    pf::test::settle();
+    auto posts = server.requestsForAction(kPost);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(sent(kPost, {"uid", "subject", "kind_id", "content", "xid", "xkind", "xlen", "img_id", "nm_post"}).front(),
+              (std::vector<std::string>{"uid=10001", "subject=湖边的雾", "kind_id=103",
+                                        "content=好的[f000][img:301][img:302][img:303]", "xid=", "xkind=", "xlen=",
+                                        "img_id=0", "nm_post=no"}));
+    for (const char* name : {"gps_lng", "gps_lat", "addr"})
+        EXPECT_TRUE(posts[0].findParam(name).has_value()) << name;
+    EXPECT_TRUE(poster->sendBtn->isEnabled());
+    EXPECT_TRUE(poster->isSend());
+
+    // The new topic is on top of the poster's stack; its back leaves the whole poster.
+    auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->args().text("postId"), "888");
+    auto events = pf::AnalyticsService::usage().recorder().entries();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().dump().find("sendPost") != std::string::npos, true);
+    EXPECT_NE(events.back().dump().find("\"pindao_name\":\"103\""), std::string::npos);
+    EXPECT_NE(events.back().dump().find("\"post_id\":\"888\""), std::string::npos);
+    auto& defaults = pf::UserDefaults::standard();
+    EXPECT_FALSE(defaults.has("title"));
+    EXPECT_FALSE(defaults.has("content"));
+    EXPECT_EQ(defaults.string("pindao"), "摄影") << "the new-topic screen's own keys stay";
+    page->navigationItem()->leftBarButtonItem()->performAction();
+    pf::test::settle();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(defaults.has("title")) << "after a post, closing writes no draft";
+}
+
+TEST_F(PosterTest, OnePictureAndNoTextPostsItsTagAlone)
+{
+    signIn();
+    openPoster({250});
+    waitForReplies();
+    write("晚霞", "");
+    tapSend();
+    waitForReplies();
+    EXPECT_EQ(sent(kPost, {"content"}), (std::vector<std::vector<std::string>>{{"content=[img:250]"}}));
+}
+
+TEST_F(PosterTest, ARefusalShowsTheReasonAndKeepsTheDraft)
+{
+    struct Case {
+        FixtureReply reply;
+        const char* message;
+    };
+    const Case cases[] = {{FixtureReply::json({{"ret", 0}, {"msg", "标题太短"}}), "原因:标题太短"},
+                          {FixtureReply::text("", "text/html", 500), "原因:请检查网络连接"}};
+    signIn();
+    for (const Case& c : cases) {
+        server.onAction(kPost, c.reply);
+        openPoster();
+        write("晚霞满天", "好看");
+        tapSend();
+        waitForReplies();
+        auto alert = pf::test::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "发表新话题失败");
+        EXPECT_EQ(alert->message(), c.message);
+        pf::test::chooseAlertButton("确定");
+        pf::test::settle();
+        EXPECT_TRUE(poster->sendBtn->isEnabled());
+        EXPECT_FALSE(poster->isSend());
+        EXPECT_EQ(nav->topViewController(), poster);
+        poster->back();
+        pf::test::settle();
+        EXPECT_EQ(pf::UserDefaults::standard().string("title"), "晚霞满天");
+        EXPECT_EQ(pf::UserDefaults::standard().string("content"), "好看");
+    }
+}
+
+TEST_F(PosterTest, TheDraftIsSharedWithTheNewTopicScreen)
+{
+    signIn();
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString("pindao", "摄影");
+    defaults.setBool("niming", true);
+    openPoster();
+    write("未写完的标题", "");
+    poster->back();
+    pf::test::settle();
+    EXPECT_EQ(defaults.string("title"), "未写完的标题");
+    EXPECT_EQ(defaults.string("content"), "");
+    EXPECT_EQ(defaults.string("pindao"), "摄影");
+    EXPECT_TRUE(defaults.boolean("niming"));
+
+    defaults.setString("content", "新话题写了一半");
+    openPoster();
+    EXPECT_EQ(poster->titleTf->text(), "未写完的标题");
+    EXPECT_EQ(poster->contentTv->text(), "新话题写了一半");
+    EXPECT_FALSE(showing("说说此刻的心情...(选填)"));
+
+    // The picker covering the poster keeps the draft too; its pictures join the grid.
+    write("标题改了", "新话题写了一半");
+    ASSERT_TRUE(pf::test::tap(std::static_pointer_cast<pf::View>(poster->waitView->addPhoto)));
+    EXPECT_EQ(defaults.string("title"), "标题改了");
+    ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+    EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9);
+    const std::string file = home->file("a.png");
+    ASSERT_TRUE(pf::file::write(file, picture({300, 200})->pngData()));
+    pf::ImagePicker::presented()[0]->finishPicking({file});
+    EXPECT_EQ(poster->waitView->imageList.size(), 1u);
+    waitForReplies();
+}
+
+}  // namespace
+}  // namespace photowalltest
