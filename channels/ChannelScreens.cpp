@@ -6,4 +6,5 @@ void installChannelScreens()
 {
     Screens::addPlaceholder("PlateTableViewController");
     Screens::addPlaceholder("PindaoIndexViewController");
+    Screens::addPlaceholder("SelectedPindaoTVC");
 }
