@@ -101,8 +101,17 @@ void NewPostBoxView::keyboardWillHide(const pf::Notification&)
 void NewPostBoxView::faceScrollViewSelectedFaceName(QNVFaceScrollView*, const std::string& faceName)
 {
     const std::string text = faceTextForFaceName(faceName);
-    if (!text.empty() && contentTV)
-        inputToInputTV(*contentTV, text);
+    if (text.empty() || !contentTV)
+        return;
+    inputToInputTV(*contentTV, text);
+    bodyChanged();
+}
+
+void NewPostBoxView::bodyChanged()
+{
+    // Changes made in code tell nobody by themselves; the screen keeps its placeholder and draft.
+    if (auto d = contentTV->delegate.lock())
+        d->textViewDidChange(*contentTV);
 }
 
 void NewPostBoxView::faceScrollViewSelectedDeleteButton(QNVFaceScrollView*, pf::Button&)

@@ -56,6 +56,7 @@ protected:
     friend class QNKeyboardToolView;
 
 private:
+    void bodyChanged();
     // Selects `button` alone (or none when it was selected) and shows what it stands for.
     void toggle(const std::shared_ptr<pf::Button>& button, const std::function<std::shared_ptr<pf::View>()>& panel);
 };

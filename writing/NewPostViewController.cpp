@@ -65,7 +65,10 @@ std::shared_ptr<pf::Label> rowLabel(double width, const std::string& text)
 
 std::shared_ptr<NewPostViewController> NewPostViewController::create()
 {
-    return std::shared_ptr<NewPostViewController>(new NewPostViewController());
+    auto screen = std::shared_ptr<NewPostViewController>(new NewPostViewController());
+    // The form starts below the navigation bar, so the title row is never under it.
+    screen->edgesForExtendedLayout = pf::RectEdge::None;
+    return screen;
 }
 
 void NewPostViewController::setSelectedPindao(const std::shared_ptr<Pindao>& pindao)
@@ -92,6 +95,7 @@ void NewPostViewController::viewDidLoad()
     msgLabel->setUserInteractionEnabled(false);
 
     tableView = pf::TableView::create(view()->bounds(), pf::TableViewStyle::Plain);
+    tableView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
     tableView->setBackgroundColor(pf::Color::rgb255(243, 243, 243));
     tableView->setDataSource(self<pf::TableViewDataSource>());
     tableView->setDelegate(self<pf::TableViewDelegate>());

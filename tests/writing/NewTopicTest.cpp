@@ -2,6 +2,10 @@
 // they are checked, and the draft's life in the user defaults.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
+
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
@@ -313,6 +317,40 @@ TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsNo)
     auto other = open(ScreenArgs(Json{{"pindaoId", "88"}, {"pindaoName", "老街"}}));
     other->back();
     EXPECT_TRUE(pf::test::visibleAlert());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewTopicTest, TheFormShowsItsPicturesAndAFailedOneStandsOut)
+{
+    auto screen = open();
+    write(*screen, "湖边", "今天的照片");
+    for (int shade : {40, 80, 120})
+        screen->addPicture(picture(shade), picture(shade));
+    ASSERT_TRUE(finishTransfers());
+    server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 0}}));
+    screen->addPicture(picture(200), picture(200));
+    ASSERT_TRUE(finishTransfers());
+    screen->hideKeyboard();
+    pf::test::settle();
+
+    auto surface = pf::test::render(*window);
+    if (const char* dir = std::getenv("WRITING_PNG_DIR"))
+        cairo_surface_write_to_png(surface.get(), (std::string(dir) + "/newtopic.png").c_str());
+    const auto& images = *screen->waitView->imageList;
+    ASSERT_EQ(images.size(), 4u);
+    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView, pf::IndexPath::forRow(0, 1)), 166);
+    auto at = [&](const std::shared_ptr<pf::View>& view, pf::Point p) {
+        const pf::Point w = view->convertPointToWindow(p);
+        return pf::pixelAt(surface.get(), static_cast<int>(w.x * 2), static_cast<int>(w.y * 2));
+    };
+    // An uploaded picture shows itself; the failed one is covered by its red mark.
+    EXPECT_TRUE(pf::test::colorNear(at(images[0]->imageBtn, {30, 45}), pf::Color::rgb255(40, 90, 160), 0.08));
+    const pf::Color failed = at(images[3]->imageBtn, {30, 45});
+    EXPECT_GT(failed.r, failed.b + 0.2);
+    EXPECT_TRUE(pf::test::isOnScreen(*images[3]->imageBtn->viewWithTag(QNWaitUploadImageView::kFailedMarkTag)));
 }
 
 }  // namespace
