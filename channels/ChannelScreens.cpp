@@ -11,4 +11,5 @@ void installChannelScreens()
     Screens::addPlaceholder("NearHotPindaoTableVC");
     Screens::addPlaceholder("CreatePindaoTableVC");
     Screens::addPlaceholder("PindaoFansViewController");
+    Screens::addPlaceholder("SelectedPindaoTVC");
 }

@@ -9,7 +9,7 @@
 
 std::shared_ptr<QNWaterfallNewPostBoxView> QNWaterfallNewPostBoxView::create(const pf::Rect& frame)
 {
-    return made(std::shared_ptr<QNWaterfallNewPostBoxView>(new QNWaterfallNewPostBoxView(frame)));
+    return make<QNWaterfallNewPostBoxView>(frame);
 }
 
 void QNWaterfallNewPostBoxView::initSubviews()

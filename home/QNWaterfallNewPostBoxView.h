@@ -29,6 +29,7 @@ public:
     void keyboardBtnClick();
 
 protected:
+    friend class QNKeyboardToolView;
     explicit QNWaterfallNewPostBoxView(const pf::Rect& frame) : QNKeyboardToolView(frame) {}
     void initSubviews() override;
 };

@@ -137,10 +137,10 @@ void QNWaterfallNewPostVC::newPost()
         return;
     }
     std::string tags;
-    for (const auto& image : waitView->imageList) {
+    for (const auto& image : *waitView->imageList) {
         if (!image->isUploadSuccess) {
             // A picture whose upload failed starts again, so the toast is true: it is on its way.
-            waitView->retryUpload(image);
+            waitView->retryIfFailed(image);
             Praise::hudShowTextOnly(YTLocalizable::localized("图片还未上传完"), shared());
             return;
         }

@@ -1,20 +1,11 @@
 #include "writing/QNKeyboardToolView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
-
-std::shared_ptr<QNKeyboardToolView> QNKeyboardToolView::create(const pf::Rect& frame)
-{
-    return made(std::shared_ptr<QNKeyboardToolView>(new QNKeyboardToolView(frame)));
-}
-
-QNKeyboardToolView::QNKeyboardToolView(const pf::Rect& frame) : pf::View(frame) {}
-
-QNKeyboardToolView::~QNKeyboardToolView()
-{
-    pf::NotificationCenter::defaultCenter().removeObserver(this, pf::kKeyboardWillShowNotification);
-    pf::NotificationCenter::defaultCenter().removeObserver(this, pf::kKeyboardWillHideNotification);
-}
+#include "platform/ui/TextView.h"
+#include "reading/QNVFaceImage.h"
 
 void QNKeyboardToolView::initSubviews()
 {
@@ -24,4 +15,58 @@ void QNKeyboardToolView::initSubviews()
                                        [](QNKeyboardToolView& bar, const pf::Notification& n) { bar.keyboardWillShow(n); });
     center.observe<QNKeyboardToolView>(me, pf::kKeyboardWillHideNotification, nullptr,
                                        [](QNKeyboardToolView& bar, const pf::Notification& n) { bar.keyboardWillHide(n); });
+}
+
+void QNKeyboardToolView::riseAboveKeyboard(const pf::Notification& notification, const std::shared_ptr<pf::View>& host)
+{
+    auto parent = superview();
+    if (host && parent == host)
+        host->bringSubviewToFront(shared());
+    const double keyboard = pf::Keyboard::frameEnd(notification).size.height;
+    const double parentHeight = parent ? parent->bounds().size.height : pf::kScreenHeight;
+    pf::Rect target = frame();
+    target.origin.y = parentHeight - keyboard - target.size.height;
+    auto me = weakSelf<QNKeyboardToolView>();
+    pf::Animation::animateWithDuration(pf::Keyboard::animationDuration(notification), [me, target] {
+        if (auto bar = me.lock())
+            bar->setFrame(target);
+    });
+}
+
+void QNKeyboardToolView::moveTo(double y)
+{
+    pf::Rect f = frame();
+    f.origin.y = y;
+    setFrame(f);
+}
+
+void QNKeyboardToolView::inputToInputTV(pf::TextView& textView, const std::string& text)
+{
+    const std::string old = textView.text();
+    const std::size_t total = pf::utf16::length(old);
+    const std::size_t cursor = std::min(textView.selectedRange().location, total);
+    const std::string before = pf::utf16::substring(old, {0, cursor});
+    const std::string after = pf::utf16::substring(old, {cursor, total - cursor});
+    textView.setText(before + text + after);
+    textView.setSelectedRange({cursor + pf::utf16::length(text), 0});
+}
+
+std::string QNKeyboardToolView::faceTextForFaceName(const std::string& faceName)
+{
+    const std::string id = faceName.substr(0, faceName.find('.'));
+    return QNVFaceImage::faceTextByFaceId("[" + id + "]").value_or("");
+}
+
+void QNKeyboardToolView::showInputView(pf::TextView& textView, const std::shared_ptr<pf::View>& panel)
+{
+    textView.setInputView(panel);
+    textView.reloadInputViews();
+    textView.becomeFirstResponder();
+}
+
+void QNKeyboardToolView::putKeyboardAway(pf::TextView& textView)
+{
+    textView.setInputView(nullptr);
+    textView.reloadInputViews();
+    textView.resignFirstResponder();
 }

@@ -3,64 +3,88 @@
 #include <algorithm>
 
 #include "core/UploadImage.h"
+#include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace {
+constexpr double kCell = 75;
+const pf::EdgeInsets kPictureInsets{15, 0, 0, 15};
+}  // namespace
 
 std::shared_ptr<QNWaitUploadImageView> QNWaitUploadImageView::create(const pf::Rect& frame)
 {
     auto view = std::shared_ptr<QNWaitUploadImageView>(new QNWaitUploadImageView(frame));
-    view->setUp();
+    view->build();
     return view;
 }
 
-QNWaitUploadImageView::QNWaitUploadImageView(const pf::Rect& frame) : pf::View(frame) {}
-
-void QNWaitUploadImageView::setUp()
+QNWaitUploadImageView::QNWaitUploadImageView(const pf::Rect& frame)
+    : pf::View(frame)
+    , imageList(std::make_shared<std::vector<WaitUploadImagePtr>>())
 {
-    addPhoto = pf::Button::create();
+}
+
+void QNWaitUploadImageView::build()
+{
+    addPhoto = pf::Button::create({0, 0, kCell, kCell});
     addPhoto->setImage(pf::Image::named("添加图片_发帖.png"), pf::ControlState::Normal);
     addPhoto->setImage(pf::Image::named("添加图片_发帖_h.png"), pf::ControlState::Highlighted);
-    addPhoto->setImageEdgeInsets({15, 0, 0, 15});
+    addPhoto->setImageEdgeInsets(kPictureInsets);
     addPhoto->addTarget(pf::weakBind(self<QNWaitUploadImageView>(), &QNWaitUploadImageView::clickedAddPhotoBtn),
                         pf::ControlEvent::TouchUpInside);
     reorderImageBtns();
 }
 
-void QNWaitUploadImageView::reorderImageBtns()
+pf::Point QNWaitUploadImageView::cellOrigin(std::size_t index, double width)
 {
-    const double W = frame().width();
-    // Four columns from x 10 to the right edge; the sums are kept in single precision so the
-    // cells fall on the same points whatever the width.
-    const float gap = static_cast<float>((W - 10 - 300) / 3.0);
-    const float step = gap + 75.0f;
-    auto place = [&](const std::shared_ptr<pf::Button>& cell, int i) {
-        cell->setFrame({(i % 4) * static_cast<double>(step) + 10, (i / 4) * static_cast<double>(step), kCellSide,
-                        kCellSide});
-        addSubview(cell);
-    };
-    int i = 0;
-    for (const auto& image : imageList)
-        if (image->imageBtn)
-            place(image->imageBtn, i++);
-    const int n = static_cast<int>(imageList.size());
-    place(addPhoto, n);
-    contentSize = {W, addPhoto->frame().y() + kCellSide + 15};
+    // Four columns from x 10 to the right edge; the figures are kept in single precision so
+    // the cells land where they always have.
+    const float gap = static_cast<float>((width - 10 - 300) / 3.0);
+    const float step = gap + static_cast<float>(kCell);
+    return {static_cast<double>(index % 4) * step + 10, static_cast<double>(index / 4) * step};
 }
 
-void QNWaitUploadImageView::addImageOnView(const std::shared_ptr<WaitUploadImage>& image)
+void QNWaitUploadImageView::reorderImageBtns()
 {
-    if (!image || static_cast<int>(imageList.size()) >= kMaxImages || !image->fullImage)
+    const double W = frame().size.width;
+    std::size_t i = 0;
+    for (const auto& image : *imageList) {
+        if (!image->imageBtn)
+            continue;
+        image->imageBtn->setFrame({cellOrigin(i, W), {kCell, kCell}});
+        addSubview(image->imageBtn);
+        ++i;
+    }
+    const pf::Point add = cellOrigin(i, W);
+    addPhoto->setFrame({add, {kCell, kCell}});
+    addSubview(addPhoto);
+    contentSize = {W, add.y + kCell + 15};
+}
+
+void QNWaitUploadImageView::setFrame(const pf::Rect& frame)
+{
+    const bool widthChanged = frame.size.width != this->frame().size.width;
+    pf::View::setFrame(frame);
+    if (widthChanged && addPhoto)
+        reorderImageBtns();
+}
+
+void QNWaitUploadImageView::addImageOnView(const WaitUploadImagePtr& image)
+{
+    if (!image || imageList->size() >= kMaxImages || !image->fullImage)
         return;
-    auto cell = pf::Button::create({0, 0, kCellSide, kCellSide});
-    // The thumbnail fills the 60-point square the insets leave, whatever size it came in.
-    cell->setImage(image->smallImage ? image->smallImage->resized({60, 60}) : nullptr, pf::ControlState::Normal);
-    cell->setImageEdgeInsets({15, 0, 0, 15});
+    auto cell = pf::Button::create({0, 0, kCell, kCell});
+    cell->setImage(image->smallImage, pf::ControlState::Normal);
+    cell->setImageEdgeInsets(kPictureInsets);
+    cell->adjustsImageWhenHighlighted = false;
     image->imageBtn = cell;
-    imageList.push_back(image);
+    imageList->push_back(image);
 
     auto spinner = pf::ActivityIndicatorView::create(pf::ActivityIndicatorViewStyle::WhiteLarge);
     spinner->setFrame({0, 15, 60, 60});
@@ -68,28 +92,21 @@ void QNWaitUploadImageView::addImageOnView(const std::shared_ptr<WaitUploadImage
     spinner->setTag(kSpinnerTag);
     cell->addSubview(spinner);
 
-    // Covers the picture once its upload failed; a tap on it tries again.
+    // Shown in place of the spinner when the upload failed; a tap sends the picture again.
     auto failed = pf::Button::create({0, 15, 60, 60});
-    failed->setImage(pf::Image::named("瀑布流_发帖_上传失败.png"), pf::ControlState::Normal);
-    failed->setBackgroundColor(pf::Color::black().withAlpha(0.5));
     failed->setTag(kFailedMarkTag);
+    failed->setBackgroundColor(pf::Color::rgb255(200, 30, 30, 0.6));
+    failed->setTitle(YTLocalizable::localized("重新上传"), pf::ControlState::Normal);
+    failed->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
+    failed->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
     failed->setHidden(true);
-    failed->addTarget(
-        [weakView = weakSelf<QNWaitUploadImageView>(), weakImage = std::weak_ptr<WaitUploadImage>(image)](pf::Control&) {
-            auto view = weakView.lock();
-            auto picture = weakImage.lock();
-            if (view && picture)
-                view->retryUpload(picture);
-        },
-        pf::ControlEvent::TouchUpInside);
+    failed->addTarget(pf::weakBind(self<QNWaitUploadImageView>(), &QNWaitUploadImageView::retryUpload),
+                      pf::ControlEvent::TouchUpInside);
     cell->addSubview(failed);
 
     auto del = pf::Button::create({45, 0, 30, 30});
     del->setImage(pf::Image::named("瀑布流_发帖_删除图片.png"), pf::ControlState::Normal);
-    del->addTarget(pf::weakBind(self<QNWaitUploadImageView>(),
-                                [](QNWaitUploadImageView& grid, pf::Control& sender) {
-                                    grid.clickedDelBtn(static_cast<pf::Button&>(sender));
-                                }),
+    del->addTarget(pf::weakBind(self<QNWaitUploadImageView>(), &QNWaitUploadImageView::clickedDelBtn),
                    pf::ControlEvent::TouchUpInside);
     cell->addSubview(del);
 
@@ -97,86 +114,92 @@ void QNWaitUploadImageView::addImageOnView(const std::shared_ptr<WaitUploadImage
     reorderImageBtns();
 }
 
-void QNWaitUploadImageView::startUpload(const std::shared_ptr<WaitUploadImage>& image)
+void QNWaitUploadImageView::startUpload(const WaitUploadImagePtr& image)
 {
-    const int attempt = ++image->uploadAttempt;
+    const std::uint64_t attempt = ++image->uploadAttempt;
     image->isUploadFailed = false;
-    showState(*image);
+    if (auto cell = image->imageBtn) {
+        if (auto spinner = std::dynamic_pointer_cast<pf::ActivityIndicatorView>(cell->viewWithTag(kSpinnerTag)))
+            spinner->startAnimating();
+        if (auto mark = cell->viewWithTag(kFailedMarkTag))
+            mark->setHidden(true);
+    }
     std::weak_ptr<WaitUploadImage> weakImage = image;
-    UploadImage::uploadWithImage(
-        image->fullImage, [weakView = weakSelf<QNWaitUploadImageView>(), weakImage, attempt](
-                              const std::optional<std::string>& tag, const std::optional<NetError>&) {
-            auto view = weakView.lock();
-            auto picture = weakImage.lock();
-            if (view && picture)
-                view->finishUpload(picture, attempt, tag);
-        });
-    pf::dispatchAfter(kUploadTimeoutSeconds, self<QNWaitUploadImageView>(),
-                      [weakImage, attempt](QNWaitUploadImageView& view) {
-                          if (auto picture = weakImage.lock())
-                              if (picture->uploadAttempt == attempt && !picture->isUploadSuccess) {
-                                  pf::Log::info("picture upload timed out");
-                                  view.finishUpload(picture, attempt, std::nullopt);
-                              }
-                      });
+    auto weakSelf = this->weakSelf<QNWaitUploadImageView>();
+    UploadImage::uploadWithImage(image->fullImage, [weakSelf, weakImage, attempt](const std::optional<std::string>& tag,
+                                                                                   const std::optional<NetError>&) {
+        auto grid = weakSelf.lock();
+        auto record = weakImage.lock();
+        if (grid && record)
+            grid->finishUpload(record, attempt, tag);
+    });
+    pf::dispatchAfter(kUploadTimeout, [weakSelf, weakImage, attempt] {
+        auto grid = weakSelf.lock();
+        auto record = weakImage.lock();
+        if (grid && record)
+            grid->finishUpload(record, attempt, std::nullopt);
+    });
 }
 
-void QNWaitUploadImageView::finishUpload(const std::shared_ptr<WaitUploadImage>& image, int attempt,
+void QNWaitUploadImageView::finishUpload(const WaitUploadImagePtr& image, std::uint64_t attempt,
                                          const std::optional<std::string>& tag)
 {
-    // An answer to an upload that was timed out and started again, or that already ended.
+    // Only the newest attempt of a picture still in the grid decides its state.
     if (attempt != image->uploadAttempt || image->isUploadSuccess || image->isUploadFailed)
         return;
+    if (std::find(imageList->begin(), imageList->end(), image) == imageList->end())
+        return;
+    auto cell = image->imageBtn;
     if (tag) {
         image->imageId = tag;
         image->isUploadSuccess = true;
     } else {
+        // Refused, lost or no answer in time: never sent as a tag of nothing.
         image->isUploadFailed = true;
+        pf::Log::warning("picture upload failed");
     }
-    showState(*image);
-}
-
-void QNWaitUploadImageView::retryUpload(const std::shared_ptr<WaitUploadImage>& image)
-{
-    if (!image || image->isUploadSuccess || !image->isUploadFailed)
+    if (!cell)
         return;
-    if (std::find(imageList.begin(), imageList.end(), image) == imageList.end())
-        return;
-    startUpload(image);
-}
-
-void QNWaitUploadImageView::showState(const WaitUploadImage& image)
-{
-    if (!image.imageBtn)
-        return;
-    for (const auto& sub : image.imageBtn->subviews()) {
-        if (sub->tag() == kSpinnerTag) {
-            auto spinner = std::static_pointer_cast<pf::ActivityIndicatorView>(sub);
-            if (image.isUploadSuccess || image.isUploadFailed)
+    for (const auto& sub : cell->subviews())
+        if (sub->tag() == kSpinnerTag)
+            if (auto spinner = std::dynamic_pointer_cast<pf::ActivityIndicatorView>(sub))
                 spinner->stopAnimating();
-            else
-                spinner->startAnimating();
-        } else if (sub->tag() == kFailedMarkTag) {
-            sub->setHidden(!image.isUploadFailed);
-        }
-    }
+    if (auto mark = cell->viewWithTag(kFailedMarkTag))
+        mark->setHidden(!image->isUploadFailed);
 }
 
-void QNWaitUploadImageView::clickedAddPhotoBtn()
+void QNWaitUploadImageView::retryUpload(pf::Control& sender)
+{
+    retryIfFailed(recordOfCell(sender.superview().get()));
+}
+
+void QNWaitUploadImageView::retryIfFailed(const WaitUploadImagePtr& image)
+{
+    if (image && image->isUploadFailed)
+        startUpload(image);
+}
+
+WaitUploadImagePtr QNWaitUploadImageView::recordOfCell(const pf::View* cell) const
+{
+    for (const auto& image : *imageList)
+        if (image->imageBtn.get() == cell)
+            return image;
+    return nullptr;
+}
+
+void QNWaitUploadImageView::clickedAddPhotoBtn(pf::Control&)
 {
     if (auto d = delegate.lock())
         d->waitUploadImageviewDidClickedAddPhotoBtn();
 }
 
-void QNWaitUploadImageView::clickedDelBtn(pf::Button& deleteButton)
+void QNWaitUploadImageView::clickedDelBtn(pf::Control& sender)
 {
-    auto cell = deleteButton.superview();
+    auto cell = sender.superview();
     if (!cell)
         return;
     cell->removeFromSuperview();
-    imageList.erase(std::remove_if(imageList.begin(), imageList.end(),
-                                   [&](const auto& image) { return image->imageBtn == cell; }),
-                    imageList.end());
+    std::erase_if(*imageList, [&](const WaitUploadImagePtr& image) { return image->imageBtn == cell; });
     reorderImageBtns();
     if (auto d = delegate.lock())
         d->waitUploadImageviewDidRemovedPhotoBtn();

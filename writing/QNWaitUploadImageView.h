@@ -8,7 +8,8 @@
 
 namespace pf {
 class Button;
-}
+class Control;
+}  // namespace pf
 
 class QNWaitUploadImageViewDelegate {
 public:
@@ -17,42 +18,45 @@ public:
     virtual void waitUploadImageviewDidRemovedPhotoBtn() {}
 };
 
-// The grid of up to nine pictures of a composer, four to a row, with the add-picture cell after
-// the last one. Every picture starts uploading the moment it is added; a picture whose upload
-// fails (no tag, or no answer in time) shows a failed mark, and a tap on it uploads it again.
+// The picture grid of a composer: up to nine pictures in four columns of 75-point cells and an
+// add cell after them. Each picture starts its upload the moment it is added.
 class QNWaitUploadImageView : public pf::View {
 public:
-    static constexpr int kMaxImages = 9;
-    static constexpr double kCellSide = 75;
-    // An upload that has not answered by then counts as failed.
-    static constexpr double kUploadTimeoutSeconds = 120;
-    // Tags of the cell's spinner and of its failed mark.
+    static constexpr std::size_t kMaxImages = 9;
+    // A picture upload with no answer by then counts as failed.
+    static constexpr double kUploadTimeout = 120;
+    // Subview tags within a cell.
     static constexpr int kSpinnerTag = 1;
     static constexpr int kFailedMarkTag = 2;
 
-    static std::shared_ptr<QNWaitUploadImageView> create(const pf::Rect& frame = {});
+    static std::shared_ptr<QNWaitUploadImageView> create(const pf::Rect& frame);
 
     std::weak_ptr<QNWaitUploadImageViewDelegate> delegate;
-    // The pictures in grid order.
-    std::vector<std::shared_ptr<WaitUploadImage>> imageList;
+    // Shared with the wrapper that shows the grid; the order is the order of addition.
+    std::shared_ptr<std::vector<WaitUploadImagePtr>> imageList;
     pf::Size contentSize;
     std::shared_ptr<pf::Button> addPhoto;
 
-    // Adds the picture and starts its upload; ignored with nine pictures already or without a
-    // full image.
-    void addImageOnView(const std::shared_ptr<WaitUploadImage>& image);
-    // Starts the upload of a picture of the grid again (after it failed).
-    void retryUpload(const std::shared_ptr<WaitUploadImage>& image);
-    void clickedAddPhotoBtn();
-    void clickedDelBtn(pf::Button& deleteButton);
+    // Needs `smallImage` and `fullImage`; dropped beyond the ninth picture.
+    void addImageOnView(const WaitUploadImagePtr& image);
+    // The origin a cell of that index takes at width `width`.
+    static pf::Point cellOrigin(std::size_t index, double width);
+
+    // Uploads `image` again when its last upload failed (what a tap on its failed mark does).
+    void retryIfFailed(const WaitUploadImagePtr& image);
+
+    void clickedAddPhotoBtn(pf::Control& sender);
+    void clickedDelBtn(pf::Control& sender);
+    void reorderImageBtns();
+    void setFrame(const pf::Rect& frame) override;
 
 protected:
     explicit QNWaitUploadImageView(const pf::Rect& frame);
 
 private:
-    void setUp();
-    void reorderImageBtns();
-    void startUpload(const std::shared_ptr<WaitUploadImage>& image);
-    void finishUpload(const std::shared_ptr<WaitUploadImage>& image, int attempt, const std::optional<std::string>& tag);
-    void showState(const WaitUploadImage& image);
+    void build();
+    void startUpload(const WaitUploadImagePtr& image);
+    void finishUpload(const WaitUploadImagePtr& image, std::uint64_t attempt, const std::optional<std::string>& tag);
+    void retryUpload(pf::Control& sender);
+    WaitUploadImagePtr recordOfCell(const pf::View* cell) const;
 };

@@ -115,4 +115,5 @@ void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
 void registerWebActions(DemoServer& demo);
 void registerSocialActions(DemoServer& demo);
+void registerWritingActions(DemoServer& demo);
 void registerPhotoWallActions(DemoServer& demo);

@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         registerUserActions(demo);
         registerWebActions(demo);
         registerSocialActions(demo);
+        registerWritingActions(demo);
         registerPhotoWallActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);

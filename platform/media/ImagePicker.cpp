@@ -69,10 +69,32 @@ std::shared_ptr<ImagePicker> ImagePicker::create(ImagePickerSource source)
 
 ImagePicker::ImagePicker(ImagePickerSource source) : sourceType(source) {}
 
-bool ImagePicker::isSourceTypeAvailable(ImagePickerSource)
+namespace {
+bool& cameraAvailable()
 {
-    // Every source is a choice of picture files here, the camera's included.
-    return true;
+    static bool available = true;
+    return available;
+}
+}  // namespace
+
+bool ImagePicker::isSourceTypeAvailable(ImagePickerSource source)
+{
+    // Every source is a choice of picture files here, the camera's included, unless the
+    // machine is said to have no camera.
+    return source != ImagePickerSource::Camera || cameraAvailable();
+}
+
+void ImagePicker::setCameraAvailable(bool available)
+{
+    cameraAvailable() = available;
+}
+
+std::optional<PickedImage> ImagePicker::readPicture(const std::string& path)
+{
+    ImagePtr image = Image::fromFile(path);
+    if (!image)
+        return std::nullopt;
+    return PickedImage{path, image, nullptr, thumbnailOf(image), fullScreenOf(image)};
 }
 
 void ImagePicker::present()
@@ -142,6 +164,7 @@ void ImagePicker::reset()
 {
     waiting().clear();
     host() = nullptr;
+    cameraAvailable() = true;
 }
 
 }  // namespace pf

@@ -40,6 +40,10 @@ public:
 
     static std::shared_ptr<ImagePicker> create(ImagePickerSource source = ImagePickerSource::PhotoLibrary);
     static bool isSourceTypeAvailable(ImagePickerSource source);
+    // A machine without a camera (a test, a desktop told so): the camera source is unavailable.
+    static void setCameraAvailable(bool available);
+    // A picture file read as a picker hands it out; none when it is no picture.
+    static std::optional<PickedImage> readPicture(const std::string& path);
 
     ImagePickerSource sourceType;
     // The title the picker shows ("" for the platform's own).

@@ -297,7 +297,7 @@ TEST_F(PosterTest, TheDraftIsSharedWithTheNewTopicScreen)
     const std::string file = home->file("a.png");
     ASSERT_TRUE(pf::file::write(file, picture({300, 200})->pngData()));
     pf::ImagePicker::presented()[0]->finishPicking({file});
-    EXPECT_EQ(poster->waitView->imageList.size(), 1u);
+    EXPECT_EQ(poster->waitView->imageList->size(), 1u);
     waitForReplies();
 }
 

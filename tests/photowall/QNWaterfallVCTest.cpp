@@ -306,9 +306,9 @@ TEST_F(CameraButtonTest, AlbumPicturesOpenThePosterInThePickersOrder)
     auto shown = poster(*wall);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pindaoId, "103");
-    ASSERT_EQ(shown->waitView->imageList.size(), 9u);
+    ASSERT_EQ(shown->waitView->imageList->size(), 9u);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(shown->waitView->imageList[std::size_t(i)]->fullImage->size().width, 100 + i) << "picker's order";
+        EXPECT_EQ((*shown->waitView->imageList)[std::size_t(i)]->fullImage->size().width, 100 + i) << "picker's order";
     waitForReplies();
 
     // A cancel only closes the picker.
@@ -337,7 +337,7 @@ TEST_F(CameraButtonTest, ACameraPhotoGoesToTheAlbumAndThePoster)
     EXPECT_EQ(pf::Album::pictures().size(), 1u) << "the photo is in the album";
     auto shown = poster(*wall);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->waitView->imageList.size(), 1u);
+    EXPECT_EQ(shown->waitView->imageList->size(), 1u);
     waitForReplies();
 
     // An album that cannot take the photo: no poster.

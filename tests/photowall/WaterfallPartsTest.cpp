@@ -125,13 +125,14 @@ TEST_F(WaterfallCellTest, TheTilePlacesItsViewsAndSizesTheBadge)
 // A bar that counts its hooks.
 class CountingBar : public QNKeyboardToolView {
 public:
-    static std::shared_ptr<CountingBar> create() { return made(std::shared_ptr<CountingBar>(new CountingBar())); }
+    static std::shared_ptr<CountingBar> create() { return make<CountingBar>({}); }
     int shows = 0, hides = 0;
     void keyboardWillShow(const pf::Notification&) override { ++shows; }
     void keyboardWillHide(const pf::Notification&) override { ++hides; }
 
 private:
-    CountingBar() : QNKeyboardToolView({}) {}
+    friend class QNKeyboardToolView;
+    explicit CountingBar(const pf::Rect& frame) : QNKeyboardToolView(frame) {}
 };
 
 class KeyboardBarTest : public PhotoWallTest {};
@@ -215,13 +216,13 @@ TEST_F(GridTest, PicturesFillFourColumnsAndTheAddCellFollows)
     EXPECT_NEAR(grid->contentSize.height, 168.33, 0.01);
     for (int i = 0; i < 6; ++i)
         grid->addImageOnView(image());
-    ASSERT_EQ(grid->imageList.size(), 9u) << "a tenth is dropped";
+    ASSERT_EQ(grid->imageList->size(), 9u) << "a tenth is dropped";
     const double xs[] = {10, 88.33, 166.67, 245};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_NEAR(grid->imageList[std::size_t(i)]->imageBtn->frame().x(), xs[i % 4], 0.01);
-        EXPECT_EQ(grid->imageList[std::size_t(i)]->imageBtn->frame().width(), 75);
+        EXPECT_NEAR((*grid->imageList)[std::size_t(i)]->imageBtn->frame().x(), xs[i % 4], 0.01);
+        EXPECT_EQ((*grid->imageList)[std::size_t(i)]->imageBtn->frame().width(), 75);
     }
-    EXPECT_NEAR(grid->imageList[8]->imageBtn->frame().y(), 156.67, 0.01);
+    EXPECT_NEAR((*grid->imageList)[8]->imageBtn->frame().y(), 156.67, 0.01);
     EXPECT_NEAR(grid->addPhoto->frame().x(), 88.33, 0.01);
     EXPECT_NEAR(grid->addPhoto->frame().y(), 156.67, 0.01);
     EXPECT_NEAR(grid->contentSize.height, 246.67, 0.01);
@@ -242,12 +243,12 @@ TEST_F(GridTest, RemovingAPictureMovesTheOthersAndALateUploadKeepsItRemoved)
     auto del = std::dynamic_pointer_cast<pf::Button>(b->imageBtn->subviews().back());
     ASSERT_TRUE(del);
     ASSERT_TRUE(pf::test::tap(del));
-    ASSERT_EQ(grid->imageList.size(), 2u);
-    EXPECT_EQ(grid->imageList[1], c);
+    ASSERT_EQ(grid->imageList->size(), 2u);
+    EXPECT_EQ((*grid->imageList)[1], c);
     EXPECT_NEAR(c->imageBtn->frame().x(), 88.33, 0.01);
     EXPECT_NEAR(grid->addPhoto->frame().x(), 166.67, 0.01);
     waitForReplies();
-    EXPECT_EQ(grid->imageList.size(), 2u) << "the removed picture's upload ends and it stays away";
+    EXPECT_EQ(grid->imageList->size(), 2u) << "the removed picture's upload ends and it stays away";
     EXPECT_TRUE(c->isUploadSuccess);
     EXPECT_EQ(c->imageId, "[img:5]");
 }

@@ -1,0 +1,120 @@
+// The bars that ride on the keyboard: the base's two hooks for the bar's whole life, and the new
+// topic's compose bar with its panels, faces and doodles.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+#include "reading/QNVFaceScrollView.h"
+#include "tests/writing/WritingFixture.h"
+#include "writing/NewPostBoxView.h"
+#include "writing/QNKeyboardToolView.h"
+
+namespace {
+
+class CountingBar : public QNKeyboardToolView {
+public:
+    static std::shared_ptr<CountingBar> create(int& shows, int& hides)
+    {
+        auto bar = make<CountingBar>({0, 0, 320, 40});
+        bar->shows = &shows;
+        bar->hides = &hides;
+        return bar;
+    }
+    void keyboardWillShow(const pf::Notification& n) override { ++*shows; }
+    void keyboardWillHide(const pf::Notification& n) override { ++*hides; }
+    int* shows = nullptr;
+    int* hides = nullptr;
+
+protected:
+    explicit CountingBar(const pf::Rect& frame)
+        : QNKeyboardToolView(frame)
+    {
+    }
+    friend class QNKeyboardToolView;
+};
+
+class Receiver : public NewPostBoxViewDelegate {
+public:
+    void newPostBoxViewDrawImage(NewPostBoxView&, const pf::ImagePtr& image) override { images.push_back(image); }
+    std::vector<pf::ImagePtr> images;
+};
+
+class ComposeBarTest : public WritingTest {
+protected:
+    void SetUp() override
+    {
+        WritingTest::SetUp();
+        host = pf::ViewController::create();
+        show(host);
+        text = pf::TextView::create({0, 100, 320, 80});
+        host->view()->addSubview(text);
+        bar = NewPostBoxView::create({0, pf::kScreenHeight, 320, 40});
+        bar->contentTV = text;
+        bar->delegate = host;
+        bar->dataDelegate = receiver;
+        host->view()->addSubview(bar);
+    }
+    std::shared_ptr<pf::ViewController> host;
+    std::shared_ptr<pf::TextView> text;
+    std::shared_ptr<NewPostBoxView> bar;
+    std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
+};
+
+TEST_F(ComposeBarTest, TheBaseHearsTheKeyboardWhileItLives)
+{
+    int shows = 0, hides = 0;
+    auto counting = CountingBar::create(shows, hides);  // never put on screen
+    text->becomeFirstResponder();
+    text->resignFirstResponder();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(hides, 1);
+    counting.reset();
+    text->becomeFirstResponder();
+    text->resignFirstResponder();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(hides, 1);
+}
+
+TEST_F(ComposeBarTest, PanelsTakeTheKeyboardsPlaceAndTheBarRidesOnThem)
+{
+    ASSERT_TRUE(pf::test::tap(text));
+    pf::test::settle();
+    EXPECT_NEAR(bar->frame().origin.y, pf::kScreenHeight - pf::Keyboard::kHeight - 40, 0.5);
+
+    ASSERT_TRUE(pf::test::tap(bar->faceBtn));
+    pf::test::settle();
+    EXPECT_TRUE(bar->faceBtn->isSelected());
+    EXPECT_TRUE(std::dynamic_pointer_cast<QNVFaceScrollView>(text->inputView()));
+    EXPECT_NEAR(bar->frame().origin.y, pf::kScreenHeight - 200 - 40, 0.5);
+
+    ASSERT_TRUE(pf::test::tap(bar->faceBtn));  // twice: the keyboard again, still editing
+    pf::test::settle();
+    EXPECT_FALSE(bar->faceBtn->isSelected());
+    EXPECT_FALSE(text->inputView());
+    EXPECT_TRUE(text->isFirstResponder());
+    EXPECT_NEAR(bar->frame().origin.y, pf::kScreenHeight - pf::Keyboard::kHeight - 40, 0.5);
+
+    // A face over a selection goes before it and keeps it.
+    text->setText("湖边见");
+    text->setSelectedRange({2, 1});
+    bar->faceScrollViewSelectedFaceName(nullptr, "f000.png");
+    EXPECT_EQ(text->text(), "湖边[微笑]见");
+    EXPECT_EQ(text->selectedRange(), (pf::TextRange{6, 0}));
+    bar->faceScrollViewSelectedDeleteButton(nullptr, *bar->faceBtn);
+    EXPECT_EQ(text->text(), "湖边[微笑见");
+
+    // A doodle handed over: everything deselected, the keyboard down, the bar below the screen.
+    ASSERT_TRUE(pf::test::tap(bar->drawBtn));
+    EXPECT_TRUE(bar->drawBtn->isSelected());
+    bar->drawPictureViewUploadImage(picture(5));
+    pf::test::settle();
+    EXPECT_EQ(receiver->images.size(), 1u);
+    for (const auto& b : {bar->faceBtn, bar->voiceBtn, bar->drawBtn})
+        EXPECT_FALSE(b->isSelected());
+    EXPECT_FALSE(pf::Keyboard::shared().isVisible());
+    EXPECT_EQ(bar->frame().origin.y, pf::kScreenHeight);
+}
+
+}  // namespace

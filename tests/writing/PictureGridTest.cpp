@@ -1,0 +1,192 @@
+// The picture grid and its panel wrapper: where cells go, what an upload's answer (or its
+// absence) does to a picture, and which tags a composer finds in the list.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
+#include "tests/writing/WritingFixture.h"
+#include "writing/QNWaitUploadImageView.h"
+#include "writing/WaitUploadImageView.h"
+#include "writing/WritingNotifications.h"
+
+namespace {
+
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+class PictureGridTest : public WritingTest {
+protected:
+    void SetUp() override
+    {
+        WritingTest::SetUp();
+        panel = WaitUploadImageView::create({0, 0, 320, 200});
+        grid = panel->waitView;
+        auto host = pf::ViewController::create();
+        show(host);
+        host->view()->addSubview(panel);
+        pf::NotificationCenter::defaultCenter().addObserver(
+            panel, kWaitUploadImageViewImageListChange, nullptr,
+            [this](const pf::Notification& n) { counts.push_back(n.userInfo[kWaitUploadImageViewNumStr].get<std::string>()); });
+    }
+    WaitUploadImagePtr add(int shade)
+    {
+        auto image = WaitUploadImage::create();
+        image->smallImage = picture(shade);
+        image->fullImage = image->smallImage;
+        panel->addImageOnView(image);
+        return image;
+    }
+    static bool spinning(const WaitUploadImagePtr& image)
+    {
+        auto spinner = std::dynamic_pointer_cast<pf::ActivityIndicatorView>(
+            image->imageBtn->viewWithTag(QNWaitUploadImageView::kSpinnerTag));
+        return spinner && spinner->isAnimating();
+    }
+    static std::shared_ptr<pf::View> failedMark(const WaitUploadImagePtr& image)
+    {
+        return image->imageBtn->viewWithTag(QNWaitUploadImageView::kFailedMarkTag);
+    }
+    static std::shared_ptr<pf::Button> deleteButton(const WaitUploadImagePtr& image)
+    {
+        return std::dynamic_pointer_cast<pf::Button>(image->imageBtn->subviews().back());
+    }
+
+    std::shared_ptr<WaitUploadImageView> panel;
+    std::shared_ptr<QNWaitUploadImageView> grid;
+    std::vector<std::string> counts;
+};
+
+TEST_F(PictureGridTest, CellsAndTheAddCellFollowTheCount)
+{
+    answerUploads();
+    struct Case {
+        int pictures;
+        double height;
+    };
+    EXPECT_NEAR(grid->contentSize.height, 90, 0.01);
+    for (const Case c : {Case{4, 168.33}, Case{9, 246.67}}) {
+        while (static_cast<int>(grid->imageList->size()) < c.pictures)
+            add(10 * static_cast<int>(grid->imageList->size()));
+        EXPECT_NEAR(grid->contentSize.width, 320, 0.01);
+        EXPECT_NEAR(grid->contentSize.height, c.height, 0.01) << c.pictures;
+        EXPECT_NEAR(panel->sv->contentSize().height, c.height, 0.01);
+    }
+    const pf::Rect ninth = (*grid->imageList)[8]->imageBtn->frame();
+    EXPECT_NEAR(ninth.origin.x, 10, 0.01);
+    EXPECT_NEAR(ninth.origin.y, 156.67, 0.01);
+    EXPECT_NEAR(grid->addPhoto->frame().origin.x, 88.33, 0.01);
+    EXPECT_NEAR(grid->addPhoto->frame().origin.y, 156.67, 0.01);
+
+    add(200);  // a tenth is dropped, but still announced
+    EXPECT_EQ(grid->imageList->size(), 9u);
+    ASSERT_EQ(counts.size(), 10u);
+    EXPECT_EQ(counts.back(), "9");
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(uploads.load(), 9);
+}
+
+TEST_F(PictureGridTest, TagsFollowGridOrderWhateverOrderTheAnswersCome)
+{
+    // The first picture is answered last.
+    std::atomic<int> arrived{0};
+    server.onAction("comm/comm_up_img", [&](const FixtureRequest&) {
+        const int n = arrived++;
+        auto reply = FixtureReply::json({{"ret", 1}, {"img_id", 700 + n}});
+        reply.delay = 0.45 - 0.15 * n;
+        return reply;
+    });
+    auto a = add(10);
+    ASSERT_TRUE(waitForRequests("comm/comm_up_img", 1));
+    auto b = add(20);
+    ASSERT_TRUE(waitForRequests("comm/comm_up_img", 2));
+    auto c = add(30);
+    ASSERT_TRUE(finishTransfers());
+    std::string tags;
+    for (const auto& image : *panel->imageList) {
+        EXPECT_TRUE(image->isUploadSuccess);
+        EXPECT_FALSE(spinning(image));
+        tags += image->imageId.value_or("?");
+    }
+    EXPECT_EQ(tags, "[img:700][img:701][img:702]");
+}
+
+TEST_F(PictureGridTest, RemovingMovesTheRestAndALateAnswerRevivesNothing)
+{
+    answerUploads(0.3);
+    auto a = add(10);
+    auto b = add(20);
+    auto c = add(30);
+    const pf::Rect second = b->imageBtn->frame();
+    const pf::Rect third = c->imageBtn->frame();
+    ASSERT_TRUE(pf::test::tap(deleteButton(b)));
+    ASSERT_EQ(grid->imageList->size(), 2u);
+    EXPECT_EQ((*grid->imageList)[1], c);
+    EXPECT_EQ(c->imageBtn->frame(), second);
+    EXPECT_EQ(grid->addPhoto->frame(), third);
+    EXPECT_EQ(b->imageBtn->superview(), nullptr);
+    EXPECT_EQ(counts.back(), "2");
+
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(grid->imageList->size(), 2u);
+    EXPECT_EQ(b->imageBtn->superview(), nullptr);
+    EXPECT_TRUE(a->isUploadSuccess && c->isUploadSuccess);
+}
+
+TEST_F(PictureGridTest, RefusalLossAndSilenceMarkThePictureFailedAndATapRetries)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        double clock;
+    };
+    const std::vector<Case> cases{
+        {"refused", [&] { server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 0}, {"msg", "太大"}})); }, 0},
+        {"dropped", [&] { server.refuseConnections(); }, 0},
+        {"silent",
+         [&] {
+             auto slow = FixtureReply::json({{"ret", 1}, {"img_id", 9}});
+             slow.delay = 30;
+             server.onAction("comm/comm_up_img", slow);
+         },
+         QNWaitUploadImageView::kUploadTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        auto image = add(40);
+        if (c.clock > 0) {
+            ASSERT_TRUE(waitForRequests("comm/comm_up_img", server.requestsForAction("comm/comm_up_img").size()));
+            pf::test::advance(c.clock - 1);
+            EXPECT_TRUE(spinning(image));
+            EXPECT_FALSE(image->isUploadFailed);
+            pf::test::advance(1);
+        } else {
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return image->isUploadFailed; }));
+        }
+        EXPECT_TRUE(image->isUploadFailed);
+        EXPECT_FALSE(image->isUploadSuccess);
+        EXPECT_FALSE(image->imageId);
+        EXPECT_FALSE(spinning(image));
+        ASSERT_TRUE(failedMark(image));
+        EXPECT_FALSE(failedMark(image)->isHidden());
+
+        // The way back: the server answers again and a tap on the mark sends the picture anew.
+        server.acceptConnections();
+        server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 321}}));
+        ASSERT_TRUE(pf::test::tap(failedMark(image)));
+        EXPECT_TRUE(spinning(image));
+        EXPECT_TRUE(failedMark(image)->isHidden());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return image->isUploadSuccess; }));
+        EXPECT_EQ(image->imageId, "[img:321]");
+        EXPECT_FALSE(spinning(image));
+        // A late answer of the abandoned attempt changes nothing.
+        pf::test::advance(QNWaitUploadImageView::kUploadTimeout);
+        EXPECT_TRUE(image->isUploadSuccess);
+        ASSERT_TRUE(pf::test::tap(deleteButton(image)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The place picker against a fixture map service: what a search asks, the rows and their
+// marks, the choice handed back, a failed search and the next page.
+#include <gtest/gtest.h>
+
+#include "core/QNAppSetting.h"
+#include "core/Screens.h"
+#include "platform/services/MapWebService.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/writing/WritingFixture.h"
+#include "writing/SelectLocationTVC.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+Json places(int page)
+{
+    Json list = Json::array();
+    for (int i = 0; i < SelectLocationTVC::kPageSize; ++i)
+        list.push_back({{"name", "地点" + std::to_string(page) + "-" + std::to_string(i)}, {"address", "城关区" + std::to_string(i) + "号"}});
+    return list;
+}
+
+class PlacePickerTest : public WritingTest {
+protected:
+    void SetUp() override
+    {
+        WritingTest::SetUp();
+        pf::MapWebService::shared().setBaseUrl(server.url("/map/"));
+        server.onPath("/map/place/v2/search", [](const FixtureRequest& r) {
+            auto reply = FixtureReply::json({{"status", 0}, {"message", "ok"}, {"results", places(std::stoi(r.param("page_num")))}});
+            reply.delay = 0.2;
+            return reply;
+        });
+        auto& setting = QNAppSetting::standardSetting();
+        setting.setLatitude(29.65);
+        setting.setLongitude(91.13);
+        auto here = std::make_shared<QNLocation>();
+        here->district = "城关区";
+        setting.setLoca(here);
+        root = pf::ViewController::create();
+        nav = pf::NavigationController::create(root);
+        show(nav);
+    }
+    std::shared_ptr<SelectLocationTVC> open(const std::optional<std::string>& selected)
+    {
+        ScreenArgs args;
+        if (selected)
+            args.values["selectedLocation"] = *selected;
+        args.with("didSelect", std::function<void(const std::optional<std::string>&)>(
+                                   [this](const std::optional<std::string>& name) { chosen.push_back(name); }));
+        auto picker = std::dynamic_pointer_cast<SelectLocationTVC>(Screens::push("SelectLocationTVC", args, root, false));
+        pf::test::settle();
+        return picker;
+    }
+    std::vector<FixtureRequest> searches() const
+    {
+        std::vector<FixtureRequest> out;
+        for (const auto& r : server.requests())
+            if (r.path == "/map/place/v2/search")
+                out.push_back(r);
+        return out;
+    }
+    static bool checked(SelectLocationTVC& picker, int row)
+    {
+        auto cell = picker.cellForRowAtIndexPath(*picker.tableView(), pf::IndexPath::forRow(row, 0));
+        return cell->accessoryType() == pf::TableViewCellAccessoryType::Checkmark;
+    }
+
+    std::shared_ptr<pf::ViewController> root;
+    std::shared_ptr<pf::NavigationController> nav;
+    std::vector<std::optional<std::string>> chosen;
+};
+
+TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
+{
+    auto picker = open(std::string("地点1-3"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 1);
+    picker->requestLocation();
+    picker->requestLocation();  // one search at a time
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(searches().size(), 1u);
+    const auto first = searches()[0];
+    for (auto [key, value] : std::vector<std::pair<std::string, std::string>>{{"output", "json"},
+                                                                                {"query", "城关区"},
+                                                                                {"r", "500"},
+                                                                                {"page_size", "20"},
+                                                                                {"page_num", "1"},
+                                                                                {"scope", "2"},
+                                                                                {"location", "29.650000,91.130000"},
+                                                                                {"filter", "sort_name:distance"}})
+        EXPECT_EQ(first.param(key), value) << key;
+    EXPECT_TRUE(first.findParam("ak"));
+
+    EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 21);
+    EXPECT_FALSE(checked(*picker, 0));
+    EXPECT_TRUE(checked(*picker, 4));
+    EXPECT_FALSE(checked(*picker, 3));
+
+    picker->requestLocation();  // what the pull-up asks
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(searches().size(), 2u);
+    EXPECT_EQ(searches()[1].param("page_num"), "2");
+    EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 41);
+
+    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
+    pf::test::settle();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_FALSE(chosen[0]);
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)
+{
+    server.onPath("/map/place/v2/search", FixtureReply::json({{"status", 302}, {"message", "天配额超限"}}));
+    auto picker = open(std::nullopt);
+    picker->requestLocation();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_TRUE(picker->hud);
+    EXPECT_EQ(picker->hud->mode(), pf::ProgressHUDMode::Text);
+    auto texts = pf::test::visibleTexts(picker->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "请求超时..."), texts.end());
+    pf::test::advance(SelectLocationTVC::kFailureSeconds - 0.1);
+    EXPECT_NE(picker->hud->superview(), nullptr);
+    pf::test::advance(1);
+    EXPECT_EQ(picker->hud->superview(), nullptr);
+    EXPECT_TRUE(checked(*picker, 0));
+    EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 1);
+}
+
+TEST_F(PlacePickerTest, NoAddressYetSendsNothing)
+{
+    QNAppSetting::standardSetting().setLoca(nullptr);
+    auto picker = open(std::nullopt);
+    picker->requestLocation();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_TRUE(searches().empty());
+    EXPECT_EQ(picker->page, 0);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The reply box on a host screen and the chat's message box: what a reply carries, how the box
+// grows, what a send does to it, and the refusals.
+#include <gtest/gtest.h>
+
+#include "core/Screens.h"
+#include "platform/foundation/Home.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "tests/writing/WritingFixture.h"
+#include "writing/MsgBoxView.h"
+#include "writing/ReplyBoxView.h"
+
+namespace {
+
+using pf::test::FixtureReply;
+
+class Outcome : public ReplyBoxViewDelegate, public MsgBoxViewDelegate {
+public:
+    void failedReplyWithReplyBoxView(ReplyBoxView& box, const std::string& msg) override
+    {
+        events.push_back("failed:" + msg);
+        heightAtReport = box.frame().size.height;
+    }
+    void finishedReplyWithReplyBoxView(ReplyBoxView& box) override
+    {
+        events.push_back("finished");
+        heightAtReport = box.frame().size.height;
+        pictureAtReport = box.imageView != nullptr;
+    }
+    void sendMsgSuccess(const std::string& msgId, const std::string& msg) override { events.push_back(msgId + ":" + msg); }
+    std::vector<std::string> events;
+    double heightAtReport = 0;
+    bool pictureAtReport = true;
+};
+
+class ReplyBoxTest : public WritingTest {
+protected:
+    void SetUp() override
+    {
+        WritingTest::SetUp();
+        page = pf::ViewController::create();
+        show(pf::NavigationController::create(page));
+        answerUploads();
+        server.onAction("comm/up_audio", FixtureReply::json({{"ret", 1}, {"audio_id", 12}, {"xlen", 1500}}));
+    }
+    std::shared_ptr<ReplyBoxView> openBox()
+    {
+        EXPECT_TRUE(Screens::perform("showReplyBoxView", ScreenArgs(pf::Json{{"postId", "123"}}), page));
+        pf::test::settle();
+        for (const auto& sub : page->view()->subviews())
+            if (auto box = std::dynamic_pointer_cast<ReplyBoxView>(sub)) {
+                box->replyDelegate = outcome;
+                return box;
+            }
+        return nullptr;
+    }
+    std::string albumPicture(int shade)
+    {
+        const std::string path = home->file("pick" + std::to_string(shade) + ".png");
+        EXPECT_TRUE(pf::file::write(path, picture(shade)->pngData()));
+        return path;
+    }
+    std::string clip()
+    {
+        const std::string path = home->file("tmp/0_user_tmp1.1500.umamr");
+        EXPECT_TRUE(pf::file::createFolders(home->file("tmp")));
+        EXPECT_TRUE(pf::file::write(path, std::string("#!AMR\n") + std::string(32, '\x3c')));
+        return path;
+    }
+    // Everything a reply can carry: text, a face, a clip and two album pictures.
+    void fill(ReplyBoxView& box)
+    {
+        pf::test::typeText("好的");
+        box.faceScrollViewSelectedFaceName(nullptr, "f001.png");
+        box.audioRecordViewCreatedAudio(clip(), 1500);
+        ASSERT_TRUE(pf::test::tap(box.addBtn));
+        box.clickedImageBtn();
+        box.waitUploadImageViewdidClickedAddPhotoBtn();
+        ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+        EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9);
+        pf::ImagePicker::presented()[0]->finishPicking({albumPicture(10), albumPicture(20)});
+        ASSERT_TRUE(finishTransfers());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return box.waitUploadAudio && box.waitUploadAudio->isUploadSuccess; }));
+    }
+
+    std::shared_ptr<pf::ViewController> page;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+};
+
+TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->frame().size.height, 44);
+    EXPECT_TRUE(pf::Keyboard::shared().isVisible());
+    EXPECT_NEAR(box->frame().origin.y + 44, page->view()->bounds().size.height - pf::Keyboard::kHeight, 0.5);
+    fill(*box);
+    EXPECT_FALSE(box->imageNumLabel->isHidden());
+    EXPECT_EQ(box->imageNumLabel->text(), "2");
+    EXPECT_FALSE(box->audioNumLabel->isHidden());
+    box->changReplyBoxViewHeightWithHeight(60);
+    // The uploads answer in any order; the tags go in panel order.
+    const std::string tags = *(*box->imageView->imageList)[0]->imageId + *(*box->imageView->imageList)[1]->imageId;
+
+    auto answer = FixtureReply::json({{"ret", 1}});
+    answer.delay = 0.3;
+    server.onAction("lbbs/new_reply_plus", answer);
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    EXPECT_FALSE(box->sendBtn->isEnabled());
+    box->sendMessage();  // a second send while the first is posted sends nothing
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
+    const auto sent = requests("lbbs/new_reply_plus")[0];
+    EXPECT_EQ(sent.param("post_id"), "123");
+    EXPECT_EQ(sent.param("content"), "好的[f001]\n[yy:12:1500]\n" + tags);
+    EXPECT_EQ(sent.param("uid"), "10001");
+    for (const char* key : {"xid", "xkind", "xlen", "gps_lng", "gps_lat", "addr"})
+        EXPECT_TRUE(sent.findParam(key)) << key;
+
+    EXPECT_EQ(outcome->events, std::vector<std::string>{"finished"});
+    EXPECT_EQ(outcome->heightAtReport, 44);  // reset before the report
+    EXPECT_FALSE(outcome->pictureAtReport);
+    EXPECT_TRUE(box->sendBtn->isEnabled());
+    EXPECT_EQ(box->inputTV->text(), "");
+    EXPECT_FALSE(box->waitUploadAudio);
+    EXPECT_TRUE(box->imageNumLabel->isHidden());
+    EXPECT_TRUE(box->audioNumLabel->isHidden());
+}
+
+TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    auto alert = pf::test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "输入内容为空!");
+    pf::test::chooseAlertButton(0);
+    EXPECT_TRUE(requests("lbbs/new_reply_plus").empty());
+
+    box->inputTV->becomeFirstResponder();
+    fill(*box);
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 0}, {"msg", "禁言中"}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    server.refuseConnections();
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(outcome->events, (std::vector<std::string>{"failed:禁言中", "failed:网络连接失败"}));
+    EXPECT_EQ(box->inputTV->text(), "好的[撇嘴]");
+    EXPECT_EQ(box->imageView->imageList->size(), 2u);
+    EXPECT_TRUE(box->waitUploadAudio->isUploadSuccess);
+}
+
+TEST_F(ReplyBoxTest, TheBarGrowsWithItsTextUpToEightyPoints)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    const double bottom = box->frame().origin.y + box->frame().size.height;
+    struct Case {
+        int text;
+        double bar;
+    };
+    for (const Case c : {Case{20, 30}, Case{34, 44}, Case{80, 90}, Case{81, 90}, Case{0, 90}}) {
+        box->changReplyBoxViewHeightWithHeight(c.text);
+        EXPECT_EQ(box->frame().size.height, c.bar) << c.text;
+        EXPECT_NEAR(box->frame().origin.y + box->frame().size.height, bottom, 1e-9);
+        EXPECT_EQ(box->sendBtn->frame().size.height, c.bar);
+        EXPECT_EQ(box->inputTV->frame().size.height, c.bar - 10);
+    }
+}
+
+TEST_F(ReplyBoxTest, PicturesAndClipsStillUploadingStopTheSend)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    auto slow = FixtureReply::json({{"ret", 1}, {"img_id", 5}});
+    slow.delay = 0.5;
+    server.onAction("comm/comm_up_img", slow);
+    box->drawPictureViewUploadImage(picture(30));
+    box->sendMessage();
+    EXPECT_TRUE(pf::Keyboard::shared().isVisible());  // the picture panel stays up
+    ASSERT_TRUE(finishTransfers());
+    server.onAction("comm/up_audio", [](const pf::test::FixtureRequest&) {
+        auto reply = FixtureReply::json({{"ret", 1}, {"audio_id", 1}, {"xlen", 1500}});
+        reply.delay = 0.5;
+        return reply;
+    });
+    box->audioRecordViewCreatedAudio(clip(), 1500);
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_TRUE(requests("lbbs/new_reply_plus").empty());
+
+    // A clip the encoder did not write is dropped with the earlier one.
+    box->audioRecordViewCreatedAudio(home->file("tmp/missing.umamr"), 1500);
+    EXPECT_FALSE(box->waitUploadAudio->hasClip());
+    EXPECT_TRUE(box->audioNumLabel->isHidden());
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
+    EXPECT_EQ(requests("lbbs/new_reply_plus")[0].param("content"), "[img:5]");
+}
+
+TEST_F(ReplyBoxTest, NoCameraGivesTheAlertAsWritten)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    pf::ImagePicker::setCameraAvailable(false);
+    box->clickedCameraBtn();
+    auto alert = pf::test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "无法打开相机");
+    EXPECT_EQ(alert->message(), "可能是由于您使用的是虚拟机");
+    EXPECT_TRUE(pf::ImagePicker::presented().empty());
+}
+
+TEST_F(ReplyBoxTest, TheMessageBoxSendsAPrivateMessageOnce)
+{
+    auto box = MsgBoxView::create({0, page->view()->bounds().size.height - 44, 320, 44});
+    box->delegate = page;
+    box->msgDelegate = outcome;
+    box->toUid = "20002";
+    page->view()->addSubview(box);
+    ASSERT_TRUE(pf::test::tap(box->inputTV));
+    pf::test::typeText("你好");
+    auto answer = FixtureReply::json({{"ret", 1}, {"msg_id", 88}});
+    answer.delay = 0.3;
+    server.onAction("sns/send_msg", answer);
+    box->sendMessage();
+    EXPECT_FALSE(box->sendBtn->isEnabled());
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("sns/send_msg").size(), 1u);
+    const auto sent = requests("sns/send_msg")[0];
+    EXPECT_EQ(sent.param("to_uid"), "20002");
+    EXPECT_EQ(sent.param("msg"), "你好");
+    EXPECT_EQ(sent.param("uid"), "10001");
+    EXPECT_EQ(outcome->events, std::vector<std::string>{"88:你好"});
+    pf::test::settle();
+    EXPECT_NEAR(box->frame().origin.y, pf::kScreenHeight - 44, 1e-9);  // stays in sight
+
+    box->sendMessage();
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "输入内容为空!");
+    pf::test::chooseAlertButton(0);
+
+    signOut();
+    pf::test::typeText("再见");
+    box->sendMessage();
+    EXPECT_EQ(requests("sns/send_msg").size(), 1u);
+}
+
+}  // namespace

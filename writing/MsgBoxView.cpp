@@ -1,0 +1,50 @@
+#include "writing/MsgBoxView.h"
+
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/QNAppSetting.h"
+#include "core/Screens.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+
+void MsgBoxView::replyPost(const std::string& text)
+{
+    if (!VelmoUtil::isLogined()) {
+        Screens::perform("tologinWithVC", {}, host());
+        return;
+    }
+    if (toUid.empty())
+        return;
+    // An empty message is refused as in the reply box, and a message on its way is not sent twice.
+    if (!beginPost(text))
+        return;
+    const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid}, {"msg", text}});
+    auto me = weakSelf<MsgBoxView>();
+    NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [me, text](const pf::Json& reply) {
+        auto box = me.lock();
+        if (!box)
+            return;
+        box->sendBtn->setEnabled(true);
+        if (pf::json::intValue(reply, "ret") != 0) {
+            if (auto d = box->msgDelegate.lock())
+                {
+                const pf::Json* id = pf::json::find(reply, "msg_id");
+                d->sendMsgSuccess(id ? pf::json::scalarText(*id).value_or("") : "", text);
+            }
+            box->updateView();
+        } else {
+            pf::Log::warning("message refused: %s", pf::json::describe(reply, "msg").c_str());
+            VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
+                                   pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+                               YTLocalizable::localized("发送私信失败"));
+        }
+    });
+}
+
+void MsgBoxView::keyboardWillHide(const pf::Notification&)
+{
+    moveTo(pf::kScreenHeight - frame().size.height);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TextView.h"
+#include "reading/QNVFaceScrollView.h"
+#include "writing/QNKeyboardToolView.h"
+#include "writing/WaitUploadAudio.h"
+#include "writing/WaitUploadImageView.h"
+
+namespace pf {
+class Button;
+class Control;
+class Label;
+class ViewController;
+struct PickedImage;
+}  // namespace pf
+class ReplyBoxView;
+
+// Told how a reply went; the box has already reset itself before `finished`.
+class ReplyBoxViewDelegate {
+public:
+    virtual ~ReplyBoxViewDelegate() = default;
+    virtual void failedReplyWithReplyBoxView(ReplyBoxView& box, const std::string& msg) {}
+    virtual void finishedReplyWithReplyBoxView(ReplyBoxView& box) {}
+};
+
+// The reply bar of the topic page: text with faces, pictures from the album, the camera or the
+// doodle pad and a voice clip, each uploaded the moment it is added; "发表" sends the text and
+// the tags as one reply. It waits below the screen while the keyboard is down.
+class ReplyBoxView : public QNKeyboardToolView,
+                     public pf::TextViewDelegate,
+                     public QNVFaceScrollViewDelegate,
+                     public WaitUploadImageDelegate {
+public:
+    static constexpr double kHeight = 44;
+    static constexpr double kMaxTextHeight = 80;
+
+    static std::shared_ptr<ReplyBoxView> create(const pf::Rect& frame) { return make<ReplyBoxView>(frame); }
+
+    std::shared_ptr<pf::Button> voiceBtn;
+    std::shared_ptr<pf::Button> addBtn;
+    std::shared_ptr<pf::TextView> inputTV;
+    std::shared_ptr<pf::Button> sendBtn;
+    std::string postId;
+    std::weak_ptr<ReplyBoxViewDelegate> replyDelegate;
+    // Keeps a delegate alive that nobody else holds (the stand-in a host without one gets).
+    std::shared_ptr<ReplyBoxViewDelegate> ownedReplyDelegate;
+    // The host screen: presents the pickers, holds the box in its view, shows the toasts.
+    std::weak_ptr<pf::ViewController> delegate;
+    std::shared_ptr<pf::View> addView;
+    std::shared_ptr<WaitUploadImageView> imageView;
+    std::shared_ptr<pf::Label> imageNumLabel;
+    std::shared_ptr<pf::Label> imageNumLabel2;
+    std::shared_ptr<pf::Label> audioNumLabel;
+    std::optional<std::string> content;
+    WaitUploadAudioPtr waitUploadAudio;
+
+    void initSubviews() override;
+    void keyboardWillShow(const pf::Notification& notification) override;
+    void keyboardWillHide(const pf::Notification& notification) override;
+
+    void record(pf::Control& sender);
+    void clickedAddBtn(pf::Control& sender);
+    void clickedAddViewInBtn(pf::Control& tile);
+    void clickedFaceBtn();
+    void clickedImageBtn();
+    void clickedCameraBtn();
+    void clickedDrawBtn();
+    void clickedInputView();
+    void changReplyBoxViewHeightWithHeight(int height);
+    void takePhoto();
+    void pickPhoto();
+    void sendMessage();
+    virtual void replyPost(const std::string& content);
+    // `params` with what every written text carries besides its own: no attachment fields of
+    // their own ("xid", "xkind", "xlen"), the device position and its address.
+    static pf::Json placeParameters(pf::Json params);
+    // Back to an empty box after a reply went through.
+    void updateView();
+
+    // A clip the recorder made (path and length), or its cancel.
+    void audioRecordViewCreatedAudio(const std::string& path, std::int64_t audioLen);
+    void audioRecordViewWithCancelAudio();
+    // A finished doodle.
+    void drawPictureViewUploadImage(const pf::ImagePtr& image);
+
+    void textViewDidChange(pf::TextView& view) override;
+    void faceScrollViewSelectedFaceName(QNVFaceScrollView* view, const std::string& faceName) override;
+    void faceScrollViewSelectedDeleteButton(QNVFaceScrollView* view, pf::Button& button) override;
+    void waitUploadImageViewdidClickedAddPhotoBtn() override;
+
+protected:
+    explicit ReplyBoxView(const pf::Rect& frame)
+        : QNKeyboardToolView(frame)
+    {
+    }
+    friend class QNKeyboardToolView;
+
+    std::shared_ptr<pf::ViewController> host() const { return delegate.lock(); }
+    // The empty-content alert, or send turned off until the answer; false: nothing to send now.
+    bool beginPost(const std::string& text);
+    // Picture panel, made on first use.
+    void ensureImageView();
+    void showPanel(const std::shared_ptr<pf::View>& panel);
+    void addPicked(const std::vector<pf::PickedImage>& pictures);
+    void backOnHost();
+    void dismissPicker(std::function<void()> then);
+    void changeImageNumLabelValue(const pf::Notification& notification);
+    void placeBadges();
+};

@@ -1,0 +1,169 @@
+#include "writing/SelectLocationTVC.h"
+
+#include "core/BuildSetting.h"
+#include "core/HVLocationManager.h"
+#include "core/QNAppSetting.h"
+#include "core/RefreshFooterView.h"
+#include "core/UIImageTint.h"
+#include "core/UITableViewSeparator.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/services/MapWebService.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+std::shared_ptr<SelectLocationTVC> SelectLocationTVC::create()
+{
+    return std::shared_ptr<SelectLocationTVC>(new SelectLocationTVC());
+}
+
+void SelectLocationTVC::viewDidLoad()
+{
+    pf::TableViewController::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    setTitle(YTLocalizable::localized("选择位置"));
+    hud = pf::ProgressHUD::showHUDAddedTo(view(), true);
+    hud->setLabelText(YTLocalizable::localized("加载中..."));
+
+    footer = RefreshFooterView::footer();
+    footer->setScrollView(tableView());
+    footer->setBeginRefreshingBlock(pf::weakBind(self<SelectLocationTVC>(), [](SelectLocationTVC& picker, RefreshBaseView& view) {
+        picker.requestLocation();
+        pf::dispatchAfter(1.0, picker.self<SelectLocationTVC>(), [](SelectLocationTVC& p) {
+            p.tableView()->reloadData();
+            if (p.footer)
+                p.footer->endRefreshing();
+        });
+    }));
+    UITableViewSeparator::bottomSeparatorHidden(*tableView());
+
+    // Asked as the owner of the answers, so a fix that comes after the picker has gone reaches nothing.
+    HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
+        [](double latitude, double longitude) {
+            auto& setting = QNAppSetting::standardSetting();
+            setting.setLatitude(latitude);
+            setting.setLongitude(longitude);
+        },
+        HVLocationManager::DetailAddressBlock([me = weakSelf<SelectLocationTVC>()](const std::shared_ptr<QNLocation>& location) {
+            QNAppSetting::standardSetting().setLoca(location);
+            if (auto picker = me.lock())
+                picker->requestLocation();
+        }),
+        weakSelf<SelectLocationTVC>());
+}
+
+void SelectLocationTVC::viewDidDisappear(bool animated)
+{
+    pf::TableViewController::viewDidDisappear(animated);
+    locationArr = pf::Json::array();
+}
+
+void SelectLocationTVC::requestLocation()
+{
+    auto& setting = QNAppSetting::standardSetting();
+    // No address yet, or a search still on its way: nothing to ask now.
+    if (searching_ || !setting.loca() || !setting.loca()->district)
+        return;
+    ++page;
+    searching_ = true;
+    const std::map<std::string, std::string> params{{"ak", BuildSetting::text("baiduMap_key")},
+                                                    {"output", "json"},
+                                                    {"query", *setting.loca()->district},
+                                                    {"r", "500"},
+                                                    {"page_size", std::to_string(kPageSize)},
+                                                    {"page_num", std::to_string(page)},
+                                                    {"scope", "2"},
+                                                    {"location", setting.latitudeStr() + "," + setting.longitudeStr()},
+                                                    {"filter", "sort_name:distance"}};
+    auto me = weakSelf<SelectLocationTVC>();
+    pf::MapWebService::shared().get("place/v2/search", params, [me](const std::optional<pf::Json>& reply, const std::string& error) {
+        if (auto picker = me.lock())
+            picker->loadedPlaces(reply, error);
+    });
+}
+
+void SelectLocationTVC::loadedPlaces(const std::optional<pf::Json>& reply, const std::string& error)
+{
+    searching_ = false;
+    if (!reply) {
+        showTextOnly(error);
+        return;
+    }
+    const pf::Json* results = pf::json::find(*reply, "results");
+    if (pf::json::text(*reply, "message") != "ok" || !results || !results->is_array()) {
+        showTextOnly(YTLocalizable::localized("请求超时..."));
+        return;
+    }
+    for (const auto& place : *results)
+        if (place.is_object())
+            locationArr.push_back(place);
+    if (hud)
+        hud->hide(true);
+    tableView()->reloadData();
+}
+
+void SelectLocationTVC::showTextOnly(const std::string& text)
+{
+    // The overlay says it once, in place of its spinner; after that it is gone.
+    if (!hud || failureShown_)
+        return;
+    failureShown_ = true;
+    hud->setMode(pf::ProgressHUDMode::Text);
+    hud->setLabelText(text);
+    hud->margin = 10;
+    hud->removeFromSuperViewOnHide = true;
+    hud->hide(true, kFailureSeconds);
+}
+
+int SelectLocationTVC::numberOfRowsInSection(pf::TableView&, int)
+{
+    return static_cast<int>(locationArr.size()) + 1;
+}
+
+std::shared_ptr<pf::TableViewCell> SelectLocationTVC::cellForRowAtIndexPath(pf::TableView& table, const pf::IndexPath& indexPath)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell)
+        cell = pf::TableViewCell::create(pf::TableViewCellStyle::Subtitle, "Cell");
+    cell->setAccessoryType(pf::TableViewCellAccessoryType::None);
+    cell->textLabel()->setTextColor(pf::Color::black());
+    cell->detailTextLabel()->setTextColor(pf::Color::lightGray());
+    cell->imageView()->setImage(UIImageTint::imageWithMobanThemeColor(pf::Image::named("定位_发帖.png")));
+    bool checked = false;
+    if (indexPath.row == 0) {
+        cell->textLabel()->setText(YTLocalizable::localized("不显示位置"));
+        cell->textLabel()->setTextColor(pf::Color::blue());
+        cell->detailTextLabel()->setText(" ");
+        checked = !selectedLocation;
+    } else {
+        const pf::Json& place = locationArr[static_cast<std::size_t>(indexPath.row - 1)];
+        const std::string name = pf::json::text(place, "name").value_or("");
+        cell->textLabel()->setText(name);
+        cell->detailTextLabel()->setText(pf::json::text(place, "address").value_or(""));
+        checked = selectedLocation && *selectedLocation == name;
+    }
+    if (checked)
+        cell->setAccessoryType(pf::TableViewCellAccessoryType::Checkmark);
+    return cell;
+}
+
+void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (indexPath.row == 0)
+        selectedLocation.reset();
+    else
+        selectedLocation = pf::json::text(locationArr[static_cast<std::size_t>(indexPath.row - 1)], "name");
+    if (auto d = delegate.lock())
+        d->selectLocationTVCSelectedLocation(*this, selectedLocation);
+    if (didSelect)
+        didSelect(selectedLocation);
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

@@ -1,0 +1,28 @@
+#include "writing/WaitUploadAudio.h"
+
+#include "core/UploadAudio.h"
+#include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
+
+std::shared_ptr<WaitUploadAudio> WaitUploadAudio::uploadClip(const std::string& path)
+{
+    // "#!AMR\n" and at least one frame.
+    const auto bytes = path.empty() ? std::nullopt : pf::file::read(path);
+    if (!bytes || bytes->size() < 7) {
+        pf::Log::warning("voice clip missing or empty");
+        return nullptr;
+    }
+    auto clip = create();
+    clip->filePath = path;
+    std::weak_ptr<WaitUploadAudio> weakClip = clip;
+    // Each completion marks the record it was started for, so a newer clip never takes an
+    // older clip's tag.
+    UploadAudio::uploadWithFilePath(path, [weakClip](const std::optional<std::string>& tag, const std::optional<NetError>&) {
+        auto record = weakClip.lock();
+        if (record && tag) {
+            record->audioId = tag;
+            record->isUploadSuccess = true;
+        }
+    });
+    return clip;
+}

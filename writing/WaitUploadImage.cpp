@@ -1,0 +1,27 @@
+#include "writing/WaitUploadImage.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/media/Album.h"
+#include "platform/media/ImagePicker.h"
+
+std::shared_ptr<WaitUploadImage> WaitUploadImage::fromPicked(const pf::PickedImage& picked)
+{
+    auto record = create();
+    record->smallImage = picked.thumbnail;
+    record->fullImage = picked.fullScreenImage;
+    return record;
+}
+
+void WaitUploadImage::throughAlbum(const pf::ImagePtr& image, std::function<void(const std::shared_ptr<WaitUploadImage>&)> done)
+{
+    pf::Album::saveImage(image, [done = std::move(done)](const pf::AlbumSaveResult& result) {
+        if (!result.saved) {
+            pf::Log::warning("picture not saved to the album: %s", result.error.c_str());
+            return;
+        }
+        if (auto picked = pf::ImagePicker::readPicture(result.path))
+            done(fromPicked(*picked));
+        else
+            pf::Log::warning("saved picture could not be read back");
+    });
+}
