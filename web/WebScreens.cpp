@@ -12,6 +12,8 @@ void installWebScreens()
 {
     // The QR scanner; objects: "didFinish" (a std::function taking the text read).
     Screens::addPlaceholder("ScanViewController", "扫一扫");
+    // The reading history of the own-profile tab.
+    Screens::addPlaceholder("CSHistoryViewController", "我的阅读");
     // The portal tab (tab id 5): until the portal screen comes, the shell's web screen shows
     // its page. Values: "urlStr", "isShowTitle", "isShowBall".
     Screens::add("QNSuperCSTabVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {

@@ -108,3 +108,4 @@ void registerTopicActions(DemoServer& demo);
 void registerHomeActions(DemoServer& demo);
 void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
+void registerProfileActions(DemoServer& demo);
