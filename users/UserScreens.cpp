@@ -1,9 +1,25 @@
 #include "users/UserScreens.h"
 
 #include "core/Screens.h"
+#include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
+#include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TableView.h"
 #include "users/LoginViewController.h"
+#include "users/MyCardViewController.h"
+#include "users/MyCollectionTableVC.h"
+#include "users/MyProfileTableViewController.h"
+#include "users/MySettingTableVC.h"
+#include "users/RecentlyVisitTableVC.h"
+#include "users/MyTableViewController.h"
+#include "users/PersonageCardTableVC.h"
+#include "users/PersonageDynamicTableVC.h"
+#include "users/PersonageFocusTableVC.h"
+#include "users/PersonageSlideVC.h"
+#include "users/PersonageTopicTableVC.h"
+#include "users/PersonageVisitorTableVC.h"
+#include "users/QNVMyFeedTableVC.h"
+#include "users/UserNavigation.h"
 #include "users/QNRetrievePassword.h"
 #include "users/QNSmsRegisterVC.h"
 #include "users/RegisterViewController.h"
@@ -20,14 +36,64 @@ Screens::Factory plain()
     return [](const ScreenArgs&) -> std::shared_ptr<pf::ViewController> { return T::create(); };
 }
 
+// A personal page's tab opened as a screen of its own, for the user "userId".
+template <class T>
+Screens::Factory personalList()
+{
+    return [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto screen = T::create();
+        screen->userId = args.text("userId");
+        if (!args.text("title").empty())
+            screen->setTitle(args.text("title"));
+        return screen;
+    };
+}
+
 }  // namespace
 
 void installUserScreens()
 {
-    Screens::addPlaceholder("MyTableViewController");
-    Screens::addPlaceholder("QNVMyFeedTableVC");
-    Screens::addPlaceholder("PersonageSlideVC", "个人主页");
-    Screens::addPlaceholder("MyCardViewController", "个人名片");
+    Screens::add("MyTableViewController", plain<MyTableViewController>());
+    // The personal page of "userId", titled by its opener ("title", else "个人主页").
+    Screens::add("PersonageSlideVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto page = PersonageSlideVC::initWithUserId(args.text("userId"));
+        page->setTitle(args.text("title").empty() ? YTLocalizable::localized("个人主页") : args.text("title"));
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+    Screens::add("PersonageTopicTableVC", personalList<PersonageTopicTableVC>());
+    Screens::add("PersonageDynamicTableVC", personalList<PersonageDynamicTableVC>());
+    Screens::add("PersonageFocusTableVC", personalList<PersonageFocusTableVC>());
+    Screens::add("PersonageVisitorTableVC", personalList<PersonageVisitorTableVC>());
+    Screens::add("PersonageCardTableVC", personalList<PersonageCardTableVC>());
+    Screens::add("MyCollectionTableVC", plain<MyCollectionTableVC>());
+    Screens::add("MySettingTableVC", plain<MySettingTableVC>());
+    Screens::add("MyProfileTableViewController", plain<MyProfileTableViewController>());
+    Screens::add("MyCardViewController", plain<MyCardViewController>());
+    // The recent visitors of a topic ("postId") or else of a channel ("pindaoId").
+    Screens::add("RecentlyVisitTableVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto list = RecentlyVisitTableVC::create();
+        list->post_id = args.text("postId");
+        list->pindao_id = args.text("pindaoId");
+        list->setTitle(args.text("title").empty() ? YTLocalizable::localized("最近访客") : args.text("title"));
+        return list;
+    });
+    // One feed list: "anyFeedStr" is "me", "friend" or "all".
+    Screens::add("QNVMyFeedTableVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto list = QNVMyFeedTableVC::create();
+        list->anyFeedStr = args.text("anyFeedStr");
+        return list;
+    });
+    // The three feed lists in their container, pushed from `from` (the page bridge's entry too).
+    Screens::addAction("toAtMeWithVC", [](const ScreenArgs&, const std::shared_ptr<pf::ViewController>& from) {
+        if (!from)
+            return false;
+        if (!VelmoUtil::isLogined()) {
+            LoginViewController::tologinWithVC(from);
+            return true;
+        }
+        return usernav::push(QNVMyFeedTableVC::feedsContainer(), from);
+    });
     Screens::add("LoginViewController", plain<LoginViewController>());
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());
@@ -44,6 +110,7 @@ void installUserScreens()
     Screens::add("UpdatePhoneTableViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = UpdatePhoneTableViewController::create();
         screen->mtableView = args.object<std::weak_ptr<pf::TableView>>("mtableView");
+        screen->phone = args.text("phone");
         screen->setTitle(YTLocalizable::localized("修改手机号码"));
         return screen;
     });

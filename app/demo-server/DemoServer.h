@@ -116,4 +116,5 @@ void registerUserActions(DemoServer& demo);
 void registerWebActions(DemoServer& demo);
 void registerSocialActions(DemoServer& demo);
 void registerWritingActions(DemoServer& demo);
+void registerProfileActions(DemoServer& demo);
 void registerPhotoWallActions(DemoServer& demo);

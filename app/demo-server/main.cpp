@@ -96,6 +96,7 @@ int main(int argc, char** argv)
         registerWebActions(demo);
         registerSocialActions(demo);
         registerWritingActions(demo);
+        registerProfileActions(demo);
         registerPhotoWallActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);

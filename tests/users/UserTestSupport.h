@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +51,18 @@ inline void setCodeChecking(bool on)
     QNAppSetting::standardSetting().updateData();
 }
 
+
+// Writes the window's picture to $USERS_PNG_DIR/<name>.png when that is set, for a person to
+// look at; nothing otherwise.
+inline void keepPicture(pf::View& view, const std::string& name)
+{
+    const char* folder = std::getenv("USERS_PNG_DIR");
+    if (!folder)
+        return;
+    auto surface = pf::test::render(view);
+    if (surface)
+        cairo_surface_write_to_png(surface.get(), (std::string(folder) + "/" + name + ".png").c_str());
+}
 
 class UserTest : public pf::test::UITest {
 protected:

@@ -1,0 +1,287 @@
+// The users' own pages: a person's information, topics, activity, channels, visitors and card,
+// the feeds of the signed-in user's circle, collected topics and the avatar. What a signed-in
+// user changes (avatar, card, visits) is kept in memory for as long as the server runs.
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "app/demo-server/DemoServer.h"
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+namespace {
+
+constexpr std::size_t kMaxVisits = 2000;
+
+struct Profiles {
+    std::mutex mutex;
+    std::map<std::string, Json> users;    // uid -> {"user_name", "tx_id"}
+    std::map<std::string, Json> cards;    // uid -> card
+    std::map<std::string, std::int64_t> avatars;  // uid -> the avatar a user chose here
+    Json visits = Json::array();          // newest first: {uid, to_uid, save_time, title}
+
+    std::string name(const std::string& uid) const
+    {
+        auto found = users.find(uid);
+        return found == users.end() ? std::string("新用户") : pf::json::text(found->second, "user_name").value_or("");
+    }
+    std::int64_t avatar(const std::string& uid) const
+    {
+        if (auto chosen = avatars.find(uid); chosen != avatars.end())
+            return chosen->second;
+        auto found = users.find(uid);
+        return found == users.end() ? 0 : pf::json::intValue(found->second, "tx_id");
+    }
+};
+
+// One page of `items` by the request's "begin" and "plen" (15 when absent or silly).
+FixtureReply page(const Json& items, const FixtureRequest& request, const char* beginKey = "begin",
+                  const char* lengthKey = "plen")
+{
+    const std::int64_t begin = std::max<std::int64_t>(0, pf::json::intValue(Json(request.param(beginKey))));
+    std::int64_t length = pf::json::intValue(Json(request.param(lengthKey)));
+    if (length <= 0 || length > 100)
+        length = 15;
+    Json list = Json::array();
+    for (std::int64_t i = begin; i < static_cast<std::int64_t>(items.size()) && i < begin + length; ++i)
+        list.push_back(items[static_cast<std::size_t>(i)]);
+    const bool end = begin + length >= static_cast<std::int64_t>(items.size());
+    if (list.empty())
+        return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+    return DemoServer::ok({{"list", list}, {"not_have", end ? 1 : 0}});
+}
+
+std::string uidText(const Json& value)
+{
+    return std::to_string(pf::json::intValue(value));
+}
+
+}  // namespace
+
+void registerProfileActions(DemoServer& demo)
+{
+    auto profiles = std::make_shared<Profiles>();
+    const Json& community = demo.document("community.json");
+    if (const Json* users = pf::json::find(community, "users"); users && users->is_array())
+        for (const Json& user : *users)
+            profiles->users[uidText(pf::json::find(user, "uid") ? *pf::json::find(user, "uid") : Json())] = user;
+    const Json& document = demo.document("users.json");
+    if (const Json* cards = pf::json::find(document, "cards"); cards && cards->is_object())
+        for (const auto& [uid, card] : cards->items())
+            profiles->cards[uid] = card;
+    if (const Json* visits = pf::json::find(document, "visits"); visits && visits->is_array())
+        for (const Json& visit : *visits)
+            profiles->visits.push_back({{"uid", pf::json::intValue(visit, "uid")},
+                                        {"to_uid", pf::json::intValue(visit, "to_uid")},
+                                        {"title", pf::json::text(visit, "title").value_or("")},
+                                        {"save_time", demo.timestampAgo(pf::json::find(visit, "ago") ? *pf::json::find(visit, "ago") : Json(0))}});
+
+    // Feeds of the demo, newest first, each naming its topic in "cs".
+    Json feeds = Json::array();
+    if (const Json* list = pf::json::find(document, "feeds"); list && list->is_array())
+        for (const Json& feed : *list) {
+            const std::string uid = uidText(pf::json::find(feed, "uid") ? *pf::json::find(feed, "uid") : Json());
+            Json item{{"feed_id", pf::json::intValue(feed, "feed_id")},
+                      {"uid", pf::json::intValue(Json(uid))},
+                      {"user_name", profiles->name(uid)},
+                      {"tx_id", profiles->avatar(uid)},
+                      {"title", pf::json::text(feed, "title").value_or("")},
+                      {"save_time", demo.timestampAgo(pf::json::find(feed, "ago") ? *pf::json::find(feed, "ago") : Json(0))},
+                      {"cs", "http://cs/Tavimbo." + std::to_string(pf::json::intValue(feed, "topic"))},
+                      {"kinds", pf::json::find(feed, "kinds") ? *pf::json::find(feed, "kinds") : Json::array()}};
+            feeds.push_back(item);
+        }
+
+    auto visitRow = [profiles](const Json& visit) {
+        const std::string uid = uidText(pf::json::find(visit, "uid") ? *pf::json::find(visit, "uid") : Json());
+        return Json{{"uid", pf::json::intValue(Json(uid))},
+                    {"name", profiles->name(uid)},
+                    {"title", pf::json::text(visit, "title").value_or("")},
+                    {"save_time", pf::json::intValue(visit, "save_time")},
+                    {"tx_id", profiles->avatar(uid)}};
+    };
+
+    demo.onAction("sns/get_user_info_dv", [&demo, profiles](const FixtureRequest& request) {
+        const std::string toUid = uidText(Json(request.param("to_uid")));
+        std::lock_guard lock(profiles->mutex);
+        if (!profiles->users.count(toUid) && !profiles->avatars.count(toUid))
+            return DemoServer::failure("用户不存在");
+        // A signed-in user looking at somebody else's page is a visit.
+        if (auto viewer = demo.sessionUser(request); viewer && *viewer != toUid && profiles->users.count(*viewer)) {
+            profiles->visits.insert(profiles->visits.begin(), Json{{"uid", pf::json::intValue(Json(*viewer))},
+                                                                   {"to_uid", pf::json::intValue(Json(toUid))},
+                                                                   {"title", "看了你的主页"},
+                                                                   {"save_time", demo.timestampAgo(0)}});
+            if (profiles->visits.size() > kMaxVisits)
+                profiles->visits.erase(profiles->visits.end() - 1);
+        }
+        return DemoServer::ok({{"name", profiles->name(toUid)},
+                               {"tx_id", profiles->avatar(toUid)},
+                               {"last_time", demo.timestampAgo(600)}});
+    });
+
+    demo.onAction("sns/get_visitors", [profiles, visitRow](const FixtureRequest& request) {
+        const std::int64_t toUid = pf::json::intValue(Json(request.param("to_uid")));
+        std::lock_guard lock(profiles->mutex);
+        Json rows = Json::array();
+        for (const Json& visit : profiles->visits)
+            if (pf::json::intValue(visit, "to_uid") == toUid)
+                rows.push_back(visitRow(visit));
+        return page(rows, request);
+    });
+
+    // Who looked at a topic or a channel lately: the demo's people, the author left out.
+    auto readers = [&demo, profiles](const std::string& authorUid, std::int64_t seed) {
+        Json rows = Json::array();
+        int n = 0;
+        for (const auto& [uid, user] : profiles->users) {
+            if (uid == authorUid)
+                continue;
+            rows.push_back({{"uid", pf::json::intValue(Json(uid))},
+                            {"name", profiles->name(uid)},
+                            {"title", n % 2 ? "看过" : "最近来过"},
+                            {"save_time", demo.timestampAgo(Json((seed % 7 + 1) * 900 * (n + 1)))},
+                            {"tx_id", profiles->avatar(uid)}});
+            ++n;
+        }
+        return rows;
+    };
+    demo.onAction("lbbs/post_visitors", [&demo, profiles, readers](const FixtureRequest& request) {
+        const std::string postId = request.param("post_id");
+        std::string author;
+        for (const Json& topic : demo.topics())
+            if (uidText(pf::json::find(topic, "post_id") ? *pf::json::find(topic, "post_id") : Json()) == postId)
+                author = uidText(pf::json::find(topic, "uid") ? *pf::json::find(topic, "uid") : Json());
+        std::lock_guard lock(profiles->mutex);
+        return page(readers(author, pf::json::intValue(Json(postId))), request);
+    });
+    demo.onAction("lbbs/bbs_index_visitors", [profiles, readers](const FixtureRequest& request) {
+        std::lock_guard lock(profiles->mutex);
+        return page(readers("", pf::json::intValue(Json(request.param("id")))), request);
+    });
+
+    demo.onAction("lbbs/user_posts", [&demo](const FixtureRequest& request) {
+        const std::int64_t uid = pf::json::intValue(Json(request.param("uid")));
+        Json rows = Json::array();
+        for (const Json& topic : demo.topics())
+            if (pf::json::intValue(topic, "uid") == uid) {
+                Json item = topic;
+                item.erase("replies");
+                rows.push_back(item);
+            }
+        return page(rows, request);
+    });
+
+    // A person's own activity: what the demo's feeds say the person did.
+    demo.onAction("c/user_feeds_src", [feeds](const FixtureRequest& request) {
+        const std::int64_t uid = pf::json::intValue(Json(request.param("uid")));
+        Json rows = Json::array();
+        for (const Json& feed : feeds)
+            if (pf::json::intValue(feed, "uid") == uid)
+                rows.push_back(feed);
+        return page(rows, request);
+    });
+
+    // The signed-in user's circle: about the user, of friends, of everything followed.
+    const std::pair<const char*, const char*> feedActions[] = {
+        {"c/user_feeds_all_me_sec", "me"}, {"c/user_friend_feeds_sec", "friend"}, {"c/user_feeds_sec", "all"}};
+    for (const auto& [action, kind] : feedActions)
+        demo.onAction(action, [&demo, feeds, kind = std::string(kind)](const FixtureRequest& request) {
+            if (!demo.sessionUser(request))
+                return DemoServer::failure("session_error");
+            Json rows = Json::array();
+            for (const Json& feed : feeds) {
+                const Json* kinds = pf::json::find(feed, "kinds");
+                if (kinds && kinds->is_array() && std::find(kinds->begin(), kinds->end(), Json(kind)) != kinds->end())
+                    rows.push_back(feed);
+            }
+            return page(rows, request);
+        });
+
+    // Collected topics of the signed-in user.
+    demo.onAction("lbbs/bbs_acts", [&demo, document, profiles](const FixtureRequest& request) {
+        const auto user = demo.sessionUser(request);
+        if (!user)
+            return DemoServer::failure("session_error");
+        Json rows = Json::array();
+        if (const Json* list = pf::json::find(document, "collections"); list && list->is_array())
+            for (const Json& item : *list) {
+                if (uidText(pf::json::find(item, "uid") ? *pf::json::find(item, "uid") : Json()) != *user)
+                    continue;
+                const std::int64_t postId = pf::json::intValue(item, "post_id");
+                for (const Json& topic : demo.topics())
+                    if (pf::json::intValue(topic, "post_id") == postId) {
+                        const std::string author = uidText(pf::json::find(topic, "uid") ? *pf::json::find(topic, "uid") : Json());
+                        std::lock_guard lock(profiles->mutex);
+                        rows.push_back({{"post_id", postId},
+                                        {"subject", pf::json::text(topic, "subject").value_or("")},
+                                        {"owner_name", profiles->name(author)},
+                                        {"uid", pf::json::intValue(Json(author))},
+                                        {"img_id", profiles->avatar(author)},
+                                        {"create_time", demo.timestampAgo(pf::json::find(item, "ago") ? *pf::json::find(item, "ago") : Json(0))},
+                                        {"url", ""}});
+                    }
+            }
+        return page(rows, request, "index", "size");
+    });
+
+    demo.onAction("circle/query_card", [profiles](const FixtureRequest& request) {
+        const std::string uid = uidText(Json(request.param("uid")));
+        std::lock_guard lock(profiles->mutex);
+        auto found = profiles->cards.find(uid);
+        if (found == profiles->cards.end())
+            return DemoServer::failure("还没有名片");
+        Json reply = found->second;
+        reply["ret"] = 1;
+        return FixtureReply::json(reply);
+    });
+
+    // Only one's own card can be saved, whatever "uid" says.
+    demo.onAction("circle/save_card", [&demo, profiles](const FixtureRequest& request) {
+        const auto user = demo.sessionUser(request);
+        if (!user || !profiles->users.count(*user))
+            return DemoServer::failure("请先登录");
+        Json card{{"name", request.param("name")},     {"phone", request.param("phone")},
+                  {"qq", pf::json::intValue(Json(request.param("qq")))},
+                  {"email", request.param("email")},   {"home_addr", request.param("home_addr")},
+                  {"desc", request.param("desc")}};
+        std::lock_guard lock(profiles->mutex);
+        profiles->cards[*user] = card;
+        return DemoServer::ok({{"msg", "保存成功"}});
+    });
+
+    demo.onAction("sns/save_tx_imgid", [&demo, profiles](const FixtureRequest& request) {
+        const auto user = demo.sessionUser(request);
+        if (!user || !profiles->users.count(*user))
+            return DemoServer::failure("请先登录");
+        const std::int64_t imgId = pf::json::intValue(Json(request.param("img_id")));
+        if (imgId <= 0 || !demo.media(imgId))
+            return DemoServer::failure("图片不存在");
+        std::lock_guard lock(profiles->mutex);
+        profiles->avatars[*user] = imgId;
+        return DemoServer::ok({{"msg", "头像修改成功"}});
+    });
+
+    // The channels a person follows.
+    demo.onAction("pindao/user_pindaolist2", [&demo, document](const FixtureRequest& request) {
+        const std::string uid = uidText(Json(request.param("uid")));
+        Json rows = Json::array();
+        const Json* followed = pf::json::find(document, "followed");
+        const Json* ids = followed ? pf::json::find(*followed, uid) : nullptr;
+        if (ids && ids->is_array())
+            for (const Json& id : *ids)
+                for (const Json& channel : demo.channels())
+                    if (pf::json::intValue(channel, "kind_id") == pf::json::intValue(id)) {
+                        Json item = channel;
+                        item["img_id"] = pf::json::intValue(channel, "k_imgid");
+                        item["desc"] = pf::json::text(channel, "k_desc").value_or("");
+                        item["user_num"] = 20 + pf::json::intValue(id) % 17;
+                        item["cur_post_num"] = pf::json::intValue(id) % 5;
+                        rows.push_back(item);
+                    }
+        return DemoServer::ok({{"list", rows}, {"not_have", 1}});
+    });
+}

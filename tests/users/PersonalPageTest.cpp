@@ -1,0 +1,280 @@
+#include <atomic>
+#include <limits>
+
+#include "core/QNVUrlCacher.h"
+#include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/users/UserTestSupport.h"
+#include "users/MyCollectionTableVC.h"
+#include "users/PersonageCardTableVC.h"
+#include "users/PersonageSlideBackgroundView.h"
+#include "users/PersonageSlideVC.h"
+#include "users/PersonageTopicCell.h"
+#include "users/PersonageTopicTableVC.h"
+#include "users/PersonageVisitorTableVC.h"
+#include "users/QNVMyFeedTableVC.h"
+#include "users/RecentlyVisitTableVC.h"
+#include "users/UserNotifications.h"
+#include "web/CSPortalParser.h"
+
+namespace usertest {
+namespace {
+
+Json topic(int id)
+{
+    return {{"post_id", id}, {"subject", "话题" + std::to_string(id)}, {"uid", 10002}, {"create_time", 1700000000}};
+}
+
+class PersonalPageTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        ASSERT_TRUE(SQLDataBase().save({{"phone_uid", "10001"}, {"session_id", "sess-user"}, {"phone", "13900000001"},
+                                        {"user_name", "湖边散步的猫"}, {"img_id", "9101"}}));
+        server.onAction("sns/get_user_info_dv",
+                        FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"tx_id", 9102}, {"last_time", 1700000000}}));
+        server.onAction("lbbs/user_posts", FixtureReply::json({{"ret", 1}, {"list", Json::array({topic(1), topic(2)})}}));
+    }
+    std::shared_ptr<PersonageSlideVC> openPage(const std::string& userId)
+    {
+        auto page = std::dynamic_pointer_cast<PersonageSlideVC>(
+            Screens::push("PersonageSlideVC", Json{{"userId", userId}}, root, false));
+        pf::test::settle();
+        // Both replies applied: the header's name and the first page of topics.
+        if (page) {
+            auto topics = std::dynamic_pointer_cast<PersonageTopicTableVC>(page->viewControllers()[0]);
+            waitFor([&] {
+                return !page->header->name->text().empty() && topics->dataList && !topics->dataList->empty() &&
+                       !topics->header->isRefreshing();
+            });
+        }
+        pf::test::settle();
+        return page;
+    }
+    // The actions the page sent, pictures left out.
+    std::vector<std::string> pageActions() const
+    {
+        std::vector<std::string> out;
+        for (const auto& a : actions())
+            if (a != "comm/comm_img")
+                out.push_back(a);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool waitForAction(const std::string& action, std::size_t count = 1)
+    {
+        return waitFor([&] { return server.requestsForAction(action).size() >= count; });
+    }
+    template <class T>
+    std::shared_ptr<T> tabOf(PersonageSlideVC& page, int index)
+    {
+        return std::dynamic_pointer_cast<T>(page.viewControllers()[index]);
+    }
+};
+
+TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlidesForItsOwnLists)
+{
+    auto page = openPage("10002");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "个人主页");
+    EXPECT_EQ(pageActions(), (std::vector<std::string>{"lbbs/user_posts", "sns/get_user_info_dv"}));
+    const auto info = server.requestsForAction("sns/get_user_info_dv").front();
+    EXPECT_EQ(own(info, {"uid", "to_uid", "gps_lng", "gps_lat", "addr"}),
+              (std::map<std::string, std::string>{{"uid", "10001"}, {"to_uid", "10002"}, {"gps_lng", ""},
+                                                  {"gps_lat", ""}, {"addr", ""}}));
+    EXPECT_EQ(page->header->name->text(), "周明");
+    EXPECT_EQ(page->segmentBar->frame().y(), 200);
+    EXPECT_EQ(page->slideView->frame().y(), 234);
+
+    auto topics = tabOf<PersonageTopicTableVC>(*page, 0);
+    ASSERT_TRUE(topics);
+    EXPECT_EQ(topics->tableView()->numberOfRowsInSection(0), 2);
+    keepPicture(*window, "personal-page");
+    // A list of another page moves nothing here; its own list slides the bar up once.
+    auto other = PersonageTopicTableVC::create();
+    pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageUp, static_cast<PersonageTableVC*>(other.get()));
+    pf::test::settle();
+    EXPECT_EQ(page->segmentBar->frame().y(), 200);
+    for (int i = 0; i < 3; ++i)
+        pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageUp, static_cast<PersonageTableVC*>(topics.get()));
+    pf::test::advance(0.3);
+    EXPECT_EQ(page->segmentBar->frame().y(), 0);
+    EXPECT_EQ(page->slideView->frame().y(), 34);
+    pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageDown, static_cast<PersonageTableVC*>(topics.get()));
+    pf::test::advance(0.3);
+    EXPECT_EQ(page->segmentBar->frame().y(), 200);
+
+    // The visitors are asked for at their first selection only.
+    server.onAction("sns/get_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 10003}, {"name", "陈一"}}})}}));
+    page->setSelectedIndex(3);
+    pf::test::settle();
+    ASSERT_TRUE(waitForAction("sns/get_visitors"));
+    const auto visitors = server.requestsForAction("sns/get_visitors").front();
+    EXPECT_EQ(own(visitors, {"to_uid", "gps_lng", "gps_lat", "begin", "plen"}),
+              (std::map<std::string, std::string>{{"to_uid", "10002"}, {"gps_lng", "0.000000"}, {"gps_lat", "0.000000"},
+                                                  {"begin", "0"}, {"plen", "15"}}));
+    page->setSelectedIndex(0);
+    page->setSelectedIndex(3);
+    pf::test::settle();
+    EXPECT_EQ(server.requestsForAction("sns/get_visitors").size(), 1u);
+}
+
+TEST_F(PersonalPageTest, AListPostsUpAndDownMeasuredFromWhereTheDragBegan)
+{
+    auto tab = PersonageTopicTableVC::create();
+    std::vector<std::string> posted;
+    auto token = std::make_shared<int>(0);
+    for (const char* name : {usernotify::kPersonageUp, usernotify::kPersonageDown})
+        pf::NotificationCenter::defaultCenter().addObserver(token, name, nullptr,
+                                                            [&posted](const pf::Notification& n) { posted.push_back(n.name); });
+    auto scroll = pf::ScrollView::create({0, 0, 320, 400});
+    struct Case {
+        double from;
+        std::vector<double> path;
+        std::vector<std::string> expected;
+    };
+    const std::string up = usernotify::kPersonageUp, down = usernotify::kPersonageDown;
+    const Case cases[] = {{5, {8, 10, 12}, {up, up}}, {300, {100, 10, 8}, {down, down}}, {300, {250, 200}, {}}};
+    for (const auto& c : cases) {
+        posted.clear();
+        scroll->setContentOffset({0, c.from});
+        tab->scrollViewWillBeginDragging(*scroll);
+        for (double y : c.path) {
+            scroll->setContentOffset({0, y});
+            tab->scrollViewDidScroll(*scroll);
+        }
+        EXPECT_EQ(posted, c.expected) << c.from;
+    }
+}
+
+TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
+{
+    std::atomic<int> calls{0};
+    server.onAction("lbbs/user_posts", [&calls](const FixtureRequest&) {
+        // The second page of the same person starts with a topic the first did not have.
+        return FixtureReply::json({{"ret", 1}, {"list", ++calls == 1 ? Json::array({topic(1), topic(2)})
+                                                                       : Json::array({topic(3), topic(1), topic(2)})}});
+    });
+    server.onAction("lbbs/bbs_praise_add", FixtureReply::json({{"ret", 1}, {"msg", "点赞成功"}}));
+    auto page = openPage("10002");
+    auto topics = tabOf<PersonageTopicTableVC>(*page, 0);
+    ASSERT_TRUE(topics);
+    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(topics->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    topics->clickedManagerBtn(*cell->managerBtn);
+    EXPECT_EQ(topics->selectedPostId, "2");
+    topics->header->beginRefreshing();
+    ASSERT_TRUE(waitFor([&] { return topics->dataList && topics->dataList->size() == 3; }));
+    topics->replyManagerView(*ReplyManagerView::initWithButtonTitles({}, {}, {}), "赞");
+    ASSERT_TRUE(waitFor([&] { return !server.requestsForAction("lbbs/bbs_praise_add").empty(); }));
+    EXPECT_EQ(server.requestsForAction("lbbs/bbs_praise_add").front().param("support_id"), "2");
+}
+
+TEST_F(PersonalPageTest, TheTopicCacheIsPaintedFirstAndAnEmptyPullDownKeepsIt)
+{
+    QNVUrlCacher().insertUrlStr("lbbs/user_posts#uid:10002", {{"ret", 1}, {"list", Json::array({topic(7)})}});
+    server.onAction("lbbs/user_posts", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    auto tab = std::dynamic_pointer_cast<PersonageTopicTableVC>(
+        Screens::make("PersonageTopicTableVC", Json{{"userId", "10002"}}));
+    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 1);
+    nav->pushViewController(tab, false);
+    pf::test::settle();
+    ASSERT_TRUE(waitForAction("lbbs/user_posts"));
+    ASSERT_TRUE(waitFor([&] { return tab->dataList && tab->dataList->empty(); }));
+    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 0);
+    auto cached = QNVUrlCacher().queryByUrlStr("lbbs/user_posts#uid:10002");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ((*cached)["list"].size(), 1u);
+}
+
+TEST_F(PersonalPageTest, TheCardTabShowsZeroForAMissingQQ)
+{
+    server.onAction("circle/query_card", FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"desc", "周末摆摊"}}));
+    auto tab = std::dynamic_pointer_cast<PersonageCardTableVC>(Screens::make("PersonageCardTableVC", Json{{"userId", "10002"}}));
+    nav->pushViewController(tab, false);
+    ASSERT_TRUE(waitFor([&] { return pf::json::has(tab->cardInfo, "name"); }));
+    pf::test::settle();
+    auto table = tab->tableView();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 45);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 5}).height(), 90);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->detailTextLabel()->text(), "周明");
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "QQ");
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->detailTextLabel()->text(), "0");
+    EXPECT_EQ(server.requestsForAction("circle/query_card").front().param("uid"), "10002");
+}
+
+TEST_F(PersonalPageTest, FeedCursorsFollowTheItemsHeld)
+{
+    auto list = QNVMyFeedTableVC::create();
+    list->anyFeedStr = "me";
+    const std::string largest = std::to_string(std::numeric_limits<std::int64_t>::max());
+    auto params = [&](bool pullDown) {
+        list->isPullDownRefreshing = pullDown;
+        Json p = list->feedParameters(true);
+        return std::vector<std::string>{p["begin"], p["last"], p["news"], p["logined"], p["kind"]};
+    };
+    EXPECT_EQ(params(true), (std::vector<std::string>{"0", largest, "0", "yes", "last"}));
+    list->dataArray = Json::array();
+    for (int i = 0; i < 37; ++i)
+        list->dataArray.push_back({{"feed_id", 900 - i}});
+    EXPECT_EQ(params(true), (std::vector<std::string>{"0", largest, "900", "yes", "last"}));
+    EXPECT_EQ(params(false), (std::vector<std::string>{"37", "864", "0", "yes", "last"}));
+    SQLDataBase().deleteData();
+    EXPECT_EQ(params(false)[3], "no");
+}
+
+TEST_F(PersonalPageTest, PortalReferencesNameTheirTopic)
+{
+    struct Case {
+        const char* cs;
+        std::optional<std::string> id;
+    };
+    const Case cases[] = {{"http://cs/Tavimbo.50001", "50001"},
+                          {"Tavimbo.12345678901234", "1234567890"},
+                          {"话题Tavimbo.7 和 Tavimbo.8", "7"},
+                          {"Tavimbo.", std::nullopt},
+                          {"", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSPortalParser::getPostIdFromCSStr(c.cs), c.id) << c.cs;
+    EXPECT_EQ(CSPortalParser::getIdByCSKey("a.b.12", "a.b"), "12");
+    EXPECT_EQ(CSPortalParser::getIdByCSKey("axb.12", "a.b"), std::nullopt);
+}
+
+TEST_F(PersonalPageTest, RecentVisitorsAskOnePageAtATime)
+{
+    struct Case {
+        const char* postId;
+        const char* pindaoId;
+        const char* action;
+    };
+    const Case cases[] = {{"50001", "", "lbbs/post_visitors"},
+                          {"", "101", "lbbs/bbs_index_visitors"},
+                          {"50001", "101", "lbbs/post_visitors"},
+                          {"", "", "lbbs/bbs_index_visitors"}};
+    server.onAction("lbbs/post_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    server.onAction("lbbs/bbs_index_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    for (const auto& c : cases) {
+        server.clearLog();
+        auto list = std::dynamic_pointer_cast<RecentlyVisitTableVC>(
+            Screens::make("RecentlyVisitTableVC", Json{{"postId", c.postId}, {"pindaoId", c.pindaoId}}));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->title(), "最近访客");
+        list->view();
+        // A pull-up while the first page is out sends nothing.
+        list->requestUsers();
+        ASSERT_TRUE(waitForRequests(1));
+        pf::test::settle();
+        ASSERT_EQ(server.requestCount(), 1u);
+        const auto request = server.requests().front();
+        EXPECT_EQ(request.action(), c.action);
+        EXPECT_EQ(request.param("post_id"), c.postId);
+        EXPECT_EQ(request.param("id"), c.pindaoId);
+        EXPECT_EQ(request.param("begin"), "0");
+    }
+}
+
+}  // namespace
+}  // namespace usertest

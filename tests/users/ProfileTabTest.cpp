@@ -1,0 +1,259 @@
+#include "core/NotifyCenter.h"
+#include "core/VelmoUtil.h"
+#include "platform/ui/NavigationItem.h"
+#include "core/TipLabel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SlideSegmentController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "tests/users/UserTestSupport.h"
+#include "users/MyTableViewController.h"
+#include "users/QNVMyFeedTableVC.h"
+#include "users/userStatusPhoto.h"
+
+namespace usertest {
+namespace {
+
+class ProfileTabTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        server.onAction("c/login_community", FixtureReply::json({{"ret", 1}}));
+    }
+    void signIn()
+    {
+        ASSERT_TRUE(SQLDataBase().save({{"phone_uid", "10001"}, {"session_id", "sess-user"}, {"phone", "13900000001"},
+                                        {"user_name", "湖边散步的猫"}, {"img_id", "9101"}}));
+    }
+    // The tab as the tab frame holds it: in a navigation controller inside a tab controller.
+    std::shared_ptr<MyTableViewController> showTab()
+    {
+        tab = std::dynamic_pointer_cast<MyTableViewController>(Screens::make("MyTableViewController"));
+        tabNav = pf::NavigationController::create(tab);
+        frame = pf::TabBarController::create();
+        frame->setViewControllers({pf::NavigationController::create(pf::ViewController::create()), tabNav});
+        frame->setSelectedIndex(1);
+        show(frame);
+        pf::test::settle();
+        return tab;
+    }
+    std::shared_ptr<pf::TableViewCell> cell(int section, int row)
+    {
+        return tab->tableView()->cellForRowAtIndexPath({section, row});
+    }
+    void tapRow(int section, int row)
+    {
+        tab->tableView()->userSelectRowAtIndexPath({section, row});
+        pf::test::settle();
+    }
+    // The screen presented over the tab (the log-in screen's stack), wherever it hangs.
+    std::shared_ptr<pf::ViewController> presented() const
+    {
+        for (const std::shared_ptr<pf::ViewController>& c : {std::static_pointer_cast<pf::ViewController>(tab),
+                                                             std::static_pointer_cast<pf::ViewController>(tabNav),
+                                                             std::static_pointer_cast<pf::ViewController>(frame)})
+            if (auto p = c->presentedViewController())
+                return p;
+        return nullptr;
+    }
+    void dismissPresented()
+    {
+        if (auto p = presented())
+            p->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    std::shared_ptr<MyTableViewMessageCell> counts()
+    {
+        return std::dynamic_pointer_cast<MyTableViewMessageCell>(cell(1, 0));
+    }
+
+    std::shared_ptr<MyTableViewController> tab;
+    std::shared_ptr<pf::NavigationController> tabNav;
+    std::shared_ptr<pf::TabBarController> frame;
+};
+
+TEST_F(ProfileTabTest, SignedOutEveryEntryButSettingsAsksForTheLogIn)
+{
+    showTab();
+    const std::pair<int, int> entries[] = {{0, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}};
+    for (auto [section, row] : entries) {
+        SCOPED_TRACE(std::to_string(section) + "," + std::to_string(row));
+        tapRow(section, row);
+        auto login = std::dynamic_pointer_cast<pf::NavigationController>(presented());
+        ASSERT_TRUE(login);
+        EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(login->viewControllers().front()));
+        EXPECT_EQ(tabNav->viewControllers().size(), 1u);
+        dismissPresented();
+    }
+    for (auto* button : {counts()->myDynamicButton.get(), counts()->myTalkButton.get()}) {
+        button->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        pf::test::settle();
+        EXPECT_TRUE(presented());
+        EXPECT_EQ(tabNav->viewControllers().size(), 1u);
+        dismissPresented();
+    }
+    tapRow(4, 0);
+    EXPECT_EQ(tabNav->viewControllers().size(), 2u);
+    EXPECT_EQ(tabNav->topViewController()->title(), "设置");
+    EXPECT_TRUE(tabNav->topViewController()->hidesBottomBarWhenPushed);
+}
+
+TEST_F(ProfileTabTest, SignedInShowsTheUserAndEachEntryOpensItsScreen)
+{
+    signIn();
+    showTab();
+    auto head = std::dynamic_pointer_cast<MyTableViewHeadCell>(cell(0, 0));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel->text(), "湖边散步的猫");
+    EXPECT_EQ(head->UIDLabel->text(), "UID：10001");
+    EXPECT_EQ(head->phoneLabel->text(), "手机号：13900000001");
+    EXPECT_FALSE(head->UIDLabel->isHidden());
+    EXPECT_TRUE(tab->loginBtn->isSelected());
+
+    struct Case {
+        int section, row;
+        const char* screen;
+        const char* title;
+        bool withUser;
+    };
+    const Case cases[] = {{0, 0, "MyProfileTableViewController", "我的资料", false},
+                          {2, 0, "PersonageTopicTableVC", "我的话题", true},
+                          {2, 1, "PersonageFocusTableVC", "我的关注", true},
+                          {2, 2, "PersonageVisitorTableVC", "我的访客", true},
+                          {3, 0, "CSHistoryViewController", "我的阅读", false},
+                          {3, 1, "MyCollectionTableVC", "我的收藏", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::string userId = "-";
+        Screens::add(c.screen, [&userId](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+            userId = args.text("userId");
+            return pf::ViewController::create();
+        });
+        tapRow(c.section, c.row);
+        ASSERT_EQ(tabNav->viewControllers().size(), 2u);
+        EXPECT_EQ(tabNav->topViewController()->title(), c.title);
+        EXPECT_TRUE(tabNav->topViewController()->hidesBottomBarWhenPushed);
+        EXPECT_EQ(userId, c.withUser ? "10001" : "");
+        tabNav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
+TEST_F(ProfileTabTest, NewsSetTheBadgesAndTheTabBadgeIsTheirSum)
+{
+    signIn();
+    showTab();
+    struct Case {
+        int freq, umsg, feed;
+        const char* badge;
+        int chat, feeds;
+    };
+    for (const Case& c : {Case{100, 20, 30, "150", 99, 30}, Case{0, 0, 0, "", 0, 0}, Case{1, 0, 0, "1", 1, 0}}) {
+        SCOPED_TRACE(c.badge);
+        pf::NotificationCenter::defaultCenter().post(NotifyCenter::userNotifyKey(), nullptr,
+                                                     {{"freq_cnt", c.freq}, {"umsg_new", c.umsg}, {"feed_cnt", c.feed}});
+        pf::test::settle();
+        EXPECT_EQ(tabNav->tabBarItem()->badgeValue(), c.badge);
+        auto row = counts();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->myTalkTipLabel->num(), c.chat);
+        EXPECT_EQ(row->myDynamicTipLabel->num(), c.feeds);
+        EXPECT_EQ(row->myTalkTipLabel->isHidden(), c.chat < 1);
+        if (c.chat > 0) {
+            EXPECT_EQ(row->myTalkTipLabel->text(), std::to_string(c.chat));
+            keepPicture(*window, "profile-tab");
+        }
+    }
+}
+
+TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningCount)
+{
+    signIn();
+    showTab();
+    pf::UserDefaults::standard().setInteger("feed_cnt", 7);
+    pf::NotificationCenter::defaultCenter().post(NotifyCenter::userNotifyKey(), nullptr, {{"feed_cnt", 7}});
+    server.onAction("c/user_feeds_all_me_sec", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    counts()->myDynamicButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->title(), "动态");
+    EXPECT_EQ(container->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (const auto& page : container->viewControllers()) {
+        auto list = std::dynamic_pointer_cast<QNVMyFeedTableVC>(page);
+        ASSERT_TRUE(list);
+        pages.emplace_back(list->title(), list->anyFeedStr);
+    }
+    EXPECT_EQ(pages, (std::vector<std::pair<std::string, std::string>>{
+                         {"@我的动态", "me"}, {"朋友动态", "friend"}, {"关注动态", "all"}}));
+    EXPECT_FALSE(pf::UserDefaults::standard().has("feed_cnt"));
+    // The badges keep their numbers until the next poll.
+    EXPECT_EQ(tabNav->tabBarItem()->badgeValue(), "7");
+
+    tabNav->popViewControllerAnimated(false);
+    pf::test::settle();
+    counts()->myTalkButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    auto chat = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->title(), "聊天");
+    std::vector<std::string> titles;
+    for (const auto& page : chat->viewControllers())
+        titles.push_back(page->title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
+    ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
+}
+
+TEST_F(ProfileTabTest, SigningOutAtOnceShowsTheSignedOutState)
+{
+    signIn();
+    showTab();
+    tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    EXPECT_FALSE(VelmoUtil::isLogined());
+    auto head = std::dynamic_pointer_cast<MyTableViewHeadCell>(cell(0, 0));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel->text(), "点击登录");
+    EXPECT_TRUE(head->UIDLabel->isHidden());
+    EXPECT_TRUE(head->phoneLabel->isHidden());
+    EXPECT_FALSE(tab->loginBtn->isSelected());
+    EXPECT_EQ(tab->loginBtn->currentTitle(), "登陆账号");
+    ASSERT_FALSE(announcements.empty());
+    EXPECT_TRUE(announcements.back().is_null());
+}
+
+TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
+{
+    signIn();
+    showTab();
+    auto photo = userStatusPhoto::create();
+    EXPECT_EQ(photo->head->tag(), 1);
+    auto home = frame->viewControllers()[0];
+    auto homeRoot = std::static_pointer_cast<pf::NavigationController>(home)->topViewController();
+    photo->setDelegate(homeRoot);
+    frame->setSelectedIndex(0);
+    tabNav->tabBarItem()->setBadgeValue("3");
+    photo->clickedHead();
+    EXPECT_EQ(frame->selectedIndex(), 1);
+    EXPECT_EQ(tabNav->tabBarItem()->badgeValue(), "3");
+
+    // With settings pushed on the tab the avatar leaves the selection alone.
+    frame->setSelectedIndex(0);
+    tabNav->pushViewController(pf::ViewController::create(), false);
+    photo->clickedHead();
+    EXPECT_EQ(frame->selectedIndex(), 0);
+
+    // Sign-out shows the placeholder; an upload's bare notice while signed in keeps the avatar.
+    photo->reveiveDidLogin(nullptr);
+    EXPECT_EQ(photo->head->tag(), 1);
+    SQLDataBase().deleteData();
+    NotifyCenter::sendLoginStatus();
+    EXPECT_EQ(photo->head->tag(), 0);
+}
+
+}  // namespace
+}  // namespace usertest

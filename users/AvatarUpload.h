@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ActionSheet.h"
+
+namespace pf {
+enum class ImagePickerSource;
+}
+
+// Changing the signed-in user's avatar, as the profile and the own personal page offer it: a
+// sheet (album or camera), the square crop of the picker, the upload, the server told the new
+// picture id, the store updated and "用户更改头像" posted, so every avatar on screen follows.
+class AvatarUpload : public pf::ActionSheetDelegate, public std::enable_shared_from_this<AvatarUpload> {
+public:
+    // `saved` runs with the new picture id once the server has taken it.
+    static std::shared_ptr<AvatarUpload> create(std::function<void(std::int64_t imgId)> saved);
+
+    void showSheet();
+    void pickPhotoWithSourceType(pf::ImagePickerSource source);
+    void uploadImage(const pf::ImagePtr& image);
+    // The picture id of an upload's tag "[img:<id>]", 0 when it holds none.
+    static std::int64_t imageIdFromTag(const std::string& tag);
+    void setTouxiangByImgId(std::int64_t imgId);
+
+    void clickedButtonAtIndex(pf::ActionSheet& sheet, int index) override;
+
+private:
+    AvatarUpload() = default;
+    std::function<void(std::int64_t)> saved_;
+};

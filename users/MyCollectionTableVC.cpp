@@ -1,0 +1,71 @@
+#include "users/MyCollectionTableVC.h"
+#include "users/UserJson.h"
+
+#include "core/ApiUrl.h"
+#include "core/VelmoUtil.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Button.h"
+#include "reading/QNPostJumpTool.h"
+#include "users/MyFeedsCell.h"
+#include "users/UserNavigation.h"
+
+std::shared_ptr<MyCollectionTableVC> MyCollectionTableVC::create()
+{
+    return std::shared_ptr<MyCollectionTableVC>(new MyCollectionTableVC());
+}
+
+void MyCollectionTableVC::viewDidLoad()
+{
+    UncachedPagedList::viewDidLoad();
+    tableView()->setSeparatorInset({0, 73, 0, 0});
+    addHeader();
+    addFooter();
+}
+
+void MyCollectionTableVC::beginRefreshing(RefreshBaseView& view)
+{
+    requestPost(view);
+}
+
+void MyCollectionTableVC::requestPost(RefreshBaseView& view)
+{
+    const std::size_t index = isPullDownRefreshing ? 0 : itemCount();
+    requestItems(view, ApiUrl::myCollectionUrlStr(),
+                 pf::Json{{"uid", VelmoUtil::getUdidStr()},
+                          {"op", "0"},
+                          {"act_kind", "1"},
+                          {"index", std::to_string(index)},
+                          {"size", "20"}});
+}
+
+std::shared_ptr<pf::TableViewCell> MyCollectionTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                             const pf::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<MyFeedsCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
+    if (!cell) {
+        cell = MyFeedsCell::create(pf::TableViewCellStyle::Default, "Cell");
+        cell->head->addTarget(pf::weakBind(self<MyCollectionTableVC>(),
+                                           [](MyCollectionTableVC& list, pf::Control& sender) {
+                                               list.txClicked(static_cast<pf::Button&>(sender));
+                                           }),
+                              pf::ControlEvent::TouchUpInside);
+    }
+    const pf::Json& item = itemAt(indexPath.row);
+    const pf::Json* time = pf::json::find(item, "create_time");
+    cell->fill(userjson::shown(item, "owner_name"), userjson::shown(item, "subject"), time ? *time : pf::Json(),
+               pf::json::intValue(item, "img_id"));
+    cell->head->setTag(static_cast<int>(pf::json::intValue(item, "uid")));
+    return cell;
+}
+
+void MyCollectionTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
+{
+    const pf::Json& item = itemAt(indexPath.row);
+    QNPostJumpTool::intoPage(userjson::shown(item, "post_id"), indexPath.row, {}, self<MyCollectionTableVC>(),
+                             userjson::shown(item, "url"));
+}
+
+void MyCollectionTableVC::txClicked(pf::Button& button)
+{
+    usernav::openPersonalPage(std::to_string(button.tag()), self<MyCollectionTableVC>());
+}

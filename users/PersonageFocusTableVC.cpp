@@ -1,0 +1,113 @@
+#include "users/PersonageFocusTableVC.h"
+
+#include "core/Pindao.h"
+#include "core/Screens.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Button.h"
+#include "users/PersonageFocusCell.h"
+#include "users/UserNavigation.h"
+
+namespace {
+
+pf::Json pindaoArgs(const Pindao& pindao)
+{
+    return pf::Json{{"pindaoId", pindao.pindaoId.value_or("")},
+                    {"name", pindao.name.value_or("")},
+                    {"imageId", pindao.imageId.value_or("0")},
+                    {"desc", pindao.desc.value_or("")}};
+}
+
+}  // namespace
+
+std::shared_ptr<PersonageFocusTableVC> PersonageFocusTableVC::create()
+{
+    return std::shared_ptr<PersonageFocusTableVC>(new PersonageFocusTableVC());
+}
+
+bool PersonageFocusTableVC::isFocused(const Pindao& pindao)
+{
+    return Screens::perform("isPindaoFocused", ScreenArgs(pindaoArgs(pindao)));
+}
+
+void PersonageFocusTableVC::viewDidLoad()
+{
+    PersonageTableVC::viewDidLoad();
+    auto table = tableView();
+    table->registerClass<PersonageFocusCell>("ShequPindaoTableCell");
+    table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
+    addHeader();
+}
+
+void PersonageFocusTableVC::beginRefreshing(RefreshBaseView& view)
+{
+    // The whole list comes in one reply; nothing of it is cached.
+    requestPage(view, "pindao/user_pindaolist2", pf::Json{{"uid", userId}}, "list", "pindao/user_pindaolist2#uid:" + userId,
+                [weak = weakSelf<PersonageFocusTableVC>()](const pf::Json& rows, bool replace) {
+                    auto tab = weak.lock();
+                    if (!tab)
+                        return;
+                    if (replace || !tab->dataList)
+                        tab->dataList.emplace();
+                    for (const auto& item : rows)
+                        if (item.is_object())
+                            if (auto pindao = Pindao::getPindaoByJson(item))
+                                tab->dataList->push_back(pindao);
+                });
+}
+
+int PersonageFocusTableVC::numberOfRowsInSection(pf::TableView&, int)
+{
+    return dataList ? static_cast<int>(dataList->size()) : 0;
+}
+
+double PersonageFocusTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&)
+{
+    return PersonageFocusCell::cellHeight;
+}
+
+std::shared_ptr<pf::TableViewCell> PersonageFocusTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                               const pf::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<PersonageFocusCell>(
+        tableView.dequeueReusableCellWithIdentifier("ShequPindaoTableCell", indexPath));
+    if (!dataList || indexPath.row >= static_cast<int>(dataList->size()))
+        return cell;
+    const Pindao& pindao = *(*dataList)[indexPath.row];
+    cell->setPindao(pindao, isFocused(pindao));
+    cell->concernBtn->setTag(indexPath.row);
+    cell->concernBtn->removeAllTargets();
+    cell->concernBtn->addTarget(pf::weakBind(self<PersonageFocusTableVC>(),
+                                             [](PersonageFocusTableVC& tab, pf::Control& sender) {
+                                                 tab.focus(static_cast<pf::Button&>(sender));
+                                             }),
+                                pf::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void PersonageFocusTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (dataList && indexPath.row >= 0 && indexPath.row < static_cast<int>(dataList->size()))
+        intoUserPage((*dataList)[indexPath.row]->pindaoId.value_or(""));
+}
+
+void PersonageFocusTableVC::intoUserPage(const std::string& pindaoId)
+{
+    usernav::push("PindaoIndexViewController", pf::Json{{"pindaoId", pindaoId}, {"kind_id", pindaoId}},
+                  self<PersonageFocusTableVC>());
+}
+
+void PersonageFocusTableVC::focus(pf::Button& button)
+{
+    if (!dataList || button.tag() < 0 || button.tag() >= static_cast<int>(dataList->size()))
+        return;
+    const Pindao& pindao = *(*dataList)[button.tag()];
+    // The store uploads the followed list itself, a while after the last change.
+    if (button.isSelected()) {
+        button.setSelected(false);
+        Screens::perform("unfocusPindao", ScreenArgs(pindaoArgs(pindao)));
+    } else {
+        button.setSelected(true);
+        Screens::perform("focusPindao", ScreenArgs(pindaoArgs(pindao)));
+    }
+}

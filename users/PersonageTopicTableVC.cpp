@@ -1,0 +1,187 @@
+#include "users/PersonageTopicTableVC.h"
+
+#include "core/Post.h"
+#include "core/PostLockedSQL.h"
+#include "core/Praise.h"
+#include "core/QNCollection.h"
+#include "core/QNPraise.h"
+#include "core/ReportPost.h"
+#include "core/Screens.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+#include "reading/QNPostJumpTool.h"
+#include "users/PersonageTopicCell.h"
+
+namespace {
+
+constexpr const char* kAction = "lbbs/user_posts";
+
+}  // namespace
+
+std::shared_ptr<PersonageTopicTableVC> PersonageTopicTableVC::create()
+{
+    return std::shared_ptr<PersonageTopicTableVC>(new PersonageTopicTableVC());
+}
+
+std::string PersonageTopicTableVC::cacheKey() const
+{
+    return std::string(kAction) + "#uid:" + userId;
+}
+
+void PersonageTopicTableVC::viewDidLoad()
+{
+    PersonageTableVC::viewDidLoad();
+    auto table = tableView();
+    table->registerClass<PersonageTopicCell>("PindaoHomeNewsCell");
+    // The relation bar (friend and chat buttons) belongs to the social side; until it is there
+    // the list has a header of no height.
+    std::shared_ptr<pf::View> bar;
+    if (Screens::has("AddFriendView") && !Screens::isPlaceholder("AddFriendView")) {
+        relationBar = Screens::make("AddFriendView", ScreenArgs(pf::Json{{"userId", userId}})
+                                                         .with("delegate", std::weak_ptr<pf::ViewController>(
+                                                                               self<PersonageTopicTableVC>())));
+        addChildViewController(relationBar);
+        bar = relationBar->view();
+    }
+    if (!bar)
+        bar = pf::View::create({0, 0, table->bounds().width(), 0});
+    table->setTableHeaderView(bar);
+    addHeader();
+    addFooter();
+}
+
+void PersonageTopicTableVC::beginRefreshing(RefreshBaseView& view)
+{
+    requestPost(view);
+}
+
+void PersonageTopicTableVC::requestPost(RefreshBaseView& view)
+{
+    const std::size_t held = dataList ? dataList->size() : 0;
+    requestPage(view, kAction,
+                pf::Json{{"uid", userId},
+                         {"begin", pageBegin(held)},
+                         {"plen", "15"},
+                         {"need_flag", "true"},
+                         {"need_img", "true"},
+                         {"need_imgs", "yes"},
+                         {"need_whs", "yes"}},
+                "list", cacheKey(), [weak = weakSelf<PersonageTopicTableVC>()](const pf::Json& rows, bool replace) {
+                    auto tab = weak.lock();
+                    if (!tab)
+                        return;
+                    if (replace || !tab->dataList)
+                        tab->dataList.emplace();
+                    tab->append(rows);
+                });
+}
+
+void PersonageTopicTableVC::append(const pf::Json& rows)
+{
+    PostLockedSQL marks;
+    for (const auto& item : rows) {
+        if (!item.is_object())
+            continue;
+        auto post = Post::getPostByJson(item, 60);
+        if (!post)
+            continue;
+        if (post->postId && marks.isExistingByPostId(*post->postId))
+            post->isLocked = true;
+        dataList->push_back(post);
+    }
+}
+
+int PersonageTopicTableVC::numberOfRowsInSection(pf::TableView&, int)
+{
+    if (!dataList) {
+        dataList.emplace();
+        append(cachedRows(cacheKey(), "list"));
+    }
+    return static_cast<int>(dataList->size());
+}
+
+double PersonageTopicTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
+        return 0;
+    return PersonageTopicCell::getCellHeightByPost(*(*dataList)[indexPath.row]);
+}
+
+std::shared_ptr<pf::TableViewCell> PersonageTopicTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                               const pf::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(
+        tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell", indexPath));
+    if (!dataList || indexPath.row >= static_cast<int>(dataList->size()))
+        return cell;
+    cell->setDataSource(*(*dataList)[indexPath.row]);
+    cell->managerBtn->setTag(indexPath.row);
+    cell->managerBtn->removeAllTargets();
+    cell->managerBtn->addTarget(pf::weakBind(self<PersonageTopicTableVC>(),
+                                             [](PersonageTopicTableVC& tab, pf::Control& sender) {
+                                                 tab.clickedManagerBtn(static_cast<pf::Button&>(sender));
+                                             }),
+                                pf::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void PersonageTopicTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
+        return;
+    const Post& post = *(*dataList)[indexPath.row];
+    QNPostJumpTool::intoPage(post.postId.value_or(""), indexPath.row, {}, self<PersonageTopicTableVC>(),
+                             post.postUrl.value_or(""));
+}
+
+void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
+{
+    selectedRow = button.tag();
+    selectedPostId.clear();
+    if (dataList && selectedRow >= 0 && selectedRow < static_cast<long>(dataList->size()))
+        selectedPostId = (*dataList)[selectedRow]->postId.value_or("");
+    auto holder = button.superview();
+    if (!holder)
+        return;
+    const pf::Point c = holder->convertPointToWindow(button.center());
+    const pf::Point origin{c.x + 10, 2 * holder->bounds().height() - c.y - 53};
+    pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
+    auto menu = ReplyManagerView::initWithButtonTitles(
+        {YTLocalizable::localized("赞"), YTLocalizable::localized("收藏"), YTLocalizable::localized("举报")},
+        self<ReplyManagerViewDelegate>(), origin);
+    menu->show();
+}
+
+void PersonageTopicTableVC::replyManagerView(ReplyManagerView&, const std::string& title)
+{
+    pf::Log::debug("title:%s", title.c_str());
+    // The menu acts on the topic it was opened on, wherever the rebuilt list holds it now.
+    std::shared_ptr<Post> post;
+    if (dataList)
+        for (const auto& p : *dataList)
+            if (p->postId && *p->postId == selectedPostId && !selectedPostId.empty()) {
+                post = p;
+                break;
+            }
+    if (!post)
+        return;
+    const std::string postId = post->postId.value_or("");
+    const std::string author = post->uid.value_or("");
+    auto toast = [weak = weakSelf<PersonageTopicTableVC>()](bool, const std::string& message,
+                                                            const std::optional<TopicActionError>&) {
+        if (auto tab = weak.lock())
+            Praise::hudShowTextOnly(message, tab);
+    };
+    if (title == YTLocalizable::localized("赞"))
+        QNPraise::praiseWithKindId(postId, author, VelmoUtil::getUdidStr(), 1, toast);
+    else if (title == YTLocalizable::localized("收藏"))
+        QNCollection::collectionWithKindId(postId, author, VelmoUtil::getUdidStr(), 1, toast);
+    else if (title == YTLocalizable::localized("举报")) {
+        report = ReportPost::initWithWithPostId(postId, author, "1", self<PersonageTopicTableVC>());
+        report->startReport();
+    }
+}

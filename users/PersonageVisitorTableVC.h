@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "users/PersonageTableVC.h"
+
+// The people who visited a person's page, fifteen a page, the cached first page painted at
+// once; a row opens the visitor's own page, titled with the visitor's name.
+class PersonageVisitorTableVC : public PersonageTableVC {
+public:
+    static std::shared_ptr<PersonageVisitorTableVC> create();
+
+    pf::Json dataList;
+
+    std::string cacheKey() const;
+    void viewDidLoad() override;
+    void beginRefreshing(RefreshBaseView& view) override;
+
+    int numberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
+                                                             const pf::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override { return 70; }
+    void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+
+protected:
+    PersonageVisitorTableVC() = default;
+};

@@ -1,0 +1,43 @@
+#include "users/UncachedPagedList.h"
+#include "users/UserJson.h"
+
+#include "core/NetRequest.h"
+#include "core/RefreshBaseView.h"
+#include "platform/foundation/Log.h"
+
+const pf::Json& UncachedPagedList::itemAt(std::size_t index) const
+{
+    static const pf::Json kNone = pf::Json::object();
+    return index < itemCount() ? dataArray[index] : kNone;
+}
+
+void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters)
+{
+    std::weak_ptr<RefreshBaseView> band = view.weakSelf<RefreshBaseView>();
+    NetRequest().urlStr(action, parameters, [weak = weakSelf<UncachedPagedList>(), band](const pf::Json& reply) {
+        auto list = weak.lock();
+        if (!list)
+            return;
+        auto view = band.lock();
+        if (pf::json::intValue(reply, "ret") == 0) {
+            pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());
+            if (view) {
+                if (pf::json::intValue(reply, "not_have") == 1)
+                    view->noHaveMoreData();
+                else
+                    view->loadingDataFail();
+            }
+            return;
+        }
+        if (view)
+            view->endRefreshing();
+        if (list->isPullDownRefreshing || !list->dataArray.is_array())
+            list->dataArray = pf::Json::array();
+        list->isPullDownRefreshing = false;
+        if (const pf::Json* rows = pf::json::find(reply, "list"); rows && rows->is_array())
+            for (const auto& item : *rows)
+                list->dataArray.push_back(item);
+        if (auto table = list->tableView())
+            table->reloadData();
+    });
+}

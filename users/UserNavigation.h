@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Screens.h"
+
+namespace pf {
+class ViewController;
+}
+
+// How the users' screens open others: pushed, animated, with the bottom bar hidden, on the
+// opener's navigation controller.
+namespace usernav {
+
+// Pushes `screen` (titled `title` unless empty); false without a navigation controller.
+bool push(const std::shared_ptr<pf::ViewController>& screen, const std::shared_ptr<pf::ViewController>& from,
+          const std::string& title = {});
+// Makes the registered screen `name` and pushes it as above.
+std::shared_ptr<pf::ViewController> push(const std::string& name, const ScreenArgs& args,
+                                         const std::shared_ptr<pf::ViewController>& from,
+                                         const std::string& title = {});
+// The personal page of `userId`, titled `title` ("个人主页" when empty).
+std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
+                                                     const std::shared_ptr<pf::ViewController>& from,
+                                                     const std::string& title = {});
+
+}  // namespace usernav
+
+namespace usernav {
+// The follow button's label of the community settings ("关注" when it sets none).
+std::string followLabel();
+}  // namespace usernav

@@ -1,0 +1,109 @@
+#include "users/userStatusPhoto.h"
+
+#include <typeinfo>
+
+#include "core/ApiUrl.h"
+#include "core/NotifyCenter.h"
+#include "core/SQLDataBase.h"
+#include "core/VelmoUtil.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/WebImage.h"
+#include "users/MyTableViewController.h"
+#include "users/UserNotifications.h"
+
+std::shared_ptr<userStatusPhoto> userStatusPhoto::create(const pf::Rect& frame)
+{
+    std::shared_ptr<userStatusPhoto> view(new userStatusPhoto(frame));
+    view->initUI();
+    return view;
+}
+
+userStatusPhoto::userStatusPhoto(const pf::Rect& frame) : pf::View(frame) {}
+
+userStatusPhoto::~userStatusPhoto()
+{
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+    pf::Log::debug("userStatusPhoto dealloc");
+}
+
+void userStatusPhoto::initUI()
+{
+    headBg = pf::ImageView::create({0, 0, 32, 32});
+    headBg->setBackgroundColor(pf::Color::white());
+    headBg->setCornerRadius(16);
+    headBg->setBorderWidth(0.5);
+    headBg->setBorderColor(pf::Color::rgb255(227, 227, 227));
+    headBg->setClipsToBounds(true);
+    addSubview(headBg);
+    head = pf::Button::create({0, 0, 30, 30});
+    head->setCenter(headBg->center());
+    head->setCornerRadius(15);
+    head->setClipsToBounds(true);
+    addSubview(head);
+    head->addTarget(pf::weakBind(self<userStatusPhoto>(), &userStatusPhoto::clickedHead), pf::ControlEvent::TouchUpInside);
+
+    auto store = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
+    auto imgId = store.find("img_id");
+    showAvatar(imgId == store.end() ? pf::Json() : pf::Json(imgId->second));
+
+    auto& center = pf::NotificationCenter::defaultCenter();
+    for (const std::string& name : {NotifyCenter::userLoginStatusKey(), std::string(usernotify::kAvatarChanged)})
+        center.observe<userStatusPhoto>(self<userStatusPhoto>(), name, nullptr,
+                                        [](userStatusPhoto& photo, const pf::Notification& n) {
+                                            photo.reveiveDidLogin(n.userInfo);
+                                        });
+}
+
+void userStatusPhoto::showAvatar(const pf::Json& imgId)
+{
+    if (VelmoUtil::isLogined()) {
+        pf::setBackgroundImageWithURL(*head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(imgId), 50),
+                                      pf::ControlState::Normal, pf::Image::named("nm.png"));
+        head->setTag(1);
+    } else {
+        pf::cancelImageLoads(*head);
+        head->setBackgroundImage(pf::Image::named("nm.png"), pf::ControlState::Normal);
+        head->setTag(0);
+    }
+}
+
+void userStatusPhoto::reveiveDidLogin(const pf::Json& userInfo)
+{
+    // The user info holds the session (its id and proofs): nothing of it goes to the log. A
+    // notification without it is not always a sign-out (every upload of the followed list
+    // sends one), so the store decides, and its avatar id when the notification names none.
+    pf::Json imgId = userInfo.is_object() && pf::json::has(userInfo, "img_id") ? *pf::json::find(userInfo, "img_id")
+                                                                                : pf::Json();
+    if (imgId.is_null())
+        if (auto stored = SQLDataBase().queryWithCondition("img_id"))
+            imgId = *stored;
+    showAvatar(imgId);
+    bringSubviewToFront(head);
+}
+
+void userStatusPhoto::clickedHead()
+{
+    auto screen = delegate.lock();
+    if (!screen)
+        return;
+    auto tabs = screen->tabBarController();
+    if (!tabs)
+        return;
+    const auto& controllers = tabs->viewControllers();
+    for (std::size_t i = 0; i < controllers.size(); ++i) {
+        auto nav = std::dynamic_pointer_cast<pf::NavigationController>(controllers[i]);
+        auto top = nav ? nav->topViewController() : nullptr;
+        const pf::ViewController* raw = top.get();
+        // Exactly the own-profile screen: with another screen pushed on it the tab stays.
+        if (raw && typeid(*raw) == typeid(MyTableViewController)) {
+            tabs->setSelectedIndex(static_cast<int>(i));
+            return;
+        }
+    }
+}
