@@ -25,10 +25,14 @@ void makePictures(DemoServer& demo)
                 sizes[key.substr(1)].second = static_cast<double>(pf::json::intValue(value));
         }
     }
-    const pf::Json* pictures = pf::json::find(demo.document("community.json"), "pictures");
-    if (!pictures || !pictures->is_object())
-        return;
-    for (const auto& [id, colour] : pictures->items()) {
+    // The home tab's demo topics bring pictures of their own.
+    pf::Json named = pf::Json::object();
+    for (const char* file : {"community.json", "home.json"}) {
+        const pf::Json* pictures = pf::json::find(demo.document(file), "pictures");
+        if (pictures && pictures->is_object())
+            named.update(*pictures);
+    }
+    for (const auto& [id, colour] : named.items()) {
         const std::string hex = colour.is_string() ? colour.get<std::string>() : std::string();
         const unsigned long rgb = hex.size() == 7 ? std::strtoul(hex.c_str() + 1, nullptr, 16) : 0x888888;
         auto [w, h] = sizes.count(id) ? sizes[id] : std::pair<double, double>{240, 240};

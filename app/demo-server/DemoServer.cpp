@@ -70,7 +70,11 @@ void DemoServer::prepareCommunity()
         item.erase("ago");
         return item;
     };
-    for (const pf::Json& source : objects(community, "topics")) {
+    // The home tab's own demo topics come after the community's.
+    pf::Json sources = objects(community, "topics");
+    for (const pf::Json& extra : objects(document("home.json"), "topics"))
+        sources.push_back(extra);
+    for (const pf::Json& source : sources) {
         pf::Json topic = written(source, "create_time");
         const pf::Json& channel = channelsById[pf::json::intValue(topic, "kind_id")];
         topic["kind"] = pf::json::text(channel, "kind").value_or("");
