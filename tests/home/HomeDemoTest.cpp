@@ -12,6 +12,7 @@
 #include "home/NaviButton.h"
 #include "home/QNVSlideSegmentController.h"
 #include "platform/foundation/Http.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/TableView.h"
@@ -67,6 +68,32 @@ TEST_F(HomeDemoTest, EveryHomePageFillsFromTheDemoCommunity)
         if (dir)
             pf::renderViewToPNG(*window, std::string(dir) + "/home-" + names[i] + ".png");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeDemoTest, TopicPicturesAreScenesOfTheTopicsOwnSize)
+{
+    std::size_t pictures = 0;
+    for (const pf::Json& topic : demo.topics()) {
+        for (const pf::Json& picture : topic["img_list"]) {
+            const std::string id = picture.get<std::string>();
+            const auto made = demo.media(pf::json::intValue(picture));
+            ASSERT_TRUE(made) << id;
+            const pf::ImagePtr image = pf::Image::fromData(made->bytes);
+            ASSERT_TRUE(image) << id;
+            EXPECT_EQ(image->pixelWidth(), pf::json::intValue(topic["img_wh"], "w" + id));
+            // Sky above, water below: not one flat colour.
+            auto top = pf::pixelAt(image->surface(), 1, 1);
+            auto bottom = pf::pixelAt(image->surface(), 1, int(image->pixelHeight()) - 2);
+            EXPECT_FALSE(pf::test::colorNear(top, bottom)) << id;
+            ++pictures;
+        }
+    }
+    EXPECT_GE(pictures, 40u);
+    EXPECT_GE(demo.topics().size(), 40u);
 }
 
 }  // namespace
