@@ -25,8 +25,9 @@ void makePictures(DemoServer& demo)
                 sizes[key.substr(1)].second = static_cast<double>(pf::json::intValue(value));
         }
     }
+    // The home tab's and the photo wall's demo topics bring pictures of their own.
     pf::Json pictures = pf::Json::object();
-    for (const char* document : {"community.json", "photowall.json"})
+    for (const char* document : {"community.json", "home.json", "photowall.json"})
         if (const pf::Json* more = pf::json::find(demo.document(document), "pictures"); more && more->is_object())
             pictures.update(*more);
     for (const auto& [id, colour] : pictures.items()) {

@@ -70,9 +70,11 @@ void DemoServer::prepareCommunity()
         item.erase("ago");
         return item;
     };
+    // The home tab's and the photo wall's own demo topics come after the community's.
     pf::Json sources = objects(community, "topics");
-    for (const pf::Json& source : objects(document("photowall.json"), "topics"))
-        sources.push_back(source);
+    for (const char* more : {"home.json", "photowall.json"})
+        for (const pf::Json& source : objects(document(more), "topics"))
+            sources.push_back(source);
     for (const pf::Json& source : sources) {
         pf::Json topic = written(source, "create_time");
         const pf::Json& channel = channelsById[pf::json::intValue(topic, "kind_id")];

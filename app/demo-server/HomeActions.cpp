@@ -1,16 +1,25 @@
-// The home tab's actions: the weather at the device's place, the promoted slides and the home
-// topic lists, paged as the lists ask.
+// The home tab's actions: the weather at the device's place, the promoted slides, the home
+// topic lists paged as the lists ask, the activities, and the topics' pictures drawn as small
+// lake scenes in place of flat colours.
 #include "app/demo-server/DemoServer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <cairo.h>
+
+#include "platform/ui/Image.h"
 
 namespace {
 
 using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
-// One page of `items` from `offset`, `size` long; past the end "ret" 0 with "not_have" 1.
-FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size, const char* key = "list")
+// One page of `items` from `offset`, `size` long; past the end "ret" 0 with "not_have" 1. A
+// topic's page address on this server becomes a whole address.
+FixtureReply page(const DemoServer& demo, const pf::Json& items, std::int64_t offset, std::int64_t size,
+                  const char* key = "list")
 {
     if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
         return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
@@ -18,6 +27,9 @@ FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
     for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + size, std::int64_t(items.size())); ++i) {
         pf::Json topic = items[std::size_t(i)];
         topic.erase("replies");
+        const std::string url = pf::json::text(topic, "url").value_or("");
+        if (!url.empty() && url[0] == '/')
+            topic["url"] = demo.baseUrl() + url;
         list.push_back(std::move(topic));
     }
     return DemoServer::ok({{key, list}});
@@ -28,10 +40,99 @@ std::int64_t number(const FixtureRequest& request, const char* name)
     return pf::json::intValue(pf::Json(request.param(name)));
 }
 
+// Newest first.
+pf::Json newest(pf::Json topics)
+{
+    std::stable_sort(topics.begin(), topics.end(), [](const pf::Json& a, const pf::Json& b) {
+        return pf::json::intValue(a, "create_time") > pf::json::intValue(b, "create_time");
+    });
+    return topics;
+}
+
+// "yyyy-MM-dd HH:mm:ss.SSS" of the server's local day `days` after its start, at that hour.
+std::string dayTime(const DemoServer& demo, int days, int hour, int minute)
+{
+    const std::time_t t = std::time_t(demo.startTime()) + std::time_t(days) * 86400;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00.000", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, hour, minute);
+    return text;
+}
+
+// A lake at some hour: sky, a sun, far hills on the horizon, water with the sky's light on it.
+// Each picture id picks its own hour and horizon, so the pictures of a topic differ.
+std::string lakeScene(std::int64_t id, int width, int height)
+{
+    const double hue = double((id * 37) % 100) / 100;  // 0 dawn .. 1 dusk
+    const double horizon = 0.45 + double((id * 13) % 20) / 100;
+    auto image = pf::Image::render({double(width), double(height)}, 1, [&](cairo_t* cr) {
+        const double w = width, h = height, y0 = h * horizon;
+        cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, y0);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.25 + 0.3 * hue, 0.45 + 0.1 * hue, 0.8 - 0.3 * hue);
+        cairo_pattern_add_color_stop_rgb(sky, 1, 0.95, 0.8 - 0.2 * hue, 0.6 + 0.1 * hue);
+        cairo_set_source(cr, sky);
+        cairo_rectangle(cr, 0, 0, w, y0);
+        cairo_fill(cr);
+        cairo_pattern_destroy(sky);
+        cairo_set_source_rgba(cr, 1, 0.95 - 0.25 * hue, 0.7 - 0.4 * hue, 0.9);
+        cairo_arc(cr, w * (0.2 + 0.6 * hue), y0 * 0.55, std::min(w, h) * 0.08, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.2 + 0.15 * hue, 0.3, 0.32 - 0.1 * hue);
+        cairo_move_to(cr, 0, y0);
+        for (int i = 0; i <= 8; ++i)
+            cairo_line_to(cr, w * i / 8, y0 - h * (0.04 + 0.05 * std::fabs(std::sin(double(id % 7 + i)))));
+        cairo_line_to(cr, w, y0);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_pattern_t* water = cairo_pattern_create_linear(0, y0, 0, h);
+        cairo_pattern_add_color_stop_rgb(water, 0, 0.55 + 0.2 * hue, 0.62, 0.72 - 0.15 * hue);
+        cairo_pattern_add_color_stop_rgb(water, 1, 0.12, 0.25 + 0.1 * hue, 0.38);
+        cairo_set_source(cr, water);
+        cairo_rectangle(cr, 0, y0, w, h - y0);
+        cairo_fill(cr);
+        cairo_pattern_destroy(water);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+        cairo_set_line_width(cr, std::max(1.0, h / 200));
+        for (int i = 1; i < 7; ++i) {
+            const double y = y0 + (h - y0) * i / 7;
+            const double x = w * (0.2 + 0.6 * hue) - w * 0.05 * i;
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + w * 0.1 * i, y);
+        }
+        cairo_stroke(cr);
+    });
+    return image ? image->jpegData(0.85) : std::string();
+}
+
+// Every topic picture becomes a scene of the size the topic gives it (at most 1600 wide).
+void drawScenes(DemoServer& demo)
+{
+    for (const pf::Json& topic : demo.topics()) {
+        const pf::Json* ids = pf::json::find(topic, "img_list");
+        if (!ids || !ids->is_array())
+            continue;
+        for (const pf::Json& id : *ids) {
+            const std::string key = pf::json::describe(id);
+            double w = double(pf::json::intValue(topic["img_wh"], "w" + key));
+            double h = double(pf::json::intValue(topic["img_wh"], "h" + key));
+            if (w <= 0 || h <= 0)
+                w = h = 480;
+            const double scale = std::min(1.0, 1600 / w);
+            std::string jpeg = lakeScene(pf::json::intValue(id), int(w * scale), int(h * scale));
+            if (!jpeg.empty())
+                demo.putMedia(pf::json::intValue(id), {std::move(jpeg), "image/jpeg"});
+        }
+    }
+}
+
 }  // namespace
 
 void registerHomeActions(DemoServer& demo)
 {
+    drawScenes(demo);
+
     // The weather by the day of the month, so that the icon changes now and then.
     demo.onAction("comm/get_weather_info2", [&demo](const FixtureRequest&) {
         static const char* kinds[] = {"晴", "多云", "晴转多云", "阴", "小雨", "阴转小雨", "多云转晴"};
@@ -45,53 +146,76 @@ void registerHomeActions(DemoServer& demo)
         std::stable_sort(hot.begin(), hot.end(), [](const pf::Json& a, const pf::Json& b) {
             return pf::json::intValue(a, "read_num") > pf::json::intValue(b, "read_num");
         });
-        return page(hot, number(request, "index"), number(request, "size"));
+        return page(demo, hot, number(request, "index"), number(request, "size"));
     });
     demo.onAction("lbbs/new_posts_action2", [&demo](const FixtureRequest& request) {
-        return page(demo.topics(), number(request, "begin"), number(request, "plen"));
+        return page(demo, newest(demo.topics()), number(request, "begin"), number(request, "plen"));
     });
     demo.onAction("lbbs/new_bbs_posts2", [&demo](const FixtureRequest& request) {
         pf::Json channel = pf::Json::array();
         for (const pf::Json& topic : demo.topics())
             if (pf::json::describe(topic, "kind_id") == request.param("id"))
                 channel.push_back(topic);
-        return page(channel, number(request, "begin"), number(request, "plen"));
+        return page(demo, newest(channel), number(request, "begin"), number(request, "plen"));
     });
     demo.onAction("lbbs/new_posts_imgs", [&demo](const FixtureRequest& request) {
+        pf::Json pictured = pf::Json::array();
+        for (const pf::Json& topic : newest(demo.topics()))
+            if (pf::json::intValue(topic, "img_id") != 0)
+                pictured.push_back(topic);
+        return page(demo, pictured, number(request, "begin"), number(request, "plen"));
+    });
+    // The activities of "home.json": their topics with a tag and a time span counted in days
+    // from the server's start.
+    demo.onAction("lbbs/get_acts", [&demo](const FixtureRequest& request) {
+        pf::Json acts = pf::Json::array();
+        const pf::Json* list = pf::json::find(demo.document("home.json"), "activities");
+        for (const pf::Json& act : list && list->is_array() ? *list : pf::Json::array()) {
+            for (const pf::Json& source : demo.topics()) {
+                if (pf::json::intValue(source, "post_id") != pf::json::intValue(act, "post_id"))
+                    continue;
+                pf::Json topic = source;
+                const int start = int(pf::json::intValue(act, "start_day"));
+                topic["act_time_info"] = pf::json::text(act, "tag").value_or("");
+                topic["start_time"] = dayTime(demo, start, 9, 0);
+                topic["end_time"] = dayTime(demo, start + int(pf::json::intValue(act, "days")), 17, 30);
+                acts.push_back(std::move(topic));
+            }
+        }
+        return page(demo, acts, number(request, "index"), number(request, "size"), "plist");
+    });
+    // Promoted slides: the web page topic first, then the most read pictured topics.
+    demo.onAction("app/app_main_img_post", [&demo](const FixtureRequest&) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : demo.topics())
             if (pf::json::intValue(topic, "img_id") != 0)
                 pictured.push_back(topic);
-        return page(pictured, number(request, "begin"), number(request, "plen"));
-    });
-    // Activities: the topics again, with a tag and a time span.
-    demo.onAction("lbbs/get_acts", [&demo](const FixtureRequest& request) {
-        static const char* tags[] = {"户外", "摄影", "美食节", "二手集市", "公益", "读书会"};
-        pf::Json acts = pf::Json::array();
-        std::size_t i = 0;
-        for (pf::Json topic : demo.topics()) {
-            topic["tag"] = tags[i % 6];
-            topic["start_time"] = "2026-12-" + std::to_string(18 + i % 6) + " 09:00:00.000";
-            topic["end_time"] = "2026-12-" + std::to_string(18 + i % 6) + " 17:30:00.000";
-            acts.push_back(std::move(topic));
-            ++i;
-        }
-        return page(acts, number(request, "index"), number(request, "size"), "plist");
-    });
-    // Promoted slides: the first pictured topics, the last one a web page.
-    demo.onAction("app/app_main_img_post", [&demo](const FixtureRequest&) {
+        std::stable_sort(pictured.begin(), pictured.end(), [](const pf::Json& a, const pf::Json& b) {
+            const bool aWeb = pf::json::find(a, "url") != nullptr, bWeb = pf::json::find(b, "url") != nullptr;
+            if (aWeb != bWeb)
+                return aWeb;
+            return pf::json::intValue(a, "read_num") > pf::json::intValue(b, "read_num");
+        });
         pf::Json list = pf::Json::array();
-        for (const pf::Json& topic : demo.topics()) {
-            if (pf::json::intValue(topic, "img_id") == 0 || list.size() == 4)
-                continue;
-            pf::Json slide = {{"subject", pf::json::text(topic, "subject").value_or("")},
-                              {"img_id", pf::json::intValue(topic, "img_id")},
-                              {"post_id", pf::json::intValue(topic, "post_id")},
-                              {"url", nullptr}};
-            list.push_back(std::move(slide));
+        for (const pf::Json& topic : pictured) {
+            if (list.size() == 4)
+                break;
+            const std::string url = pf::json::text(topic, "url").value_or("");
+            list.push_back({{"subject", pf::json::text(topic, "subject").value_or("")},
+                            {"img_id", pf::json::intValue(topic, "img_id")},
+                            {"post_id", pf::json::intValue(topic, "post_id")},
+                            {"url", url.empty() ? pf::Json(nullptr) : pf::Json(demo.baseUrl() + url)}});
         }
-        if (!list.empty())
-            list.back()["url"] = demo.baseUrl() + "/demo/page.html";
+        // The server leaves the key out as often as it sends null.
+        if (list.size() == 4)
+            list.back().erase("url");
         return DemoServer::ok({{"list", list}});
     });
+    // The page of the topic that is a web page.
+    demo.http().onPath("/demo/page.html", FixtureReply::text(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
+        "<title>青湖周末活动日程</title></head><body style=\"font-family:sans-serif;margin:16px\">"
+        "<h2>青湖周末活动日程</h2><ul><li>周六 07:00 湖边骑行集合</li><li>周六 19:00 老街夜市</li>"
+        "<li>周日 09:00 湖心岛环湖步道健走</li><li>周日 14:00 摄影月赛作品展</li></ul>"
+        "<p>欢迎邻居们带上家人朋友一起参加。</p></body></html>"));
 }
