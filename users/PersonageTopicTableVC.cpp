@@ -37,19 +37,11 @@ void PersonageTopicTableVC::viewDidLoad()
     PersonageTableVC::viewDidLoad();
     auto table = tableView();
     table->registerClass<PersonageTopicCell>("PindaoHomeNewsCell");
-    // The relation bar (friend and chat buttons) belongs to the social side; until it is there
-    // the list has a header of no height.
-    std::shared_ptr<pf::View> bar;
-    if (Screens::has("AddFriendView") && !Screens::isPlaceholder("AddFriendView")) {
-        relationBar = Screens::make("AddFriendView", ScreenArgs(pf::Json{{"userId", userId}})
-                                                         .with("delegate", std::weak_ptr<pf::ViewController>(
-                                                                               self<PersonageTopicTableVC>())));
-        addChildViewController(relationBar);
-        bar = relationBar->view();
-    }
-    if (!bar)
-        bar = pf::View::create({0, 0, table->bounds().width(), 0});
-    table->setTableHeaderView(bar);
+    // The relation bar (friend and chat buttons): of no height until the relation is known, then
+    // it installs itself again as the header.
+    relationBar = AddFriendView::create({0, 0, table->bounds().width(), 0}, userId);
+    relationBar->delegate = self<PersonageTopicTableVC>();
+    table->setTableHeaderView(relationBar);
     addHeader();
     addFooter();
 }

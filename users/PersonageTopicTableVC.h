@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reading/ReplyManagerView.h"
+#include "social/AddFriendView.h"
 #include "users/PersonageTableVC.h"
 
 class Post;
@@ -26,7 +27,7 @@ public:
     std::string selectedPostId;
     std::shared_ptr<ReportPost> report;
     // The relation bar's screen, when the social side provides one.
-    std::shared_ptr<pf::ViewController> relationBar;
+    std::shared_ptr<AddFriendView> relationBar;
 
     std::string cacheKey() const;
     void viewDidLoad() override;
