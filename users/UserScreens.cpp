@@ -25,6 +25,8 @@ Screens::Factory plain()
 void installUserScreens()
 {
     Screens::addPlaceholder("MyTableViewController");
+    Screens::addPlaceholder("PersonageSlideVC", "个人主页");
+    Screens::addPlaceholder("RecentlyVisitTableVC", "最近访客");
     Screens::add("LoginViewController", plain<LoginViewController>());
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());
