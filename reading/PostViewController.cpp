@@ -4,20 +4,29 @@
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
+#include "core/Praise.h"
+#include "core/RefreshFooterView.h"
+#include "core/QNCollection.h"
+#include "core/QNPraise.h"
+#include "core/ReportPost.h"
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WebAddress.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/text/Regex.h"
 #include "platform/text/Utf16.h"
+#include "platform/foundation/Http.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -30,9 +39,12 @@
 #include "reading/PostVisitorsCell.h"
 #include "reading/QNCoreTextGetSize.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNRichTextRunTelephone.h"
+#include "reading/QNRichTextRunURL.h"
 #include "reading/QNRichTextView.h"
 #include "reading/ReadingNotifications.h"
 #include "web/CSHistory.h"
+#include "writing/SubReplyDelegate.h"
 
 namespace {
 
@@ -60,9 +72,9 @@ std::shared_ptr<PostViewController> PostViewController::create()
 void PostViewController::viewDidLoad()
 {
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
-    // The topic menu belongs to the page's actions; the button is here from the start.
     navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(
-        pf::Image::named("更多操作_帖子_查看话题.png"), pf::BarButtonItemStyle::Bordered, nullptr));
+        pf::Image::named("更多操作_帖子_查看话题.png"), pf::BarButtonItemStyle::Bordered,
+        pf::weakBind(self<PostViewController>(), [](PostViewController& page) { page.managerBtnClicked(); })));
 
     // The page starts below the navigation bar, so the table's top is the topic's top.
     edgesForExtendedLayout = pf::RectEdge::None;
@@ -119,55 +131,45 @@ void PostViewController::initUI()
     view()->addSubview(maskView_);
 }
 
+PostViewController::~PostViewController()
+{
+    if (footer_)
+        footer_->free();
+}
+
 void PostViewController::addFooter()
 {
-    // Pulling up past the last row, or a tap here, asks for the next page.
-    footerView_ = pf::Button::create({0, 0, pf::kScreenWidth, 44});
-    footerView_->titleLabel()->setFont(pf::Font::systemFontOfSize(14));
-    footerView_->setTitleColor(pf::Color::rgb255(152, 153, 154), pf::ControlState::Normal);
-    footerView_->addTarget(pf::weakBind(self<PostViewController>(), [](PostViewController& page) { page.requestReplys(true); }),
-                           pf::ControlEvent::TouchUpInside);
-    tableView_->setTableFooterView(footerView_);
-    updateFooter();
+    // Pulling up past the last row asks for the next page.
+    footer_ = RefreshFooterView::footer();
+    footer_->setScrollView(tableView_);
+    footer_->setBeginRefreshingBlock(pf::weakBind(self<PostViewController>(), [](PostViewController& page, RefreshBaseView&) {
+        page.requestReplys(true);
+    }));
 }
 
 void PostViewController::updateFooter()
 {
-    if (!footerView_)
+    if (!footer_)
         return;
-    const char* text = "上拉加载更多";
     switch (footerState_) {
     case FooterState::Idle:
+        if (footer_->isRefreshing())
+            footer_->endRefreshing();
         break;
     case FooterState::Refreshing:
-        text = "正在加载...";
         break;
     case FooterState::NoMoreData:
-        text = "没有更多了";
+        footer_->noHaveMoreData();
         break;
     case FooterState::LoadFailed:
-        text = "加载失败，点击重试";
+        footer_->loadingDataFail();
         break;
     }
-    footerView_->setTitle(YTLocalizable::localized(text), pf::ControlState::Normal);
-}
-
-void PostViewController::scrollViewDidScroll(pf::ScrollView& scrollView)
-{
-    if (!scrollView.isDragging() || loadingPage_ || footerState_ == FooterState::NoMoreData || !post)
-        return;
-    const double bottom = scrollView.contentOffset().y + scrollView.bounds().size.height - kBarHeight;
-    if (bottom > scrollView.contentSize().height + 30)
-        requestReplys(true);
 }
 
 void PostViewController::showToast(const std::string& text)
 {
-    auto hud = pf::ProgressHUD::showHUDAddedTo(view(), true);
-    hud->setMode(pf::ProgressHUDMode::Text);
-    hud->setLabelText(text);
-    hud->removeFromSuperViewOnHide = true;
-    hud->hide(true, 1.5);
+    Praise::hudShowTextOnly(text, self<PostViewController>());
 }
 
 void PostViewController::popLater()
@@ -236,7 +238,9 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
     if (list)
         addListToReplyList(*list);
     post = Post::getPostByJson(reply);
-    pm = pf::json::int32Value(reply, "pm");
+    // A reply that does not say the user manages the channel makes them an ordinary reader:
+    // no delete items on other people's topics.
+    pm = pf::json::has(reply, "pm") && !pf::json::find(reply, "pm")->is_null() ? pf::json::int32Value(reply, "pm") : -1;
     praiseUsers = pf::json::text(reply, "praise_users");
     if (praiseUsers && *praiseUsers == "null")
         praiseUsers.reset();
@@ -264,6 +268,12 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
 
     zanView_->replyNum = post->replyNum;
     zanView_->zanNum = post->zan;
+    QNPraise::isPraiseWithKindId(post->postId.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic,
+                                 [weak = std::weak_ptr<PostViewController>(self<PostViewController>())](
+                                     bool liked, const std::string&, const std::optional<TopicActionError>&) {
+                                     if (auto page = weak.lock(); page && liked)
+                                         page->zanView_->zanBtn->setSelected(true);
+                                 });
 
     if (post->pindaoName && post->pindaoID != 0 && post->postId && post->title) {
         pf::AnalyticsService::usage().event("seePost", {{"pindao_name", *post->pindaoName},
@@ -406,6 +416,10 @@ void PostViewController::requestReplys(bool fromFooter)
 
 void PostViewController::toolBarBtnClicked(int tag)
 {
+    if (tag == 2) {
+        shareTopic();
+        return;
+    }
     if (tag != 1)
         return;
     pullOrder = !pullOrder;
@@ -652,4 +666,442 @@ void PostViewController::didSelectRowAtIndexPath(pf::TableView&, const pf::Index
     likers->setTitle(YTLocalizable::localized("点赞的用户"));
     if (auto nav = navigationController())
         nav->pushViewController(likers, true);
+}
+
+// ---- actions -----------------------------------------------------------------------------
+
+bool PostViewController::mayDelete(const std::string& authorUid) const
+{
+    return pm >= 0 || authorUid == VelmoUtil::getUdidStr();
+}
+
+std::shared_ptr<QNReply> PostViewController::replyAt(std::int64_t row) const
+{
+    if (row < 0 || row >= static_cast<std::int64_t>(replyList.size()))
+        return nullptr;
+    auto reply = std::dynamic_pointer_cast<QNReply>(replyList[static_cast<std::size_t>(row)]);
+    return reply && reply->range.length == 0 ? reply : nullptr;
+}
+
+std::vector<ManagerMenuEntry> PostViewController::postManagerEntries() const
+{
+    std::vector<ManagerMenuEntry> entries;
+    if (post && mayDelete(post->uid.value_or("")))
+        entries.push_back({YTLocalizable::localized("删除话题"), "删除话题_查看话题"});
+    for (const char* title : {"收藏话题", "举报话题", "最近访客", "分享话题", "倒序查看"})
+        entries.push_back({YTLocalizable::localized(title), std::string(title) + "_查看话题"});
+    return entries;
+}
+
+std::vector<std::string> PostViewController::replyManagerEntries(std::int64_t row) const
+{
+    std::vector<std::string> entries;
+    auto reply = replyAt(row);
+    const std::string topicUid = post ? post->uid.value_or("") : "";
+    if (pm >= 0 || (reply && std::to_string(reply->uid) == VelmoUtil::getUdidStr()) ||
+        (post && topicUid == VelmoUtil::getUdidStr()))
+        entries.push_back(YTLocalizable::localized("删除"));
+    entries.push_back(YTLocalizable::localized("收藏"));
+    entries.push_back(YTLocalizable::localized("评论"));
+    return entries;
+}
+
+void PostViewController::managerBtnClicked()
+{
+    PostManagerView::initWithButtonTitles(postManagerEntries(), self<PostManagerViewDelegate>())->show();
+}
+
+void PostViewController::postZanAndReplyViewSelectedTitle(PostZanAndReplyView&, const std::string& title)
+{
+    if (title == "zan")
+        likePost();
+    else if (title == "reply")
+        showReplyBoxView();
+}
+
+TopicActionCompleted PostViewController::answerOnPage(std::function<void(PostViewController& page)> onSuccess)
+{
+    return [weak = weakSelf<PostViewController>(), onSuccess = std::move(onSuccess)](
+               bool success, const std::string& message, const std::optional<TopicActionError>&) {
+        auto page = weak.lock();
+        if (!page)
+            return;
+        if (success && onSuccess)
+            onSuccess(*page);
+        else
+            page->showToast(message);
+    };
+}
+
+void PostViewController::likePost()
+{
+    if (!post || zanView_->zanBtn->isSelected())
+        return;
+    QNPraise::praiseWithKindId(post->postId.value_or(""), post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic,
+                               answerOnPage([](PostViewController& page) {
+                                   page.zanView_->zanNum += 1;
+                                   page.zanView_->zanBtn->setSelected(true);
+                                   page.requestPraise();
+                               }));
+}
+
+void PostViewController::showReplyBoxView()
+{
+    if (!VelmoUtil::isLogined()) {
+        Screens::perform("tologinWithVC", {}, self<PostViewController>());
+        return;
+    }
+    // The box is the writing side's; it tells the page through these when the server has the
+    // reply.
+    Screens::perform("showReplyBoxView",
+                     ScreenArgs(pf::Json{{"postId", postID.value_or("-1")}})
+                         .with("replyDelegate", weakSelf<PostViewController>()),
+                     self<PostViewController>());
+}
+
+void PostViewController::finishedReply()
+{
+    // The list that opened the page hears the new count when the page goes away.
+    zanView_->replyNum += 1;
+    requestReplys(false);
+    showToast(YTLocalizable::localized("回复成功"));
+}
+
+void PostViewController::failedReply(const std::string& message)
+{
+    showToast(YTLocalizable::localized("回复失败") + ":" + message);
+}
+
+void PostViewController::postReplyCellClickedPraiseButton(QNPostReplyCell&, const std::shared_ptr<pf::Button>& button,
+                                                          std::int64_t row)
+{
+    praiseBtnClicked(button, row);
+}
+
+void PostViewController::praiseBtnClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row)
+{
+    auto reply = replyAt(row);
+    if (!button || !reply || button->isSelected())
+        return;
+    std::weak_ptr<pf::Button> weakButton = button;
+    QNPraise::praiseWithKindId(std::to_string(reply->ID), std::to_string(reply->uid), VelmoUtil::getUdidStr(),
+                               QNPraise::kReply, answerOnPage([weakButton, reply](PostViewController& page) {
+                                   // The record changes too, so the row shows the like after the
+                                   // table is rebuilt.
+                                   reply->isPraised = true;
+                                   reply->praiseNumber += 1;
+                                   if (auto b = weakButton.lock(); b && !b->isSelected()) {
+                                       b->setSelected(true);
+                                       b->setTitle(std::to_string(reply->praiseNumber), pf::ControlState::Normal);
+                                   }
+                                   page.tableView_->reloadData();
+                               }));
+}
+
+void PostViewController::postReplyCellClickedReplyManagerButton(QNPostReplyCell&, const std::shared_ptr<pf::Button>& button,
+                                                                std::int64_t row)
+{
+    layerClicked(button, row);
+}
+
+void PostViewController::layerClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row)
+{
+    auto reply = replyAt(row);
+    if (!reply)
+        return;
+    currentRow = row;
+    currentReplyID = reply->ID;
+    pf::Point origin{pf::kScreenWidth, 30};
+    if (button) {
+        const pf::Point p = button->convertPointFromView(button->center(), view().get());
+        origin = {pf::kScreenWidth - p.x + 10, 30 - p.y};
+    }
+    ReplyManagerView::initWithButtonTitles(replyManagerEntries(row), self<ReplyManagerViewDelegate>(), origin)->show();
+}
+
+void PostViewController::replyManagerView(ReplyManagerView&, const std::string& title)
+{
+    // The reply the menu was opened on, wherever the list has it now.
+    std::optional<std::int64_t> row = indexOfReplyWithID(currentReplyID);
+    if (!row)
+        return;
+    currentRow = *row;
+    auto reply = replyAt(*row);
+    if (title == YTLocalizable::localized("删除")) {
+        auto alert = pf::AlertView::create(YTLocalizable::localized("确定删除该评论?"), "", self<pf::AlertViewDelegate>(),
+                                           YTLocalizable::localized("取消"), {YTLocalizable::localized("确定")});
+        alert->setTag(kDeleteReplyTag);
+        alert->show();
+    } else if (title == YTLocalizable::localized("收藏")) {
+        QNCollection::collectionWithKindId(std::to_string(reply->ID), std::to_string(reply->uid), VelmoUtil::getUdidStr(), 2,
+                                           answerOnPage(nullptr));
+    } else if (title == YTLocalizable::localized("评论")) {
+        toPostReplyViewControllerByReplyId(reply->ID, *row);
+    }
+}
+
+void PostViewController::toPostReplyViewControllerByReplyId(std::int64_t replyID, std::int64_t row)
+{
+    if (!VelmoUtil::isLogined()) {
+        Screens::perform("tologinWithVC", {}, self<PostViewController>());
+        return;
+    }
+    if (replyID == 0)
+        return;
+    Screens::push("SubReplyViewController",
+                  ScreenArgs(pf::Json{{"replyId", replyID}, {"index", row}})
+                      .with("delegate", std::weak_ptr<SubReplyDelegate>(self<SubReplyDelegate>())),
+                  self<PostViewController>());
+}
+
+void PostViewController::postManagerView(PostManagerView&, const std::string& title)
+{
+    auto is = [&title](const char* text) { return title == YTLocalizable::localized(text); };
+    if (is("删除话题")) {
+        auto alert = pf::AlertView::create(YTLocalizable::localized("确定删除该话题?"), YTLocalizable::localized("删除后将无法看到该话题"),
+                                           self<pf::AlertViewDelegate>(), YTLocalizable::localized("取消"),
+                                           {YTLocalizable::localized("确定")});
+        alert->setTag(kDeletePostTag);
+        alert->show();
+    } else if (is("收藏话题")) {
+        if (!post)
+            return;
+        QNCollection::collectionWithKindId(post->postId.value_or(""), post->uid.value_or(""), VelmoUtil::getUdidStr(), 1,
+                                           answerOnPage(nullptr));
+    } else if (is("最近访客")) {
+        auto visitors = Screens::make("RecentlyVisitTableVC", ScreenArgs(pf::Json{{"post_id", postID.value_or("")}}));
+        visitors->setTitle(YTLocalizable::localized("最近访客"));
+        if (auto nav = navigationController())
+            nav->pushViewController(visitors, true);
+    } else if (is("分享话题")) {
+        toolBarBtnClicked(2);
+    } else if (is("倒序查看")) {
+        toolBarBtnClicked(1);
+    } else if (is("举报话题")) {
+        report = ReportPost::initWithWithPostId(postID.value_or(""), post && post->uid ? *post->uid : "0", "1",
+                                                self<PostViewController>());
+        report->startReport();
+    }
+}
+
+void PostViewController::clickedButtonAtIndex(pf::AlertView& alert, int index)
+{
+    if (index != 1)
+        return;
+    switch (alert.tag()) {
+    case kDeletePostTag:
+        delPost();
+        break;
+    case kDeleteReplyTag:
+        delReply();
+        break;
+    case kCallTag:
+        pf::Application::sharedApplication().openURL("tel:" + telephoneNumberStr);
+        break;
+    default:
+        break;
+    }
+}
+
+void PostViewController::delPost()
+{
+    if (!post)
+        return;
+    pf::Json params = {{"post_id", post->postId.value_or("")}, {"uid", post->uid.value_or("")}};
+    NetRequest().urlStr(ApiUrl::delPostUrlStr(), params,
+                        pf::weakBind(self<PostViewController>(), [](PostViewController& page, const pf::Json& reply) {
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                const std::string msg = pf::json::describe(reply, "msg");
+                                pf::Log::warning("delete post failed!msg:%s", msg.c_str());
+                                VelmoUtil::showMsg(YTLocalizable::localized("删除话题失败"),
+                                                   YTLocalizable::localized("原因") + ":" + msg);
+                                return;
+                            }
+                            if (auto d = page.delegate.lock())
+                                d->postViewControllerDeleteWithIndex(page, page.index);
+                            if (auto nav = page.navigationController())
+                                nav->popViewControllerAnimated(true);
+                        }));
+}
+
+void PostViewController::delReply()
+{
+    // Acts on the reply whose menu was opened; when it has left the list, nothing is sent.
+    std::optional<std::int64_t> row = indexOfReplyWithID(currentReplyID);
+    if (!row)
+        return;
+    const std::int64_t replyID = currentReplyID;
+    pf::Json params = {{"reply_id", std::to_string(replyID)}, {"uid", VelmoUtil::getUdidStr()}};
+    NetRequest().urlStr(ApiUrl::deleReply1UrlStr(), params,
+                        pf::weakBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                const std::string msg = pf::json::describe(reply, "msg");
+                                pf::Log::warning("delete reply failed!msg:%s", msg.c_str());
+                                VelmoUtil::showMsg(YTLocalizable::localized("删除评论失败"),
+                                                   YTLocalizable::localized("原因") + ":" + msg);
+                                return;
+                            }
+                            if (std::optional<std::int64_t> now = page.indexOfReplyWithID(replyID))
+                                page.removeReplyToReplyListWithIndex(*now);
+                            page.tableView_->reloadData();
+                            page.showToast(YTLocalizable::localized("删除评论成功"));
+                        }));
+}
+
+std::string PostViewController::portalTopicUrl() const
+{
+    const std::string kind = pf::Bundle::main().string("app_kind").value_or("");
+    const std::u16string units = pf::utf16::fromUtf8(kind);
+    const std::string tail = units.size() > 7 ? pf::utf16::toUtf8(units.substr(7)) : "";
+    return "http://" + QNCoreTextRegularMatch::portalHost() + "/app/" + tail + "/post/" + postID.value_or("");
+}
+
+std::string PostViewController::desc() const
+{
+    std::string out;
+    if (!postView_)
+        return out;
+    for (const auto& segment : postView_->regularMatchArray)
+        if (segment && segment->kind == QNCoreText::Text)
+            out += segment->string;
+    return out;
+}
+
+void PostViewController::shareTopic()
+{
+    if (shareUrl) {
+        shareBtnClicked();
+        return;
+    }
+    if (fetchingShareUrl_)
+        return;
+    fetchingShareUrl_ = true;
+    pf::Json params = {{"app_kind", pf::Bundle::main().string("app_kind").value_or("")}, {"post_id", postID.value_or("-1")}};
+    std::weak_ptr<PostViewController> weak = weakSelf<PostViewController>();
+    NetRequest::urlStr(
+        ApiUrl::getShareUrl(), params,
+        [weak](const pf::HttpResult&, const pf::Json& reply) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->fetchingShareUrl_ = false;
+            const std::string url = pf::json::has(reply, "url") ? pf::json::describe(reply, "url") : "";
+            page->shareUrl = url.empty() ? page->portalTopicUrl() : url;
+            page->shareBtnClicked();
+        },
+        [weak](const pf::HttpResult&, const NetError&) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->fetchingShareUrl_ = false;
+            page->shareUrl = page->portalTopicUrl();
+            page->shareBtnClicked();
+        });
+}
+
+void PostViewController::shareBtnClicked()
+{
+    std::string pictureId = pf::Bundle::main().string("app_logo").value_or("");
+    if (post && post->imageList && !post->imageList->empty())
+        pictureId = post->imageList->front();
+    const std::string pictureUrl = ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(pictureId)), 2000, 2000);
+    // The picture goes to the kit whole: the sheet opens once it is here (or could not be had).
+    pf::HttpClient::shared().getData(
+        pictureUrl, {}, nullptr,
+        pf::weakBind(self<PostViewController>(), [](PostViewController& page, const pf::HttpResult& result) {
+            pf::SharingKit::ShareContent content;
+            content.content = YTLocalizable::localized("描述") + "//" + page.desc();
+            content.imageData = result.ok() ? result.body : std::string();
+            content.imageFileName = "test22.jpg";
+            content.imageMimeType = "jpg";
+            content.title = page.post ? page.post->title.value_or("") : "";
+            content.url = page.shareUrl.value_or("");
+            content.mediaType = pf::SharingKit::MediaType::News;
+            using P = pf::SharingKit::Platform;
+            pf::SharingKit::ShareOptions options;
+            options.viewTitle = YTLocalizable::localized("分享话题");
+            const std::string appName = pf::Bundle::main().string("app_name").value_or("");
+            options.followAccounts = {{P::SinaWeibo, appName}, {P::QZone, appName}};
+            options.hiddenButtons = {P::QQ, P::WeChatSession, P::WeChatTimeline};
+            options.autoShowKeyboard = false;
+            options.cancelTitle = YTLocalizable::localized("取消");
+            for (P p : {P::WeChatSession, P::WeChatTimeline, P::QQ, P::QZone, P::SinaWeibo})
+                options.targetTitles[p] = YTLocalizable::localized(pf::SharingKit::targetTitle(p));
+            pf::SharingKit::shared().showShareActionSheet(
+                content, {P::WeChatSession, P::WeChatTimeline, P::QQ, P::QZone, P::SinaWeibo}, options,
+                [weak = page.weakSelf<PostViewController>()](const pf::SharingKit::ShareResult& r) {
+                    auto p = weak.lock();
+                    if (!p)
+                        return;
+                    if (r.state == pf::SharingKit::ShareState::Success) {
+                        p->showToast(YTLocalizable::localized("分享成功"));
+                    } else if (r.state == pf::SharingKit::ShareState::Fail) {
+                        pf::Log::warning("分享失败,错误码:%ld,错误描述:%s", r.errorCode, r.errorDescription.c_str());
+                        p->showToast(YTLocalizable::localized("分享失败") + ":" + r.errorDescription);
+                    }
+                });
+        }));
+}
+
+void PostViewController::postReplyCellClickedHeadPortrait(QNPostReplyCell&, std::int64_t uid, std::int64_t)
+{
+    clickedheadPortraitWithUid(std::to_string(uid));
+}
+
+void PostViewController::postViewClickedHeadPortrait(QNPostView&, const std::string& uid, std::int64_t)
+{
+    clickedheadPortraitWithUid(uid);
+}
+
+void PostViewController::clickedheadPortraitWithUid(const std::string& uid)
+{
+    auto person = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"uid", uid}}));
+    person->setTitle(YTLocalizable::localized("个人主页"));
+    person->hidesBottomBarWhenPushed = true;
+    if (auto nav = navigationController())
+        nav->pushViewController(person, true);
+}
+
+void PostViewController::postViewClickedPindaoName(QNPostView&, const std::string&, const std::string& pindaoID)
+{
+    clickedPindaoNameWithPindaoID(pindaoID);
+}
+
+void PostViewController::clickedPindaoNameWithPindaoID(const std::string& pindaoID)
+{
+    auto channel = Screens::make("PindaoIndexViewController", ScreenArgs(pf::Json{{"pindaoId", pindaoID}}));
+    channel->hidesBottomBarWhenPushed = true;
+    if (auto nav = navigationController())
+        nav->pushViewController(channel, true);
+}
+
+void PostViewController::postViewTextTouchEndRun(QNPostView&, const QNRichTextRunPtr& run)
+{
+    textTouchEndRun(run);
+}
+
+void PostViewController::postReplyCellTextTouchEndRun(QNPostReplyCell&, const QNRichTextRunPtr& run)
+{
+    textTouchEndRun(run);
+}
+
+void PostViewController::postSubReplyCellTouchEndRun(QNPostSubReplyCell&, const QNRichTextRunPtr& run)
+{
+    textTouchEndRun(run);
+}
+
+void PostViewController::textTouchEndRun(const QNRichTextRunPtr& run)
+{
+    if (std::dynamic_pointer_cast<QNRichTextRunURL>(run)) {
+        // Only web addresses leave the client, as one encoded address.
+        if (auto address = pf::outsideWebAddress(run->text))
+            pf::Application::sharedApplication().openURL(*address);
+    } else if (std::dynamic_pointer_cast<QNRichTextRunTelephone>(run)) {
+        telephoneNumberStr = run->text;
+        auto alert = pf::AlertView::create(YTLocalizable::localized("拨打电话") + ":" + telephoneNumberStr,
+                                           YTLocalizable::localized("确定是否拨打该电话?"), self<pf::AlertViewDelegate>(),
+                                           YTLocalizable::localized("取消"), {YTLocalizable::localized("拨打")});
+        alert->setTag(kCallTag);
+        alert->show();
+    }
 }

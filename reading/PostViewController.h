@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +11,15 @@
 #include "core/QNPost.h"
 #include "core/QNReply.h"
 #include "core/QNSubReply.h"
+#include "core/TopicAction.h"
 #include "platform/foundation/Json.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "reading/PostManagerView.h"
 #include "reading/PostZanAndReplyView.h"
+#include "reading/ReplyManagerView.h"
 #include "reading/QNPostReplyCell.h"
 #include "reading/QNPostSubReplyCell.h"
 #include "writing/SubReplyDelegate.h"
@@ -25,6 +31,8 @@ class Button;
 class Label;
 }  // namespace pf
 class PostViewController;
+class RefreshFooterView;
+class ReportPost;
 namespace pf {
 struct Notification;
 }
@@ -48,6 +56,9 @@ class PostViewController : public pf::ViewController,
                            public QNPostReplyCellDelegate,
                            public QNPostSubReplyCellDelegate,
                            public PostZanAndReplyViewDelegate,
+                           public PostManagerViewDelegate,
+                           public ReplyManagerViewDelegate,
+                           public pf::AlertViewDelegate,
                            public SubReplyDelegate {
 public:
     using ReplyList = std::vector<std::shared_ptr<QNPost>>;
@@ -55,6 +66,7 @@ public:
     enum class FooterState { Idle, Refreshing, NoMoreData, LoadFailed };
 
     static std::shared_ptr<PostViewController> create();
+    ~PostViewController() override;
 
     std::optional<std::string> postID;
     std::int64_t index = 0;
@@ -68,12 +80,25 @@ public:
     bool pullOrder = false;
     bool sortNow = false;
     std::int64_t currentRow = 0;
+    // The reply whose menu was opened last: deleting and commenting act on it (found again by
+    // its id), not on whatever row it had when the menu opened.
+    std::int64_t currentReplyID = 0;
+    std::optional<std::string> shareUrl;
+    std::string telephoneNumberStr;
+    // The running report dialog, kept alive while its alert is open.
+    std::shared_ptr<ReportPost> report;
+
+    // Alert tags.
+    static constexpr int kDeletePostTag = 1;
+    static constexpr int kDeleteReplyTag = 2;
+    static constexpr int kCallTag = 120;
 
     std::shared_ptr<pf::TableView> tableView() const { return tableView_; }
     std::shared_ptr<QNPostView> postView() const { return postView_; }
     std::shared_ptr<PostZanAndReplyView> zanView() const { return zanView_; }
     std::shared_ptr<pf::View> maskView() const { return maskView_; }
     FooterState footerState() const { return footerState_; }
+    std::shared_ptr<RefreshFooterView> footer() const { return footer_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -99,6 +124,36 @@ public:
     // The flat-list index of the reply with this id now, so that an action chosen on a reply
     // acts on that reply even after the list was rebuilt; none when it is gone.
     std::optional<std::int64_t> indexOfReplyWithID(std::int64_t replyID) const;
+    // ---- actions -----------------------------------------------------------------------
+    // The topic menu's entries for this user (delete only for the author or a manager).
+    std::vector<ManagerMenuEntry> postManagerEntries() const;
+    // The reply menu's entries for the element at `row`.
+    std::vector<std::string> replyManagerEntries(std::int64_t row) const;
+    void managerBtnClicked();
+    void likePost();
+    // Logs in first; the reply box itself belongs to the writing side.
+    void showReplyBoxView();
+    // What the reply box reports: the server took the reply (the page loads the next page and
+    // counts it), or refused it with a message.
+    void finishedReply();
+    void failedReply(const std::string& message);
+    void praiseBtnClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);
+    void layerClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);
+    void toPostReplyViewControllerByReplyId(std::int64_t replyID, std::int64_t index);
+    void delPost();
+    void delReply();
+    // Sharing: the address once, then the kit's sheet.
+    void shareTopic();
+    void shareBtnClicked();
+    // The portal's own address of this topic.
+    std::string portalTopicUrl() const;
+    // The plain-text segments of the topic, joined.
+    std::string desc() const;
+    void clickedheadPortraitWithUid(const std::string& uid);
+    void clickedPindaoNameWithPindaoID(const std::string& pindaoID);
+    // The end of a touch on a text run: a link opens outside, a phone number asks first.
+    void textTouchEndRun(const QNRichTextRunPtr& run);
+
     // Builds the picture viewer's list for a tapped picture of `text` and announces it.
     void clickedImageWithText(const std::string& text, const std::string& imageID, const Post& owner);
 
@@ -110,7 +165,6 @@ public:
     // pf::TableViewDelegate
     double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
 
     // QNPostViewDelegate
     void postViewShouldRefresh(QNPostView& view) override;
@@ -120,6 +174,24 @@ public:
     void postReplyCellShouldRefresh(QNPostReplyCell& cell) override;
     void postReplyCellClickedImageView(QNPostReplyCell& cell, const std::shared_ptr<pf::ImageView>& imageView,
                                        const std::string& imageID) override;
+    void postReplyCellClickedReplyManagerButton(QNPostReplyCell& cell, const std::shared_ptr<pf::Button>& button,
+                                                std::int64_t row) override;
+    void postReplyCellClickedPraiseButton(QNPostReplyCell& cell, const std::shared_ptr<pf::Button>& button,
+                                          std::int64_t row) override;
+    void postReplyCellClickedHeadPortrait(QNPostReplyCell& cell, std::int64_t uid, std::int64_t imageID) override;
+    void postReplyCellTextTouchEndRun(QNPostReplyCell& cell, const QNRichTextRunPtr& run) override;
+    void postViewClickedHeadPortrait(QNPostView& view, const std::string& uid, std::int64_t imageID) override;
+    void postViewClickedPindaoName(QNPostView& view, const std::string& pindaoName, const std::string& pindaoID) override;
+    void postViewTextTouchEndRun(QNPostView& view, const QNRichTextRunPtr& run) override;
+    // QNPostSubReplyCellDelegate
+    void postSubReplyCellTouchEndRun(QNPostSubReplyCell& cell, const QNRichTextRunPtr& run) override;
+    // PostZanAndReplyViewDelegate
+    void postZanAndReplyViewSelectedTitle(PostZanAndReplyView& view, const std::string& title) override;
+    // PostManagerViewDelegate, ReplyManagerViewDelegate
+    void postManagerView(PostManagerView& menu, const std::string& selectedButtonTitle) override;
+    void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) override;
+    // pf::AlertViewDelegate
+    void clickedButtonAtIndex(pf::AlertView& alert, int index) override;
 
 protected:
     PostViewController() = default;
@@ -130,6 +202,12 @@ private:
     void updateFooter();
     void clickedImage(const pf::Notification& notification);
     void showToast(const std::string& text);
+    // The user may delete: a manager of the channel (pm 0 or more) or the author.
+    bool mayDelete(const std::string& authorUid) const;
+    std::shared_ptr<QNReply> replyAt(std::int64_t row) const;
+    // The answer of a like or favourite while the page lives: `onSuccess` when it went
+    // through, else (and always without one) the message as a toast.
+    TopicActionCompleted answerOnPage(std::function<void(PostViewController& page)> onSuccess);
     void popLater();
     void failedPostInfo(const std::string& message);
     // Measures a sub-reply's line for the width of the rows.
@@ -140,7 +218,8 @@ private:
     std::shared_ptr<PostZanAndReplyView> zanView_;
     std::shared_ptr<pf::View> maskView_;
     std::shared_ptr<pf::ActivityIndicatorView> activityInd_;
-    std::shared_ptr<pf::Button> footerView_;
+    std::shared_ptr<RefreshFooterView> footer_;
     FooterState footerState_ = FooterState::Idle;
     bool loadingPage_ = false;
+    bool fetchingShareUrl_ = false;
 };

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "core/ApiUrl.h"
-#include "reading/QNAudioPlayerManger.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Strings.h"
 #include "platform/graphics/Font.h"
@@ -11,7 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "reading/QNVoiceClipView.h"
+#include "reading/QNAudioPlayView.h"
 
 std::shared_ptr<QNCoreTextGetView> QNCoreTextGetView::create()
 {
@@ -109,14 +108,12 @@ std::pair<std::int64_t, std::int64_t> QNCoreTextGetView::voiceClipFromTag(const 
 
 std::shared_ptr<pf::View> QNCoreTextGetView::createVoiceViewFromCoreText(const QNCoreText& coreText)
 {
-    auto view = QNVoiceClipView::create(coreText.rect);
+    // The inline player: a tap plays the clip through the one clip player (downloading it the
+    // first time), which stops whichever clip played before, and its bar follows the progress.
+    auto view = QNAudioPlayView::create(coreText.rect);
     auto [audioID, audioLen] = voiceClipFromTag(coreText.string);
-    view->setClip(audioID, audioLen);
-    // One player for the whole client: a tap plays this clip (downloading it the first time)
-    // and stops whichever clip played before.
-    view->onPlay = [](QNVoiceClipView& clip) {
-        QNAudioPlayerManger::sharedQNAudioPlayerManger().startPlayWithAudioID(clip.audioID());
-    };
+    view->setAudioID(audioID);
+    view->setAudioLen(audioLen);
     return view;
 }
 

@@ -24,3 +24,11 @@ inline constexpr const char* kImgUrlStrs = "imgUrlStrs";
 inline constexpr const char* kIndex = "index";
 
 }  // namespace reading
+
+namespace reading {
+
+// A single tap on a picture of the picture viewer (no sender, no userInfo): the viewer
+// closes, and its bars toggle.
+inline constexpr const char* kClickedPictureInZoomView = "clickedPictureInWM_ImageZoomView";
+
+}  // namespace reading

@@ -1,8 +1,13 @@
 // The topic page's actions: one topic with its first replies, the pages of replies in either
-// order and the users who liked a topic.
+// order, the users who liked a topic, and deleting topics and replies. Deleting acts for the
+// user of the request's session (the author, or a manager of the topic's channel), never for
+// the `uid` the request names.
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "app/demo-server/DemoServer.h"
 
@@ -10,6 +15,26 @@ using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
 namespace {
+
+// What readers deleted while the server runs.
+struct Deletions {
+    std::mutex mutex;
+    std::set<std::int64_t> topics;
+    std::set<std::int64_t> replies;
+};
+
+// The managers of each channel, from "reading.json" ({"managers": {"101": [10001]}}).
+bool managesChannel(DemoServer& demo, std::int64_t channel, const std::string& user)
+{
+    const pf::Json* managers = pf::json::find(demo.document("reading.json"), "managers");
+    const pf::Json* list = managers ? pf::json::find(*managers, std::to_string(channel)) : nullptr;
+    if (!list || !list->is_array())
+        return false;
+    for (const pf::Json& uid : *list)
+        if (pf::json::describe(uid) == user)
+            return true;
+    return false;
+}
 
 std::optional<pf::Json> topicById(DemoServer& demo, std::int64_t id)
 {
@@ -19,12 +44,17 @@ std::optional<pf::Json> topicById(DemoServer& demo, std::int64_t id)
     return std::nullopt;
 }
 
-// A page of the topic's replies from offset `begin`, in the normal or the reverse order.
-pf::Json replyPage(const pf::Json& topic, std::int64_t begin, std::int64_t len, bool reverse)
+// A page of the topic's replies from offset `begin`, in the normal or the reverse order; the
+// deleted ones are gone, so the offsets of the others close up.
+pf::Json replyPage(Deletions& deletions, const pf::Json& topic, std::int64_t begin, std::int64_t len, bool reverse)
 {
     pf::Json replies = pf::Json::array();
-    if (const pf::Json* all = pf::json::find(topic, "replies"); all && all->is_array())
-        replies = *all;
+    if (const pf::Json* all = pf::json::find(topic, "replies"); all && all->is_array()) {
+        std::lock_guard lock(deletions.mutex);
+        for (const pf::Json& reply : *all)
+            if (!deletions.replies.count(pf::json::intValue(reply, "reply_id")))
+                replies.push_back(reply);
+    }
     if (reverse)
         std::reverse(replies.begin(), replies.end());
     pf::Json page = pf::Json::array();
@@ -40,12 +70,19 @@ std::int64_t lengthOf(const FixtureRequest& request, std::int64_t fallback)
     return len > 0 ? std::min<std::int64_t>(len, 50) : fallback;
 }
 
-FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool reverse)
+bool deletedTopic(Deletions& deletions, std::int64_t id)
 {
-    const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
-    if (!topic)
+    std::lock_guard lock(deletions.mutex);
+    return deletions.topics.count(id) != 0;
+}
+
+FixtureReply replies(DemoServer& demo, Deletions& deletions, const FixtureRequest& request, bool reverse)
+{
+    const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
+    const std::optional<pf::Json> topic = topicById(demo, id);
+    if (!topic || deletedTopic(deletions, id))
         return DemoServer::failure("话题不存在");
-    pf::Json page = replyPage(*topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
+    pf::Json page = replyPage(deletions, *topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
     if (page.empty())
         return FixtureReply::json({{"ret", 0}, {"not_have", 1}, {"msg", "没有更多了"}});
     return DemoServer::ok({{"list", page}});
@@ -55,21 +92,65 @@ FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool rever
 
 void registerReadingActions(DemoServer& demo)
 {
-    demo.onAction("lbbs/post_info2", [&demo](const FixtureRequest& request) {
-        const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("post_id"))));
-        if (!topic)
+    auto deletions = std::make_shared<Deletions>();
+    demo.onAction("lbbs/post_info2", [&demo, deletions](const FixtureRequest& request) {
+        const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
+        const std::optional<pf::Json> topic = topicById(demo, id);
+        if (!topic || deletedTopic(*deletions, id))
             return DemoServer::failure("话题不存在");
         pf::Json reply = *topic;
         reply.erase("replies");
         reply.erase("likers");
-        reply["list"] = replyPage(*topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), false);
-        // The topics of the demo are written by others: the visitor may not delete them.
-        reply["pm"] = 1;
+        reply["list"] = replyPage(*deletions, *topic, pf::json::intValue(pf::Json(request.param("begin"))),
+                                  lengthOf(request, 10), false);
+        // 0 for a manager of the topic's channel, -1 for everybody else: the author's own
+        // delete items come from the topic's uid.
+        const auto user = demo.sessionUser(request);
+        reply["pm"] = user && managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user) ? 0 : -1;
         reply["praise_users"] = "null";
         return DemoServer::ok(reply);
     });
-    demo.onAction("lbbs/post_replys", [&demo](const FixtureRequest& request) { return replies(demo, request, false); });
-    demo.onAction("lbbs/post_last_replys", [&demo](const FixtureRequest& request) { return replies(demo, request, true); });
+    demo.onAction("lbbs/post_replys",
+                  [&demo, deletions](const FixtureRequest& request) { return replies(demo, *deletions, request, false); });
+    demo.onAction("lbbs/post_last_replys",
+                  [&demo, deletions](const FixtureRequest& request) { return replies(demo, *deletions, request, true); });
+    demo.onAction("lbbs/del_reply", [&demo, deletions](const FixtureRequest& request) {
+        const auto user = demo.sessionUser(request);
+        if (!user)
+            return DemoServer::failure("session_error");
+        const std::int64_t replyId = pf::json::intValue(pf::Json(request.param("reply_id")));
+        for (const pf::Json& topic : demo.topics()) {
+            const pf::Json* all = pf::json::find(topic, "replies");
+            if (!all || !all->is_array())
+                continue;
+            for (const pf::Json& reply : *all) {
+                if (pf::json::intValue(reply, "reply_id") != replyId)
+                    continue;
+                const bool author = pf::json::describe(reply, "uid") == *user;
+                if (!author && !managesChannel(demo, pf::json::intValue(topic, "kind_id"), *user))
+                    return DemoServer::failure("没有权限删除该评论");
+                std::lock_guard lock(deletions->mutex);
+                if (!deletions->replies.insert(replyId).second)
+                    return DemoServer::failure("评论不存在");
+                return DemoServer::ok({{"msg", "删除成功"}});
+            }
+        }
+        return DemoServer::failure("评论不存在");
+    });
+    demo.onAction("lbbs/del_post", [&demo, deletions](const FixtureRequest& request) {
+        const auto user = demo.sessionUser(request);
+        if (!user)
+            return DemoServer::failure("session_error");
+        const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
+        const std::optional<pf::Json> topic = topicById(demo, id);
+        if (!topic || deletedTopic(*deletions, id))
+            return DemoServer::failure("话题不存在");
+        if (pf::json::describe(*topic, "uid") != *user && !managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user))
+            return DemoServer::failure("没有权限删除该话题");
+        std::lock_guard lock(deletions->mutex);
+        deletions->topics.insert(id);
+        return DemoServer::ok({{"msg", "删除成功"}});
+    });
     demo.onAction("lbbs/bbs_praise_topN", [&demo](const FixtureRequest& request) {
         const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("support_id"))));
         if (!topic)

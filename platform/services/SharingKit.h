@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,60 @@ public:
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
     void setOpenURLAnswer(bool answer) { openURLAnswer_ = answer; }
 
+    // ---- sharing -----------------------------------------------------------------------
+    enum class MediaType { Text = 0, Image = 1, News = 2 };
+    struct ShareContent {
+        std::string content;
+        std::string defaultContent;
+        std::string imageData;  // the picture's bytes, as downloaded
+        std::string imageFileName;
+        std::string imageMimeType;
+        std::string title;
+        std::string url;
+        std::string description;
+        MediaType mediaType = MediaType::News;
+    };
+    struct ShareOptions {
+        std::string viewTitle;
+        // Accounts offered to follow after authorising, by platform.
+        std::vector<std::pair<Platform, std::string>> followAccounts;
+        bool autoAuth = true;
+        bool oneKeyDefaultList = true;
+        // Buttons of the edit view that are not shown.
+        std::vector<Platform> hiddenButtons;
+        bool autoShowKeyboard = true;
+        // The sheet's texts as the caller's language has them; empty: the kit's own.
+        std::string cancelTitle;
+        std::map<Platform, std::string> targetTitles;
+    };
+    enum class ShareState { Begin, Success, Fail, Cancel };
+    struct ShareResult {
+        ShareState state = ShareState::Cancel;
+        std::optional<Platform> platform;
+        long errorCode = 0;
+        std::string errorDescription;
+    };
+    using ShareResultHandler = std::function<void(const ShareResult& result)>;
+    // Told before the edit view of a target comes up (it may tint its bar).
+    using EditViewWillShow = std::function<void(Platform platform)>;
+
+    // Offers `targets` (in this order) in a sheet over the key window. Choosing one shares to
+    // it: the handler hears Begin and then the outcome, which is success unless a test set
+    // another with answerNextShare; cancelling the sheet answers Cancel. Nothing leaves the
+    // machine: the kit records the content, the targets, the options and what was chosen.
+    void showShareActionSheet(const ShareContent& content, const std::vector<Platform>& targets,
+                              const ShareOptions& options, ShareResultHandler handler,
+                              EditViewWillShow willShow = nullptr);
+    // The outcome of the next chosen target (a failure with its code and description, a
+    // cancel); used once.
+    void answerNextShare(ShareResult result) { nextAnswer_ = std::move(result); }
+    // Chooses a target of the open sheet as a person would (false when none is open or the
+    // target was not offered); Cancel when `platform` is empty.
+    bool chooseShareTarget(std::optional<Platform> platform);
+    bool isSharing() const { return static_cast<bool>(pending_); }
+    // The kit's own name of a target.
+    static std::string targetTitle(Platform platform);
+
     ServiceRecorder& recorder() { return recorder_; }
     void reset();
 
@@ -47,7 +104,12 @@ private:
     SharingKit() : recorder_("sharing-kit") {}
     void connect(Platform platform, std::map<std::string, std::string> values);
 
+    struct PendingShare;
+    void finishShare(std::optional<Platform> platform);
+
     ServiceRecorder recorder_;
+    std::shared_ptr<PendingShare> pending_;
+    std::optional<ShareResult> nextAnswer_;
     std::string appKey_;
     std::vector<Connection> connections_;
     bool openURLAnswer_ = false;

@@ -28,21 +28,21 @@ TEST_F(ScreensTest, StartUpInstallsEverySubsystemsScreensAndTheirActions)
 TEST_F(ScreensTest, AReplacedFactoryComesBackWithTheProcessReset)
 {
     auto mine = pf::ViewController::create();
-    Screens::add("LookPictureVC", [&](const ScreenArgs&) { return mine; });
-    EXPECT_EQ(Screens::make("LookPictureVC"), mine);
-    EXPECT_FALSE(Screens::isPlaceholder("LookPictureVC"));
+    Screens::add("MyTableViewController", [&](const ScreenArgs&) { return mine; });
+    EXPECT_EQ(Screens::make("MyTableViewController"), mine);
+    EXPECT_FALSE(Screens::isPlaceholder("MyTableViewController"));
 
     pf::test::resetProcess();
-    EXPECT_NE(Screens::make("LookPictureVC"), mine);
-    EXPECT_TRUE(Screens::isPlaceholder("LookPictureVC"));
+    EXPECT_NE(Screens::make("MyTableViewController"), mine);
+    EXPECT_TRUE(Screens::isPlaceholder("MyTableViewController"));
 }
 
 TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
 {
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
-        Screens::make("LookPictureVC", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+        Screens::make("MyTableViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->screenClassName(), "LookPictureVC");
+    EXPECT_EQ(screen->screenClassName(), "MyTableViewController");
     EXPECT_EQ(screen->args().text("postId"), "123");
     EXPECT_EQ(screen->title(), "话题");
     show(pf::NavigationController::create(screen));
@@ -50,7 +50,7 @@ TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
     for (const auto& label : pf::test::findViews<pf::Label>(window))
         shown += label->text() + "\n";
     EXPECT_NE(shown.find("postId: 123"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("LookPictureVC"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("MyTableViewController"), std::string::npos) << shown;
 }
 
 TEST_F(ScreensTest, AnUnknownNameGivesAPlaceholderAndAnUnknownActionDeclines)

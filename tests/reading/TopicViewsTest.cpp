@@ -18,7 +18,8 @@
 #include "reading/QNPostSubReplyCell.h"
 #include "reading/QNPostView.h"
 #include "reading/QNAudioPlayerManger.h"
-#include "reading/QNVoiceClipView.h"
+#include "reading/QNAudioPlayView.h"
+#include "platform/ui/Button.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -56,14 +57,13 @@ TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
     auto picture = pf::test::findViewWithTag(view, 1001);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->frame(), (pf::Rect{0, 4, 300, 442}));
-    auto voice = std::dynamic_pointer_cast<QNVoiceClipView>(view->subviews()[3]);
+    auto voice = std::dynamic_pointer_cast<QNAudioPlayView>(view->subviews()[3]);
     ASSERT_TRUE(voice);
     EXPECT_EQ(voice->audioID(), 5);
     EXPECT_EQ(voice->audioLen(), 3000);
     EXPECT_EQ(voice->frame().size.height, 44);
     // Its tap goes to the one clip player.
-    ASSERT_TRUE(voice->onPlay);
-    voice->onPlay(*voice);
+    voice->playBtn.lock()->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     EXPECT_EQ(QNAudioPlayerManger::sharedQNAudioPlayerManger().audioID, 5);
 
     // A second layout builds nothing new.

@@ -1,0 +1,221 @@
+// The picture viewer: pages of pictures from the fixture server, the page number, fitting,
+// zooming by double tap, quarter turns, saving to the album and closing by a tap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "core/ApiUrl.h"
+#include "core/Screens.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Album.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/TableView.h"
+#include "reading/LookPictureVC.h"
+#include "reading/WM_ImageZoomView.h"
+#include "reading/WM_ImagesZoomController.h"
+#include "reading/ZoomImgItem.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UITest.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+// Picture i is (sizes[i]) points, in its own colour; id 9 is not there.
+const std::vector<pf::Size> kSizes{{200, 100}, {1000, 500}, {600, 300}, {500, 1500}, {80, 80}};
+
+class PictureViewerTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        ApiUrl::setServerRoot(server.baseUrl());
+        server.onAction("comm/comm_img", [](const FixtureRequest& r) {
+            const int id = std::atoi(r.param("id").c_str());
+            if (id < 1 || id > static_cast<int>(kSizes.size()))
+                return FixtureReply::text("", "text/plain", 404);
+            auto png = pf::Image::withColor(pf::Color::rgb255(40 * id, 200, 255 - 40 * id), kSizes[id - 1])->pngData();
+            return FixtureReply::text(png, "image/png");
+        });
+        root = pf::ViewController::create();
+        show(root);
+    }
+    void TearDown() override
+    {
+        ApiUrl::setServerRoot("");
+        UITest::TearDown();
+    }
+
+    std::shared_ptr<LookPictureVC> present(std::vector<int> ids, int index)
+    {
+        Json urls = Json::array();
+        for (int id : ids)
+            urls.push_back(ApiUrl::getImageUrlStrFromID(id, 2000, 2000));
+        auto viewer = std::dynamic_pointer_cast<LookPictureVC>(
+            Screens::make("LookPictureVC", ScreenArgs(Json{{"imgUrlStrs", urls}, {"index", index}})));
+        root->presentViewController(viewer, false);
+        pf::test::settle();
+        return viewer;
+    }
+    static std::shared_ptr<WM_ImageZoomView> current(const LookPictureVC& viewer)
+    {
+        auto item = viewer.img()->currentItem();
+        return item ? item->zoomView() : nullptr;
+    }
+    static bool shown(const std::shared_ptr<WM_ImageZoomView>& page)
+    {
+        return pf::RunLoop::main().runUntil([&] { return page && page->imageView()->image(); });
+    }
+
+    pf::test::FixtureServer server;
+    std::shared_ptr<pf::ViewController> root;
+};
+
+TEST_F(PictureViewerTest, FitsPicturesToTheScreenWithoutEnlargingThem)
+{
+    struct Case {
+        pf::Size picture, fitted;
+    };
+    for (const Case& c : std::vector<Case>{{{200, 100}, {200, 100}},
+                                           {{1000, 500}, {320, 160}},
+                                           {{500, 1500}, {500 * static_cast<float>(568.0 / 1500), 568}},
+                                           {{0, 100}, {0, 0}},
+                                           {{320, 568}, {320, 568}}}) {
+        const pf::Size got = WM_ImageZoomView::fittedSize(c.picture, {320, 568});
+        EXPECT_NEAR(got.width, c.fitted.width, 1e-4) << c.picture.width << "x" << c.picture.height;
+        EXPECT_NEAR(got.height, c.fitted.height, 1e-4);
+    }
+    EXPECT_NEAR(WM_ImageZoomView::fittedSize({500, 1500}, {320, 568}).width, 189.3, 0.1);
+}
+
+TEST_F(PictureViewerTest, OpensAtTheIndexPagesSidewaysAndNumbersThePages)
+{
+    auto viewer = present({1, 2, 3, 4, 5}, 2);
+    EXPECT_EQ(viewer->pageLabel()->text(), "3/5");
+    EXPECT_EQ(viewer->img()->currentPage(), 2);
+    auto page = current(*viewer);
+    ASSERT_TRUE(shown(page));
+    EXPECT_EQ(page->url(), ApiUrl::getImageUrlStrFromID(3, 2000, 2000));
+    // 600 x 300 fitted to 320 x 160, centred on the screen.
+    EXPECT_NEAR(page->imageView()->frame().size.width, 320, 1e-4);
+    EXPECT_NEAR(page->imageView()->frame().size.height, 160, 1e-4);
+    const pf::Point centre = page->containerView()->convertPointToWindow(page->containerView()->bounds().center());
+    EXPECT_NEAR(centre.x, 160, 0.5);
+    EXPECT_NEAR(centre.y, 284, 0.5);
+    // A finger from right to left turns to the next picture.
+    pf::test::drag({{300, 300}, {250, 300}, {180, 300}, {100, 300}, {40, 300}});
+    pf::test::settle();
+    EXPECT_EQ(viewer->img()->currentPage(), 3);
+    EXPECT_EQ(viewer->pageLabel()->text(), "4/5");
+    ASSERT_TRUE(shown(current(*viewer)));
+    EXPECT_EQ(current(*viewer)->url(), ApiUrl::getImageUrlStrFromID(4, 2000, 2000));
+}
+
+TEST_F(PictureViewerTest, DoubleTapZoomsAndTurnsAreUndoneByAnotherPage)
+{
+    auto viewer = present({1, 2, 3}, 1);
+    auto page = current(*viewer);
+    ASSERT_TRUE(shown(page));
+    auto doubleTap = [&] {
+        ASSERT_TRUE(pf::test::tap(page->containerView()));
+        ASSERT_TRUE(pf::test::tap(page->containerView()));
+        pf::test::settle();
+    };
+    doubleTap();
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 5);
+    doubleTap();
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 1);
+    EXPECT_EQ(viewer->presentingViewController(), root);  // a double tap is no single tap
+
+    ASSERT_TRUE(pf::test::tap(viewer->img()->rightButton()));
+    ASSERT_TRUE(pf::test::tap(viewer->img()->rightButton()));
+    pf::test::settle();
+    const pf::AffineTransform half = page->imageView()->transform();
+    EXPECT_NEAR(half.a, -1, 1e-9);
+    EXPECT_NEAR(half.d, -1, 1e-9);
+    // Away and back: the picture shows unturned.
+    auto table = viewer->img()->tableView();
+    table->setContentOffset({0, 2 * 320});
+    pf::test::settle();
+    table->setContentOffset({0, 320});
+    pf::test::settle();
+    auto again = current(*viewer);
+    ASSERT_TRUE(shown(again));
+    EXPECT_TRUE(again->imageView()->transform().isIdentity());
+}
+
+TEST_F(PictureViewerTest, SavesTheShownPictureAndSaysSoWhileOneIsMissing)
+{
+    auto viewer = present({2, 9}, 0);
+    ASSERT_TRUE(shown(current(*viewer)));
+    viewer->save();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::Album::pictures().size() == 1; }));
+    pf::test::settle();
+    ASSERT_FALSE(pf::ProgressHUD::shownTexts().empty());
+    EXPECT_EQ(pf::ProgressHUD::shownTexts().back(), "保存图片成功");
+
+    // The toast covers the window for its three seconds.
+    pf::test::advance(3.5);
+    pf::test::settle();
+    // The second address is not there: its page has no picture to save.
+    viewer->img()->tableView()->setContentOffset({0, 320});
+    pf::test::settle();
+    auto missing = current(*viewer);
+    ASSERT_TRUE(missing);
+    pf::RunLoop::main().runUntil([&] { return missing->progress()->isHidden(); });
+    ASSERT_TRUE(pf::test::tapText("保存"));
+    auto hud = missing->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->labelText(), "图片未加载完，请稍后！");
+    pf::test::advance(2.9);
+    EXPECT_TRUE(hud->isShowing());
+    pf::test::advance(0.5);
+    pf::test::settle();
+    EXPECT_FALSE(hud->superview());
+    EXPECT_EQ(pf::Album::pictures().size(), 1u);
+}
+
+TEST_F(PictureViewerTest, ASingleTapOnThePictureClosesTheViewer)
+{
+    auto viewer = present({1}, 0);
+    auto page = current(*viewer);
+    ASSERT_TRUE(shown(page));
+    // The black around a small picture is no picture.
+    ASSERT_TRUE(pf::test::tapAt({20, 500}));
+    pf::test::settle();
+    EXPECT_EQ(root->presentedViewController(), viewer);
+    ASSERT_TRUE(pf::test::tap(page->containerView()));
+    pf::test::settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(PictureViewerTest, RendersALandscapePictureTurnedAQuarter)
+{
+    auto viewer = present({2, 3}, 0);
+    auto page = current(*viewer);
+    ASSERT_TRUE(shown(page));
+    ASSERT_TRUE(pf::test::tap(viewer->img()->rightButton()));
+    pf::test::settle();
+    auto surface = pf::test::render(*window, 2);
+    ASSERT_TRUE(surface);
+    const char* keep = std::getenv("VIEWER_PNG");
+    EXPECT_TRUE(pf::renderViewToPNG(*window, keep ? keep : home->path() + "/viewer.png", 2));
+    // Turned upright, the 320 x 160 picture stands 160 wide and 320 high in the middle.
+    const pf::Color colour = pf::Color::rgb255(80, 200, 175);
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), 160 * 2, 284 * 2), colour));
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), 160 * 2, (284 - 150) * 2), colour));
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(surface.get(), (160 - 120) * 2, 284 * 2), pf::Color::black()));
+    // The bar: "1/2" and "保存" over the picture.
+    EXPECT_EQ(viewer->pageLabel()->text(), "1/2");
+}
+
+}  // namespace

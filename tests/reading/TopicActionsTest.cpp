@@ -1,0 +1,414 @@
+// The topic page's actions against the fixture server: likes, the two menus, deleting,
+// sharing through the kit, the comment screen, avatars and the channel, links and phone
+// numbers.
+#include <gtest/gtest.h>
+
+#include "core/RefreshFooterView.h"
+#include "core/SQLDataBase.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ProgressHUD.h"
+#include "reading/PostManagerView.h"
+#include "reading/PraisePersonTableVC.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNRichTextRunTelephone.h"
+#include "reading/QNRichTextRunURL.h"
+#include "reading/ReplyManagerView.h"
+#include "tests/reading/TopicPageFixture.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+using pf::test::FixtureRequest;
+
+bool toasted(const std::string& text)
+{
+    return pf::RunLoop::main().runUntil([&] {
+        for (const auto& t : pf::ProgressHUD::shownTexts())
+            if (t == text)
+                return true;
+        return false;
+    });
+}
+
+void logIn(const std::string& uid)
+{
+    SQLDataBase().save({{"phone", "13900000003"}, {"phone_uid", uid}, {"session_id", "s-" + uid}});
+}
+
+class DeleteDelegate : public topicpage::CountsDelegate {
+public:
+    void postViewControllerDeleteWithIndex(PostViewController&, std::int64_t index) override { deleted.push_back(index); }
+    std::vector<std::int64_t> deleted;
+};
+
+class TopicActionsTest : public topicpage::TopicPageTest {
+protected:
+    std::shared_ptr<PostViewController> openLoaded()
+    {
+        auto page = open();
+        EXPECT_TRUE(loaded(page));
+        return page;
+    }
+    // The reply menu of the reply with `id`, opened as its "more" button would, and `title` chosen.
+    void chooseReplyMenu(PostViewController& page, std::int64_t id, const std::string& title)
+    {
+        page.layerClicked(nullptr, *page.indexOfReplyWithID(id));
+        auto menus = pf::test::findViews<ReplyManagerView>(window);
+        ASSERT_EQ(menus.size(), 1u);
+        menus[0]->chooseTitle(title);
+        pf::test::settle();
+    }
+};
+
+TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
+{
+    struct Case {
+        const char* topicUid;
+        std::optional<int> pm;  // none: the reply has no "pm"
+        std::size_t topicEntries;
+        std::size_t replyEntries;  // for a reply by uid 5
+    };
+    logIn("7");
+    for (const Case& c : std::vector<Case>{{"7", -1, 6, 3}, {"9", 0, 6, 3}, {"9", 3, 6, 3}, {"9", -1, 5, 2}, {"9", std::nullopt, 5, 2}}) {
+        topic["uid"] = c.topicUid;
+        if (c.pm)
+            topic["pm"] = *c.pm;
+        else
+            topic.erase("pm");
+        nav.reset();
+        auto page = openLoaded();
+        const auto entries = page->postManagerEntries();
+        ASSERT_EQ(entries.size(), c.topicEntries) << c.topicUid;
+        EXPECT_EQ(entries.back().title, "倒序查看");
+        EXPECT_EQ(entries.back().image, "倒序查看_查看话题");
+        EXPECT_EQ(entries.front().title, c.topicEntries == 6 ? "删除话题" : "收藏话题");
+        EXPECT_EQ(page->replyManagerEntries(0).size(), c.replyEntries);
+    }
+    // The reply's own author sees "删除" on it whatever the topic and pm say.
+    logIn("5");
+    nav.reset();
+    auto page = openLoaded();
+    EXPECT_EQ(page->replyManagerEntries(0), (std::vector<std::string>{"删除", "收藏", "评论"}));
+}
+
+TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheRecord)
+{
+    int likes = 0;
+    server.onAction("lbbs/bbs_praise_add", [&](const FixtureRequest&) {
+        ++likes;
+        return FixtureReply::json({{"ret", 1}});
+    });
+    logIn("7");
+    auto delegate = std::make_shared<topicpage::CountsDelegate>();
+    auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
+        "PostViewController",
+        ScreenArgs(Json{{"postId", "123"}, {"index", 4}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+    nav = pf::NavigationController::create(page);
+    show(nav);
+    ASSERT_TRUE(loaded(page));
+    ASSERT_TRUE(pf::test::tap(page->zanView()->zanBtn));
+    ASSERT_TRUE(waitForRequests("lbbs/bbs_praise_add", 1));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->zanView()->zanBtn->isSelected(); }));
+    const FixtureRequest like = requests("lbbs/bbs_praise_add")[0];
+    EXPECT_EQ(like.param("support_id"), "123");
+    EXPECT_EQ(like.param("be_praised_uid"), "5");
+    EXPECT_EQ(like.param("praise_uid"), "7");
+    EXPECT_EQ(like.param("praise_kind"), "1");
+    EXPECT_EQ(page->zanView()->zanNum, 13);
+    ASSERT_TRUE(waitForRequests("lbbs/bbs_praise_topN", 2));  // the likers again
+    // Selected: a second tap sends nothing.
+    ASSERT_TRUE(pf::test::tap(page->zanView()->zanBtn));
+    pf::test::settle();
+    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(likes, 1);
+
+    // A reply: its button, and its record, so a rebuilt table still shows the like.
+    auto button = pf::Button::create();
+    button->setTitle("2", pf::ControlState::Normal);
+    page->praiseBtnClicked(button, 0);
+    ASSERT_TRUE(waitForRequests("lbbs/bbs_praise_add", 2));
+    EXPECT_EQ(requests("lbbs/bbs_praise_add")[1].param("support_id"), "1000");
+    EXPECT_EQ(requests("lbbs/bbs_praise_add")[1].param("praise_kind"), "2");
+    auto reply = std::dynamic_pointer_cast<QNReply>(page->replyList[0]);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return reply->isPraised; }));
+    EXPECT_EQ(reply->praiseNumber, 3);
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_EQ(button->titleForState(pf::ControlState::Normal), "3");
+    auto cell = std::dynamic_pointer_cast<QNPostReplyCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), pf::IndexPath::forRow(0, 1)));
+    EXPECT_TRUE(cell->praiseBtn()->isSelected());
+
+    // A reply sent through the box counts in what the list hears back.
+    page->finishedReply();
+    EXPECT_TRUE(toasted("回复成功"));
+    nav->pushViewController(pf::ViewController::create(), false);
+    ASSERT_FALSE(delegate->reports.empty());
+    EXPECT_EQ(delegate->reports.back()[2], 13);
+    EXPECT_EQ(delegate->reports.back()[3], 31);
+}
+
+TEST_F(TopicActionsTest, DeletingAReplyActsOnTheReplyWhoseMenuWasOpened)
+{
+    std::vector<std::string> deleted;
+    server.onAction("lbbs/del_reply", [&](const FixtureRequest& r) {
+        deleted.push_back(r.param("reply_id"));
+        return FixtureReply::json({{"ret", 1}});
+    });
+    logIn("5");
+    auto page = openLoaded();
+    // Reply 1002 (group 2) carries two sub-replies.
+    chooseReplyMenu(*page, 1002, "删除");
+    auto alert = pf::test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "确定删除该评论?");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    ASSERT_TRUE(waitForRequests("lbbs/del_reply", 1));
+    EXPECT_EQ(requests("lbbs/del_reply")[0].param("uid"), "5");
+    EXPECT_TRUE(toasted("删除评论成功"));
+    EXPECT_FALSE(page->indexOfReplyWithID(1002));
+    EXPECT_EQ(page->replyList.size(), 16u);
+    EXPECT_EQ(page->replyList[3]->range, (QNPost::Range{2, 0}));  // reply 1003 moved up a group
+    EXPECT_EQ(deleted, std::vector<std::string>{"1002"});
+
+    // A menu opened on a reply that left the list before the confirmation sends nothing.
+    chooseReplyMenu(*page, 1004, "删除");
+    page->removeReplyToReplyListWithIndex(*page->indexOfReplyWithID(1004));
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    pf::test::settle();
+    EXPECT_EQ(requests("lbbs/del_reply").size(), 1u);
+
+    // The server refusing: an alert, the list as it was.
+    server.onAction("lbbs/del_reply", FixtureReply::json({{"ret", 0}, {"msg", "没有权限"}}));
+    const auto rows = page->replyList.size();
+    chooseReplyMenu(*page, 1005, "删除");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    ASSERT_TRUE(waitForRequests("lbbs/del_reply", 2));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
+        auto a = pf::test::visibleAlert();
+        return a && a->message() == "删除评论失败";
+    }));
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "原因:没有权限");
+    EXPECT_EQ(page->replyList.size(), rows);
+}
+
+TEST_F(TopicActionsTest, DeletingTheTopicTellsTheListAndPopsOrAlertsOnRefusal)
+{
+    server.onAction("lbbs/del_post", FixtureReply::json({{"ret", 0}, {"msg", "没有权限"}}));
+    logIn("5");
+    auto below = open("1");
+    ASSERT_TRUE(loaded(below));
+    auto delegate = std::make_shared<DeleteDelegate>();
+    auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
+        "PostViewController",
+        ScreenArgs(Json{{"postId", "123"}, {"index", 6}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loaded(page));
+    page->managerBtnClicked();
+    auto menus = pf::test::findViews<PostManagerView>(window);
+    ASSERT_EQ(menus.size(), 1u);
+    menus[0]->chooseTitle("删除话题");
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "删除后将无法看到该话题");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    ASSERT_TRUE(waitForRequests("lbbs/del_post", 1));
+    EXPECT_EQ(requests("lbbs/del_post")[0].param("post_id"), "123");
+    EXPECT_EQ(requests("lbbs/del_post")[0].param("uid"), "5");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
+        auto a = pf::test::visibleAlert();
+        return a && a->message() == "删除话题失败";
+    }));
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "原因:没有权限");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    EXPECT_TRUE(delegate->deleted.empty());
+    EXPECT_EQ(nav->topViewController(), page);
+
+    server.onAction("lbbs/del_post", FixtureReply::json({{"ret", 1}}));
+    page->delPost();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !delegate->deleted.empty(); }));
+    EXPECT_EQ(delegate->deleted, std::vector<std::int64_t>{6});
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController(), below);
+}
+
+TEST_F(TopicActionsTest, SharingAsksTheAddressOnceAndHandsTheKitTheTopic)
+{
+    int asked = 0;
+    server.onAction("post_wap/share_post", [&](const FixtureRequest&) {
+        ++asked;
+        return FixtureReply::json({{"ret", 1}});  // no "url"
+    });
+    auto page = openLoaded();
+    pf::SharingKit& kit = pf::SharingKit::shared();
+    page->postManagerView(*PostManagerView::initWithButtonTitles({}, {}), "分享话题");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return kit.isSharing(); }));
+    EXPECT_EQ(requests("post_wap/share_post")[0].param("post_id"), "123");
+    EXPECT_EQ(requests("post_wap/share_post")[0].param("app_kind"), pf::Bundle::main().string("app_kind").value_or(""));
+    const std::string kind = pf::Bundle::main().string("app_kind").value_or("");
+    const std::string portal =
+        "http://" + QNCoreTextRegularMatch::portalHost() + "/app/" + kind.substr(7) + "/post/123";
+    const auto shares = kit.recorder().entries("share");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0]["content"]["url"], portal);
+    EXPECT_EQ(shares[0]["content"]["title"], "周末湖边");
+    // The text parts of the topic, without its pictures and voice.
+    const std::string content = shares[0]["content"]["content"];
+    EXPECT_EQ(content.rfind("描述//约起", 0), 0u) << content;
+    EXPECT_EQ(content.find("[img:"), std::string::npos) << content;
+    EXPECT_EQ(content.find("[yy:"), std::string::npos) << content;
+    EXPECT_EQ(shares[0]["content"]["image"]["fileName"], "test22.jpg");
+    EXPECT_EQ(shares[0]["content"]["mediaType"], 2);
+    EXPECT_EQ(shares[0]["targets"], Json::array({"WeChatSession", "WeChatTimeline", "QQ", "QZone", "SinaWeibo"}));
+    EXPECT_EQ(shares[0]["options"]["viewTitle"], "分享话题");
+    EXPECT_EQ(shares[0]["options"]["hiddenButtons"], Json::array({"QQ", "WeChatSession", "WeChatTimeline"}));
+    // The sheet lists the targets; choosing one shares.
+    auto sheet = pf::test::visibleActionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(kit.chooseShareTarget(pf::SharingKit::Platform::QZone));
+    EXPECT_TRUE(toasted("分享成功"));
+
+    // Again: the address is known, no request; a failure shows the kit's description.
+    page->toolBarBtnClicked(2);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return kit.isSharing(); }));
+    EXPECT_EQ(asked, 1);
+    kit.answerNextShare({pf::SharingKit::ShareState::Fail, std::nullopt, 20003, "未授权"});
+    ASSERT_TRUE(kit.chooseShareTarget(pf::SharingKit::Platform::SinaWeibo));
+    EXPECT_TRUE(toasted("分享失败:未授权"));
+    const auto results = kit.recorder().entries("shareResult");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1]["platform"], "SinaWeibo");
+    EXPECT_EQ(results[1]["errorCode"], 20003);
+}
+
+TEST_F(TopicActionsTest, CommentingLogsInFirstThenOpensTheCommentScreenForThatReply)
+{
+    auto page = openLoaded();
+    chooseReplyMenu(*page, 1001, "评论");
+    ASSERT_TRUE(nav->presentedViewController());  // the log-in screen
+    EXPECT_EQ(nav->topViewController(), page);
+    nav->dismissViewControllerAnimated(false);
+    pf::test::settle();
+
+    logIn("7");
+    ScreenArgs given;
+    Screens::add("SubReplyViewController", [&given](const ScreenArgs& args) {
+        given = args;
+        return pf::ViewController::create();
+    });
+    chooseReplyMenu(*page, 1001, "评论");
+    EXPECT_NE(nav->topViewController(), page);
+    EXPECT_EQ(pf::json::intValue(given.values, "replyId"), 1001);
+    EXPECT_EQ(pf::json::intValue(given.values, "index"), *page->indexOfReplyWithID(1001));
+    EXPECT_EQ(given.object<std::weak_ptr<SubReplyDelegate>>("delegate").lock().get(),
+              static_cast<SubReplyDelegate*>(page.get()));
+}
+
+TEST_F(TopicActionsTest, AvatarsChannelLinksAndPhoneNumbers)
+{
+    auto page = openLoaded();
+    page->postReplyCellClickedHeadPortrait(*QNPostReplyCell::create(), 5, 9);
+    pf::test::settle();
+    auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->screenClassName(), "PersonageSlideVC");
+    EXPECT_EQ(person->args().text("uid"), "5");
+    EXPECT_EQ(person->title(), "个人主页");
+    nav->popViewControllerAnimated(false);
+    page->postViewClickedPindaoName(*page->postView(), "湖畔闲话", "101");
+    pf::test::settle();
+    auto channel = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->screenClassName(), "PindaoIndexViewController");
+    EXPECT_EQ(channel->args().text("pindaoId"), "101");
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+
+    // A phone number asks first, and only "拨打" calls.
+    auto phone = std::make_shared<QNRichTextRunTelephone>();
+    phone->text = "13812345678";
+    page->textTouchEndRun(phone);
+    auto alert = pf::test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "拨打电话:13812345678");
+    EXPECT_EQ(alert->message(), "确定是否拨打该电话?");
+    auto& app = pf::Application::sharedApplication();
+    ASSERT_TRUE(pf::test::chooseAlertButton("取消"));
+    EXPECT_TRUE(app.openedURLs().empty());
+    page->textTouchEndRun(phone);
+    ASSERT_TRUE(pf::test::chooseAlertButton("拨打"));
+    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"tel:13812345678"});
+
+    // Links: one encoded address each; only web addresses leave the client.
+    struct Case {
+        const char* text;
+        const char* opened;  // nullptr: nothing opened
+    };
+    for (const Case& c : std::vector<Case>{{"www.example.com/a b", "http://www.example.com/a%20b"},
+                                           {"http://x.cn/$(rm -rf ~)`id`|<b>", "http://x.cn/$(rm%20-rf%20~)%60id%60%7C%3Cb%3E"},
+                                           {"HTTPS://x.cn/路", "HTTPS://x.cn/%E8%B7%AF"},
+                                           {"ftp://files.x.cn/a%20b", "ftp://files.x.cn/a%20b"},
+                                           {"javascript:alert(1)", nullptr},
+                                           {"file:///etc/passwd", nullptr}}) {
+        auto link = std::make_shared<QNRichTextRunURL>();
+        link->text = c.text;
+        const auto before = app.openedURLs().size();
+        page->textTouchEndRun(link);
+        if (c.opened) {
+            ASSERT_EQ(app.openedURLs().size(), before + 1) << c.text;
+            EXPECT_EQ(app.openedURLs().back(), c.opened);
+        } else {
+            EXPECT_EQ(app.openedURLs().size(), before) << c.text;
+        }
+    }
+}
+
+TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
+{
+    server.onAction("lbbs/bbs_praise_topN", [](const FixtureRequest& r) {
+        const int begin = std::stoi(r.param("index"));
+        const int size = std::stoi(r.param("size"));
+        Json list = Json::array();
+        for (int i = begin; i < std::min(begin + size, 20); ++i)
+            list.push_back({{"uid", 100 + i}, {"name", "赞" + std::to_string(i)}, {"title", "常客"}, {"img_id", 9},
+                            {"praise_time", 1700000000}});
+        if (list.empty())
+            return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
+        return FixtureReply::json({{"ret", 1}, {"size", 20}, {"list", list}});
+    });
+    auto page = openLoaded();
+    page->didSelectRowAtIndexPath(*page->tableView(), pf::IndexPath::forRow(0, 0));
+    pf::test::settle();
+    auto likers = std::dynamic_pointer_cast<PraisePersonTableVC>(nav->topViewController());
+    ASSERT_TRUE(likers);
+    EXPECT_EQ(likers->title(), "点赞的用户");
+    EXPECT_EQ(likers->postId, "123");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 15; }));
+    const auto first = requests("lbbs/bbs_praise_topN").back();
+    EXPECT_EQ(first.param("index"), "0");
+    EXPECT_EQ(first.param("size"), "15");
+    EXPECT_EQ(first.param("support_id"), "123");
+    pf::test::settle();  // the header band at rest again
+    likers->footer->beginRefreshing();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 20; }));
+    EXPECT_EQ(requests("lbbs/bbs_praise_topN").back().param("index"), "15");
+    // The end of the list keeps what is held.
+    pf::test::settle();
+    likers->footer->beginRefreshing();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requests("lbbs/bbs_praise_topN").back().param("index") == "20"; }));
+    pf::test::settle();
+    EXPECT_EQ(likers->dataList.size(), 20u);
+    // A row opens the liker's personal page, titled with the name.
+    likers->didSelectRowAtIndexPath(*likers->tableView(), pf::IndexPath::forRow(3, 0));
+    pf::test::settle();
+    auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->args().text("uid"), "103");
+    EXPECT_EQ(person->title(), "赞3");
+}
+
+}  // namespace
