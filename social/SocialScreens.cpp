@@ -4,4 +4,5 @@
 
 void installSocialScreens()
 {
+    Screens::addPlaceholder("SearchTableViewController");
 }

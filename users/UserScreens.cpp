@@ -25,6 +25,7 @@ Screens::Factory plain()
 void installUserScreens()
 {
     Screens::addPlaceholder("MyTableViewController");
+    Screens::addPlaceholder("RecentlyVisitTableVC");
     Screens::add("LoginViewController", plain<LoginViewController>());
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());

@@ -77,6 +77,10 @@ public:
     // The common answers.
     static pf::test::FixtureReply ok(pf::Json reply = pf::Json::object());
     static pf::test::FixtureReply failure(const std::string& message);
+    // One page of `items` (topics lose their "replies") from `offset`, `size` long, under
+    // `key`; past the end "ret" 0 with "not_have" 1.
+    static pf::test::FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
+                                       const char* key = "list");
 
 private:
     void prepareCommunity();
@@ -108,3 +112,4 @@ void registerTopicActions(DemoServer& demo);
 void registerHomeActions(DemoServer& demo);
 void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
+void registerChannelActions(DemoServer& demo);

@@ -93,6 +93,7 @@ int main(int argc, char** argv)
         registerHomeActions(demo);
         registerReadingActions(demo);
         registerUserActions(demo);
+        registerChannelActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;
