@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "channels/PindaoCacher.h"
 #include "core/AboutViewController.h"
 #include "core/ApiUrl.h"
 #include "core/HVLocationManager.h"
@@ -74,6 +75,7 @@ void RootViewController::runStartTasks()
     QNAppSetting::requestJson();
     PostLockedSQL().removeCacher();
     requestPindaoKinds();
+    PindaoCacher::startSync();
 }
 
 void RootViewController::initSubviews()

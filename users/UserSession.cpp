@@ -1,5 +1,6 @@
 #include "users/UserSession.h"
 
+#include "channels/PindaoCacher.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/NotifyCenter.h"
@@ -54,19 +55,7 @@ void UserSession::signOut()
 
 void UserSession::uploadFollowedList()
 {
-    const std::string uid = VelmoUtil::getUdidStr();
-    const std::int64_t id = pf::json::intValue(pf::Json(uid));
-    if (id == 0)
-        return;
-    const auto document = pf::KeyedArchive::unarchiveJson(pf::Home::documentPath("PindaoFocus-" + std::to_string(id)),
-                                                          "PindaoFocus");
-    const pf::Json* list = document ? pf::json::find(*document, "list") : nullptr;
-    if (!list || !list->is_array())
-        return;
-    // The session id goes with the request's common parameters, read now, before the store
-    // is emptied.
-    NetRequest().urlStr(ApiUrl::uploadChannelUrlStr(), {{"uid", uid}, {"list", document->dump()}},
-                        [](const pf::Json&) { NotifyCenter::sendLoginStatus(nullptr); });
+    PindaoCacher::uploadToNetwork();
 }
 
 bool UserSession::registered(const pf::Json& reply, const std::string& phone, const std::string& password,

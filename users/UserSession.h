@@ -26,8 +26,8 @@ public:
     static void signOut();
 
     // Sends the signed-in user's followed-channel list, when one is stored, and announces the
-    // log-in status once more (signed out) when the server answers, whatever it says. The
-    // followed-channel store's own upload takes this place once it is built.
+    // log-in status once more (signed out) when the server answers, whatever it says: the
+    // followed-channel store's upload.
     static void uploadFollowedList();
 
     // A registration's reply. Accepted (a non-zero "ret"): the reply is announced (the store

@@ -277,12 +277,8 @@ void NewPostViewController::didSelectRowAtIndexPath(pf::TableView& table, const 
         Screens::push("SelectLocationTVC", args, shared());
     } else if (indexPath.row == 1) {
         ScreenArgs args(pf::Json{{"title", YTLocalizable::localized("选择") + QNAppSetting::standardSetting().pindaoName()}});
-        if (selectedPindao && selectedPindao->pindaoId)
-            args.values["pindaoId"] = *selectedPindao->pindaoId;
-        args.with("didSelect", std::function<void(const std::shared_ptr<Pindao>&)>([me](const std::shared_ptr<Pindao>& pindao) {
-            if (auto vc = me.lock())
-                vc->selectedPindaoTVC(pindao);
-        }));
+        args.with("delegate", std::weak_ptr<SelectedPindaoDelegate>(self<NewPostViewController>()));
+        args.with("selectedPindao", selectedPindao);
         Screens::push("SelectedPindaoTVC", args, shared());
     }
 }

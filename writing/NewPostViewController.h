@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "channels/SelectedPindaoTVC.h"
 #include "core/Pindao.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -33,7 +34,8 @@ class NewPostViewController : public pf::ViewController,
                               public pf::ActionSheetDelegate,
                               public pf::AlertViewDelegate,
                               public NewPostBoxViewDelegate,
-                              public QNWaitUploadImageViewDelegate {
+                              public QNWaitUploadImageViewDelegate,
+                              public SelectedPindaoDelegate {
 public:
     // The draft's user-defaults keys (the photo-wall poster shares the first two).
     static constexpr const char* kDraftTitle = "title";
@@ -76,6 +78,11 @@ public:
     void savePictureThenAdd(const pf::ImagePtr& image);
     void selectedLocationTVC(const std::optional<std::string>& name);
     void selectedPindaoTVC(const std::shared_ptr<Pindao>& pindao);
+    // SelectedPindaoDelegate: the channel chosen in the chooser.
+    void SelectedPindaoTVC(class SelectedPindaoTVC& chooser, const std::shared_ptr<Pindao>& pindao) override
+    {
+        selectedPindaoTVC(pindao);
+    }
     // Writes the draft from the form now (the delayed write calls it).
     void saveDraft();
     static void removeDraft();

@@ -1,5 +1,6 @@
 #include "app/demo-server/DemoServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -239,4 +240,17 @@ pf::test::FixtureReply DemoServer::ok(pf::Json reply)
 pf::test::FixtureReply DemoServer::failure(const std::string& message)
 {
     return pf::test::FixtureReply::json({{"ret", 0}, {"msg", message}});
+}
+
+pf::test::FixtureReply DemoServer::page(const pf::Json& items, std::int64_t offset, std::int64_t size, const char* key)
+{
+    if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
+        return pf::test::FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+    pf::Json list = pf::Json::array();
+    for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + size, std::int64_t(items.size())); ++i) {
+        pf::Json item = items[std::size_t(i)];
+        item.erase("replies");
+        list.push_back(std::move(item));
+    }
+    return ok({{key, list}});
 }

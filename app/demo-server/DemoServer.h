@@ -81,6 +81,10 @@ public:
     // The common answers.
     static pf::test::FixtureReply ok(pf::Json reply = pf::Json::object());
     static pf::test::FixtureReply failure(const std::string& message);
+    // One page of `items` (topics lose their "replies") from `offset`, `size` long, under
+    // `key`; past the end "ret" 0 with "not_have" 1.
+    static pf::test::FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
+                                       const char* key = "list");
 
 private:
     void prepareCommunity();
@@ -117,4 +121,5 @@ void registerWebActions(DemoServer& demo);
 void registerSocialActions(DemoServer& demo);
 void registerWritingActions(DemoServer& demo);
 void registerProfileActions(DemoServer& demo);
+void registerChannelActions(DemoServer& demo);
 void registerPhotoWallActions(DemoServer& demo);

@@ -97,6 +97,7 @@ int main(int argc, char** argv)
         registerSocialActions(demo);
         registerWritingActions(demo);
         registerProfileActions(demo);
+        registerChannelActions(demo);
         registerPhotoWallActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);

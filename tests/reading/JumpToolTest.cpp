@@ -15,6 +15,7 @@ protected:
         UITest::SetUp();
         // The decisions are the point here, not the topic page: a stand-in shows what it got.
         Screens::addPlaceholder("PostViewController");
+        Screens::addPlaceholder("PindaoIndexViewController");
         list = pf::ViewController::create();
         navigation = pf::NavigationController::create(list);
         show(navigation);

@@ -79,6 +79,8 @@ protected:
     }
     void chooseChannel(NewPostViewController& screen, const std::string& id, const std::string& name)
     {
+        // The chooser as a placeholder that keeps what it was given; the form is its delegate.
+        Screens::addPlaceholder("SelectedPindaoTVC");
         screen.didSelectRowAtIndexPath(*screen.tableView, pf::IndexPath::forRow(1, 2));
         auto chooser = pushed(screen);
         ASSERT_TRUE(chooser);
@@ -86,7 +88,10 @@ protected:
         auto pindao = std::make_shared<Pindao>();
         pindao->pindaoId = id;
         pindao->name = name;
-        chooser->args().object<std::function<void(const std::shared_ptr<Pindao>&)>>("didSelect")(pindao);
+        auto delegate = chooser->args().object<std::weak_ptr<SelectedPindaoDelegate>>("delegate").lock();
+        ASSERT_TRUE(delegate);
+        auto real = SelectedPindaoTVC::create();
+        delegate->SelectedPindaoTVC(*real, pindao);
         screen.navigationController()->popViewControllerAnimated(false);
         pf::test::settle();
     }

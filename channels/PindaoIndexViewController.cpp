@@ -1,0 +1,613 @@
+#include "channels/PindaoIndexViewController.h"
+
+#include <algorithm>
+
+#include "channels/PindaoCacher.h"
+#include "channels/PindaoHomeCells.h"
+#include "channels/PindaoHomeNewsCell.h"
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/Pindao.h"
+#include "core/PostLockedSQL.h"
+#include "core/Praise.h"
+#include "core/QNAppSetting.h"
+#include "core/QNCollection.h"
+#include "core/QNNumberUtil.h"
+#include "core/QNPraise.h"
+#include "core/QNVUrlCacher.h"
+#include "core/RefreshBaseView.h"
+#include "core/ReportPost.h"
+#include "core/Screens.h"
+#include "core/UIImageTint.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebImage.h"
+#include "platform/ui/Window.h"
+#include "reading/QNPostJumpTool.h"
+#include "users/UserSession.h"
+#include "web/CSHistory.h"
+
+namespace {
+
+// The channel's details as its home page shows them.
+constexpr const char* kInfoAction = "lbbs/bbs_info";
+
+const pf::Color kCountColour = pf::Color::rgb255(243, 149, 0);
+const pf::Color kRead = pf::Color::rgb255(137, 137, 137);
+
+std::string loc(const char* text)
+{
+    return YTLocalizable::localized(text);
+}
+
+std::string word()
+{
+    return QNAppSetting::standardSetting().pindaoName();
+}
+
+std::shared_ptr<Post> topicOf(const pf::Json& item)
+{
+    auto post = Post::getPostByJson(item, 60);
+    if (post->postId)
+        post->isLocked = PostLockedSQL().isExistingByPostId(*post->postId);
+    return post;
+}
+
+std::string textOr(const pf::Json& d, const char* key, const std::string& fallback)
+{
+    const pf::Json* v = pf::json::find(d, key);
+    return pf::json::isNullish(v) ? fallback : pf::json::describe(*v);
+}
+
+}  // namespace
+
+std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(const std::string& kindId)
+{
+    auto page = std::shared_ptr<PindaoIndexViewController>(new PindaoIndexViewController());
+    page->kind_id = kindId;
+    return page;
+}
+
+std::vector<std::string> PindaoIndexViewController::themeTitles()
+{
+    return {loc("最新话题"), loc("最新互动"), loc("热门话题")};
+}
+
+std::string PindaoIndexViewController::actionForTheme(const std::string& title)
+{
+    const auto titles = themeTitles();
+    if (title == titles[1])
+        return "lbbs/new_bbs_posts";
+    if (title == titles[2])
+        return "lbbs/hot_bbs_posts2";
+    return "lbbs/new_bbs_posts2";
+}
+
+std::vector<std::shared_ptr<Post>>& PindaoIndexViewController::topics()
+{
+    if (!nePostList) {
+        nePostList.emplace();
+        for (const pf::Json& item : QNVRefreshTableVC::cachedRows(urlCacherStr(), "list"))
+            nePostList->push_back(topicOf(item));
+    }
+    return *nePostList;
+}
+
+void PindaoIndexViewController::viewDidLoad()
+{
+    QNVRefreshTableVC::viewDidLoad();
+    initSubviews();
+    setTitle(word() + loc("主页"));
+    navigationItem()->setRightBarButtonItems(
+        {pf::BarButtonItem::createWithImage(pf::Image::named("更多操作_帖子_查看话题.png"), pf::BarButtonItemStyle::Plain,
+                                            pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedManagerBtn)),
+         pf::BarButtonItem::createWithImage(pf::Image::named("编辑_频道主页.png"), pf::BarButtonItemStyle::Plain,
+                                            pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedCreatePostBtn))});
+    tableView()->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    themeTitleStr = themeTitles()[0];
+    addHeader();
+    addFooter();
+    getCacheData();
+    request();
+    requestPostList();
+}
+
+void PindaoIndexViewController::viewWillAppear(bool animated)
+{
+    QNVRefreshTableVC::viewWillAppear(animated);
+    request();
+}
+
+void PindaoIndexViewController::initSubviews()
+{
+    auto& setting = QNAppSetting::standardSetting();
+    const pf::Color theme = setting.themeColorOrDefault();
+    const double W = pf::kScreenWidth;
+
+    auto titleButton = pf::Button::create({0, 0, 100, 18});
+    titleButton->setBackgroundColor(pf::Color::clear());
+    titleButton->setTitle(word() + loc("主页"), pf::ControlState::Normal);
+    titleButton->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
+    auto arrow = pf::ImageView::create(pf::Rect{86, 9, 8, 8});
+    arrow->setImage(pf::Image::named("频道名_jt_频道主页.png"));
+    titleButton->addSubview(arrow);
+    titleButton->addTarget(pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedThemeTitleBtn),
+                           pf::ControlEvent::TouchUpInside);
+    navigationItem()->setTitleView(titleButton);
+
+    tableView()->setBackgroundColor(pf::Color::rgb255(243, 243, 245));
+    headView = pf::View::create({0, 0, W, 99});
+    headView->setBackgroundColor(pf::Color::white());
+    logoView = pf::Button::create({10, 12, 74, 74});
+    logoView->setCornerRadius(6);
+    logoView->setClipsToBounds(true);
+    nameLabel = pf::Label::create({94, 14, 155, 20});
+    nameLabel->setFont(pf::Font::boldSystemFontOfSize(16));
+    descLabel = pf::Label::create({94, 40, W - 104, 16});
+    descLabel->setFont(pf::Font::systemFontOfSize(12));
+    descLabel->setTextColor(pf::Color::rgb255(137, 137, 137));
+    auto postWord = pf::Label::create({94, 66, 36, 14});
+    postWord->setFont(pf::Font::systemFontOfSize(12));
+    postWord->setTextColor(pf::Color::rgb255(137, 137, 137));
+    postWord->setText(loc("话题"));
+    postNumLabel = pf::Label::create({128, 66, 60, 14});
+    postNumLabel->setFont(pf::Font::systemFontOfSize(12));
+    auto todayWord = pf::Label::create({190, 66, 36, 14});
+    todayWord->setFont(pf::Font::systemFontOfSize(12));
+    todayWord->setTextColor(pf::Color::rgb255(137, 137, 137));
+    todayWord->setText(loc("今天"));
+    todayNumLabel = pf::Label::create({224, 66, 60, 14});
+    todayNumLabel->setFont(pf::Font::systemFontOfSize(12));
+    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             logoView, nameLabel, descLabel, postWord, postNumLabel, todayWord, todayNumLabel})
+        headView->addSubview(v);
+
+    line = pf::ImageView::create(pf::Rect{0, 98, W, 0.5});
+    line->setBackgroundColor(pf::Color::rgb255(200, 199, 204));
+    headView->addSubview(line);
+
+    focusBtn = pf::Button::create({255, 12, 57, 25});
+    focusBtn->setCornerRadius(3);
+    focusBtn->setBorderWidth(0.5);
+    focusBtn->setBorderColor(pf::Color::rgb255(231, 231, 231));
+    focusBtn->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
+    focusBtn->setTitle(setting.focusName(), pf::ControlState::Normal);
+    focusBtn->setImage(pf::Image::withColor(pf::Color::clear(), {1, 1}), pf::ControlState::Normal);
+    focusBtn->setTitleColor(pf::Color::rgb255(152, 153, 154), pf::ControlState::Normal);
+    focusBtn->setTitle(" " + setting.unfocusName(), pf::ControlState::Selected);
+    focusBtn->setImage(UIImageTint::imageWithMobanThemeColor(pf::Image::named("社区频道分类_+.png")),
+                       pf::ControlState::Selected);
+    focusBtn->setTitleColor(theme, pf::ControlState::Selected);
+    focusBtn->addTarget(pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::focus),
+                        pf::ControlEvent::TouchUpInside);
+    focusBtn->setSelected(!PindaoCacher::isFocused(TAVIMBO_PD, kind_id));
+    headView->addSubview(focusBtn);
+    tableView()->setTableHeaderView(headView);
+}
+
+std::string PindaoIndexViewController::pindaoHomeUrlCacherStr() const
+{
+    return std::string(kInfoAction) + "#uid:" + VelmoUtil::getUdidStr() + "#id:" + kind_id;
+}
+
+std::string PindaoIndexViewController::urlCacherStr() const
+{
+    return std::string("lbbs/new_bbs_posts2") + "#id:" + kind_id;
+}
+
+void PindaoIndexViewController::getCacheData()
+{
+    showData(QNVUrlCacher().queryByUrlStr(pindaoHomeUrlCacherStr()));
+}
+
+void PindaoIndexViewController::request()
+{
+    auto& setting = QNAppSetting::standardSetting();
+    const std::string key = pindaoHomeUrlCacherStr();
+    NetRequest().urlStr(kInfoAction,
+                        {{"uid", VelmoUtil::getUdidStr()},
+                         {"id", kind_id.empty() ? std::string("0") : kind_id},
+                         {"gps_lng", setting.longitudeStr()},
+                         {"gps_lat", setting.latitudeStr()}},
+                        pf::weakBind(self<PindaoIndexViewController>(), [key](PindaoIndexViewController& me, const pf::Json& reply) {
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                pf::Log::info("get pindao info failed! msg:%s", pf::json::describe(reply, "msg").c_str());
+                                return;
+                            }
+                            QNVUrlCacher().insertUrlStr(key, reply);
+                            me.showData(reply);
+                        }));
+}
+
+void PindaoIndexViewController::showData(const std::optional<pf::Json>& d)
+{
+    pindaoInfo = d;
+    const pf::Json info = d.value_or(pf::Json::object());
+    nameLabel->setText(textOr(info, "kind", word() + loc("名")));
+    descLabel->setText(textOr(info, "desc", word() + loc("简介")));
+    pf::setBackgroundImageWithURL(*logoView, ApiUrl::getImageUrlStrFromID(pf::json::intValue(info, "img_id"), 120),
+                                  pf::ControlState::Normal, pf::Image::named("chanel_picture_new.png"));
+    postNumLabel->setText(QNNumberUtil::shortStringByInteger(pf::json::intValue(info, "post_num")));
+    postNumLabel->setTextColor(kCountColour);
+    todayNumLabel->setText(QNNumberUtil::shortStringByInteger(pf::json::intValue(info, "today_num")));
+    todayNumLabel->setTextColor(kCountColour);
+    tableView()->reloadData();
+    if (d)
+        CSHistory::addCSLog(CSHistory::getPindaoLog(pf::Json(pf::json::int32Value(pf::Json(kind_id))), pf::json::text(info, "kind")));
+}
+
+void PindaoIndexViewController::requestPostList()
+{
+    NetRequest().urlStr("lbbs/bbs_tag_post",
+                        {{"app_kind", UserSession::appKind()},
+                         {"kind_id", kind_id},
+                         {"tag", "1"},
+                         {"begin", "0"},
+                         {"plen", "3"},
+                         {"need_flag", "true"}},
+                        pf::weakBind(self<PindaoIndexViewController>(), [](PindaoIndexViewController& me, const pf::Json& reply) {
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+                                return;
+                            }
+                            me.postList.clear();
+                            if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
+                                for (const pf::Json& item : *list)
+                                    me.postList.push_back(topicOf(item));
+                            me.tableView()->reloadData();
+                        }));
+}
+
+void PindaoIndexViewController::focus()
+{
+    bool changed = false;
+    if (focusBtn->isSelected()) {
+        if (!pindaoInfo)
+            return;
+        focusBtn->setSelected(false);
+        const pf::Json& info = *pindaoInfo;
+        changed = PindaoCacher::focusPindao(pf::json::text(info, "kind"), TAVIMBO_PD, pf::json::intValue(pf::Json(kind_id)),
+                                            pf::json::intValue(info, "img_id"), pf::json::text(info, "desc"));
+    } else {
+        focusBtn->setSelected(true);
+        changed = PindaoCacher::unfocusPindao(TAVIMBO_PD, kind_id);
+    }
+    if (changed)
+        PindaoCacher::forceSaveToNetwork();
+}
+
+void PindaoIndexViewController::clickedManagerBtn()
+{
+    auto menu = PostManagerView::initWithButtonTitles({{loc("编辑") + word(), "编辑_频道主页_社区"},
+                                                       {word() + loc("简介"), "新建_频道主页_社区"},
+                                                       {loc("最近访客"), "查看_频道主页_社区"}},
+                                                      self<PostManagerViewDelegate>());
+    menu->show();
+}
+
+void PindaoIndexViewController::clickedThemeTitleBtn()
+{
+    std::vector<ManagerMenuEntry> entries;
+    for (const std::string& title : themeTitles())
+        entries.push_back({title, ""});
+    themeTitleManagerView = PostManagerView::initWithButtonTitles(entries, self<PostManagerViewDelegate>());
+    themeTitleManagerView->show();
+    // The sort menu sits in the middle under the bar.
+    pf::Rect frame = themeTitleManagerView->bgView->frame();
+    frame.origin.x = pf::kScreenWidth / 2 - frame.size.width / 2;
+    themeTitleManagerView->bgView->setFrame(frame);
+}
+
+void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std::string& title)
+{
+    if (&menu == themeTitleManagerView.get()) {
+        isClickedThemeTitle = true;
+        themeTitleStr = title;
+        requestPostsWithTitle(title, nullptr);
+        hud = pf::ProgressHUD::create(view());
+        view()->addSubview(hud);
+        hud->setLabelText("Loading");
+        hud->show(true);
+        return;
+    }
+    if (title == loc("编辑") + word() || title == word() + loc("简介")) {
+        requestPindaoInfo(title);
+    } else if (title == loc("最近访客")) {
+        auto visitors = Screens::make("RecentlyVisitTableVC", pf::Json{{"pindao_id", kind_id}, {"title", loc("最近访客")}});
+        visitors->setTitle(loc("最近访客"));
+        if (auto nav = navigationController())
+            nav->pushViewController(visitors, true);
+    }
+}
+
+void PindaoIndexViewController::requestPindaoInfo(const std::string& title)
+{
+    const int mode = title == word() + loc("简介") ? 1 : 2;
+    NetRequest().urlStr(ApiUrl::pindaoInfoUrlStr(), {{"id", kind_id}},
+                        pf::weakBind(self<PindaoIndexViewController>(), [mode](PindaoIndexViewController& me, const pf::Json& reply) {
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+                                Praise::hudShowTextOnly(loc("失败") + "：" + pf::json::describe(reply, "msg"), me.shared());
+                                return;
+                            }
+                            auto pindao = Pindao::getPindaoByJson(reply);
+                            pindao->pindaoId = me.kind_id;
+                            auto form = Screens::make("CreatePindaoTableVC",
+                                                      ScreenArgs(pf::Json{{"pindaoMode", mode}, {"pindaoId", me.kind_id}})
+                                                          .with("pindao", pindao));
+                            if (auto nav = me.navigationController())
+                                nav->pushViewController(form, true);
+                        }));
+}
+
+void PindaoIndexViewController::clickedCreatePostBtn()
+{
+    auto pindao = std::make_shared<Pindao>();
+    pindao->pindaoId = kind_id;
+    if (pindaoInfo)
+        pindao->name = pf::json::text(*pindaoInfo, "kind");
+    auto screen = Screens::make("NewPostViewController", ScreenArgs().with("selectedPindao", pindao));
+    screen->setTitle(loc("发帖"));
+    auto nav = navigationController();
+    auto from = nav ? std::static_pointer_cast<pf::ViewController>(nav) : shared();
+    from->presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Plain), true);
+}
+
+void PindaoIndexViewController::back()
+{
+    if (auto nav = navigationController())
+        nav->dismissViewControllerAnimated(true);
+}
+
+void PindaoIndexViewController::beginRefreshing(RefreshBaseView& view)
+{
+    requestPostsWithTitle(themeTitleStr, &view);
+}
+
+void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, RefreshBaseView* refreshView)
+{
+    const bool fromStart = isClickedThemeTitle || isPullDownRefreshing;
+    const std::size_t begin = fromStart ? 0 : topics().size();
+    std::weak_ptr<RefreshBaseView> weakView =
+        refreshView ? std::weak_ptr<RefreshBaseView>(refreshView->self<RefreshBaseView>()) : std::weak_ptr<RefreshBaseView>();
+    NetRequest().urlStr(
+        actionForTheme(title),
+        {{"id", kind_id}, {"gps_lng", ""}, {"gps_lat", ""}, {"begin", std::to_string(begin)}, {"plen", "15"},
+         {"need_flag", "true"}, {"need_img", "true"}, {"need_imgs", "yes"}, {"need_whs", "yes"}},
+        pf::weakBind(self<PindaoIndexViewController>(), [title, weakView](PindaoIndexViewController& me, const pf::Json& reply) {
+            auto band = weakView.lock();
+            const bool ok = pf::json::intValue(reply, "ret") != 0;
+            // A page of a sort that is no longer current only ends its band: its rows would
+            // land in the other sort's list.
+            const bool stale = title != me.themeTitleStr;
+            if (!ok) {
+                pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+                const bool none = pf::json::intValue(reply, "not_have") == 1;
+                if (band) {
+                    if (none)
+                        band->noHaveMoreData();
+                    else
+                        band->loadingDataFail();
+                }
+                if (!stale && me.hud && me.hud->superview()) {
+                    me.hud->setMode(pf::ProgressHUDMode::Text);
+                    me.hud->setLabelText(loc(none ? "没有更多" : "加载失败"));
+                    me.hud->margin = 10;
+                    me.hud->removeFromSuperViewOnHide = true;
+                    me.hud->hide(true, 5.0);
+                }
+                if (!stale)
+                    me.isClickedThemeTitle = false;
+                return;
+            }
+            if (band)
+                band->endRefreshing();
+            if (stale)
+                return;
+            const pf::Json* list = pf::json::find(reply, "list");
+            if (me.isPullDownRefreshing) {
+                me.topics().clear();
+                if (title == themeTitles()[0] && list && list->is_array() && !list->empty())
+                    QNVUrlCacher().insertUrlStr(me.urlCacherStr(), reply);
+            }
+            me.isPullDownRefreshing = false;
+            if (me.hud)
+                me.hud->hide(true);
+            if (me.nePostListStr != title || me.isClickedThemeTitle)
+                me.nePostList = std::vector<std::shared_ptr<Post>>();
+            me.nePostListStr = title;
+            if (me.isClickedThemeTitle) {
+                me.isClickedThemeTitle = false;
+                me.tableView()->setContentOffset({me.tableView()->contentOffset().x, 0});
+            }
+            if (list && list->is_array())
+                for (const pf::Json& item : *list)
+                    me.topics().push_back(topicOf(item));
+            me.tableView()->reloadData();
+        }));
+}
+
+int PindaoIndexViewController::numberOfSectionsInTableView(pf::TableView&)
+{
+    return pindaoInfo ? 3 : 0;
+}
+
+int PindaoIndexViewController::numberOfRowsInSection(pf::TableView&, int section)
+{
+    if (section == 0)
+        return 1;
+    if (section == 1)
+        return static_cast<int>(std::min<std::size_t>(postList.size(), 4));
+    return static_cast<int>(topics().size());
+}
+
+double PindaoIndexViewController::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (indexPath.section == 0)
+        return 44;
+    if (indexPath.section == 1)
+        return 36;
+    auto& list = topics();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
+        return 0;
+    return PindaoHomeNewsCell::getCellHeightByPost(*list[static_cast<std::size_t>(indexPath.row)]);
+}
+
+std::shared_ptr<pf::TableViewCell> PindaoIndexViewController::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                                   const pf::IndexPath& indexPath)
+{
+    if (indexPath.section == 0) {
+        auto cell = std::dynamic_pointer_cast<PindaoHomeFansCell>(tableView.dequeueReusableCellWithIdentifier("PindaoHomeFansCell"));
+        if (!cell)
+            cell = PindaoHomeFansCell::create();
+        cell->fansNumLabel->setText("(" + pf::json::describe(pindaoInfo.value_or(pf::Json::object()), "user_num") + ")");
+        return cell;
+    }
+    if (indexPath.section == 1) {
+        auto cell = std::dynamic_pointer_cast<PindaoHomeTopCell>(tableView.dequeueReusableCellWithIdentifier("PindaoHomeTopCell"));
+        if (!cell)
+            cell = PindaoHomeTopCell::create();
+        if (indexPath.row >= 0 && indexPath.row < static_cast<int>(postList.size())) {
+            const auto& post = postList[static_cast<std::size_t>(indexPath.row)];
+            cell->title->setText(post->title.value_or(""));
+            cell->title->setTextColor(post->isLocked ? kRead : pf::Color::black());
+        }
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell"));
+    if (!cell)
+        cell = PindaoHomeNewsCell::create();
+    auto& list = topics();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
+        return cell;
+    const auto& post = list[static_cast<std::size_t>(indexPath.row)];
+    post->userName = post->pindaoName;
+    cell->setPost(post);
+    cell->managerBtn->setTag(indexPath.row);
+    cell->managerBtn->removeAllTargets();
+    cell->managerBtn->addTarget(pf::weakBind(self<PindaoIndexViewController>(),
+                                             [](PindaoIndexViewController& me, pf::Control& button) {
+                                                 me.clickedPostManagerBtn(static_cast<pf::Button&>(button));
+                                             }),
+                                pf::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void PindaoIndexViewController::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
+{
+    const std::any delegate = std::weak_ptr<PostViewControllerDelegate>(self<PostViewControllerDelegate>());
+    if (indexPath.section == 0) {
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        auto fans = Screens::make("PindaoFansViewController", pf::Json{{"kind_id", kind_id}});
+        if (auto nav = navigationController())
+            nav->pushViewController(fans, true);
+        return;
+    }
+    if (indexPath.section == 1) {
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        if (indexPath.row < 0 || indexPath.row >= static_cast<int>(postList.size()))
+            return;
+        auto& post = postList[static_cast<std::size_t>(indexPath.row)];
+        if (post->postId)
+            PostLockedSQL().insertPostId(*post->postId);
+        post->isLocked = true;
+        if (auto cell = std::dynamic_pointer_cast<PindaoHomeTopCell>(tableView.cellForRowAtIndexPath(indexPath)))
+            cell->title->setTextColor(kRead);
+        openedPinnedId_ = post->postId;
+        QNPostJumpTool::intoPage(post->postId.value_or(""), indexPath.row, delegate, shared(), "");
+        return;
+    }
+    auto& list = topics();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
+        return;
+    openedPinnedId_.reset();
+    const auto& post = list[static_cast<std::size_t>(indexPath.row)];
+    QNPostJumpTool::intoPage(post->postId.value_or(""), indexPath.row, delegate, shared(), post->postUrl.value_or(""));
+}
+
+void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
+{
+    auto host = button.superview();
+    if (!host)
+        return;
+    const pf::Rect frame = button.frame();
+    const pf::Point centre{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+    const pf::Point inWindow = host->convertPointToView(centre, nullptr);
+    const double h = host->bounds().size.height;
+    // The bar's top-right corner: 10 points right of the button's centre, at the row's foot
+    // less the bar's height.
+    const pf::Point origin{inWindow.x + 10, inWindow.y - centre.y + h - 33};
+    auto bar = ReplyManagerView::initWithButtonTitles({loc("赞"), loc("收藏"), loc("举报")}, self<ReplyManagerViewDelegate>(), origin);
+    bar->setTag(button.tag());
+    bar->show();
+}
+
+void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const std::string& title)
+{
+    auto& list = topics();
+    const int row = menu.tag();
+    if (row < 0 || row >= static_cast<int>(list.size()))
+        return;
+    const auto post = list[static_cast<std::size_t>(row)];
+    const std::string id = post->postId.value_or("");
+    std::weak_ptr<PindaoIndexViewController> weak = self<PindaoIndexViewController>();
+    auto toast = [weak](bool, const std::string& message, const std::optional<TopicActionError>&) {
+        if (auto me = weak.lock())
+            Praise::hudShowTextOnly(message, me);
+    };
+    if (title == loc("赞")) {
+        QNPraise::praiseWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);
+    } else if (title == loc("收藏")) {
+        QNCollection::collectionWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), 1, toast);
+    } else if (title == loc("举报")) {
+        report = ReportPost::initWithWithPostId(id, post->uid.value_or(""), "1", shared());
+        report->startReport();
+    }
+}
+
+void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post& post)
+{
+    auto& list = topics();
+    std::shared_ptr<Post> target;
+    if (openedPinnedId_) {
+        for (auto& p : list)
+            if (p->postId == openedPinnedId_)
+                target = p;
+    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
+        target = list[static_cast<std::size_t>(index)];
+    }
+    if (!target)
+        return;
+    target->readNum = post.readNum;
+    target->zan = post.zan;
+    target->replyNum = post.replyNum;
+    tableView()->reloadData();
+}
+
+void PindaoIndexViewController::postViewControllerDeleteWithIndex(PostViewController&, std::int64_t index)
+{
+    auto& list = topics();
+    if (openedPinnedId_) {
+        const auto id = *openedPinnedId_;
+        auto same = [&](const std::shared_ptr<Post>& p) { return p->postId == id; };
+        list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
+        postList.erase(std::remove_if(postList.begin(), postList.end(), same), postList.end());
+    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
+        list.erase(list.begin() + index);
+    } else {
+        return;
+    }
+    tableView()->reloadData();
+}

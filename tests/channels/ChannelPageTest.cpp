@@ -1,0 +1,283 @@
+// A channel's home page: its header from the cache and the server, the follow button, the
+// pinned topics, the topic list in three sorts and the topic page's callbacks.
+#include "tests/channels/ChannelTestSupport.h"
+
+#include "channels/PindaoHomeNewsCell.h"
+#include "channels/PindaoIndexViewController.h"
+#include "core/Post.h"
+#include "core/QNVUrlCacher.h"
+#include "core/Screens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "web/CSHistory.h"
+
+using namespace channeltest;
+
+namespace {
+
+Json topic(int id, const std::string& title, int pictures = 0)
+{
+    Json list = Json::array();
+    Json whs = Json::object();
+    for (int i = 0; i < pictures; ++i) {
+        list.push_back(std::to_string(9201 + i));
+        whs["w" + std::to_string(9201 + i)] = 1080;
+        whs["h" + std::to_string(9201 + i)] = 720;
+    }
+    return {{"post_id", id}, {"subject", title}, {"kind", "湖畔"}, {"uid", 10003}, {"img_list", list}, {"img_wh", whs},
+            {"create_time", 1700000000}};
+}
+
+Json page(int first, int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(topic(first + i, "话题" + std::to_string(first + i)));
+    return {{"ret", 1}, {"list", list}};
+}
+
+class ChannelPageTest : public ChannelTest {
+protected:
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        server.onAction("lbbs/bbs_info", FixtureReply::json(info));
+        Json pinned = Json::array();
+        for (int i = 0; i < 5; ++i)
+            pinned.push_back(topic(800 + i, "置顶" + std::to_string(i)));
+        server.onAction("lbbs/bbs_tag_post", FixtureReply::json({{"ret", 1}, {"list", pinned}}));
+        server.onAction("lbbs/new_bbs_posts2", [](const FixtureRequest& r) {
+            return FixtureReply::json(page(100 + std::stoi(r.param("begin")), 15));
+        });
+        server.onAction("lbbs/new_bbs_posts", FixtureReply::json(page(500, 3)));
+        server.onAction("lbbs/hot_bbs_posts2", FixtureReply::json(page(600, 2)));
+    }
+    std::shared_ptr<PindaoIndexViewController> open(const std::string& id = "101")
+    {
+        root = pf::ViewController::create();
+        nav = pf::NavigationController::create(root);
+        show(nav);
+        pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", Json{{"pindaoId", id}}));
+        nav->pushViewController(pageVC, false);
+        pf::test::settle();
+        return pageVC;
+    }
+    std::vector<std::string> ids()
+    {
+        std::vector<std::string> out;
+        for (auto& p : *pageVC->nePostList)
+            out.push_back(*p->postId);
+        return out;
+    }
+    Json info = {{"ret", 1}, {"kind", "湖畔闲话"}, {"desc", "湖边的日常"}, {"img_id", 9001}, {"post_num", 12345},
+                 {"today_num", 3}, {"user_num", 88}};
+    std::shared_ptr<pf::ViewController> root;
+    std::shared_ptr<pf::NavigationController> nav;
+    std::shared_ptr<PindaoIndexViewController> pageVC;
+};
+
+TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHistoryEntry)
+{
+    FixtureReply slow = FixtureReply::json(info);
+    slow.delay = 0.3;
+    server.onAction("lbbs/bbs_info", slow);
+    open();
+    EXPECT_EQ(pageVC->tableView()->numberOfSections(), 0);  // nothing known yet
+    EXPECT_EQ(pageVC->nameLabel->text(), "频道名");
+    EXPECT_EQ(pageVC->descLabel->text(), "频道简介");
+    EXPECT_EQ(pageVC->title(), "频道主页");
+    EXPECT_TRUE(CSHistory::getCSHistors().empty());
+    ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value() && pageVC->postList.size() == 5; }));
+    drain();
+    EXPECT_EQ(pageVC->nameLabel->text(), "湖畔闲话");
+    EXPECT_EQ(pageVC->postNumLabel->text().empty(), false);
+    EXPECT_EQ(pageVC->tableView()->numberOfSections(), 3);
+    EXPECT_EQ(pageVC->tableView()->numberOfRowsInSection(1), 4);
+    const auto requests = sent("lbbs/bbs_info");
+    EXPECT_EQ(requests.size(), 2u);  // load and first appearance
+    EXPECT_EQ(requests[0].param("id"), "101");
+    EXPECT_EQ(sent("lbbs/bbs_tag_post")[0].param("plen"), "3");
+    auto history = CSHistory::getCSHistors();
+    ASSERT_EQ(history.size(), 1u);
+
+    // A second visit paints the stored header at once.
+    server.onAction("lbbs/bbs_info", FixtureReply::json({{"ret", 0}}));
+    open();
+    EXPECT_EQ(pageVC->nameLabel->text(), "湖畔闲话");
+    EXPECT_EQ(pageVC->tableView()->numberOfSections(), 3);
+    EXPECT_EQ(CSHistory::getCSHistors().size(), 1u);
+}
+
+TEST_F(ChannelPageTest, WithoutCachedDetailsAFailedDetailsReplyShowsNoRows)
+{
+    server.onAction("lbbs/bbs_info", FixtureReply::json({{"ret", 0}, {"msg", "坏了"}}));
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->postList.size() == 5 && pageVC->nePostList && !pageVC->nePostList->empty(); }));
+    drain();
+    EXPECT_EQ(pageVC->tableView()->numberOfSections(), 0);
+}
+
+TEST_F(ChannelPageTest, TheFollowButtonWaitsForTheDetailsThenFollowsAndUploads)
+{
+    FixtureReply slow = FixtureReply::json(info);
+    slow.delay = 0.5;
+    server.onAction("lbbs/bbs_info", slow);
+    open();
+    ASSERT_TRUE(pageVC->focusBtn->isSelected());
+    pageVC->focus();
+    EXPECT_TRUE(pageVC->focusBtn->isSelected());
+    EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
+    ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+    pageVC->focus();
+    EXPECT_FALSE(pageVC->focusBtn->isSelected());
+    EXPECT_EQ(PindaoCacher::getPindaoList(), Json::array({{{"id", 101}, {"kind", TAVIMBO_PD}, {"title", "湖畔闲话"},
+                                                           {"img_id", 9001}, {"desc", "湖边的日常"}}}));
+    server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 2}}));
+    pf::test::advance(60);
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
+}
+
+TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsDropped)
+{
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+    drain();
+    // Paging the newest sort.
+    pageVC->requestPostsWithTitle(pageVC->themeTitleStr, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 30; }));
+    pageVC->requestPostsWithTitle(pageVC->themeTitleStr, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 45; }));
+    auto newest = sent("lbbs/new_bbs_posts2");
+    ASSERT_GE(newest.size(), 3u);
+    EXPECT_EQ(newest[newest.size() - 2].param("begin"), "15");
+    EXPECT_EQ(newest.back().param("begin"), "30");
+    EXPECT_EQ(newest.back().param("plen"), "15");
+
+    // The hot sort is asked for; before it answers, interaction is chosen: hot's late reply
+    // is dropped.
+    FixtureReply slowHot = FixtureReply::json(page(600, 2));
+    slowHot.delay = 0.4;
+    server.onAction("lbbs/hot_bbs_posts2", slowHot);
+    const auto titles = PindaoIndexViewController::themeTitles();
+    pageVC->themeTitleManagerView = nullptr;
+    pageVC->clickedThemeTitleBtn();
+    pageVC->postManagerView(*pageVC->themeTitleManagerView, titles[2]);
+    EXPECT_EQ(pageVC->hud->labelText(), "Loading");
+    pageVC->postManagerView(*pageVC->themeTitleManagerView, titles[1]);
+    ASSERT_TRUE(waitFor([&] { return sent("lbbs/hot_bbs_posts2").size() == 1 && pageVC->nePostList->size() == 3; }));
+    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
+    EXPECT_EQ(sent("lbbs/hot_bbs_posts2")[0].param("begin"), "0");
+    EXPECT_EQ(sent("lbbs/new_bbs_posts")[0].param("begin"), "0");
+    EXPECT_EQ(pageVC->tableView()->contentOffset().y, 0);
+}
+
+TEST_F(ChannelPageTest, OnlyTheNewestSortsFirstPageIsCachedAndNeverEmpty)
+{
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+    drain();
+    auto cached = QNVUrlCacher().queryByUrlStr("lbbs/new_bbs_posts2#id:101");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ((*cached)["list"].size(), 15u);
+
+    server.onAction("lbbs/new_bbs_posts2", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    pageVC->isPullDownRefreshing = true;
+    pageVC->requestPostsWithTitle(pageVC->themeTitleStr, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->empty(); }));
+    EXPECT_EQ((*QNVUrlCacher().queryByUrlStr("lbbs/new_bbs_posts2#id:101"))["list"].size(), 15u);
+
+    // The next visit paints the stored page, even when the server fails.
+    server.onAction("lbbs/new_bbs_posts2", FixtureReply::json({{"ret", 0}}));
+    open();
+    drain();
+    EXPECT_EQ(pageVC->tableView()->numberOfRowsInSection(2), 15);
+}
+
+TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
+{
+    server.onAction("lbbs/bbs_tag_post", FixtureReply::json({{"ret", 1}, {"list", Json::array({topic(105, "置顶")})}}));
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->postList.size() == 1 &&
+                                     pageVC->pindaoInfo.has_value(); }));
+    drain();
+    Screens::addPlaceholder("PostViewController");
+    pageVC->didSelectRowAtIndexPath(*pageVC->tableView(), {1, 0});
+    Post counts;
+    counts.readNum = 77;
+    counts.zan = 8;
+    counts.replyNum = 9;
+    auto topicPage = PostViewController::create();
+    pageVC->postViewControllerWithIndex(*topicPage, 0, counts);
+    EXPECT_EQ((*pageVC->nePostList)[5]->zan, 8);  // topic 105 sits at row 5
+    EXPECT_EQ((*pageVC->nePostList)[0]->zan, 0);
+    pageVC->postViewControllerDeleteWithIndex(*topicPage, 0);
+    EXPECT_EQ(pageVC->nePostList->size(), 14u);
+    EXPECT_EQ(*(*pageVC->nePostList)[0]->postId, "100");
+    EXPECT_TRUE(pageVC->postList.empty());
+}
+
+TEST_F(ChannelPageTest, TheMenuOpensTheFormInItsModeOrSaysWhyNot)
+{
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+    drain();
+    server.onAction("lbbs/get_bbs_info", FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}, {"k_status", 5}}));
+    pageVC->requestPindaoInfo("编辑频道");
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() != pageVC; }));
+    auto form = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->screenClassName(), "CreatePindaoTableVC");
+    EXPECT_EQ(form->args().text("pindaoMode"), "2");
+    EXPECT_EQ(sent("lbbs/get_bbs_info")[0].param("id"), "101");
+    nav->popViewControllerAnimated(false);
+
+    pf::ProgressHUD::clearShownTexts();
+    server.onAction("lbbs/get_bbs_info", FixtureReply::json({{"ret", 0}, {"msg", "无权限"}}));
+    pageVC->requestPindaoInfo("频道简介");
+    ASSERT_TRUE(waitFor([&] { return !pf::ProgressHUD::shownTexts().empty(); }));
+    EXPECT_EQ(pf::ProgressHUD::shownTexts()[0], "失败：无权限");
+    EXPECT_EQ(nav->topViewController(), pageVC);
+}
+
+TEST(PindaoHomeNewsCellTest, RowHeightsFollowThePicturesAndTheTitle)
+{
+    pf::test::TempHome home;
+    pf::Home::setRoot(home.path());
+    auto make = [](const std::string& title, int pictures) {
+        auto post = Post::getPostByJson(topic(1, title, pictures), 60);
+        return post;
+    };
+    const double h = PindaoHomeNewsCell::getPostTitleHeightByPost(*make("湖边", 0));
+    EXPECT_GT(h, 0);
+    EXPECT_DOUBLE_EQ(PindaoHomeNewsCell::getCellHeightByPost(*make("湖边", 0)), h + 48);
+    EXPECT_DOUBLE_EQ(PindaoHomeNewsCell::getCellHeightByPost(*make("湖边", 2)), 123);
+    EXPECT_DOUBLE_EQ(PindaoHomeNewsCell::getCellHeightByPost(*make("湖边", 3)), h + 133);
+    EXPECT_DOUBLE_EQ(PindaoHomeNewsCell::getCellHeightByPost(*make("  ", 0)), 48);
+    EXPECT_DOUBLE_EQ(PindaoHomeNewsCell::getCellHeightByPost(*make("", 3)), 133);
+    const double two = PindaoHomeNewsCell::getPostTitleHeightByPost(*make(std::string(300, 'x') + " y z", 0));
+    EXPECT_LE(two, 2 * pf::Font::systemFontOfSize(18)->lineHeight() + 0.01);
+
+    auto cell = PindaoHomeNewsCell::create();
+    cell->setFrame({0, 0, 320, 200});
+    cell->setPost(make("三张", 3));
+    cell->layoutIfNeeded();
+    ASSERT_EQ(cell->postImages.size(), 3u);
+    EXPECT_DOUBLE_EQ(cell->postImages[0]->frame().origin.x, 10);
+    EXPECT_DOUBLE_EQ(cell->postImages[1]->frame().origin.x, 111);
+    EXPECT_DOUBLE_EQ(cell->postImages[2]->frame().origin.x, 212);
+    cell->prepareForReuse();
+    cell->setPost(make("没有图", 0));
+    cell->layoutIfNeeded();
+    int pictures = 0;
+    for (auto& v : cell->contentView()->subviews())
+        if (std::dynamic_pointer_cast<pf::ImageView>(v) && v->frame().size.width == 98)
+            ++pictures;
+    EXPECT_EQ(pictures, 0);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The community tab: the followed channels with their counts, the recommendations, the swipe
+// delete, the follow button and the channel square.
+#include "tests/channels/ChannelTestSupport.h"
+
+#include "channels/PlateCell.h"
+#include "channels/PlateTableViewController.h"
+#include "core/ArchiverAndUnarchiver.h"
+#include "core/NotifyCenter.h"
+#include "core/QNAppSetting.h"
+#include "core/QNVUrlCacher.h"
+#include "core/Screens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SlideSegmentController.h"
+#include "platform/ui/TableView.h"
+#include "tests/support/ListTest.h"
+
+using namespace channeltest;
+
+namespace {
+
+Json channel(int id, const std::string& name, int members = 10, int topics = 20)
+{
+    return {{"id", std::to_string(id)}, {"kind", name}, {"img_id", 7}, {"desc", name + "简介"},
+            {"user_num", members}, {"post_num", topics}};
+}
+
+class CommunityTabTest : public ChannelTest {
+protected:
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        server.onAction("pindao/user_pindaolist", FixtureReply::json({{"ret", 0}, {"msg", "已是最新"}}));
+        server.onAction("comm/user_status_all", FixtureReply::json({{"ret", 0}}));
+        server.onAction("pindao/user_pindaolist2",
+                        FixtureReply::json({{"ret", 1},
+                                            {"list", Json::array({{{"kind_id", "101"}, {"post_num", 5}, {"cur_post_num", 1}, {"user_num", 9}},
+                                                                  {{"kind_id", 999}, {"post_num", 1}},
+                                                                  {{"kind_id", 101}, {"post_num", 50}, {"cur_post_num", "3"}, {"user_num", 90}}})}}));
+        recommend({channel(101, "湖畔"), channel(201, "骑行"), channel(202, "读书"), channel(203, "摄影")});
+        PindaoFocusSQL::sharedManager()->insertUid(
+            kUserA, {{"ret", "1"},
+                     {"list", Json::array({item(101, "湖畔"), {{"id", 5}, {"kind", "topic"}}, item("102", "美食")})}});
+        PlateTableViewController::random().seed(7);
+    }
+    void recommend(const Json& list)
+    {
+        server.onAction("pindao/qnv_app_tjpd", FixtureReply::json({{"ret", 1}, {"list", list}}));
+    }
+    std::shared_ptr<PlateTableViewController> showTab()
+    {
+        tab = std::dynamic_pointer_cast<PlateTableViewController>(Screens::make("PlateTableViewController"));
+        nav = pf::NavigationController::create(tab);
+        show(nav);
+        return tab;
+    }
+    bool loaded() { return waitFor([&] { return tab->focusList.has_value() && !tab->displayPindaos.empty(); }); }
+    std::shared_ptr<PlateCell> row(int r)
+    {
+        tab->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<PlateCell>(tab->tableView()->cellForRowAtIndexPath({0, r}));
+    }
+    std::vector<std::string> shownIds()
+    {
+        std::vector<std::string> out;
+        for (auto& p : tab->displayPindaos)
+            out.push_back(*p->pindaoId);
+        return out;
+    }
+    std::shared_ptr<PlateTableViewController> tab;
+    std::shared_ptr<pf::NavigationController> nav;
+};
+
+TEST_F(CommunityTabTest, LoadingAsksForTheListCountsAndRecommendationsAndShowsThemMerged)
+{
+    SQLDataBase().updateValue("4", "pdlist-ver");
+    showTab();
+    ASSERT_TRUE(loaded());
+    drain();
+    auto download = sent("pindao/user_pindaolist");
+    ASSERT_EQ(download.size(), 1u);
+    EXPECT_EQ(download[0].param("ver"), "4");
+    EXPECT_GE(sent("pindao/user_pindaolist2").size(), 1u);
+    EXPECT_EQ(sent("pindao/user_pindaolist2")[0].param("uid"), kUserA);
+    ASSERT_EQ(sent("pindao/qnv_app_tjpd").size(), 1u);
+    EXPECT_EQ(sent("pindao/qnv_app_tjpd")[0].param("plen"), "50");
+    EXPECT_EQ(sent("pindao/qnv_app_tjpd")[0].param("begin"), "0");
+    EXPECT_EQ(sent("comm/user_status_all").size(), 1u);  // the extra poll of the appearance
+
+    // Other kinds are not shown; the last matching news item wins.
+    ASSERT_EQ(tab->jsonArr.size(), 2u);
+    auto first = row(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->titleLabel->text(), "湖畔");
+    EXPECT_EQ(first->fansNum->text(), "90");
+    EXPECT_EQ(first->topicNum->text(), "50");
+    EXPECT_EQ(first->commentStr(), "今天:3话题");
+    EXPECT_FALSE(first->comment->isHidden());
+    auto second = row(1);
+    EXPECT_TRUE(second->comment->isHidden());
+    EXPECT_EQ(second->fansNum->text(), "0");
+    EXPECT_EQ(second->topicNum->text(), "0");
+    // Badge on the right: x = W - w - 8.
+    const pf::Rect badge = first->comment->frame();
+    EXPECT_DOUBLE_EQ(badge.maxX(), first->bounds().size.width);
+    EXPECT_DOUBLE_EQ(badge.origin.y, 8);
+
+    const auto texts = pf::test::visibleTexts(tab->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "我关注的社区频道"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "点击关注更多频道"), texts.end());
+    // Three unfollowed recommendations: two shown, the change button offered.
+    EXPECT_EQ(tab->displayPindaos.size(), 2u);
+    for (const auto& id : shownIds())
+        EXPECT_NE(id, "101");
+    EXPECT_FALSE(tab->changeBtn.lock()->isHidden());
+    EXPECT_FALSE(tab->recommendLabel.lock()->isHidden());
+}
+
+TEST_F(CommunityTabTest, TheSettingsWordsNameTheHeaders)
+{
+    settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "圈子"}},
+                          {{"key", "app_focus_btn_name"}, {"setting", "加入"}}}));
+    showTab();
+    ASSERT_TRUE(loaded());
+    const auto texts = pf::test::visibleTexts(tab->view());
+    for (const char* expected : {"我加入的社区圈子", "点击加入更多圈子", "你有可能感兴趣的圈子"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+}
+
+TEST_F(CommunityTabTest, RecommendationsLeaveOutFollowedOnesAndAFollowMovesTheChannelUp)
+{
+    recommend({channel(101, "湖畔"), channel(201, "骑行"), channel(202, "读书")});
+    showTab();
+    ASSERT_TRUE(loaded());
+    drain();
+    EXPECT_TRUE(tab->changeBtn.lock()->isHidden());  // two left: both shown, nothing to change
+    ASSERT_EQ(tab->displayPindaos.size(), 2u);
+    const std::string followed = *tab->displayPindaos[0]->pindaoId;
+
+    tab->tableView()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<ShequPindaoTableCell>(tab->tableView()->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->concernBtn->frame(), (pf::Rect{tab->tableView()->bounds().size.width - 72, 25, 64, 30}));
+    EXPECT_EQ(cell->titleLabel->frame(), (pf::Rect{87, 12, 100, 16}));
+    EXPECT_EQ(cell->fansIco->frame().origin.y, 44);
+    EXPECT_EQ(cell->lineView->frame(), (pf::Rect{0, 87, cell->bounds().size.width, 8}));
+    ASSERT_TRUE(pf::test::tap(cell->concernBtn));
+
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, followed));
+    ASSERT_EQ(tab->jsonArr.size(), 3u);
+    EXPECT_EQ(pf::json::describe(tab->jsonArr[2], "id"), followed);
+    EXPECT_EQ(row(2)->fansNum->text(), "0");
+    EXPECT_EQ(row(2)->topicNum->text(), "0");
+    EXPECT_EQ(tab->displayPindaos.size(), 1u);
+    EXPECT_NE(*tab->displayPindaos[0]->pindaoId, followed);
+
+    server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 2}}));
+    pf::test::advance(60);
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
+}
+
+TEST_F(CommunityTabTest, ASwipeDeleteRemovesTheRowAtOnceAndUnfollowsASecondLater)
+{
+    showTab();
+    ASSERT_TRUE(loaded());
+    drain();
+    auto cell = row(0);
+    const pf::Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+    const double y = frame.origin.y + 40;
+    pf::test::dragAlong(*window, pf::test::linePath({frame.maxX() - 20, y}, {frame.maxX() - 140, y}, 8));
+    EXPECT_TRUE(cell->isOpen());
+    ASSERT_EQ(cell->rightButtons().size(), 1u);
+    EXPECT_EQ(cell->rightButtons()[0]->frame().size.width, 80);
+    // Views on the cell stay put while the content slides.
+    EXPECT_EQ(cell->lineView->frame().origin.x, 0);
+    EXPECT_LT(cell->titleLabel->convertRectToView(cell->titleLabel->bounds(), cell.get()).origin.x, 87);
+    ASSERT_TRUE(pf::test::tap(cell->rightButtons()[0]));
+
+    EXPECT_EQ(tab->jsonArr.size(), 1u);
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
+    server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 2}}));
+    pf::test::advance(1.0);
+    EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
+    pf::test::advance(59.9);
+    drain();
+    EXPECT_TRUE(sent("pindao/save_user_pindaolist").empty());
+    pf::test::advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
+}
+
+TEST_F(CommunityTabTest, ASwipeDeleteUnderAnotherUserAfterASecondChangesNothing)
+{
+    showTab();
+    ASSERT_TRUE(loaded());
+    tab->buttonTouchedOnCell(*row(0), {0, 0}, 0);
+    signIn(kUserB);
+    PindaoFocusSQL::sharedManager()->insertUid(kUserB, {{"ret", "1"}, {"list", Json::array({item(101, "湖畔")})}});
+    pf::test::advance(1.0);
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
+    EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
+}
+
+TEST_F(CommunityTabTest, ALogInNotificationRebuildsDownloadsAndAsksCountsButACoveredTabDoesNotReload)
+{
+    showTab();
+    ASSERT_TRUE(loaded());
+    drain();
+    server.clearLog();
+    PindaoFocusSQL::sharedManager()->insertUid(kUserA, {{"ret", "1"}, {"list", Json::array({item(101, "湖畔")})}});
+    NotifyCenter::sendLoginStatus(nullptr);
+    EXPECT_EQ(tab->jsonArr.size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/user_pindaolist").size() == 1 && sent("pindao/user_pindaolist2").size() == 1; }));
+    drain();
+
+    // Covered by a pushed screen: the rows change but the table waits for the next appearance.
+    nav->pushViewController(pf::ViewController::create(), false);
+    pf::test::settle();
+    PindaoFocusSQL::sharedManager()->insertUid(kUserA, {{"ret", "1"}, {"list", Json::array({item(101, "湖畔"), item(102, "美食")})}});
+    NotifyCenter::sendLoginStatus(nullptr);
+    EXPECT_EQ(tab->jsonArr.size(), 2u);
+    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 1);
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 2);
+
+    // Nobody registered: no counts are asked and no rows show.
+    drain();
+    SQLDataBase().save({{"phone_uid", "0"}});
+    server.clearLog();
+    NotifyCenter::sendLoginStatus(nullptr);
+    tab->viewWillAppear(false);
+    drain();
+    EXPECT_TRUE(sent("pindao/user_pindaolist2").empty());
+    EXPECT_TRUE(tab->jsonArr.empty());
+}
+
+TEST_F(CommunityTabTest, TheSquareHoldsTheDiscoveryPagesAndTheFormUnlessCreatingIsLimited)
+{
+    struct Case {
+        bool byKind;
+        bool limited;
+        std::vector<std::string> pages;
+    };
+    const std::vector<Case> cases = {
+        {false, false, {"ShequPindaoTableVC", "NearHotPindaoTableVC", "CreatePindaoTableVC"}},
+        {true, false, {"ShequPindaoKindVC", "NearHotPindaoTableVC", "CreatePindaoTableVC"}},
+        {false, true, {"ShequPindaoTableVC", "NearHotPindaoTableVC"}},
+        {true, true, {"ShequPindaoKindVC", "NearHotPindaoTableVC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.byKind) + std::to_string(c.limited));
+        settings(Json::array(), c.limited ? 1 : 0);
+        QNAppSetting::standardSetting().setOpenPindaoKind(c.byKind);
+        showTab();
+        ASSERT_TRUE(pf::test::tapText("点击关注更多频道"));
+        pf::test::settle();
+        auto square = std::dynamic_pointer_cast<pf::SlideSegmentController>(nav->topViewController());
+        ASSERT_TRUE(square);
+        EXPECT_EQ(square->title(), "频道");
+        EXPECT_EQ(square->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
+        EXPECT_TRUE(pf::test::colorNear(square->indicatorColor(), QNAppSetting::standardSetting().themeColorOrDefault()));
+        std::vector<std::string> pages;
+        for (auto& page : square->viewControllers())
+            if (auto placeholder = std::dynamic_pointer_cast<PlaceholderViewController>(page))
+                pages.push_back(placeholder->screenClassName());
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(square->viewControllers()[0]->title(), "社区频道");
+    }
+}
+
+}  // namespace
