@@ -753,9 +753,7 @@ void PostViewController::showReplyBoxView()
     }
     // The box is the writing side's; it tells the page through these when the server has the
     // reply.
-    Screens::perform("showReplyBoxView",
-                     ScreenArgs(pf::Json{{"postId", postID.value_or("-1")}})
-                         .with("replyDelegate", weakSelf<PostViewController>()),
+    Screens::perform("showReplyBoxView", ScreenArgs(pf::Json{{"postId", postID.value_or("-1")}}),
                      self<PostViewController>());
 }
 

@@ -22,6 +22,7 @@
 #include "reading/ReplyManagerView.h"
 #include "reading/QNPostReplyCell.h"
 #include "reading/QNPostSubReplyCell.h"
+#include "writing/ReplyBoxView.h"
 #include "writing/SubReplyDelegate.h"
 #include "reading/QNPostView.h"
 
@@ -59,7 +60,8 @@ class PostViewController : public pf::ViewController,
                            public PostManagerViewDelegate,
                            public ReplyManagerViewDelegate,
                            public pf::AlertViewDelegate,
-                           public SubReplyDelegate {
+                           public SubReplyDelegate,
+                           public ReplyBoxViewDelegate {
 public:
     using ReplyList = std::vector<std::shared_ptr<QNPost>>;
     // What became of the last next-page request, for the footer that shows it.
@@ -136,6 +138,9 @@ public:
     // What the reply box reports: the server took the reply (the page loads the next page and
     // counts it), or refused it with a message.
     void finishedReply();
+    // ReplyBoxViewDelegate: the server took the reply, or refused it with `msg`.
+    void finishedReplyWithReplyBoxView(ReplyBoxView&) override { finishedReply(); }
+    void failedReplyWithReplyBoxView(ReplyBoxView&, const std::string& msg) override { failedReply(msg); }
     void failedReply(const std::string& message);
     void praiseBtnClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);
     void layerClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);

@@ -47,8 +47,6 @@ public:
     std::shared_ptr<pf::Button> sendBtn;
     std::string postId;
     std::weak_ptr<ReplyBoxViewDelegate> replyDelegate;
-    // Keeps a delegate alive that nobody else holds (the stand-in a host without one gets).
-    std::shared_ptr<ReplyBoxViewDelegate> ownedReplyDelegate;
     // The host screen: presents the pickers, holds the box in its view, shows the toasts.
     std::weak_ptr<pf::ViewController> delegate;
     std::shared_ptr<pf::View> addView;

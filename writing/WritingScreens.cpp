@@ -1,42 +1,14 @@
 #include "writing/WritingScreens.h"
 
-#include "core/Praise.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Json.h"
-#include "reading/PostViewController.h"
 #include "writing/NewPostViewController.h"
 #include "writing/ReplyBoxView.h"
 #include "writing/SelectLocationTVC.h"
 #include "writing/SubReplyViewController.h"
 
 namespace {
-
-// What a topic page does with a reply's outcome when it answers none itself: the replies after
-// those it shows come in, and a toast says how it went.
-class TopicReplyOutcome : public ReplyBoxViewDelegate {
-public:
-    explicit TopicReplyOutcome(std::weak_ptr<pf::ViewController> page)
-        : page_(std::move(page))
-    {
-    }
-    void finishedReplyWithReplyBoxView(ReplyBoxView&) override
-    {
-        auto page = page_.lock();
-        if (!page)
-            return;
-        if (auto topic = std::dynamic_pointer_cast<PostViewController>(page))
-            topic->requestReplys();
-        Praise::hudShowTextOnly(YTLocalizable::localized("回复成功"), page);
-    }
-    void failedReplyWithReplyBoxView(ReplyBoxView&, const std::string& msg) override
-    {
-        Praise::hudShowTextOnly(YTLocalizable::localized("回复失败") + ":" + msg, page_.lock());
-    }
-
-private:
-    std::weak_ptr<pf::ViewController> page_;
-};
 
 // The page's reply box: made on the first request and kept among the page's views.
 bool showReplyBoxView(const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& page)
@@ -53,13 +25,8 @@ bool showReplyBoxView(const ScreenArgs& args, const std::shared_ptr<pf::ViewCont
                                     ReplyBoxView::kHeight});
     box->postId = args.text("postId");
     box->delegate = page;
-    if (auto own = std::dynamic_pointer_cast<ReplyBoxViewDelegate>(page)) {
-        box->replyDelegate = own;
-        box->ownedReplyDelegate.reset();
-    } else {
-        box->ownedReplyDelegate = std::make_shared<TopicReplyOutcome>(page);
-        box->replyDelegate = box->ownedReplyDelegate;
-    }
+    // The topic page hears the reply's outcome itself.
+    box->replyDelegate = std::dynamic_pointer_cast<ReplyBoxViewDelegate>(page);
     box->setBackgroundColor(pf::Color::rgb255(241, 241, 241));
     host->addSubview(box);
     box->inputTV->becomeFirstResponder();
