@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
+#include "users/userStatusPhoto.h"
 
 std::shared_ptr<HotNavigationController> HotNavigationController::create()
 {
@@ -78,11 +79,9 @@ void HotNavigationController::setDataList(const std::vector<NaviPindao>& list)
 
 void HotNavigationController::setBarItems(pf::ViewController& root)
 {
-    // The 32 by 32 avatar of the signed-in user; its own screen comes with the users' work.
-    auto avatar = pf::Button::create({0, 0, 32, 32});
-    avatar->setImage(pf::Image::named("nm.png"), pf::ControlState::Normal);
-    avatar->setCornerRadius(16);
-    avatar->setClipsToBounds(true);
+    // The signed-in user's avatar; a tap goes to the own-profile tab.
+    auto avatar = userStatusPhoto::create({0, 0, 32, 32});
+    avatar->setDelegate(root.shared());
     auto weather = WeatherView::create({0, 0, 60, 20});
     root.navigationItem()->setLeftBarButtonItems(
         {pf::BarButtonItem::createWithCustomView(avatar), pf::BarButtonItem::createWithCustomView(weather)});
