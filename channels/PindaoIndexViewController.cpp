@@ -4,7 +4,7 @@
 
 #include "channels/PindaoCacher.h"
 #include "channels/PindaoHomeCells.h"
-#include "channels/PindaoHomeNewsCell.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/Pindao.h"

@@ -2,7 +2,7 @@
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
 #include "tests/channels/ChannelTestSupport.h"
 
-#include "channels/PindaoHomeNewsCell.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "channels/PindaoIndexViewController.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
