@@ -109,3 +109,4 @@ void registerHomeActions(DemoServer& demo);
 void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
 void registerWebActions(DemoServer& demo);
+void registerChannelAdminActions(DemoServer& demo);

@@ -94,6 +94,7 @@ int main(int argc, char** argv)
         registerReadingActions(demo);
         registerUserActions(demo);
         registerWebActions(demo);
+        registerChannelAdminActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         int signal = 0;
