@@ -4,6 +4,7 @@
 #include "channels/PindaoSettingTableVC.h"
 #include "channels/PlateTableViewController.h"
 #include "channels/SelectedPindaoTVC.h"
+#include "channels/ShequPindaoKindVC.h"
 #include "core/Screens.h"
 
 void installChannelScreens()
@@ -17,7 +18,7 @@ void installChannelScreens()
         return PindaoIndexViewController::create(id.empty() ? args.text("kind_id") : id);
     });
     // The channel square's pages and the channel's own pages still to come.
-    Screens::addPlaceholder("ShequPindaoKindVC");
+    Screens::add("ShequPindaoKindVC", [](const ScreenArgs&) { return ShequPindaoKindVC::create(); });
     Screens::addPlaceholder("ShequPindaoTableVC");
     Screens::addPlaceholder("NearHotPindaoTableVC");
     Screens::addPlaceholder("CreatePindaoTableVC");

@@ -122,4 +122,5 @@ void registerSocialActions(DemoServer& demo);
 void registerWritingActions(DemoServer& demo);
 void registerProfileActions(DemoServer& demo);
 void registerChannelActions(DemoServer& demo);
+void registerChannelAdminActions(DemoServer& demo);
 void registerPhotoWallActions(DemoServer& demo);

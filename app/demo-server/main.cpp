@@ -98,6 +98,7 @@ int main(int argc, char** argv)
         registerWritingActions(demo);
         registerProfileActions(demo);
         registerChannelActions(demo);
+        registerChannelAdminActions(demo);
         registerPhotoWallActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);

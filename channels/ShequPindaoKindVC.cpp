@@ -1,0 +1,94 @@
+#include "channels/ShequPindaoKindVC.h"
+
+#include "channels/QNPindaoKindView.h"
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/Pindao.h"
+#include "core/Screens.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Application.h"
+
+std::shared_ptr<ShequPindaoKindVC> ShequPindaoKindVC::create()
+{
+    return std::shared_ptr<ShequPindaoKindVC>(new ShequPindaoKindVC());
+}
+
+void ShequPindaoKindVC::viewDidLoad()
+{
+    // The columns start below the navigation bar rather than under it.
+    edgesForExtendedLayout = pf::RectEdge::None;
+    const pf::Size screen = view()->bounds().size;
+    auto kindView = QNPindaoKindView::create({0, 0, screen.width, screen.height});
+    kindView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    kindView->delegate = self<QNPindaoKindViewDelegate>();
+    view()->addSubview(kindView);
+    pkView = kindView;
+    requestPindaoKinds();
+}
+
+void ShequPindaoKindVC::viewWillAppear(bool animated)
+{
+    pf::ViewController::viewWillAppear(animated);
+    // A follow made on a channel's page shows on its row here.
+    if (auto kindView = pkView.lock())
+        kindView->reloadRightTable();
+}
+
+void ShequPindaoKindVC::requestPindaoKinds()
+{
+    const pf::Json parameters = {{"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
+                                 {"op", "class_list"}};
+    NetRequest().urlStr(ApiUrl::getPindaoKinds(), parameters,
+                    pf::weakBind(self<ShequPindaoKindVC>(), [](ShequPindaoKindVC& vc, const pf::Json& reply) {
+                        if (!reply.is_object() || !reply.contains("ret")) {
+                            pf::Log::info("load failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
+                            return;
+                        }
+                        const pf::Json& list = reply["list"];
+                        if (list.is_array())
+                            for (const auto& item : list)
+                                if (auto kind = Pindao::getPindaoByJson(item))
+                                    vc.pindaoKinds.push_back(kind);
+                        if (auto kindView = vc.pkView.lock())
+                            kindView->setPindaoKinds(vc.pindaoKinds);
+                    }));
+}
+
+void ShequPindaoKindVC::requestPindaoListwithClassid(const std::string& classId, std::int64_t index)
+{
+    auto kindView = pkView.lock();
+    if (!kindView)
+        return;
+    const std::uint64_t token = kindView->selectionToken();
+    if (!kindView->beginPageRequest(token))
+        return;
+    const std::string begin = std::to_string(index);
+    if (begin == "0") {
+        kindView->pindaoLists.clear();
+        kindView->reloadRightTable();
+    }
+    const pf::Json parameters = {{"op", "class_kinds"}, {"class_id", classId}, {"begin", begin}, {"plen", "10"}};
+    NetRequest().urlStr(ApiUrl::getPindaoKinds(), parameters,
+                    [weakView = pkView, token, index](const pf::Json& reply) {
+                        if (auto kindView = weakView.lock())
+                            kindView->takePage(token, index, reply);
+                    });
+}
+
+void ShequPindaoKindVC::pindaoKindViewClassIdIndex(QNPindaoKindView&, const std::string& classId, std::int64_t index)
+{
+    requestPindaoListwithClassid(classId, index);
+}
+
+void ShequPindaoKindVC::pindaoKindViewDidSelectedPindao(QNPindaoKindView&, const std::shared_ptr<Pindao>& pindao)
+{
+    if (pindao)
+        intoUserPage(pindao->pindaoId.value_or(""));
+}
+
+void ShequPindaoKindVC::intoUserPage(const std::string& pindaoId)
+{
+    Screens::push("PindaoIndexViewController", ScreenArgs(pf::Json{{"kind_id", pindaoId}}), self<ShequPindaoKindVC>());
+}
