@@ -27,6 +27,8 @@ void PindaoHomeNewsCell::setPost(const std::shared_ptr<Post>& value)
 {
     QNPostListCell::setPost(value);
     dataSource = value;
+    // A reused cell of the same size lays out again, so the last topic's pictures go.
+    setNeedsLayout();
 }
 
 void PindaoHomeNewsCell::setDataSource(const std::shared_ptr<Post>& value) { setPost(value); }

@@ -1053,7 +1053,7 @@ void PostViewController::postViewClickedHeadPortrait(QNPostView&, const std::str
 
 void PostViewController::clickedheadPortraitWithUid(const std::string& uid)
 {
-    auto person = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"uid", uid}}));
+    auto person = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", uid}}));
     person->setTitle(YTLocalizable::localized("个人主页"));
     person->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())

@@ -82,7 +82,7 @@ void PraisePersonTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::Inde
         return;
     const pf::Json& liker = dataList[static_cast<std::size_t>(indexPath.row)];
     auto person = Screens::make("PersonageSlideVC",
-                                ScreenArgs(pf::Json{{"uid", std::to_string(pf::json::intValue(liker, "uid"))}}));
+                                ScreenArgs(pf::Json{{"userId", std::to_string(pf::json::intValue(liker, "uid"))}}));
     person->setTitle(pf::json::text(liker, "name").value_or(""));
     person->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())

@@ -33,7 +33,12 @@ namespace {
 template <class T>
 Screens::Factory plain()
 {
-    return [](const ScreenArgs&) -> std::shared_ptr<pf::ViewController> { return T::create(); };
+    return [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto screen = T::create();
+        if (!args.text("title").empty())
+            screen->setTitle(args.text("title"));
+        return screen;
+    };
 }
 
 // A personal page's tab opened as a screen of its own, for the user "userId".

@@ -107,7 +107,18 @@ void DemoServer::prepareCommunity()
 
 void DemoServer::onAction(const std::string& action, pf::test::FixtureHandler handler)
 {
+    {
+        std::lock_guard lock(mutex_);
+        handlers_[action] = handler;
+    }
     server_.onAction(action, std::move(handler));
+}
+
+pf::test::FixtureHandler DemoServer::handlerOf(const std::string& action)
+{
+    std::lock_guard lock(mutex_);
+    auto found = handlers_.find(action);
+    return found == handlers_.end() ? pf::test::FixtureHandler() : found->second;
 }
 
 const pf::Json& DemoServer::document(const std::string& fileName)

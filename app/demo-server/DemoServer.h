@@ -33,6 +33,9 @@ public:
     pf::test::FixtureServer& http() { return server_; }
     std::string baseUrl() const { return server_.baseUrl(); }
     void onAction(const std::string& action, pf::test::FixtureHandler handler);
+    // The handler registered so far for `action` (empty when none), for an area that adds to
+    // another's answer instead of replacing it.
+    pf::test::FixtureHandler handlerOf(const std::string& action);
 
     // A JSON document of the data folder, read at start-up; null when missing or damaged.
     const pf::Json& document(const std::string& fileName);
@@ -98,6 +101,7 @@ private:
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
 
     std::mutex mutex_;
+    std::map<std::string, pf::test::FixtureHandler> handlers_;
     std::int64_t nextId_ = 700000;
     std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::deque<std::string> sessionOrder_;

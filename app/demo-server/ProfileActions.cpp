@@ -104,7 +104,9 @@ void registerProfileActions(DemoServer& demo)
                     {"tx_id", profiles->avatar(uid)}};
     };
 
-    demo.onAction("sns/get_user_info_dv", [&demo, profiles](const FixtureRequest& request) {
+    // The relation to the viewer comes from the friends' side when it answers this action too.
+    auto relation = demo.handlerOf("sns/get_user_info_dv");
+    demo.onAction("sns/get_user_info_dv", [&demo, profiles, relation](const FixtureRequest& request) {
         const std::string toUid = uidText(Json(request.param("to_uid")));
         std::lock_guard lock(profiles->mutex);
         if (!profiles->users.count(toUid) && !profiles->avatars.count(toUid))
@@ -118,9 +120,15 @@ void registerProfileActions(DemoServer& demo)
             if (profiles->visits.size() > kMaxVisits)
                 profiles->visits.erase(profiles->visits.end() - 1);
         }
-        return DemoServer::ok({{"name", profiles->name(toUid)},
-                               {"tx_id", profiles->avatar(toUid)},
-                               {"last_time", demo.timestampAgo(600)}});
+        Json reply = {{"name", profiles->name(toUid)},
+                      {"tx_id", profiles->avatar(toUid)},
+                      {"last_time", demo.timestampAgo(600)}};
+        if (relation) {
+            const Json other = pf::json::parse(relation(request).body).value_or(Json());
+            if (const Json* flag = pf::json::find(other, "flag"))
+                reply["flag"] = *flag;
+        }
+        return DemoServer::ok(reply);
     });
 
     demo.onAction("sns/get_visitors", [profiles, visitRow](const FixtureRequest& request) {

@@ -275,7 +275,7 @@ TEST(PindaoHomeNewsCellTest, RowHeightsFollowThePicturesAndTheTitle)
     cell->layoutIfNeeded();
     int pictures = 0;
     for (auto& v : cell->contentView()->subviews())
-        if (std::dynamic_pointer_cast<pf::ImageView>(v) && v->frame().size.width == 98)
+        if (std::dynamic_pointer_cast<pf::ImageView>(v) && v->frame().size.width == 98 && !v->isHidden())
             ++pictures;
     EXPECT_EQ(pictures, 0);
 }

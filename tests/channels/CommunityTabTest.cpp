@@ -249,6 +249,9 @@ TEST_F(CommunityTabTest, TheSquareHoldsTheDiscoveryPagesAndTheFormUnlessCreating
         {false, true, {"ShequPindaoTableVC", "NearHotPindaoTableVC"}},
         {true, true, {"ShequPindaoKindVC", "NearHotPindaoTableVC"}},
     };
+    // The pages as placeholders, which tell their class.
+    for (const char* page : {"ShequPindaoKindVC", "ShequPindaoTableVC", "NearHotPindaoTableVC", "CreatePindaoTableVC"})
+        Screens::addPlaceholder(page);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.byKind) + std::to_string(c.limited));
         settings(Json::array(), c.limited ? 1 : 0);

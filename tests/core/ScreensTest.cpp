@@ -25,24 +25,25 @@ TEST_F(ScreensTest, StartUpInstallsEverySubsystemsScreensAndTheirActions)
         EXPECT_FALSE(Screens::perform(action, {}, nullptr)) << action << " declines without a screen to act from";
 }
 
+// The examples below take a screen still to come, which start-up installs as a placeholder.
 TEST_F(ScreensTest, AReplacedFactoryComesBackWithTheProcessReset)
 {
     auto mine = pf::ViewController::create();
-    Screens::add("MyTableViewController", [&](const ScreenArgs&) { return mine; });
-    EXPECT_EQ(Screens::make("MyTableViewController"), mine);
-    EXPECT_FALSE(Screens::isPlaceholder("MyTableViewController"));
+    Screens::add("PindaoFansViewController", [&](const ScreenArgs&) { return mine; });
+    EXPECT_EQ(Screens::make("PindaoFansViewController"), mine);
+    EXPECT_FALSE(Screens::isPlaceholder("PindaoFansViewController"));
 
     pf::test::resetProcess();
-    EXPECT_NE(Screens::make("MyTableViewController"), mine);
-    EXPECT_TRUE(Screens::isPlaceholder("MyTableViewController"));
+    EXPECT_NE(Screens::make("PindaoFansViewController"), mine);
+    EXPECT_TRUE(Screens::isPlaceholder("PindaoFansViewController"));
 }
 
 TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
 {
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
-        Screens::make("MyTableViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+        Screens::make("PindaoFansViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->screenClassName(), "MyTableViewController");
+    EXPECT_EQ(screen->screenClassName(), "PindaoFansViewController");
     EXPECT_EQ(screen->args().text("postId"), "123");
     EXPECT_EQ(screen->title(), "话题");
     show(pf::NavigationController::create(screen));
@@ -50,7 +51,7 @@ TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
     for (const auto& label : pf::test::findViews<pf::Label>(window))
         shown += label->text() + "\n";
     EXPECT_NE(shown.find("postId: 123"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("MyTableViewController"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PindaoFansViewController"), std::string::npos) << shown;
 }
 
 TEST_F(ScreensTest, AnUnknownNameGivesAPlaceholderAndAnUnknownActionDeclines)

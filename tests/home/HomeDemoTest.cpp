@@ -85,7 +85,8 @@ TEST_F(HomeDemoTest, TopicPicturesAreScenesOfTheTopicsOwnSize)
             ASSERT_TRUE(made) << id;
             const pf::ImagePtr image = pf::Image::fromData(made->bytes);
             ASSERT_TRUE(image) << id;
-            EXPECT_EQ(image->pixelWidth(), pf::json::intValue(topic["img_wh"], "w" + id));
+            // Drawn at the topic's size, the widest scaled down to 1600.
+            EXPECT_EQ(image->pixelWidth(), std::min<std::int64_t>(pf::json::intValue(topic["img_wh"], "w" + id), 1600));
             // Sky above, water below: not one flat colour.
             auto top = pf::pixelAt(image->surface(), 1, 1);
             auto bottom = pf::pixelAt(image->surface(), 1, int(image->pixelHeight()) - 2);

@@ -316,7 +316,7 @@ TEST_F(TopicActionsTest, AvatarsChannelLinksAndPhoneNumbers)
     auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(person);
     EXPECT_EQ(person->screenClassName(), "PersonageSlideVC");
-    EXPECT_EQ(person->args().text("uid"), "5");
+    EXPECT_EQ(person->args().text("userId"), "5");
     EXPECT_EQ(person->title(), "个人主页");
     nav->popViewControllerAnimated(false);
     page->postViewClickedPindaoName(*page->postView(), "湖畔闲话", "101");
@@ -407,7 +407,7 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     pf::test::settle();
     auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(person);
-    EXPECT_EQ(person->args().text("uid"), "103");
+    EXPECT_EQ(person->args().text("userId"), "103");
     EXPECT_EQ(person->title(), "赞3");
 }
 

@@ -78,6 +78,9 @@ protected:
     {
         UITest::SetUp();
         ApiUrl::setServerRoot(server.baseUrl());
+        // The personal page as a placeholder, which shows what the page gave it.
+        Screens::addPlaceholder("PersonageSlideVC");
+        Screens::addPlaceholder("PindaoIndexViewController");
         server.onAction("lbbs/post_info2", [this](const FixtureRequest&) { return FixtureReply::json(topic); });
         server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1},
                                                                      {"size", 12},

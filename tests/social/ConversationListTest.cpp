@@ -105,6 +105,8 @@ TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
 
 TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
 {
+    // The personal page as a placeholder, which shows what it was given.
+    Screens::addPlaceholder("PersonageSlideVC", "个人主页");
     open();
     cell(0)->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     pf::test::settle();

@@ -80,7 +80,9 @@ TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlid
     auto page = openPage("10002");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "个人主页");
-    EXPECT_EQ(pageActions(), (std::vector<std::string>{"lbbs/user_posts", "sns/get_user_info_dv"}));
+    // The header's user and the topics; the relation bar over the topics asks for the same user
+    // on its own.
+    EXPECT_EQ(pageActions(), (std::vector<std::string>{"lbbs/user_posts", "sns/get_user_info_dv", "sns/get_user_info_dv"}));
     const auto info = server.requestsForAction("sns/get_user_info_dv").front();
     EXPECT_EQ(own(info, {"uid", "to_uid", "gps_lng", "gps_lat", "addr"}),
               (std::map<std::string, std::string>{{"uid", "10001"}, {"to_uid", "10002"}, {"gps_lng", ""},

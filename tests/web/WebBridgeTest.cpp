@@ -39,8 +39,12 @@ protected:
             portalHost.pop_back();
         QNCoreTextRegularMatch::setPortalHost(portalHost);
         ApiUrl::setServerRoot(server.url(""));
+        // Every screen a route opens, as a placeholder that shows what the route gave it.
         for (const char* name : {"PostViewController", "PindaoIndexViewController", "NewPostViewController",
-                                 "AboutViewController", "LoginViewController", "QNSuperCSTabJumpVC"})
+                                 "AboutViewController", "LoginViewController", "QNSuperCSTabJumpVC",
+                                 "MyMsgViewController", "PersonageSlideVC", "MyMsgTableVC", "FriendViewController",
+                                 "NearbyUsersViewController", "QNVMyFeedTableVC", "ShequPindaoKindVC",
+                                 "ShequPindaoTableVC", "NearHotPindaoTableVC", "CreatePindaoTableVC"})
             Screens::addPlaceholder(name);
         host = pf::ViewController::create();
         hostNav = pf::NavigationController::create(host);
