@@ -30,15 +30,15 @@
 
 namespace {
 
-const pf::Color kBackground = pf::Color::rgb255(243, 245, 246);
-const pf::Color kGrey = pf::Color::rgb255(152, 153, 154);
+const pf::Color kPlateBackground = pf::Color::rgb255(243, 245, 246);
+const pf::Color kPlateGrey = pf::Color::rgb255(152, 153, 154);
 
-std::string word()
+std::string pindaoWord()
 {
     return QNAppSetting::standardSetting().pindaoName();
 }
 
-std::string loc(const char* text)
+std::string plateText(const char* text)
 {
     return YTLocalizable::localized(text);
 }
@@ -76,7 +76,7 @@ void PlateTableViewController::viewDidLoad()
     QNVRefreshTableVC::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     auto table = tableView();
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(kPlateBackground);
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     table->setShowsVerticalScrollIndicator(false);
     navigationItem()->setRightBarButtonItems(
@@ -234,18 +234,18 @@ void PlateTableViewController::buildHeaders()
     const double W = tableView()->bounds().size.width;
 
     attentionView = pf::View::create({0, 0, W, 24});
-    attentionView->setBackgroundColor(kBackground);
+    attentionView->setBackgroundColor(kPlateBackground);
     auto attention = pf::Label::create({8, 0, 120, 24});
     attention->setFont(pf::Font::systemFontOfSize(12));
-    attention->setTextColor(kGrey);
-    attention->setText(loc("我") + setting.unfocusName() + loc("的社区") + word());
+    attention->setTextColor(kPlateGrey);
+    attention->setText(plateText("我") + setting.unfocusName() + plateText("的社区") + pindaoWord());
     attentionView->addSubview(attention);
 
     changeView = pf::View::create({0, 0, W, 77});
-    changeView->setBackgroundColor(kBackground);
+    changeView->setBackgroundColor(kPlateBackground);
     auto more = pf::Button::create({8, 4, W - 16, 36});
     more->setBackgroundColor(pf::Color::white());
-    more->setTitle(loc("点击") + setting.unfocusName() + loc("更多") + word(), pf::ControlState::Normal);
+    more->setTitle(plateText("点击") + setting.unfocusName() + plateText("更多") + pindaoWord(), pf::ControlState::Normal);
     more->setTitleColor(theme, pf::ControlState::Normal);
     more->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
     more->setCornerRadius(2);
@@ -256,15 +256,15 @@ void PlateTableViewController::buildHeaders()
     changeView->addSubview(more);
     auto label = pf::Label::create({8, more->frame().maxY() + 12, 180, 24});
     label->setFont(pf::Font::systemFontOfSize(12));
-    label->setTextColor(kGrey);
-    label->setText(loc("你有可能感兴趣的") + word());
+    label->setTextColor(kPlateGrey);
+    label->setText(plateText("你有可能感兴趣的") + pindaoWord());
     changeView->addSubview(label);
     recommendLabel = label;
     auto change = pf::Button::create({W - 75, label->frame().origin.y, 75, 24});
-    change->setTitle(loc("换一换"), pf::ControlState::Normal);
+    change->setTitle(plateText("换一换"), pf::ControlState::Normal);
     change->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
     change->setTitleColor(theme, pf::ControlState::Normal);
-    change->setTitleColor(kGrey, pf::ControlState::Disabled);
+    change->setTitleColor(kPlateGrey, pf::ControlState::Disabled);
     change->addTarget(pf::weakBind(self<PlateTableViewController>(), &PlateTableViewController::changeRecommendations),
                       pf::ControlEvent::TouchUpInside);
     changeView->addSubview(change);
@@ -304,7 +304,7 @@ std::shared_ptr<pf::TableViewCell> PlateTableViewController::cellForRowAtIndexPa
                                                              : pf::json::text(row, "kind").value_or(""));
         const std::int64_t today = pf::json::intValue(row, "cur_post_num");
         cell->comment->setHidden(today < 1);
-        cell->setCommentStr(today >= 1 ? loc("今天") + ":" + std::to_string(today) + loc("话题") : std::string());
+        cell->setCommentStr(today >= 1 ? plateText("今天") + ":" + std::to_string(today) + plateText("话题") : std::string());
         cell->content->setText(pindao->desc.value_or(""));
         cell->headImageView->setImageWithURL(imageUrl(pindao), pf::Image::named("频道默认图片.png"));
         cell->fansNum->setText(pindao->userNum.value_or("0"));
@@ -399,18 +399,18 @@ void PlateTableViewController::shequPindao()
     auto& setting = QNAppSetting::standardSetting();
     std::vector<std::shared_ptr<pf::ViewController>> pages;
     auto first = Screens::make(setting.isOpenPindaoKind() ? "ShequPindaoKindVC" : "ShequPindaoTableVC");
-    first->setTitle(loc("社区") + word());
+    first->setTitle(plateText("社区") + pindaoWord());
     pages.push_back(first);
     auto near = Screens::make("NearHotPindaoTableVC");
-    near->setTitle(loc("附近热点"));
+    near->setTitle(plateText("附近热点"));
     pages.push_back(near);
     if (!setting.isCreatePindaoLimit()) {
         auto form = Screens::make("CreatePindaoTableVC");
-        form->setTitle(loc("创建") + word());
+        form->setTitle(plateText("创建") + pindaoWord());
         pages.push_back(form);
     }
     auto square = pf::SlideSegmentController::create(pages);
-    square->setTitle(word());
+    square->setTitle(pindaoWord());
     square->setIndicatorInsets({0, 8, 0, 8});
     square->setIndicatorColor(setting.themeColorOrDefault());
     std::weak_ptr<PlateTableViewController> weak = self<PlateTableViewController>();
@@ -438,7 +438,7 @@ void PlateTableViewController::clickedCreatePostBtn()
         return;
     }
     auto screen = Screens::make("NewPostViewController");
-    screen->setTitle(loc("发帖"));
+    screen->setTitle(plateText("发帖"));
     presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Bordered), true);
 }
 

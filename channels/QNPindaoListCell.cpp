@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kReuseIdentifier = "list";
+constexpr const char* kListCellIdentifier = "list";
 const pf::Color kRowColor = pf::Color::rgb255(247, 248, 248);
 const pf::Color kNameColor = pf::Color::rgb255(50, 55, 62);
 const pf::Color kGrey = pf::Color::rgb255(152, 153, 154);
@@ -49,9 +49,9 @@ QNPindaoListCell::QNPindaoListCell(pf::TableViewCellStyle style, const std::stri
 
 std::shared_ptr<QNPindaoListCell> QNPindaoListCell::cellWithTableView(pf::TableView& tableView)
 {
-    auto cell = std::dynamic_pointer_cast<QNPindaoListCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<QNPindaoListCell>(tableView.dequeueReusableCellWithIdentifier(kListCellIdentifier));
     if (!cell)
-        cell = create(pf::TableViewCellStyle::Default, kReuseIdentifier);
+        cell = create(pf::TableViewCellStyle::Default, kListCellIdentifier);
     return cell;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::shared_ptr<pf::Font> titleFont() { return pf::Font::fontWithName("HelveticaNeue-Bold", 18); }
+std::shared_ptr<pf::Font> sarvoTitleFont() { return pf::Font::fontWithName("HelveticaNeue-Bold", 18); }
 
 pf::ImagePtr band(int grey) { return pf::Image::withColor(pf::Color::rgb255(grey, grey, grey), {2, 2})->stretchable(1, 1); }
 
@@ -52,7 +52,7 @@ void QNSarvoPostCell::initSubviews()
     browseBtn = countButton(pf::Color::rgb255(168, 168, 169));
     postTitleLab = pf::Label::create();
     postTitleLab->setNumberOfLines(0);
-    postTitleLab->setFont(titleFont());
+    postTitleLab->setFont(sarvoTitleFont());
     praiseBtn = countButton(pf::Color::rgb255(122, 129, 134));
     replyBtn = countButton(pf::Color::rgb255(122, 129, 134));
     lineImgView = pf::ImageView::create();
@@ -67,7 +67,7 @@ void QNSarvoPostCell::initSubviews()
 
 double QNSarvoPostCell::getPostTitleHeightByPost(const Post& post)
 {
-    return titleHeight(post, titleFont(), pf::kScreenWidth - 20);
+    return titleHeight(post, sarvoTitleFont(), pf::kScreenWidth - 20);
 }
 
 double QNSarvoPostCell::getCellHeightByPost(const Post& post)

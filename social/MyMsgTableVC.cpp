@@ -22,7 +22,7 @@
 #include "social/SocialNavigation.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "MyMsgTableCell";
+constexpr const char* kConversationCellIdentifier = "MyMsgTableCell";
 constexpr int kConversations = 3;
 }  // namespace
 
@@ -64,7 +64,7 @@ void MyMsgTableVC::viewDidLoad()
         self<MyMsgTableVC>(), notify::kUserNews, nullptr,
         [](MyMsgTableVC& page, const pf::Notification& n) { page.requestMessage(n.userInfo); });
     UITableViewSeparator::bottomSeparatorHidden(*table);
-    table->registerClass<MyMsgTableCell>(kCellIdentifier);
+    table->registerClass<MyMsgTableCell>(kConversationCellIdentifier);
 }
 
 void MyMsgTableVC::request(int kind, int begin)
@@ -101,7 +101,7 @@ int MyMsgTableVC::numberOfRowsInSection(pf::TableView&, int)
 std::shared_ptr<pf::TableViewCell> MyMsgTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath)
 {
-    auto cell = std::static_pointer_cast<MyMsgTableCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<MyMsgTableCell>(tableView.dequeueReusableCellWithIdentifier(kConversationCellIdentifier, indexPath));
     const pf::Json& item = list.at(indexPath.row);
     const std::string name = pf::json::scalarText(item.value("name", pf::Json())).value_or("");
     if (pf::json::intValue(item, "msg_new") != 0)

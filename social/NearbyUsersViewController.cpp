@@ -26,7 +26,7 @@
 #include "social/SocialNavigation.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "nearbyUserCell";
+constexpr const char* kNearbyCellIdentifier = "nearbyUserCell";
 }
 
 std::shared_ptr<NearbyUserCell> NearbyUserCell::create(pf::TableViewCellStyle style, const std::string& identifier)
@@ -70,7 +70,7 @@ void NearbyUsersViewController::viewDidLoad()
 {
     QNVRefreshTableVC::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
-    tableView()->registerClass<NearbyUserCell>(kCellIdentifier);
+    tableView()->registerClass<NearbyUserCell>(kNearbyCellIdentifier);
     strip_ = ProgressStrip::install(*view());
     addFooter();
     zuobiao();
@@ -142,7 +142,7 @@ int NearbyUsersViewController::numberOfRowsInSection(pf::TableView&, int)
 std::shared_ptr<pf::TableViewCell> NearbyUsersViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                    const pf::IndexPath& indexPath)
 {
-    auto cell = std::static_pointer_cast<NearbyUserCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<NearbyUserCell>(tableView.dequeueReusableCellWithIdentifier(kNearbyCellIdentifier, indexPath));
     const pf::Json& item = dataList.at(indexPath.row);
     cell->name->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->placeDistance(VelmoUtil::getFriendlyDistance(item.value("distance", pf::Json())), tableView.bounds().width());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kAction = "lbbs/user_posts";
+constexpr const char* kTopicsAction = "lbbs/user_posts";
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::shared_ptr<PersonageTopicTableVC> PersonageTopicTableVC::create()
 
 std::string PersonageTopicTableVC::cacheKey() const
 {
-    return std::string(kAction) + "#uid:" + userId;
+    return std::string(kTopicsAction) + "#uid:" + userId;
 }
 
 void PersonageTopicTableVC::viewDidLoad()
@@ -54,7 +54,7 @@ void PersonageTopicTableVC::beginRefreshing(RefreshBaseView& view)
 void PersonageTopicTableVC::requestPost(RefreshBaseView& view)
 {
     const std::size_t held = dataList ? dataList->size() : 0;
-    requestPage(view, kAction,
+    requestPage(view, kTopicsAction,
                 pf::Json{{"uid", userId},
                          {"begin", pageBegin(held)},
                          {"plen", "15"},

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kAction = "sns/get_visitors";
+constexpr const char* kVisitorsAction = "sns/get_visitors";
 
 }  // namespace
 
@@ -19,7 +19,7 @@ std::shared_ptr<PersonageVisitorTableVC> PersonageVisitorTableVC::create()
 
 std::string PersonageVisitorTableVC::cacheKey() const
 {
-    return std::string(kAction) + "#to_uid:" + userId;
+    return std::string(kVisitorsAction) + "#to_uid:" + userId;
 }
 
 void PersonageVisitorTableVC::viewDidLoad()
@@ -34,7 +34,7 @@ void PersonageVisitorTableVC::beginRefreshing(RefreshBaseView& view)
 {
     const auto& setting = QNAppSetting::standardSetting();
     const std::size_t held = dataList.is_array() ? dataList.size() : 0;
-    requestPage(view, kAction,
+    requestPage(view, kVisitorsAction,
                 pf::Json{{"to_uid", userId},
                          {"gps_lng", setting.longitudeStr()},
                          {"gps_lat", setting.latitudeStr()},

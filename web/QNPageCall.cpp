@@ -4,11 +4,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Escapes the two line separators JSON allows inside strings but scripts do not.
 std::string scriptSafe(std::string text)
 {
@@ -48,19 +43,19 @@ std::optional<QNPageCall> QNPageCall::parse(const std::string& urlStr)
         call.argument = std::move(*argument);
         return call;
     };
-    if (startsWith(urlStr, "udv://dv.getLocation"))
+    if (urlStr.starts_with("udv://dv.getLocation"))
         return QNPageCall{GetLocation};
-    if (startsWith(urlStr, "udv://dv.previewImage"))
+    if (urlStr.starts_with("udv://dv.previewImage"))
         return withObject(PreviewImage, "udv://dv.previewImage");
-    if (startsWith(urlStr, "udv://dv.choseImage&&0"))
+    if (urlStr.starts_with("udv://dv.choseImage&&0"))
         return QNPageCall{ChoseImageMany};
-    if (startsWith(urlStr, "udv://dv.choseImage&&1"))
+    if (urlStr.starts_with("udv://dv.choseImage&&1"))
         return QNPageCall{ChoseImageOne};
-    if (startsWith(urlStr, "udv://dv.getLogin") || startsWith(urlStr, "udv://dv.register"))
+    if (urlStr.starts_with("udv://dv.getLogin") || urlStr.starts_with("udv://dv.register"))
         return QNPageCall{GetLogin};
-    if (startsWith(urlStr, "udv://dv.getAppSettings"))
+    if (urlStr.starts_with("udv://dv.getAppSettings"))
         return QNPageCall{GetAppSettings};
-    if (startsWith(urlStr, "udv://dv.uploadImage")) {
+    if (urlStr.starts_with("udv://dv.uploadImage")) {
         auto parts = pf::split(urlStr, "&&");
         if (parts.size() != 3 || parts[2].size() <= 7)
             return std::nullopt;
@@ -77,13 +72,13 @@ std::optional<QNPageCall> QNPageCall::parse(const std::string& urlStr)
                 return std::optional<QNPageCall>();
         return call;
     };
-    if (startsWith(urlStr, "udv://dv.ajax"))
+    if (urlStr.starts_with("udv://dv.ajax"))
         return withMembers(Ajax, "udv://dv.ajax", {"url", "value", "host"});
-    if (startsWith(urlStr, "udv://dv.ktApi"))
+    if (urlStr.starts_with("udv://dv.ktApi"))
         return withMembers(KtApi, "udv://dv.ktApi", {"action", "value", "host"});
-    if (startsWith(urlStr, "udv://dv.shareToWechatMoments"))
+    if (urlStr.starts_with("udv://dv.shareToWechatMoments"))
         return withObject(ShareToWechatMoments, "udv://dv.shareToWechatMoments");
-    if (startsWith(urlStr, "udv://dv.scanQRCode")) {
+    if (urlStr.starts_with("udv://dv.scanQRCode")) {
         auto parts = pf::split(urlStr, "?");
         QNPageCall call{ScanQRCode};
         if (parts.size() > 1)

@@ -28,11 +28,6 @@ struct ChannelState {
 // A followed list bigger than this is refused: the demo keeps what it is given.
 constexpr std::size_t kMaxListBytes = 256 * 1024;
 
-std::int64_t number(const FixtureRequest& request, const char* name)
-{
-    return pf::json::intValue(pf::Json(request.param(name)));
-}
-
 }  // namespace
 
 void registerChannelActions(DemoServer& demo)
@@ -133,7 +128,7 @@ void registerChannelActions(DemoServer& demo)
             return DemoServer::failure("请先登录");
         std::lock_guard lock(state->mutex);
         const Followed& followed = followedOf(*user);
-        if (number(request, "ver") >= followed.version)
+        if (request.number("ver") >= followed.version)
             return FixtureReply::json({{"ret", 0}, {"msg", "已是最新"}, {"ver", followed.version}});
         return DemoServer::ok({{"ver", followed.version}, {"list", followed.list}});
     });
@@ -176,7 +171,7 @@ void registerChannelActions(DemoServer& demo)
         pf::Json all = pf::Json::array();
         for (std::int64_t id : *order)
             all.push_back(channels->at(id));
-        return DemoServer::page(all, number(request, "begin"), number(request, "plen"));
+        return DemoServer::page(all, request.number("begin"), request.number("plen"));
     });
     demo.onAction("pindao/get_tj_tavimbo_pd", [defaults, channelJson](const FixtureRequest&) {
         pf::Json list = pf::Json::array();
@@ -186,14 +181,14 @@ void registerChannelActions(DemoServer& demo)
         return DemoServer::ok({{"list", list}});
     });
     demo.onAction("lbbs/bbs_info", [channelJson](const FixtureRequest& request) {
-        pf::Json channel = channelJson(number(request, "id"));
+        pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
         channel["today_num"] = channel["cur_post_num"];
         return DemoServer::ok(channel);
     });
     demo.onAction("lbbs/get_bbs_info", [channelJson](const FixtureRequest& request) {
-        pf::Json channel = channelJson(number(request, "id"));
+        pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
         return DemoServer::ok(channel);
@@ -201,7 +196,7 @@ void registerChannelActions(DemoServer& demo)
     demo.onAction("lbbs/bbs_tag_post", [pinned, topics](const FixtureRequest& request) {
         pf::Json list = pf::Json::array();
         const pf::Json* ids = pf::json::find(pinned, request.param("kind_id"));
-        auto found = topics->find(number(request, "kind_id"));
+        auto found = topics->find(request.number("kind_id"));
         if (ids && ids->is_array() && found != topics->end())
             for (const pf::Json& id : *ids)
                 for (const pf::Json& topic : found->second)
@@ -217,7 +212,7 @@ void registerChannelActions(DemoServer& demo)
     // The three sorts: newest topics, newest interaction (most replies and likes first among
     // the newest), hot (most read).
     auto sorted = [topics](const FixtureRequest& request, int sort) {
-        auto found = topics->find(number(request, "id"));
+        auto found = topics->find(request.number("id"));
         pf::Json list = found == topics->end() ? pf::Json::array() : found->second;
         if (sort == 1)
             std::stable_sort(list.begin(), list.end(), [](const pf::Json& a, const pf::Json& b) {
@@ -228,7 +223,7 @@ void registerChannelActions(DemoServer& demo)
             std::stable_sort(list.begin(), list.end(), [](const pf::Json& a, const pf::Json& b) {
                 return pf::json::intValue(a, "read_num") > pf::json::intValue(b, "read_num");
             });
-        return DemoServer::page(list, number(request, "begin"), number(request, "plen"));
+        return DemoServer::page(list, request.number("begin"), request.number("plen"));
     };
     demo.onAction("lbbs/new_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 0); });
     demo.onAction("lbbs/new_bbs_posts", [sorted](const FixtureRequest& r) { return sorted(r, 1); });

@@ -10,11 +10,6 @@ using pf::Json;
 using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
-std::int64_t number(const FixtureRequest& request, const char* name)
-{
-    return pf::json::intValue(Json(request.param(name)));
-}
-
 // A channel as the square's lists describe one.
 Json channelItem(const DemoServer& demo, const Json& channel)
 {
@@ -63,12 +58,12 @@ void registerChannelAdminActions(DemoServer& demo)
             return DemoServer::ok({{"list", kinds}});
         if (op != "class_kinds")
             return DemoServer::failure("unknown op");
-        const std::int64_t classId = number(request, "class_id");
+        const std::int64_t classId = request.number("class_id");
         std::vector<Json> ofKind;
         for (const auto& channel : channels)
             if (pf::json::intValue(channel, "class_id") == classId)
                 ofKind.push_back(channel);
-        return page(demo, ofKind, number(request, "begin"), number(request, "plen"));
+        return page(demo, ofKind, request.number("begin"), request.number("plen"));
     });
 
     demo.onAction("lbbs/bbs_kinds_new2", [&demo, channels](const FixtureRequest& request) {
@@ -76,7 +71,7 @@ void registerChannelAdminActions(DemoServer& demo)
         std::stable_sort(newest.begin(), newest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "days_ago") < pf::json::intValue(b, "days_ago");
         });
-        return page(demo, newest, number(request, "begin"), number(request, "plen"));
+        return page(demo, newest, request.number("begin"), request.number("plen"));
     });
 
     demo.onAction("lbbs/bbs_kind_nearby2", [&demo, channels](const FixtureRequest& request) {
@@ -84,6 +79,6 @@ void registerChannelAdminActions(DemoServer& demo)
         std::stable_sort(nearest.begin(), nearest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "distance") < pf::json::intValue(b, "distance");
         });
-        return page(demo, nearest, number(request, "begin"), number(request, "plen"));
+        return page(demo, nearest, request.number("begin"), request.number("plen"));
     });
 }

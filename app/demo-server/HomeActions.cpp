@@ -35,11 +35,6 @@ FixtureReply page(const DemoServer& demo, const pf::Json& items, std::int64_t of
     return DemoServer::ok({{key, list}});
 }
 
-std::int64_t number(const FixtureRequest& request, const char* name)
-{
-    return pf::json::intValue(pf::Json(request.param(name)));
-}
-
 // Newest first.
 pf::Json newest(pf::Json topics)
 {
@@ -146,24 +141,24 @@ void registerHomeActions(DemoServer& demo)
         std::stable_sort(hot.begin(), hot.end(), [](const pf::Json& a, const pf::Json& b) {
             return pf::json::intValue(a, "read_num") > pf::json::intValue(b, "read_num");
         });
-        return page(demo, hot, number(request, "index"), number(request, "size"));
+        return page(demo, hot, request.number("index"), request.number("size"));
     });
     demo.onAction("lbbs/new_posts_action2", [&demo](const FixtureRequest& request) {
-        return page(demo, newest(demo.topics()), number(request, "begin"), number(request, "plen"));
+        return page(demo, newest(demo.topics()), request.number("begin"), request.number("plen"));
     });
     demo.onAction("lbbs/new_bbs_posts2", [&demo](const FixtureRequest& request) {
         pf::Json channel = pf::Json::array();
         for (const pf::Json& topic : demo.topics())
             if (pf::json::describe(topic, "kind_id") == request.param("id"))
                 channel.push_back(topic);
-        return page(demo, newest(channel), number(request, "begin"), number(request, "plen"));
+        return page(demo, newest(channel), request.number("begin"), request.number("plen"));
     });
     demo.onAction("lbbs/new_posts_imgs", [&demo](const FixtureRequest& request) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : newest(demo.topics()))
             if (pf::json::intValue(topic, "img_id") != 0)
                 pictured.push_back(topic);
-        return page(demo, pictured, number(request, "begin"), number(request, "plen"));
+        return page(demo, pictured, request.number("begin"), request.number("plen"));
     });
     // The activities of "home.json": their topics with a tag and a time span counted in days
     // from the server's start.
@@ -182,7 +177,7 @@ void registerHomeActions(DemoServer& demo)
                 acts.push_back(std::move(topic));
             }
         }
-        return page(demo, acts, number(request, "index"), number(request, "size"), "plist");
+        return page(demo, acts, request.number("index"), request.number("size"), "plist");
     });
     // Promoted slides: the web page topic first, then the most read pictured topics.
     demo.onAction("app/app_main_img_post", [&demo](const FixtureRequest&) {

@@ -16,11 +16,6 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-std::int64_t number(const FixtureRequest& request, const char* name)
-{
-    return pf::json::intValue(pf::Json(request.param(name)));
-}
-
 // The community user a session was opened for by a log-in; none for a device's own session.
 std::optional<pf::Json> author(DemoServer& demo, const FixtureRequest& request)
 {
@@ -66,8 +61,8 @@ void registerPhotoWallActions(DemoServer& demo)
             if (pf::json::describe(topic, "kind_id") == request.param("id") && ids && ids->is_array() && !ids->empty())
                 pictured.push_back(topic);
         }
-        const std::int64_t begin = number(request, "begin");
-        const std::int64_t length = number(request, "plen");
+        const std::int64_t begin = request.number("begin");
+        const std::int64_t length = request.number("plen");
         if (begin < 0 || length <= 0 || begin >= std::int64_t(pictured.size()))
             return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
         pf::Json list = pf::Json::array();
@@ -88,7 +83,7 @@ void registerPhotoWallActions(DemoServer& demo)
         const std::string subject = request.param("subject");
         if (pf::utf16::length(subject) < 2)
             return DemoServer::failure("标题至少需要两个字");
-        const std::int64_t channelId = number(request, "kind_id");
+        const std::int64_t channelId = request.number("kind_id");
         pf::Json channel = pf::Json::object();
         for (const pf::Json& c : demo.channels())
             if (pf::json::intValue(c, "kind_id") == channelId)

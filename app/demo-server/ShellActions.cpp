@@ -90,7 +90,7 @@ Json settingsDocument(const Json& base, std::int64_t advertId, const std::string
     return document;
 }
 
-FixtureReply page(const std::string& title, const std::string& body)
+FixtureReply htmlPage(const std::string& title, const std::string& body)
 {
     return FixtureReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                                   "</title></head><body>" + body + "</body></html>",
@@ -168,9 +168,9 @@ void registerShellActions(DemoServer& demo)
                                   "text/javascript; charset=utf-8");
     });
 
-    http.onPath("/download", page("青湖社区", "<h1>青湖社区 3.3.0</h1><p>湖边的邻里、美食与摄影，都在这里。</p>"
+    http.onPath("/download", htmlPage("青湖社区", "<h1>青湖社区 3.3.0</h1><p>湖边的邻里、美食与摄影，都在这里。</p>"
                                               "<p>新版本：更快的首页，更清楚的照片墙。</p>"));
-    http.onPath("/privacy", page("用户协议", "<h1>用户协议</h1><p>欢迎使用青湖社区。请文明发言，尊重他人。</p>"
+    http.onPath("/privacy", htmlPage("用户协议", "<h1>用户协议</h1><p>欢迎使用青湖社区。请文明发言，尊重他人。</p>"
                                              "<p>我们只保存提供服务所需的信息。</p>"));
-    http.onPath("/pages/advert", page("湖畔市集", "<h1>湖畔市集</h1><p>周末的湖畔市集，等你来逛。</p>"));
+    http.onPath("/pages/advert", htmlPage("湖畔市集", "<h1>湖畔市集</h1><p>周末的湖畔市集，等你来逛。</p>"));
 }

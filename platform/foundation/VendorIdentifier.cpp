@@ -9,7 +9,7 @@
 namespace pf {
 namespace {
 
-constexpr const char* kFileName = "identifierForVendor";
+constexpr const char* kVendorFileName = "identifierForVendor";
 
 std::string& fixed()
 {
@@ -57,7 +57,7 @@ std::string VendorIdentifier::identifierForVendor()
 {
     if (!fixed().empty())
         return fixed();
-    const std::string path = file::join(Home::preferences(), kFileName);
+    const std::string path = file::join(Home::preferences(), kVendorFileName);
     if (auto stored = file::read(path); stored && isUuid(*stored))
         return *stored;
     std::string made = makeUuid();

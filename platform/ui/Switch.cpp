@@ -18,12 +18,12 @@ void capsule(cairo_t* cr, const Rect& r)
     cairo_arc(cr, r.x() + rad, r.midY(), rad, M_PI / 2, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
-void fill(cairo_t* cr, const Color& c)
+void fillSwitch(cairo_t* cr, const Color& c)
 {
     setSourceColor(cr, c);
     cairo_fill(cr);
 }
-constexpr double kThumb = 28;
+constexpr double kSwitchThumb = 28;
 }  // namespace
 
 std::shared_ptr<Switch> Switch::create(const Rect& frame)
@@ -53,10 +53,10 @@ void Switch::draw(cairo_t* cr, const Rect& rect)
 {
     Rect b = bounds();
     capsule(cr, b);
-    fill(cr, on_ ? onTintColor : tintColor);
-    double x = on_ ? b.maxX() - kThumb - 1.5 : b.x() + 1.5;
-    cairo_arc(cr, x + kThumb / 2, b.midY(), kThumb / 2, 0, 2 * M_PI);
-    fill(cr, thumbTintColor);
+    fillSwitch(cr, on_ ? onTintColor : tintColor);
+    double x = on_ ? b.maxX() - kSwitchThumb - 1.5 : b.x() + 1.5;
+    cairo_arc(cr, x + kSwitchThumb / 2, b.midY(), kSwitchThumb / 2, 0, 2 * M_PI);
+    fillSwitch(cr, thumbTintColor);
 }
 
 }  // namespace pf

@@ -92,6 +92,11 @@ std::string FixtureRequest::param(std::string_view name) const
     return findParam(name).value_or("");
 }
 
+std::int64_t FixtureRequest::number(std::string_view name) const
+{
+    return json::intValue(Json(param(name)));
+}
+
 std::string FixtureRequest::header(std::string_view name) const
 {
     return http::headerValue(headers, name);

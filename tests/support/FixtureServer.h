@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ struct FixtureRequest {
     // First parameter of that name, or "" / nullopt.
     std::string param(std::string_view name) const;
     std::optional<std::string> findParam(std::string_view name) const;
+    // First parameter of that name read leniently as a whole number (0 when absent or not one).
+    std::int64_t number(std::string_view name) const;
     std::string action() const { return param("action"); }
     // First header of that name (case-insensitive), or "".
     std::string header(std::string_view name) const;

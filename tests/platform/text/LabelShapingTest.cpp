@@ -77,7 +77,7 @@ TEST_F(LabelShapingTest, ALabelIsShapedAgainOnlyWhenWhatItShowsChanges)
     }
 }
 
-class Rows : public TableViewDataSource, public TableViewDelegate {
+class ShapingRows : public TableViewDataSource, public TableViewDelegate {
 public:
     int numberOfRowsInSection(TableView&, int) override { return 20; }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override
@@ -94,7 +94,7 @@ public:
 
 TEST_F(LabelShapingTest, AScrollDoesNotShapeTheLabelsOfRowsThatStay)
 {
-    auto rows = std::make_shared<Rows>();
+    auto rows = std::make_shared<ShapingRows>();
     auto window = Window::create();
     auto table = TableView::create({0, 0, 320, 568});
     window->addSubview(table);
@@ -103,7 +103,7 @@ TEST_F(LabelShapingTest, AScrollDoesNotShapeTheLabelsOfRowsThatStay)
     table->reloadData();
     renderView(*window, 2);
 
-    // Rows 0 to 8 are on screen before and after these steps: none comes or goes.
+    // ShapingRows 0 to 8 are on screen before and after these steps: none comes or goes.
     EXPECT_EQ(shapingsOf([&] {
                   for (double y : {2.0, 5.0, 7.0, 3.0}) {
                       table->setContentOffset({0, y});

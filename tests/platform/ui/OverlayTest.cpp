@@ -12,7 +12,7 @@ using namespace pf::test;
 
 namespace {
 
-struct Recorder : AlertViewDelegate, ActionSheetDelegate {
+struct OverlayRecorder : AlertViewDelegate, ActionSheetDelegate {
     std::vector<std::string> log;
     std::string typed;
     void clickedButtonAtIndex(AlertView& alert, int index) override
@@ -34,7 +34,7 @@ class OverlayTest : public UITest {};
 
 TEST_F(OverlayTest, AlertButtonsAreIndexedCancelFirstAndReportedToTheDelegate)
 {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<OverlayRecorder>();
     struct Case {
         std::string cancel;
         std::vector<std::string> others;
@@ -68,7 +68,7 @@ TEST_F(OverlayTest, AlertButtonsAreIndexedCancelFirstAndReportedToTheDelegate)
 
 TEST_F(OverlayTest, PlainTextAlertTakesTheKeyboardAndHandsTheTextOver)
 {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<OverlayRecorder>();
     auto alert = AlertView::create("请输入举报原因", "", recorder, "", {"确定", "取消"});
     alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
     alert->show();
@@ -84,7 +84,7 @@ TEST_F(OverlayTest, PlainTextAlertTakesTheKeyboardAndHandsTheTextOver)
 
 TEST_F(OverlayTest, ActionSheetPutsDestructiveFirstAndCancelLastAndBackdropCancels)
 {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<OverlayRecorder>();
     auto sheet = ActionSheet::create("", recorder, "取消", "删除", {"拍照", "从相册选择"});
     EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
