@@ -17,15 +17,17 @@ std::shared_ptr<QNCoreTextGetView> QNCoreTextGetView::create()
     return std::shared_ptr<QNCoreTextGetView>(new QNCoreTextGetView());
 }
 
-std::shared_ptr<pf::View> QNCoreTextGetView::viewFromCoreText(const QNCoreText& coreText)
+std::shared_ptr<pf::View> QNCoreTextGetView::viewFromCoreText(const std::shared_ptr<QNCoreText>& coreText)
 {
-    switch (coreText.kind) {
+    if (!coreText)
+        return nullptr;
+    switch (coreText->kind) {
     case QNCoreText::Text:
-        return createTextViewFromCoreText(coreText);
+        return createTextViewFromCoreText(*coreText);
     case QNCoreText::Picture:
-        return createImageViewFromCoreText(coreText);
+        return createImageViewFromCoreText(*coreText);
     case QNCoreText::Voice:
-        return createVoiceViewFromCoreText(coreText);
+        return createVoiceViewFromCoreText(*coreText);
     case QNCoreText::PortalLink:
         return createSuperCSViewFromCoreText(coreText);
     default:
@@ -117,19 +119,18 @@ std::shared_ptr<pf::View> QNCoreTextGetView::createVoiceViewFromCoreText(const Q
     return view;
 }
 
-std::shared_ptr<pf::View> QNCoreTextGetView::createSuperCSViewFromCoreText(const QNCoreText& coreText)
+std::shared_ptr<pf::View> QNCoreTextGetView::createSuperCSViewFromCoreText(const std::shared_ptr<QNCoreText>& coreText)
 {
-    // Until the portal resolves the link, the card shows the link itself.
-    auto card = pf::View::create(coreText.rect);
-    card->setBackgroundColor(pf::Color::rgb255(242, 245, 247));
-    card->setCornerRadius(3);
-    card->setClipsToBounds(true);
-    auto label = pf::Label::create({10, 0, coreText.rect.size.width - 20, coreText.rect.size.height});
-    label->setFont(pf::Font::systemFontOfSize(14));
-    label->setTextColor(pf::Color::rgb255(54, 104, 178));
-    label->setText(coreText.string);
-    card->addSubview(label);
+    auto card = QNSuperCSView::create(coreText->rect);
+    card->setCoreText(coreText);
+    card->delegate = std::static_pointer_cast<QNSuperCSViewDelegate>(shared_from_this());
     return card;
+}
+
+void QNCoreTextGetView::supCSViewShouldRefresh(QNSuperCSView&)
+{
+    if (auto d = delegate.lock())
+        d->coreTextGetViewShouldRefresh(*this);
 }
 
 void QNCoreTextGetView::richTextViewTouchBeginRun(QNRichTextView*, const QNRichTextRunPtr& run)

@@ -5,6 +5,7 @@
 
 #include "reading/QNCoreText.h"
 #include "reading/QNRichTextView.h"
+#include "web/QNSuperCSView.h"
 
 namespace pf {
 class ImageView;
@@ -28,20 +29,23 @@ public:
 
 // Builds the view of one measured segment (text, picture, voice clip, portal card) and passes
 // the events of those views up to its delegate.
-class QNCoreTextGetView : public QNRichTextViewDelegate, public std::enable_shared_from_this<QNCoreTextGetView> {
+class QNCoreTextGetView : public QNRichTextViewDelegate,
+                          public QNSuperCSViewDelegate,
+                          public std::enable_shared_from_this<QNCoreTextGetView> {
 public:
     static std::shared_ptr<QNCoreTextGetView> create();
 
     std::weak_ptr<QNCoreTextGetViewDelegate> delegate;
 
-    // The view for the segment's kind; none for an unknown kind.
-    std::shared_ptr<pf::View> viewFromCoreText(const QNCoreText& coreText);
+    // The view for the segment's kind; none for an unknown kind. A portal card keeps its
+    // progress in the segment, so it is handed the segment itself.
+    std::shared_ptr<pf::View> viewFromCoreText(const std::shared_ptr<QNCoreText>& coreText);
     std::shared_ptr<pf::View> createTextViewFromCoreText(const QNCoreText& coreText);
     std::shared_ptr<pf::View> createTextViewFromCoreText(const QNCoreText& coreText, const std::shared_ptr<pf::Font>& font,
                                                          double lineSpace);
     std::shared_ptr<pf::View> createImageViewFromCoreText(const QNCoreText& coreText);
     std::shared_ptr<pf::View> createVoiceViewFromCoreText(const QNCoreText& coreText);
-    std::shared_ptr<pf::View> createSuperCSViewFromCoreText(const QNCoreText& coreText);
+    std::shared_ptr<pf::View> createSuperCSViewFromCoreText(const std::shared_ptr<QNCoreText>& coreText);
 
     // The clip id and length in milliseconds of a voice tag ("[yy:id:length]"); both 0 when
     // the tag has fewer than three parts.
@@ -51,6 +55,8 @@ public:
     void richTextViewTouchBeginRun(QNRichTextView* view, const QNRichTextRunPtr& run) override;
     void richTextViewTouchEndRun(QNRichTextView* view, const QNRichTextRunPtr& run) override;
     void richTextViewTouchCanceledRun(QNRichTextView* view, const QNRichTextRunPtr& run) override;
+    // QNSuperCSViewDelegate
+    void supCSViewShouldRefresh(QNSuperCSView& card) override;
 
 protected:
     QNCoreTextGetView() = default;

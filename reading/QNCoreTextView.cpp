@@ -69,7 +69,7 @@ void QNCoreTextView::layoutSubviews()
             }
             continue;
         }
-        if (auto view = createView().viewFromCoreText(*segment)) {
+        if (auto view = createView().viewFromCoreText(segment)) {
             view->setTag(tag);
             addSubview(view);
         }

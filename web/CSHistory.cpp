@@ -1,10 +1,15 @@
 #include "web/CSHistory.h"
 
+#include <sys/stat.h>
+
+#include <tuple>
+
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/TimeUtil.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace {
 
@@ -19,6 +24,34 @@ std::optional<pf::Json> makeLog(const pf::Json& id, const std::optional<std::str
         return std::nullopt;
     pf::Json number = thirtyTwoBit ? pf::Json(pf::json::int32Value(id)) : pf::Json(pf::json::intValue(id));
     return pf::Json{{"id", number}, {"title", *title}, {"kind", kind}, {"time", TimeUtil::getCurrentTimestamp()}};
+}
+
+// The history as last read, while its file stays the one read: every topic and channel opened
+// asks whether it is there, and decoding a full history each time costs more than the asking.
+struct ReadHistory {
+    std::string path;
+    std::tuple<dev_t, ino_t, off_t, time_t, long> stamp{};
+    pf::Json list = pf::Json::array();
+    bool valid = false;
+};
+
+ReadHistory& readHistory()
+{
+    static ReadHistory cache;
+    static const bool resets = [] {
+        pf::ProcessState::onReset("CSHistory", [] { cache = ReadHistory(); });
+        return true;
+    }();
+    (void)resets;
+    return cache;
+}
+
+std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>> fileStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return std::tuple{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -52,12 +85,25 @@ bool CSHistory::isSameLog(const pf::Json& a, const pf::Json& b)
            pf::json::describe(*kindA) == pf::json::describe(*kindB);
 }
 
+const pf::Json& CSHistory::storedHistory()
+{
+    ReadHistory& cache = readHistory();
+    const std::string path = filePath();
+    const auto stamp = fileStamp(path);
+    if (cache.valid && stamp && cache.path == path && cache.stamp == *stamp)
+        return cache.list;
+    std::optional<pf::Json> stored = pf::KeyedArchive::unarchiveJson(path, kKey);
+    cache.list = stored && stored->is_array() ? *stored : pf::Json::array();
+    cache.path = path;
+    cache.valid = static_cast<bool>(stamp);
+    if (stamp)
+        cache.stamp = *stamp;
+    return cache.list;
+}
+
 pf::Json CSHistory::getCSHistors()
 {
-    std::optional<pf::Json> stored = pf::KeyedArchive::unarchiveJson(filePath(), kKey);
-    if (!stored || !stored->is_array())
-        return pf::Json::array();
-    return *stored;
+    return storedHistory();
 }
 
 bool CSHistory::saveLog(const pf::Json& list)
@@ -94,7 +140,7 @@ bool CSHistory::hasCSLog(const std::optional<pf::Json>& log)
 {
     if (!log)
         return false;
-    for (const pf::Json& entry : getCSHistors())
+    for (const pf::Json& entry : storedHistory())
         if (isSameLog(entry, *log))
             return true;
     return false;

@@ -11,7 +11,11 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Http.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -512,7 +516,23 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
             runScript(webView, QNPageCall::failScript("uploadImage"));
             return true;
         }
-        UploadImage::uploadWithImage(image, nullptr, [weakWeb](const std::optional<std::string>& tag, const auto&) {
+        std::shared_ptr<pf::ProgressHUD> hud;
+        if (call->uploadShowsProgress && vc && vc->view()) {
+            hud = pf::ProgressHUD::create(vc->view());
+            hud->setMode(pf::ProgressHUDMode::DeterminateHorizontalBar);
+            hud->removeFromSuperViewOnHide = true;
+            vc->view()->addSubview(hud);
+            hud->show(true);
+        }
+        pf::HttpProgress progress;
+        if (hud)
+            progress = [weakHud = std::weak_ptr<pf::ProgressHUD>(hud)](std::int64_t, std::int64_t soFar, std::int64_t total) {
+                if (auto h = weakHud.lock(); h && total > 0)
+                    h->setProgress(static_cast<double>(soFar) / static_cast<double>(total));
+            };
+        UploadImage::uploadWithImage(image, progress, [weakWeb, hud](const std::optional<std::string>& tag, const auto&) {
+            if (hud)
+                hud->hide(true, 0.5);
             auto web = weakWeb.lock();
             if (!tag || tag->size() < 6) {
                 runScript(web, QNPageCall::failScript("uploadImage"));
@@ -579,7 +599,10 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         return true;
     }
     case QNPageCall::ShareToWechatMoments:
-        Screens::perform("shareToWechatMoments", ScreenArgs(call->argument), vc);
+        shareImageToWechatMomentsWithImageUrl(pf::json::text(call->argument, "imgUrl").value_or(""),
+                                              pf::json::text(call->argument, "title").value_or(""),
+                                              pf::json::text(call->argument, "text").value_or(""),
+                                              pf::json::text(call->argument, "url").value_or(""));
         return true;
     case QNPageCall::ScanQRCode: {
         shared->webView = webView;
@@ -614,4 +637,35 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
     }
     }
     return true;
+}
+
+void QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(const std::string& imgUrl, const std::string& title,
+                                                        const std::string& text, const std::string& url)
+{
+    auto share = [title, text, url](std::string imageData) {
+        pf::SharingKit::ShareContent content;
+        content.content = text;
+        content.defaultContent = text;
+        content.imageData = std::move(imageData);
+        content.title = title;
+        content.url = url;
+        content.mediaType = pf::SharingKit::MediaType::News;
+        pf::SharingKit::shared().shareContent(content, pf::SharingKit::Platform::WeChatTimeline,
+                                              [](const pf::SharingKit::ShareResult& result) {
+            if (result.state == pf::SharingKit::ShareState::Success) {
+                pf::Log::info("share to moments succeeded");
+            } else if (result.state == pf::SharingKit::ShareState::Fail && result.errorCode == kWeChatNotInstalled) {
+                pf::AlertView::create(YTLocalizable::localized("提示"), result.errorDescription, {},
+                                      YTLocalizable::localized("知道了"))
+                    ->show();
+            }
+        });
+    };
+    // The kit fetches the picture from the web only: a page never hands it a local file.
+    if (!isHttpUrl(imgUrl)) {
+        share({});
+        return;
+    }
+    pf::HttpClient::shared().getData(imgUrl, pf::HttpOptions{}, nullptr,
+                                     [share](const pf::HttpResult& r) { share(r.ok() ? r.body : std::string()); });
 }

@@ -43,6 +43,10 @@ public:
     static void toPersonageSlideVCWithUserId(const std::string& userId, const VC& vc);
     static void toShequVCWithVC(const VC& vc);
 
+    // Shares a link to WeChat moments straight away; the one failure told is a missing WeChat.
+    static void shareImageToWechatMomentsWithImageUrl(const std::string& imgUrl, const std::string& title,
+                                                      const std::string& text, const std::string& url);
+    static constexpr long kWeChatNotInstalled = -22003;
     // "http://" + portal host + "/".
     static std::string portalBase();
     // "http://" + portal host: the only origin whose pages may call the client.

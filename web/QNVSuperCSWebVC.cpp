@@ -1,6 +1,10 @@
 #include "web/QNVSuperCSWebVC.h"
 
 #include "core/Praise.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/services/SharingKit.h"
+#include "web/QNVSuperCSReplyView.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
@@ -56,8 +60,11 @@ void QNVSuperCSWebVC::managerBtnClicked()
 void QNVSuperCSWebVC::postManagerView(PostManagerView&, const std::string& title)
 {
     if (title == YTLocalizable::localized("截图评论")) {
-        auto image = screenShot();
-        Screens::perform("showScreenshotComment", ScreenArgs(pf::Json{{"postId", postId}}).with("image", image), shared());
+        auto popup = QNVSuperCSReplyView::create();
+        popup->delegate = shared();
+        popup->postId = postId;
+        popup->image = screenShot();
+        popup->show();
     } else if (title == YTLocalizable::localized("截图分享")) {
         screenShot();
         shareScreen();
@@ -104,9 +111,31 @@ pf::ImagePtr QNVSuperCSWebVC::screenShot()
 
 void QNVSuperCSWebVC::shareScreen()
 {
-    Screens::perform("shareScreenshot",
-                     pf::Json{{"text", shareText(urlStr)}, {"url", stringRemoveToken(urlStr)}, {"image", saveImagePath}},
-                     shared());
+    pf::SharingKit::ShareContent content;
+    content.content = shareText(urlStr);
+    content.imageData = pf::file::read(saveImagePath).value_or("");
+    content.imageFileName = "screenShow.png";
+    content.imageMimeType = "image/png";
+    content.title = pf::Bundle::main().string("app_name").value_or("");
+    content.url = stringRemoveToken(urlStr);
+    content.mediaType = pf::SharingKit::MediaType::News;
+    pf::SharingKit::ShareOptions options;
+    options.viewTitle = YTLocalizable::localized("分享");
+    options.autoShowKeyboard = false;
+    using P = pf::SharingKit::Platform;
+    options.hiddenButtons = {P::QQ, P::WeChatSession, P::WeChatTimeline};
+    std::weak_ptr<QNVSuperCSWebVC> weak = self<QNVSuperCSWebVC>();
+    pf::SharingKit::shared().showShareActionSheet(
+        content, {P::WeChatSession, P::WeChatTimeline, P::QQ, P::QZone, P::SinaWeibo}, options,
+        [weak](const pf::SharingKit::ShareResult& result) {
+            auto screen = weak.lock();
+            if (result.state == pf::SharingKit::ShareState::Success) {
+                Praise::hudShowTextOnly(YTLocalizable::localized("分享成功"), screen);
+            } else if (result.state == pf::SharingKit::ShareState::Fail) {
+                pf::Log::info("分享失败,错误码:%ld,错误描述:%s", result.errorCode, result.errorDescription.c_str());
+                Praise::hudShowTextOnly(YTLocalizable::localized("分享失败") + ":" + result.errorDescription, screen);
+            }
+        });
 }
 
 std::string QNVSuperCSWebVC::stringRemoveToken(const std::string& urlStr)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "tests/support/FixtureServer.h"
@@ -122,6 +123,9 @@ void registerHomeActions(DemoServer& demo);
 void registerReadingActions(DemoServer& demo);
 void registerUserActions(DemoServer& demo);
 void registerWebActions(DemoServer& demo);
+// Camera pictures of QR codes for the client's scanner (a topic, a channel, a short link and
+// plain text), written into `folder`; the paths written.
+std::vector<std::string> writeCameraPictures(const DemoServer& demo, const std::string& folder);
 void registerSocialActions(DemoServer& demo);
 void registerWritingActions(DemoServer& demo);
 void registerProfileActions(DemoServer& demo);

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/demo-server/DemoServer.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/Home.h"
+#include "tests/support/QRPicture.h"
 
 namespace {
 
@@ -137,4 +140,31 @@ void registerWebActions(DemoServer& demo)
     };
     http.onPath("/pages/market", greeting("湖畔市集", "周末的湖畔市集，新鲜蔬果和手作小物。"));
     http.onPath("/pages/help", greeting("邻里互助", "借梯子、拼车、找宠物，邻居们互相帮一把。"));
+}
+
+std::vector<std::string> writeCameraPictures(const DemoServer& demo, const std::string& folder)
+{
+    // Phone-sized pictures (2x) with the code where the scanner's window reads.
+    const std::string base = demo.baseUrl() + "/";
+    const std::string kind = pf::Bundle::main().string("app_kind").value_or("");
+    struct Picture {
+        const char* name;
+        std::string text;
+    };
+    // The camera shows them in name order: the topic comes first.
+    const Picture pictures[] = {
+        {"qr1-topic.png", base + "bbs/" + kind + "/post/50001"},
+        {"qr2-channel.png", base + "bbs/" + kind + "/channel/101"},
+        {"qr3-shortlink.png", base + "qh1"},
+        {"qr4-text.png", "青湖社区欢迎你"},
+    };
+    std::vector<std::string> written;
+    if (!pf::file::createFolders(folder))
+        return written;
+    for (const Picture& picture : pictures) {
+        const std::string path = pf::file::join(folder, picture.name);
+        if (pf::test::writeQRPicture(path, picture.text, {640, 1136}, {110, 358, 420, 420}))
+            written.push_back(path);
+    }
+    return written;
 }

@@ -1,9 +1,10 @@
 // The demo community server: serves a small community on 127.0.0.1 so that the client has
 // something to talk to at once.
 //
-//   demo-server [--port N] [--data FOLDER]
+//   demo-server [--port N] [--data FOLDER] [--camera FOLDER]
 //
-// N defaults to 8765, FOLDER to the demo folder of the resources.
+// N defaults to 8765, FOLDER to the demo folder of the resources. --camera writes QR pictures
+// of the community's links into a folder, for the client's camera.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,7 +26,7 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--port N] [--data FOLDER]\n", program);
+    std::fprintf(stderr, "usage: %s [--port N] [--data FOLDER] [--camera FOLDER]\n", program);
     return 2;
 }
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
 {
     int port = 8765;
     std::string data;
+    std::string camera;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if ((option == "--port" || option == "-p") && i + 1 < argc) {
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
             port = static_cast<int>(value);
         } else if ((option == "--data" || option == "-d") && i + 1 < argc) {
             data = argv[++i];
+        } else if (option == "--camera" && i + 1 < argc) {
+            camera = argv[++i];
         } else {
             return usage(argv[0]);
         }
@@ -102,6 +106,11 @@ int main(int argc, char** argv)
         registerPhotoWallActions(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
+        // After the line that says it serves: whoever waits for it need not wait for these.
+        if (!camera.empty()) {
+            std::printf("demo-server: %zu QR pictures in %s\n", writeCameraPictures(demo, camera).size(), camera.c_str());
+            std::fflush(stdout);
+        }
         int signal = 0;
         sigwait(&stop, &signal);
         std::printf("demo-server: stopping\n");

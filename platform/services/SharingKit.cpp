@@ -118,6 +118,41 @@ std::string SharingKit::targetTitle(Platform platform)
     return "?";
 }
 
+Json SharingKit::contentRecord(const ShareContent& content)
+{
+    return {{"content", content.content},
+            {"defaultContent", content.defaultContent},
+            {"image", {{"fileName", content.imageFileName}, {"mimeType", content.imageMimeType}, {"bytes", content.imageData.size()}}},
+            {"title", content.title},
+            {"url", content.url},
+            {"description", content.description},
+            {"mediaType", static_cast<int>(content.mediaType)}};
+}
+
+SharingKit::ShareResult SharingKit::takeAnswer(Platform platform)
+{
+    ShareResult result = nextAnswer_.value_or(ShareResult{ShareState::Success, platform, 0, {}});
+    nextAnswer_.reset();
+    result.platform = platform;
+    static const char* names[] = {"begin", "success", "fail", "cancel"};
+    recorder_.record({{"call", "shareResult"},
+                      {"platform", platformName(platform)},
+                      {"state", names[static_cast<int>(result.state)]},
+                      {"errorCode", result.errorCode},
+                      {"errorDescription", result.errorDescription}});
+    return result;
+}
+
+void SharingKit::shareContent(const ShareContent& content, Platform platform, ShareResultHandler handler)
+{
+    recorder_.record({{"call", "shareDirect"}, {"content", contentRecord(content)}, {"platform", platformName(platform)}});
+    if (handler)
+        handler({ShareState::Begin, platform, 0, {}});
+    ShareResult result = takeAnswer(platform);
+    if (handler)
+        handler(result);
+}
+
 void SharingKit::showShareActionSheet(const ShareContent& content, const std::vector<Platform>& targets,
                                       const ShareOptions& options, ShareResultHandler handler, EditViewWillShow willShow)
 {
@@ -131,16 +166,7 @@ void SharingKit::showShareActionSheet(const ShareContent& content, const std::ve
     for (const auto& [p, account] : options.followAccounts)
         follow[platformName(p)] = account;
     recorder_.record({{"call", "share"},
-                      {"content",
-                       {{"content", content.content},
-                        {"defaultContent", content.defaultContent},
-                        {"image", {{"fileName", content.imageFileName},
-                                   {"mimeType", content.imageMimeType},
-                                   {"bytes", content.imageData.size()}}},
-                        {"title", content.title},
-                        {"url", content.url},
-                        {"description", content.description},
-                        {"mediaType", static_cast<int>(content.mediaType)}}},
+                      {"content", contentRecord(content)},
                       {"targets", targetNames},
                       {"options",
                        {{"viewTitle", options.viewTitle},
@@ -203,16 +229,7 @@ void SharingKit::finishShare(std::optional<Platform> platform)
     if (pending->willShow)
         pending->willShow(*platform);
     tell({ShareState::Begin, platform, 0, {}});
-    ShareResult result = nextAnswer_.value_or(ShareResult{ShareState::Success, platform, 0, {}});
-    nextAnswer_.reset();
-    result.platform = platform;
-    static const char* names[] = {"begin", "success", "fail", "cancel"};
-    recorder_.record({{"call", "shareResult"},
-                      {"platform", platformName(*platform)},
-                      {"state", names[static_cast<int>(result.state)]},
-                      {"errorCode", result.errorCode},
-                      {"errorDescription", result.errorDescription}});
-    tell(result);
+    tell(takeAnswer(*platform));
 }
 
 void SharingKit::reset()

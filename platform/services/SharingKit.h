@@ -87,6 +87,9 @@ public:
     void showShareActionSheet(const ShareContent& content, const std::vector<Platform>& targets,
                               const ShareOptions& options, ShareResultHandler handler,
                               EditViewWillShow willShow = nullptr);
+    // Shares straight to one target, without a sheet: the handler hears Begin and then the
+    // outcome, as for a target chosen in the sheet.
+    void shareContent(const ShareContent& content, Platform platform, ShareResultHandler handler);
     // The outcome of the next chosen target (a failure with its code and description, a
     // cancel); used once.
     void answerNextShare(ShareResult result) { nextAnswer_ = std::move(result); }
@@ -106,6 +109,8 @@ private:
 
     struct PendingShare;
     void finishShare(std::optional<Platform> platform);
+    static nlohmann::json contentRecord(const ShareContent& content);
+    ShareResult takeAnswer(Platform platform);
 
     ServiceRecorder recorder_;
     std::shared_ptr<PendingShare> pending_;

@@ -2,7 +2,9 @@
 #include <cctype>
 
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/text/Utf16.h"
 #include "platform/web/WebEngine.h"
 
 namespace pf {
@@ -167,6 +169,9 @@ std::string HttpWebEngine::extractText(const std::string& html)
             i = i == std::string::npos ? html.size() : i + 1;
             continue;
         }
+        // Links side by side (a row of buttons) stay apart in the text.
+        if (name == "/a" && close + 1 < html.size() && html[close + 1] == '<')
+            out += ' ';
         static const char* breaks[] = {"br", "/p", "p", "/div", "div", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6",
                                        "/li", "li", "/tr", "hr", "/title"};
         for (const char* b : breaks)
@@ -224,44 +229,145 @@ void HttpWebEngine::frameNavigates(const std::string& url, WebNavigationType typ
     navigate({url, type, false, origin}, true);
 }
 
-std::string HttpWebEngine::linkHref(const std::string& text) const
+std::optional<std::string> HttpWebEngine::ktAnswerLine(const std::string& script)
 {
-    // Anchors are found by their visible text; the address is made absolute as a browser would.
-    std::string l = lower(html_);
+    // "javascript:kt.success(name,result);" or "javascript:kt.fail(name,);", the name a
+    // double-quoted (JSON) or single-quoted string literal.
+    static const std::string head = "javascript:kt.";
+    if (script.rfind(head, 0) != 0)
+        return std::nullopt;
+    std::size_t at = head.size();
+    const bool success = script.compare(at, 8, "success(") == 0;
+    if (!success && script.compare(at, 5, "fail(") != 0)
+        return std::nullopt;
+    at += success ? 8 : 5;
+    if (at >= script.size() || (script[at] != '"' && script[at] != '\''))
+        return std::nullopt;
+    const char quote = script[at];
+    std::size_t end = at + 1;
+    while (end < script.size() && script[end] != quote)
+        end += script[end] == '\\' ? 2 : 1;
+    if (end >= script.size() || script.compare(end + 1, 1, ",") != 0)
+        return std::nullopt;
+    std::string name = script.substr(at + 1, end - at - 1);
+    if (quote == '"')
+        if (auto decoded = json::parse(script.substr(at, end - at + 1)); decoded && decoded->is_string())
+            name = decoded->get<std::string>();
+    if (!success)
+        return name + ": 失败";
+    std::string result = script.substr(end + 2);
+    while (!result.empty() && (result.back() == ';' || result.back() == ')'))
+        result.pop_back();
+    // One line of the result: a pretty-printed object reads as its members side by side.
+    std::string flat;
+    bool blank = false;
+    for (char c : result) {
+        if (c == '\n' || c == ' ' || c == '\t') {
+            blank = !flat.empty();
+            continue;
+        }
+        if (blank && flat.back() != '{' && flat.back() != '[' && c != '}' && c != ']')
+            flat += ' ';
+        blank = false;
+        flat += c;
+    }
+    return name + ": " + flat;
+}
+
+std::vector<HttpWebEngine::Anchor> HttpWebEngine::anchorsOf(const std::string& html)
+{
+    std::vector<Anchor> found;
+    std::string l = lower(html);
     for (std::size_t at = l.find("<a"); at != std::string::npos; at = l.find("<a", at + 2)) {
+        if (at + 2 < l.size() && std::isalpha(static_cast<unsigned char>(l[at + 2])))
+            continue;  // another tag ("<abbr>", "<area>")
         auto close = l.find('>', at);
         auto end = close == std::string::npos ? close : l.find("</a", close);
         if (end == std::string::npos)
             break;
-        if (extractText(html_.substr(close + 1, end - close - 1)) != text)
-            continue;
-        std::string tag = html_.substr(at, close - at);
-        std::string lowerTag = lower(tag);
-        const bool blank = lowerTag.find("target=\"_blank\"") != std::string::npos ||
-                           lowerTag.find("target='_blank'") != std::string::npos;
-        const std::string prefix = blank && blankLinksRewritten_ ? "newtab:" : "";
-        auto h = lower(tag).find("href=");
-        if (h == std::string::npos)
-            return {};
-        h += 5;
-        char quote = h < tag.size() ? tag[h] : ' ';
-        std::string href;
-        if (quote == '"' || quote == '\'') {
-            auto q = tag.find(quote, h + 1);
-            href = decodeEntities(tag.substr(h + 1, q == std::string::npos ? std::string::npos : q - h - 1));
-        } else {
-            auto q = tag.find_first_of(" \t\n", h);
-            href = decodeEntities(tag.substr(h, q == std::string::npos ? std::string::npos : q - h));
-        }
-        if (href.find(':') != std::string::npos && href.find(':') < href.find('/'))
-            return prefix + href;
-        std::string origin = WebNavigationRequest::originOf(current_);
-        if (!href.empty() && href[0] == '/')
-            return prefix + origin + href;
-        auto slash = current_.rfind('/');
-        return prefix + (slash == std::string::npos || slash < origin.size() ? origin + "/" : current_.substr(0, slash + 1)) + href;
+        found.push_back({html.substr(at, close - at), extractText(html.substr(close + 1, end - close - 1))});
     }
+    return found;
+}
+
+std::string HttpWebEngine::hrefOf(const std::string& tag, const std::string& pageUrl, bool blankLinksRewritten)
+{
+    const std::string& current_ = pageUrl;
+    const bool blankLinksRewritten_ = blankLinksRewritten;
+    // The address made absolute as a browser would.
+    std::string lowerTag = lower(tag);
+    const bool blank = lowerTag.find("target=\"_blank\"") != std::string::npos ||
+                       lowerTag.find("target='_blank'") != std::string::npos;
+    const std::string prefix = blank && blankLinksRewritten_ ? "newtab:" : "";
+    auto h = lowerTag.find("href=");
+    if (h == std::string::npos)
+        return {};
+    h += 5;
+    char quote = h < tag.size() ? tag[h] : ' ';
+    std::string href;
+    if (quote == '"' || quote == '\'') {
+        auto q = tag.find(quote, h + 1);
+        href = decodeEntities(tag.substr(h + 1, q == std::string::npos ? std::string::npos : q - h - 1));
+    } else {
+        auto q = tag.find_first_of(" \t\n", h);
+        href = decodeEntities(tag.substr(h, q == std::string::npos ? std::string::npos : q - h));
+    }
+    if (href.find(':') != std::string::npos && href.find(':') < href.find('/'))
+        return prefix + href;
+    std::string origin = WebNavigationRequest::originOf(current_);
+    if (!href.empty() && href[0] == '/')
+        return prefix + origin + href;
+    auto slash = current_.rfind('/');
+    return prefix + (slash == std::string::npos || slash < origin.size() ? origin + "/" : current_.substr(0, slash + 1)) + href;
+}
+
+std::string HttpWebEngine::linkHref(const std::string& text) const
+{
+    // Anchors are found by their visible text.
+    for (const Anchor& anchor : anchorsOf(html_))
+        if (anchor.text == text)
+            return hrefOf(anchor.tag, current_, blankLinksRewritten_);
     return {};
+}
+
+std::vector<WebLink> HttpWebEngine::links() const
+{
+    return linksOf(html_, text_, current_);
+}
+
+std::vector<WebLink> HttpWebEngine::linksOf(const std::string& html, const std::string& text, const std::string& pageUrl)
+{
+    // Each link's text is found in the page's text after the previous one's.
+    std::vector<WebLink> out;
+    const std::u16string units = utf16::fromUtf8(text);
+    std::size_t from = 0;
+    std::size_t number = 0;
+    for (const Anchor& anchor : anchorsOf(html)) {
+        if (anchor.text.empty() || hrefOf(anchor.tag, pageUrl, false).empty())
+            continue;
+        const std::size_t n = number++;
+        const std::u16string wanted = utf16::fromUtf8(anchor.text);
+        const auto at = units.find(wanted, from);
+        if (at == std::u16string::npos)
+            continue;
+        out.push_back({TextRange{at, wanted.size()}, anchor.text, n});
+        from = at + wanted.size();
+    }
+    return out;
+}
+
+bool HttpWebEngine::tapLinkAt(std::size_t index)
+{
+    std::size_t n = 0;
+    for (const Anchor& anchor : anchorsOf(html_)) {
+        if (anchor.text.empty() || hrefOf(anchor.tag, current_, false).empty())
+            continue;
+        if (n++ != index)
+            continue;
+        pageNavigates(hrefOf(anchor.tag, current_, blankLinksRewritten_), WebNavigationType::LinkClicked, true);
+        return true;
+    }
+    return false;
 }
 
 bool HttpWebEngine::tapLink(const std::string& text)
@@ -282,6 +388,13 @@ std::string HttpWebEngine::evaluateScript(const std::string& script)
         blankLinksRewritten_ = true;
     if (script == "document.title")
         return title_;
+    // The page's own `kt` would show what the client answered; this engine runs no page
+    // script, so it shows the answer itself, below the page's text.
+    if (auto answer = ktAnswerLine(script)) {
+        text_ += (text_.empty() ? "" : "\n") + *answer;
+        if (auto c = client())
+            c->engineContentChanged();
+    }
     auto it = answers_.find(script);
     return it == answers_.end() ? std::string() : it->second;
 }

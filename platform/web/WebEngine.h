@@ -3,8 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/text/Utf16.h"
 
 namespace pf {
 
@@ -21,6 +24,13 @@ struct WebNavigationRequest {
 
     // "scheme://host[:port]" of an http or https address, lower-cased; "" for any other.
     static std::string originOf(const std::string& url);
+};
+
+// A link of the page shown, as engines that only show text place it in that text.
+struct WebLink {
+    TextRange range;      // in the page's text, UTF-16 units
+    std::string text;
+    std::size_t number;   // which of the page's links (for tapLinkAt)
 };
 
 // What an engine reports to the web view that drives it.
@@ -66,6 +76,10 @@ public:
     // A navigation started by the page itself (a link, a script setting the location), as the
     // engine would see it: it goes through the client's decision first.
     virtual void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) = 0;
+    // The page's links within text(), for engines that only show text; none by default.
+    virtual std::vector<WebLink> links() const { return {}; }
+    // A tap on one of them (its `number`): offered like the page's own navigation.
+    virtual bool tapLinkAt(std::size_t number) { return false; }
     // A navigation asked by a sub-frame whose document has `origin`.
     virtual void frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin)
     {
@@ -79,7 +93,9 @@ private:
     std::weak_ptr<WebEngineClient> client_;
 };
 
-// The headless engine: loads pages over HTTP, keeps their title and text, and runs no scripts.
+// The headless engine: loads pages over HTTP, keeps their title, text and links, and runs no
+// scripts. Replies the client sends to the page's `kt` object are shown as a line under the
+// text, as the page itself would show them.
 // Scripts it is asked to evaluate are recorded; "document.title" answers the title, other
 // scripts answer what a test or the host set for them (else "").
 class HttpWebEngine : public WebEngine, public std::enable_shared_from_this<HttpWebEngine> {
@@ -103,6 +119,12 @@ public:
     std::string linkHref(const std::string& text) const;
     // Taps that link: its navigation is offered like the page's own.
     bool tapLink(const std::string& text);
+    std::vector<WebLink> links() const override;
+    bool tapLinkAt(std::size_t number) override;
+    // The links of `html`, placed in its visible `text`, for a page at `pageUrl`.
+    static std::vector<WebLink> linksOf(const std::string& html, const std::string& text, const std::string& pageUrl);
+    // The line that shows a reply the client sent to the page's `kt`; none for another script.
+    static std::optional<std::string> ktAnswerLine(const std::string& script);
 
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     void setScriptAnswer(const std::string& script, const std::string& answer) { answers_[script] = answer; }
@@ -115,6 +137,12 @@ private:
     HttpWebEngine() = default;
     void navigate(const WebNavigationRequest& request, bool addToHistory);
     void fetch(const std::string& url, bool addToHistory);
+    struct Anchor {
+        std::string tag;   // "<a ..." up to its ">"
+        std::string text;  // visible text
+    };
+    static std::vector<Anchor> anchorsOf(const std::string& html);
+    static std::string hrefOf(const std::string& tag, const std::string& pageUrl, bool blankLinksRewritten);
 
     std::vector<std::string> history_;
     std::string current_;

@@ -1,6 +1,10 @@
 #include "platform/web/WebView.h"
 
+#include <cmath>
+
 #include "platform/graphics/Font.h"
+#include "platform/text/ShapedText.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
@@ -19,6 +23,13 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame, std::shared_ptr<WebE
     // The tree takes shared pointers, so the page's text is added once the view has one.
     view->addSubview(view->scroll_);
     view->scroll_->addSubview(view->content_);
+    // A tap on a link's words follows it, as in a browser.
+    std::weak_ptr<WebView> weak = view;
+    view->content_->setUserInteractionEnabled(true);
+    view->content_->addGestureRecognizer(TapGestureRecognizer::create([weak](GestureRecognizer& tap) {
+        if (auto self = weak.lock())
+            self->tapContent(tap.locationInView(self->content_.get()));
+    }));
     return view;
 }
 
@@ -54,7 +65,51 @@ std::string WebView::currentUrl() const { return engine_->currentUrl(); }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
 {
-    return engine_->evaluateScript(script);
+    std::string answer = engine_->evaluateScript(script);
+    // An engine that only shows text measures the page as that text at the view's width.
+    if (answer.empty() && script.find("scrollHeight") != std::string::npos) {
+        layoutSubviews();
+        answer = std::to_string(static_cast<long>(std::ceil(scroll_->contentSize().height)));
+    }
+    return answer;
+}
+
+AttributedString WebView::pageText() const
+{
+    TextAttributes plain;
+    plain.font = content_->font();
+    plain.color = content_->textColor();
+    AttributedString text(engine_->text(), plain);
+    for (const WebLink& link : links_)
+        text.setColor(kLinkColor, link.range);
+    return text;
+}
+
+std::optional<WebLink> WebView::linkAt(Point point) const
+{
+    if (links_.empty())
+        return std::nullopt;
+    auto shaped = ShapedText::create(pageText(), content_->bounds().width());
+    for (const TextLine& line : shaped->lines()) {
+        if (point.y < line.baseline - line.ascent - line.leading / 2 || point.y > line.baseline + line.descent + line.leading / 2)
+            continue;
+        for (const GlyphRun& run : line.runs) {
+            const double left = line.x + run.offset;
+            if (point.x < left || point.x > left + run.width)
+                continue;
+            for (const WebLink& link : links_)
+                if (run.range.location >= link.range.location &&
+                    run.range.location < link.range.location + link.range.length)
+                    return link;
+        }
+    }
+    return std::nullopt;
+}
+
+void WebView::tapContent(Point point)
+{
+    if (auto link = linkAt(point))
+        engine_->tapLinkAt(link->number);
 }
 
 bool WebView::engineShouldNavigateRequest(const WebNavigationRequest& request)
@@ -90,7 +145,11 @@ void WebView::engineDidFailLoad(const std::string& error)
 
 void WebView::engineContentChanged()
 {
-    content_->setText(engine_->text());
+    links_ = engine_->links();
+    if (links_.empty())
+        content_->setText(engine_->text());
+    else
+        content_->setAttributedText(pageText());
     setNeedsLayout();
     setNeedsDisplay();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/text/AttributedString.h"
 
 #include "platform/ui/View.h"
 #include "platform/web/WebEngine.h"
@@ -52,6 +56,10 @@ public:
 
     void layoutSubviews() override;
 
+    // The link whose words lie under `point` of the page's text (content label coordinates).
+    std::optional<WebLink> linkAt(Point point) const;
+    static constexpr Color kLinkColor{0.0, 0.4, 0.8, 1.0};
+
     // WebEngineClient
     bool engineShouldNavigateRequest(const WebNavigationRequest& request) override;
     // The navigation being decided, while the delegate is asked (main frame, asking origin).
@@ -65,7 +73,11 @@ protected:
     WebView(const Rect& frame, std::shared_ptr<WebEngine> engine);
 
 private:
+    AttributedString pageText() const;
+    void tapContent(Point point);
+
     std::shared_ptr<WebEngine> engine_;
+    std::vector<WebLink> links_;
     std::shared_ptr<ScrollView> scroll_;
     std::shared_ptr<Label> content_;
     WebNavigationRequest navigation_;

@@ -9,6 +9,7 @@
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
@@ -17,6 +18,9 @@
 #include "users/UserSession.h"
 #include "web/QNSuperCSTabJumpVC.h"
 #include "web/QNSuperCSTabVC.h"
+#include "web/ScanViewController.h"
+#include "platform/media/QRCodeReader.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -91,6 +95,22 @@ TEST_F(WebDemoTest, ThePortalOpensATopicAnswersThePlaceAndGreetsByShortLink)
     EXPECT_NE(engine.text().find("你好，"), std::string::npos);
     EXPECT_EQ(engine.text().find("登录后"), std::string::npos);
     EXPECT_NE(web->currentUrl().find("kt_token="), std::string::npos);
+}
+
+TEST_F(WebDemoTest, TheCameraPicturesReadUnderTheScannersWindowTopicFirst)
+{
+    const std::string folder = pf::file::join(pf::Home::root(), "Camera");
+    const auto written = writeCameraPictures(demo, folder);
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(pf::file::list(folder).front(), "qr1-topic.png");
+    const std::string kind = pf::Bundle::main().string("app_kind").value_or("");
+    const std::vector<std::string> texts{demo.baseUrl() + "/bbs/" + kind + "/post/50001",
+                                         demo.baseUrl() + "/bbs/" + kind + "/channel/101", demo.baseUrl() + "/qh1",
+                                         "青湖社区欢迎你"};
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(pf::QRCodeReader::read(pf::Image::fromFile(written[i]),
+                                         ScanViewController::frameCrop(pf::kScreenWidth, pf::kScreenHeight)),
+                  texts[i]);
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+// The short-link card inside a text, the screenshot comment, the direct share of a page and
+// the headless engine's links and answers as the window shows them.
+#include <gtest/gtest.h>
+
+#include "core/ApiUrl.h"
+#include "core/QNAppSetting.h"
+#include "core/Screens.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNCoreTextView.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UITest.h"
+#include "web/QNHtmlToApp.h"
+#include "web/QNSuperCSView.h"
+#include "web/QNVSuperCSReplyView.h"
+#include "web/QNVSuperCSWebVC.h"
+
+namespace {
+
+using pf::Json;
+using pf::test::FixtureReply;
+
+class WebCardTest : public pf::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        pf::RunLoop::main().useManualClock();
+        portalHost = server.url("").substr(7);
+        if (!portalHost.empty() && portalHost.back() == '/')
+            portalHost.pop_back();
+        QNCoreTextRegularMatch::setPortalHost(portalHost);
+        ApiUrl::setServerRoot(server.url(""));
+        host = pf::ViewController::create();
+        show(pf::NavigationController::create(host));
+    }
+    void TearDown() override
+    {
+        QNCoreTextRegularMatch::setPortalHost("");
+        ApiUrl::setServerRoot("");
+        UITest::TearDown();
+    }
+    std::string link(const std::string& code) const { return "http://" + portalHost + "/" + code; }
+    // The short link `code` answers with `reply`.
+    void shortLink(const std::string& code, const Json& reply)
+    {
+        server.onPath("/" + code, FixtureReply::text(reply.dump(), "application/json"));
+    }
+    // A text of one card segment at `rect`, laid out in a text view on the host's screen.
+    std::shared_ptr<QNCoreText> cardText(const std::string& code, const pf::Rect& rect)
+    {
+        auto segment = std::make_shared<QNCoreText>();
+        segment->string = link(code);
+        segment->kind = QNCoreText::PortalLink;
+        segment->rect = rect;
+        textView = QNCoreTextView::create({0, 80, 320, 400});
+        textView->setDelegate(refreshes);
+        host->view()->addSubview(textView);
+        textView->setRegularMatchArray({segment});
+        textView->layoutSubviews();
+        pf::test::settle();
+        return segment;
+    }
+    std::shared_ptr<QNSuperCSView> card() const
+    {
+        auto cards = pf::test::findViews<QNSuperCSView>(textView);
+        return cards.empty() ? nullptr : cards[0];
+    }
+    bool settled(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done); }
+
+    struct Refreshes : QNCoreTextViewDelegate {
+        int count = 0;
+        void coreTextViewShouldRefresh(QNCoreTextView&) override { ++count; }
+    };
+    std::shared_ptr<Refreshes> refreshes = std::make_shared<Refreshes>();
+    pf::test::FixtureServer server;
+    std::string portalHost;
+    std::shared_ptr<pf::ViewController> host;
+    std::shared_ptr<QNCoreTextView> textView;
+};
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+Json picturePreview(double w, double h)
+{
+    return Json{{"ret", 1}, {"preview", "img"}, {"link_name", "市集"},
+                {"prevalue", Json{{"img_id", 77}, {"w", w}, {"h", h}}.dump()},
+                {"nextvalue", Json{{"url", "http://example.org/market"}}.dump()}, {"kt_token", "t"}};
+}
+
+TEST_F(WebCardTest, APictureCardTakesThePreviewsShapeAtTheColumnsWholeWidth)
+{
+    struct Case {
+        double width, w, h;
+        double height;
+    };
+    for (const Case& c : {Case{300, 640, 480, 225}, Case{300.5, 640, 480, 225}, Case{300, 300, 600, 600},
+                          Case{300, 0, 480, 300}}) {
+        SCOPED_TRACE(c.width);
+        shortLink("pic1", picturePreview(c.w, c.h));
+        auto segment = cardText("pic1", {0, 0, c.width, 60});
+        ASSERT_TRUE(card());
+        EXPECT_EQ(card()->text(), "加载中...");
+        EXPECT_NE(segment->state, 0);
+        ASSERT_TRUE(settled([&] { return segment->state == 2; }));
+        EXPECT_EQ(segment->rect.size.height, c.height);
+        EXPECT_EQ(segment->rect.size.width, c.width);
+        EXPECT_EQ(card()->imageID, "77");
+        EXPECT_GE(refreshes->count, 1);
+        // The host moves the card to its new rectangle; the picture sits 4 points in.
+        textView->layoutSubviews();
+        card()->layoutSubviews();
+        EXPECT_EQ(card()->imageView()->frame(), pf::Rect(0, 4, c.width, c.height - 8));
+        textView->removeFromSuperview();
+    }
+    // The picture is asked 400 points wide.
+    ASSERT_TRUE(settled([&] { return !server.requestsForAction("comm/comm_img").empty(); }));
+    const auto picture = server.requestsForAction("comm/comm_img")[0];
+    EXPECT_EQ(picture.param("id"), "77");
+    EXPECT_EQ(picture.param("w"), "400");
+    EXPECT_EQ(picture.param("h"), "800");
+}
+
+TEST_F(WebCardTest, AWebCardReachesPastTheColumnOnlyFromTheLeftEdgeAndTakesThePagesHeight)
+{
+    server.onPath("/pages/help", FixtureReply::text("<title>互助</title><p>" + repeated("借梯子、拼车、找宠物，邻居们互相帮一把。", 12) + "</p>"));
+    shortLink("web1", Json{{"ret", 1}, {"preview", "html"},
+                           {"prevalue", Json{{"url", server.url("/pages/help")}}.dump()}, {"kt_token", "t"}});
+    for (double x : {0.0, 10.0}) {
+        SCOPED_TRACE(x);
+        auto segment = cardText("web1", {x, 0, 300, 60});
+        ASSERT_TRUE(settled([&] { return segment->state == 3; }));
+        EXPECT_EQ(segment->rect.origin.x, x == 0 ? -10 : 10);
+        EXPECT_EQ(segment->rect.size.width, x == 0 ? 320 : 300);
+        // The page's text wraps to many lines at the card's width.
+        EXPECT_GT(segment->rect.size.height, 60);
+        ASSERT_TRUE(card()->hasWebView());
+        EXPECT_NE(card()->webView()->currentUrl().find("kt_token=t"), std::string::npos);
+        textView->removeFromSuperview();
+    }
+}
+
+TEST_F(WebCardTest, AFailedOrUnknownLinkStaysALoadingLabel)
+{
+    for (const Json& reply : {Json{{"ret", 0}}, Json{{"ret", 1}, {"preview", "video"}}, Json("not an object")}) {
+        SCOPED_TRACE(reply.dump());
+        shortLink("bad1", reply);
+        auto segment = cardText("bad1", {0, 0, 300, 60});
+        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+        pf::test::settle();
+        EXPECT_EQ(segment->state, 1);
+        EXPECT_EQ(segment->rect.size.height, 60);
+        EXPECT_EQ(card()->text(), "加载中...");
+        EXPECT_FALSE(card()->hasImageView());
+        textView->removeFromSuperview();
+    }
+}
+
+TEST_F(WebCardTest, ATapOnThePictureOpensTheTargetOverTheTopicPage)
+{
+    Screens::addPlaceholder("QNSuperCSTabJumpVC");
+    shortLink("pic2", picturePreview(640, 480));
+    auto segment = cardText("pic2", {0, 0, 300, 60});
+    ASSERT_TRUE(settled([&] { return segment->state == 2; }));
+    // No topic page registered: nothing opens.
+    card()->imageViewClicked();
+    pf::test::settle();
+    EXPECT_FALSE(host->presentedViewController());
+    QNAppSetting::standardSetting().setPostController(host);
+    card()->imageViewClicked();
+    pf::test::settle();
+    EXPECT_TRUE(host->presentedViewController() || host->navigationController()->presentedViewController());
+}
+
+class ScreenshotCommentTest : public WebCardTest {
+protected:
+    std::shared_ptr<QNVSuperCSReplyView> popup()
+    {
+        auto view = QNVSuperCSReplyView::create();
+        view->delegate = host;
+        view->postId = "12";
+        view->image = pf::Image::withColor(pf::Color::white(), {320, 568});
+        view->show();
+        return view;
+    }
+};
+
+TEST_F(ScreenshotCommentTest, ThePanelSitsAboveTheMiddleAndRepliesOnceWithThePicture)
+{
+    server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 88}}));
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
+    QNAppSetting::standardSetting().setAddress("湖边");
+    auto view = popup();
+    EXPECT_EQ(view->view->frame(), pf::Rect(60, 129, 200, 270));
+    EXPECT_EQ(view->replyBtn->frame(), pf::Rect(10, 225, 80, 35));
+    EXPECT_EQ(view->cancelBtn->frame(), pf::Rect(110, 225, 80, 35));
+    EXPECT_EQ(view->tf->placeholder(), "请输入评论内容...");
+    // The backdrop only takes the keyboard away.
+    pf::test::tap(view->tf);
+    pf::test::typeText("好看");
+    pf::test::tapAt({10, 10});
+    EXPECT_TRUE(view->isShown());
+    EXPECT_FALSE(view->tf->isFirstResponder());
+
+    pf::test::tap(view->replyBtn);
+    EXPECT_EQ(view->replyBtn->currentTitle(), "回复中...");
+    pf::test::tap(view->replyBtn);
+    ASSERT_TRUE(settled([&] { return !server.requestsForAction("lbbs/new_reply_plus").empty(); }));
+    pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+    pf::test::settle();
+    EXPECT_EQ(server.requestsForAction("comm/comm_up_img").size(), 1u);
+    ASSERT_EQ(server.requestsForAction("lbbs/new_reply_plus").size(), 1u);
+    const auto sent = server.requestsForAction("lbbs/new_reply_plus")[0];
+    EXPECT_EQ(sent.param("post_id"), "12");
+    EXPECT_EQ(sent.param("content"), "好看 [img:88]");
+    EXPECT_EQ(sent.param("addr"), "湖边");
+    for (const char* empty : {"xid", "xkind", "xlen"})
+        EXPECT_EQ(sent.param(empty), "") << empty;
+    // The popup is gone; the toast shows on the opening screen.
+    EXPECT_FALSE(view->isShown());
+    EXPECT_FALSE(view->bgButton->superview());
+    const auto& toasts = pf::ProgressHUD::shownTexts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), "评论成功"), toasts.end());
+}
+
+TEST_F(ScreenshotCommentTest, AFailedUploadKeepsThePopupAndSaysSo)
+{
+    for (const Json& reply : {Json{{"ret", 0}, {"msg", "图片太大"}}, Json{{"ret", 1}}}) {
+        SCOPED_TRACE(reply.dump());
+        server.onAction("comm/comm_up_img", FixtureReply::json(reply));
+        pf::ProgressHUD::clearShownTexts();
+        auto view = popup();
+        pf::test::tap(view->replyBtn);
+        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+        pf::test::settle();
+        EXPECT_TRUE(view->isShown());
+        EXPECT_EQ(view->replyBtn->currentTitle(), "回复");
+        EXPECT_TRUE(server.requestsForAction("lbbs/new_reply_plus").empty());
+        const auto& toasts = pf::ProgressHUD::shownTexts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "评论失败"), toasts.end());
+        view->clickedCancelBtn();
+    }
+}
+
+TEST_F(WebCardTest, SharingToMomentsTellsOnlyOfAMissingWeChat)
+{
+    server.onPath("/pic.png", FixtureReply::text("PNGDATA", "image/png"));
+    auto& kit = pf::SharingKit::shared();
+    struct Case {
+        std::string imgUrl;
+        long code;
+        bool alert;
+        std::size_t bytes;
+    };
+    for (const Case& c : {Case{server.url("/pic.png"), QNHtmlToApp::kWeChatNotInstalled, true, 7},
+                          Case{server.url("/pic.png"), -1, false, 7}, Case{"file:///etc/passwd", 0, false, 0}}) {
+        SCOPED_TRACE(c.imgUrl + " " + std::to_string(c.code));
+        if (c.code)
+            kit.answerNextShare({pf::SharingKit::ShareState::Fail, std::nullopt, c.code, "尚未安装微信"});
+        kit.recorder().clear();
+        QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(c.imgUrl, "标题", "正文", "http://example.org/a");
+        ASSERT_TRUE(settled([&] { return !kit.recorder().entries().empty(); }));
+        pf::test::settle();
+        const Json first = kit.recorder().entries()[0];
+        EXPECT_EQ(first["call"], "shareDirect");
+        EXPECT_EQ(first["platform"], pf::SharingKit::platformName(pf::SharingKit::Platform::WeChatTimeline));
+        EXPECT_EQ(first["content"]["content"], "正文");
+        EXPECT_EQ(first["content"]["url"], "http://example.org/a");
+        EXPECT_EQ(first["content"]["image"]["bytes"], c.bytes);
+        auto alert = pf::test::visibleAlert();
+        EXPECT_EQ(static_cast<bool>(alert), c.alert);
+        if (alert) {
+            EXPECT_EQ(alert->message(), "尚未安装微信");
+            pf::test::chooseAlertButton(0);
+        }
+    }
+}
+
+TEST_F(WebCardTest, TheScreenshotShareOffersFiveTargetsWithTheAddressWithoutItsToken)
+{
+    server.onPath("/page", FixtureReply::text("<title>页</title><p>p</p>"));
+    auto screen = QNVSuperCSWebVC::create(server.url("/page") + "?a=1&kt_uid=9&kt_token=s", "12");
+    host->navigationController()->pushViewController(screen, false);
+    pf::test::settle();
+    auto& kit = pf::SharingKit::shared();
+    using P = pf::SharingKit::Platform;
+    struct Case {
+        std::optional<pf::SharingKit::ShareResult> answer;
+        std::string toast;
+    };
+    for (const Case& c : {Case{std::nullopt, "分享成功"},
+                          Case{pf::SharingKit::ShareResult{pf::SharingKit::ShareState::Fail, std::nullopt, 7, "网络不通"},
+                               "分享失败:网络不通"}}) {
+        kit.recorder().clear();
+        pf::ProgressHUD::clearShownTexts();
+        screen->screenShot();
+        screen->shareScreen();
+        const auto shares = kit.recorder().entries("share");
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_EQ(shares[0]["content"]["url"], server.url("/page") + "?a=1");
+        EXPECT_EQ(shares[0]["content"]["content"], server.url("/page") + "?a=1  ");
+        EXPECT_GT(shares[0]["content"]["image"]["bytes"].get<int>(), 0);
+        const Json targets = Json::array({pf::SharingKit::platformName(P::WeChatSession), pf::SharingKit::platformName(P::WeChatTimeline),
+                                          pf::SharingKit::platformName(P::QQ), pf::SharingKit::platformName(P::QZone),
+                                          pf::SharingKit::platformName(P::SinaWeibo)});
+        EXPECT_EQ(shares[0]["targets"], targets);
+        EXPECT_EQ(shares[0]["options"]["viewTitle"], "分享");
+        if (c.answer)
+            kit.answerNextShare(*c.answer);
+        ASSERT_TRUE(kit.chooseShareTarget(P::QQ));
+        pf::test::settle();
+        const auto& toasts = pf::ProgressHUD::shownTexts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), c.toast), toasts.end()) << c.toast;
+    }
+}
+
+TEST_F(WebCardTest, TheHeadlessPageFollowsATappedLinkAndShowsTheClientsAnswers)
+{
+    server.onPath("/p", FixtureReply::text("<body><p><a href=\"/a\">定位</a><a href=\"b\">设置</a></p>"
+                                           "<p>正文 <a href=\"/c\">话题</a></p></body>"));
+    server.onPath("/c", FixtureReply::text("<title>话题</title><p>c</p>"));
+    // Below the navigation bar, where a tap reaches it.
+    auto web = pf::WebView::create({0, 120, 320, 300});
+    host->view()->addSubview(web);
+    web->loadRequest(server.url("/p"));
+    ASSERT_TRUE(settled([&] { return !web->isLoading() && web->currentUrl() == server.url("/p"); }));
+    EXPECT_EQ(web->engine().text(), "定位 设置\n正文 话题");
+    const auto links = web->engine().links();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[2].range.location, 9u);
+    // Only a link's own words take the tap.
+    web->layoutSubviews();
+    auto label = web->contentLabel();
+    const double secondLine = label->bounds().height() * 0.75;
+    EXPECT_FALSE(web->linkAt({2, secondLine}));
+    auto found = web->linkAt({50, secondLine});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text, "话题");
+    pf::test::tapAt(label->convertPointToWindow({50, secondLine}));
+    ASSERT_TRUE(settled([&] { return !web->isLoading() && web->currentUrl() == server.url("/c"); }));
+
+    web->stringByEvaluatingJavaScriptFromString(
+        "javascript:kt.success(\"getLocation\",{\n  \"address\" : \"湖边\",\n  \"latitude\" : 30.2\n});");
+    web->stringByEvaluatingJavaScriptFromString("javascript:kt.fail('lbbs/x',);");
+    EXPECT_EQ(web->engine().text(), "c\ngetLocation: {\"address\" : \"湖边\", \"latitude\" : 30.2}\nlbbs/x: 失败");
+}
+
+}  // namespace
