@@ -1,4 +1,5 @@
-// Device registration, sessions, the settings document, pictures and voice clips.
+// Device registration, sessions, pictures and voice clips (the settings document is the
+// shell's: ShellActions.cpp).
 
 #include "app/demo-server/DemoServer.h"
 #include "platform/foundation/Strings.h"
@@ -81,15 +82,6 @@ void registerCoreActions(DemoServer& demo)
         if (!session)
             return DemoServer::failure("设备未注册");
         return DemoServer::ok({{"session_id", *session}});
-    });
-
-    demo.onAction("app/get_app_settings", [&demo](const FixtureRequest& request) {
-        if (!demo.hasSecretKey(request))
-            return DemoServer::failure("secret_key error");
-        const pf::Json& settings = demo.document("app_settings.json");
-        if (!settings.is_object())
-            return DemoServer::failure("应用配置信息出错");
-        return FixtureReply::json(settings);
     });
 
     demo.onAction("comm/comm_img", [&demo](const FixtureRequest& request) {

@@ -121,6 +121,7 @@ void registerShellActions(DemoServer& demo)
     const Json settings = settingsDocument(demo.document("app_settings.json"), advertId, advertUrl,
                                            demo.baseUrl() + "/pages/portal");
 
+    // The demo's only answer to the settings request: refused without the build's secret key.
     demo.onAction("app/get_app_settings", [&demo, settings](const FixtureRequest& request) {
         if (!demo.hasSecretKey(request))
             return DemoServer::failure("secret_key error");

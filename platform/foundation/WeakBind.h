@@ -7,6 +7,18 @@
 
 namespace pf {
 
+namespace detail {
+// `f` with the owner and the callback's arguments when it takes them, else with the owner alone.
+template <class T, class F, class... A>
+void callBound(const F& f, T& owner, A&&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, T&, A...>)
+        std::invoke(f, owner, std::forward<A>(args)...);
+    else
+        std::invoke(f, owner);
+}
+}  // namespace detail
+
 // A callback bound to an owner it does not keep alive: when called after the owner has gone it
 // does nothing. `f` is a member function of T or anything callable with `T&`; it is given the
 // callback's own arguments too when it takes them, so one form serves bar buttons (sender),
@@ -14,17 +26,19 @@ namespace pf {
 //
 //     item->setAction(pf::weakBind(self<PostViewController>(), &PostViewController::share));
 //     pf::dispatchAfter(1.5, pf::weakBind(shared(), [](Screen& s) { s.pop(); }));
+//
+// The choice between the two calls waits for the callback's arguments (callBound): a call that
+// does not depend on them would be checked at once by clang, even in the branch not taken, so
+// a callback that needs its arguments did not compile there. The callback also declares what it
+// can be called with, so asking whether it takes some arguments never fails inside its body.
 template <class T, class F>
 auto weakBind(const std::shared_ptr<T>& owner, F f)
 {
-    return [weak = std::weak_ptr<T>(owner), f = std::move(f)](auto&&... args) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>)
-            std::invoke(f, *self, std::forward<decltype(args)>(args)...);
-        else
-            std::invoke(f, *self);
+    return [weak = std::weak_ptr<T>(owner), f = std::move(f)]<class... A>(A&&... args) -> void
+        requires(std::is_invocable_v<const F&, T&, A...> || std::is_invocable_v<const F&, T&>)
+    {
+        if (auto self = weak.lock())
+            detail::callBound(f, *self, std::forward<A>(args)...);
     };
 }
 

@@ -8,6 +8,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
+
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/SQLDataBase.h"
@@ -23,6 +26,7 @@ protected:
     {
         CoreTest::SetUp();
         registerCoreActions(demo);
+        registerShellActions(demo);
         ApiUrl::setServerRoot(demo.baseUrl());
     }
     void TearDown() override
@@ -51,6 +55,7 @@ TEST_F(DemoServerTest, ClientRegistersFetchesSettingsAndUploadsAPicture)
     // The server restarts and forgets its sessions: the device renews its own.
     DemoServer restarted{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
     registerCoreActions(restarted);
+    registerShellActions(restarted);
     ApiUrl::setServerRoot(restarted.baseUrl());
     SQLDataBase().updateValue("", "session_id");
     std::optional<bool> renewed;
@@ -62,7 +67,24 @@ TEST_F(DemoServerTest, ClientRegistersFetchesSettingsAndUploadsAPicture)
                         [&](const pf::Json& reply) { settings = reply; });
     const pf::Json document = wait(settings);
     EXPECT_EQ(pf::json::intValue(document, "ret"), 1);
-    EXPECT_TRUE(document["list"].is_array());
+    // The shell's items come first (the first of a key counts): all six tab kinds, the portal's
+    // page among them, and a launch advert whose picture is served; the data folder's own
+    // items (the theme colour, the home tab's navigation) follow.
+    std::map<std::string, pf::Json> first;
+    for (const pf::Json& entry : document["list"])
+        first.emplace(pf::json::text(entry, "key").value_or(""), pf::json::parse(pf::json::text(entry, "setting").value_or("")).value_or(nullptr));
+    const pf::Json& tabs = first["tabs"]["tabs"];
+    ASSERT_EQ(tabs.size(), 6u);
+    std::set<std::int64_t> kinds;
+    for (const pf::Json& tab : tabs)
+        kinds.insert(pf::json::intValue(tab, "id"));
+    EXPECT_EQ(kinds, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(pf::json::text(tabs[4]["page"], "url").value_or(""), restarted.baseUrl() + "/pages/portal");
+    const auto advert = restarted.media(pf::json::intValue(first["app_start_ad"], "img_id"));
+    ASSERT_TRUE(advert);
+    EXPECT_TRUE(pf::Image::fromData(advert->bytes));
+    EXPECT_TRUE(first["themecolor"].is_object());
+    EXPECT_TRUE(first["navigation"].is_array());
 
     std::optional<std::string> tag;
     UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::rgb255(200, 30, 30), {40, 30}),

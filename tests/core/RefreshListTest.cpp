@@ -343,10 +343,12 @@ TEST_F(RefreshListTest, AShortListPutsTheFooterAtTheBottomOfTheScreen)
     auto list = showList();
     auto table = list->tableView();
     EXPECT_EQ(list->footer->frame().origin.y, table->bounds().size.height);
+    // The three rows' height: the next page's reply may land within the frame after letting go.
+    const double shortContent = table->contentSize().height;
     server.clearLog();
     pf::test::dragAlong(*window, pf::test::linePath({160, 400}, {160, 330}), 1.0 / 60, 0.2);
     letGo();
-    EXPECT_EQ(table->contentInset().bottom, 64 + (table->bounds().size.height - table->contentSize().height));
+    EXPECT_EQ(table->contentInset().bottom, 64 + (table->bounds().size.height - shortContent));
     waitForReplies();
     EXPECT_EQ(begins(), std::vector<std::string>{"3"});
     pf::test::settle();

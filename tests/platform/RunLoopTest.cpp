@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using pf::RunLoop;
@@ -81,4 +83,31 @@ TEST_F(RunLoopTest, CancelledTimerNeverFires)
     RunLoop::main().cancel(id);
     RunLoop::main().advance(2);
     EXPECT_FALSE(fired);
+}
+
+TEST_F(RunLoopTest, ABoundCallbackPassesOnWhatItsFunctionTakesAndNothingOnceTheOwnerHasGone)
+{
+    struct Owner {};
+    auto owner = std::make_shared<Owner>();
+    std::vector<std::string> heard;
+    auto withReply = pf::weakBind(owner, [&heard](Owner&, const std::string& reply) { heard.push_back(reply); });
+    auto ownerOnly = pf::weakBind(owner, [&heard](Owner&) { heard.push_back("tick"); });
+    // What each callback can be called with is known without running its body.
+    static_assert(std::is_invocable_v<decltype(withReply), const std::string&>);
+    static_assert(!std::is_invocable_v<decltype(withReply)>);
+    static_assert(std::is_invocable_v<decltype(ownerOnly)>);
+    static_assert(std::is_invocable_v<decltype(ownerOnly), int>);  // a sender it does not want
+
+    withReply(std::string("ok"));
+    ownerOnly(7);
+    pf::dispatchAfter(1, owner, [&heard](Owner&) { heard.push_back("later"); });
+    RunLoop::main().advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ok", "tick", "later"}));
+
+    pf::dispatchAfter(1, owner, [&heard](Owner&) { heard.push_back("too late"); });
+    owner.reset();
+    withReply(std::string("too late"));
+    ownerOnly();
+    RunLoop::main().advance(1);
+    EXPECT_EQ(heard.size(), 3u);
 }

@@ -8,17 +8,20 @@ fail() { echo "FAIL: $*"; exit 1; }
 out=$("$top/scripts/run" --help 2>&1) || fail "--help exited non-zero"
 grep -q -- "--port N" <<<"$out" || fail "--help does not list --port"
 
-# Another program listens on a free port of the loopback.
-python3 - <<'PY' &
+# Another program listens on a free port of the loopback. It tells its port through a file of
+# this run's own, so runs side by side never read each other's.
+portfile=$(mktemp)
+python3 - "$portfile" <<'PY' &
 import socket, sys, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(5)
-open("/tmp/run-port-test.port", "w").write(str(s.getsockname()[1]))
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
 time.sleep(30)
 PY
 listener=$!
-trap 'kill $listener 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s /tmp/run-port-test.port ] && break; sleep 0.1; done
-port=$(cat /tmp/run-port-test.port); rm -f /tmp/run-port-test.port
+trap 'kill $listener 2>/dev/null; rm -f "$portfile"' EXIT
+for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+port=$(cat "$portfile")
+[ -n "$port" ] || fail "the listener did not start"
 
 start=$SECONDS
 out=$(DEMO_PORT="$port" timeout 20 "$top/scripts/run" --screenshot /tmp/never.png 2>&1); code=$?
