@@ -48,6 +48,8 @@ void MySettingTableVC::viewDidLoad()
     pf::TableViewController::viewDidLoad();
     setTitle(YTLocalizable::localized("设置"));
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // The rows start below the navigation bar: under it the share row could not be seen or tapped.
+    edgesForExtendedLayout = pf::RectEdge::None;
     auto table = tableView();
     table->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
     table->setTableFooterView(pf::View::create({0, 0, table->bounds().width(), 0}));
