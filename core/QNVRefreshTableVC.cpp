@@ -110,12 +110,7 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
                                 return;
                             auto view = band.lock();
                             if (pf::json::intValue(reply, "ret") == 0) {
-                                if (view) {
-                                    if (pf::json::intValue(reply, "not_have") == 1)
-                                        view->noHaveMoreData();
-                                    else
-                                        view->loadingDataFail();
-                                }
+                                showPageFailure(view.get(), reply);
                                 return;
                             }
                             if (view)
@@ -131,6 +126,16 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
                             if (auto table = list->tableView())
                                 table->reloadData();
                         });
+}
+
+void QNVRefreshTableVC::showPageFailure(RefreshBaseView* view, const pf::Json& reply)
+{
+    if (!view)
+        return;
+    if (pf::json::intValue(reply, "not_have") == 1)
+        view->noHaveMoreData();
+    else
+        view->loadingDataFail();
 }
 
 pf::Json QNVRefreshTableVC::cachedRows(const std::string& cacheKey, const std::string& rowsKey)

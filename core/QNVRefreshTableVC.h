@@ -46,6 +46,9 @@ public:
     // rows and mark stay. A failed transfer counts as a failed reply.
     void requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                      const std::string& rowsKey, const std::string& cacheKey, PageRows apply);
+    // What a band shows for a page reply whose "ret" is 0: "没有更多" when it says "not_have" 1,
+    // else the failure text. Also for pages that are not table rows (the photo wall).
+    static void showPageFailure(RefreshBaseView* view, const pf::Json& reply);
     // The rows array of the reply stored under `cacheKey` (empty when none is stored).
     static pf::Json cachedRows(const std::string& cacheKey, const std::string& rowsKey);
 

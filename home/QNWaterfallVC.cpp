@@ -6,6 +6,7 @@
 #include "core/NetRequest.h"
 #include "core/Post.h"
 #include "core/PostLockedSQL.h"
+#include "core/QNVRefreshTableVC.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
@@ -163,12 +164,7 @@ void QNWaterfallVC::applyReply(RefreshBaseView* view, const pf::Json& reply)
 {
     if (pf::json::intValue(reply, "ret") == 0) {
         pf::Log::info("photo wall: %s", pf::json::describe(reply, "msg").c_str());
-        if (view) {
-            if (pf::json::intValue(reply, "not_have") == 1)
-                view->noHaveMoreData();
-            else
-                view->loadingDataFail();
-        }
+        QNVRefreshTableVC::showPageFailure(view, reply);
         return;
     }
     beginCount += kPageLength;

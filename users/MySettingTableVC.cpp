@@ -11,6 +11,8 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/SharingKit.h"
 #include "platform/text/Utf16.h"
@@ -46,6 +48,8 @@ void MySettingTableVC::viewDidLoad()
     pf::TableViewController::viewDidLoad();
     setTitle(YTLocalizable::localized("设置"));
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // The rows start below the navigation bar: under it the share row could not be seen or tapped.
+    edgesForExtendedLayout = pf::RectEdge::None;
     auto table = tableView();
     table->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
     table->setTableFooterView(pf::View::create({0, 0, table->bounds().width(), 0}));
@@ -100,18 +104,48 @@ void MySettingTableVC::shareMyApp()
     auto& bundle = pf::Bundle::main();
     const std::string logo =
         ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(bundle.string("app_logo").value_or("0"))), 100);
-    // The kit of this machine takes the item and the targets offered, in order, and records
-    // them: there is no outside service to hand them to.
-    pf::SharingKit::shared().recorder().record({{"call", "share"},
-                                                {"title", "分享"},
-                                                {"text", shareText(bundle.string("share_tips").value_or(""))},
-                                                {"defaultText", ""},
-                                                {"image", logo},
-                                                {"itemTitle", bundle.string("app_name").value_or("")},
-                                                {"url", bundle.string("down_url").value_or("")},
-                                                {"kind", "link"},
-                                                {"targets", {"WeChatSession", "WeChatTimeline", "QQ", "QZone", "SinaWeibo"}}});
-    Praise::hudShowTextOnly(YTLocalizable::localized("分享成功"), self<MySettingTableVC>());
+    // The kit takes the logo as a picture: the sheet opens once it is here (or could not be had).
+    pf::HttpClient::shared().getData(
+        logo, {}, nullptr, pf::weakBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::HttpResult& result) {
+            settings.showShareSheet(result.ok() ? result.body : std::string());
+        }));
+}
+
+void MySettingTableVC::showShareSheet(const std::string& logoBytes)
+{
+    auto& bundle = pf::Bundle::main();
+    using P = pf::SharingKit::Platform;
+    pf::SharingKit::ShareContent content;
+    content.content = shareText(bundle.string("share_tips").value_or(""));
+    content.imageData = logoBytes;
+    content.title = bundle.string("app_name").value_or("");
+    content.url = bundle.string("down_url").value_or("");
+    content.mediaType = pf::SharingKit::MediaType::News;
+    pf::SharingKit::ShareOptions options;
+    options.viewTitle = YTLocalizable::localized("分享");
+    options.hiddenButtons = {P::QQ, P::WeChatSession, P::WeChatTimeline};
+    options.autoShowKeyboard = false;
+    options.cancelTitle = YTLocalizable::localized("取消");
+    const std::vector<P> targets = {P::WeChatSession, P::WeChatTimeline, P::QQ, P::QZone, P::SinaWeibo};
+    for (P p : targets)
+        options.targetTitles[p] = YTLocalizable::localized(pf::SharingKit::targetTitle(p));
+    pf::SharingKit::shared().showShareActionSheet(
+        content, targets, options,
+        pf::weakBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::SharingKit::ShareResult& result) {
+            settings.shareFinished(result);
+        }));
+}
+
+void MySettingTableVC::shareFinished(const pf::SharingKit::ShareResult& result)
+{
+    // Begun and cancelled say nothing.
+    if (result.state == pf::SharingKit::ShareState::Success) {
+        Praise::hudShowTextOnly(YTLocalizable::localized("分享成功"), self<MySettingTableVC>());
+    } else if (result.state == pf::SharingKit::ShareState::Fail) {
+        pf::Log::warning("分享失败,错误码:%ld,错误描述:%s", result.errorCode, result.errorDescription.c_str());
+        Praise::hudShowTextOnly(YTLocalizable::localized("分享失败") + ":" + result.errorDescription,
+                                self<MySettingTableVC>());
+    }
 }
 
 void MySettingTableVC::emptyCachesFolder()

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/services/SharingKit.h"
 #include "platform/ui/TableViewController.h"
 
 // Settings: share the application, empty the caches, and the language picker when the
@@ -14,6 +15,8 @@ public:
     static constexpr std::size_t kShareTipsUnits = 80;
 
     void viewDidLoad() override;
+    // Fetches the logo, then offers the application to the five targets; the kit's result
+    // becomes a toast ("分享成功", or "分享失败:" with its description; nothing on a cancel).
     void shareMyApp();
     void removeCache();
     void selectLanguage();
@@ -32,4 +35,8 @@ public:
 
 protected:
     MySettingTableVC();
+
+private:
+    void showShareSheet(const std::string& logoBytes);
+    void shareFinished(const pf::SharingKit::ShareResult& result);
 };

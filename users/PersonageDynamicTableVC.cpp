@@ -26,33 +26,17 @@ void PersonageDynamicTableVC::viewDidLoad()
 
 void PersonageDynamicTableVC::beginRefreshing(RefreshBaseView& view)
 {
-    const std::size_t held = dataList.is_array() ? dataList.size() : 0;
-    requestPage(view, ApiUrl::userFeedsUrlStr(), pf::Json{{"uid", userId}, {"begin", pageBegin(held)}, {"plen", "15"}},
-                "list", cacheKey(), [weak = weakSelf<PersonageDynamicTableVC>()](const pf::Json& rows, bool replace) {
-                    auto tab = weak.lock();
-                    if (!tab)
-                        return;
-                    if (replace || !tab->dataList.is_array())
-                        tab->dataList = pf::Json::array();
-                    for (const auto& item : rows)
-                        tab->dataList.push_back(item);
-                });
-}
-
-int PersonageDynamicTableVC::numberOfRowsInSection(pf::TableView&, int)
-{
-    if (!dataList.is_array())
-        dataList = cachedRows(cacheKey(), "list");
-    return static_cast<int>(dataList.size());
+    requestItems(view, ApiUrl::userFeedsUrlStr(), pf::Json{{"uid", userId}});
 }
 
 std::shared_ptr<pf::TableViewCell> PersonageDynamicTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                  const pf::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<MyFeedsCell>(tableView.dequeueReusableCellWithIdentifier("myFeedsCell", indexPath));
-    if (!dataList.is_array() || indexPath.row >= static_cast<int>(dataList.size()))
+    const pf::Json* found = itemAt(indexPath.row);
+    if (!found)
         return cell;
-    const pf::Json& item = dataList[indexPath.row];
+    const pf::Json& item = *found;
     cell->fill(userjson::shown(item, "user_name"), userjson::shown(item, "title"), userjson::valueOf(item, "save_time"),
                pf::json::intValue(item, "tx_id"));
     return cell;
@@ -60,9 +44,10 @@ std::shared_ptr<pf::TableViewCell> PersonageDynamicTableVC::cellForRowAtIndexPat
 
 void PersonageDynamicTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
 {
-    if (!dataList.is_array() || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
+    const pf::Json* item = itemAt(indexPath.row);
+    if (!item)
         return;
     // An item that names no topic opens nothing.
-    if (auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(dataList[indexPath.row], "cs")))
+    if (auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(*item, "cs")))
         QNPostJumpTool::intoPage(*postId, indexPath.row, {}, self<PersonageDynamicTableVC>(), "");
 }

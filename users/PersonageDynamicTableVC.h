@@ -4,22 +4,18 @@
 #include <string>
 
 #include "platform/foundation/Json.h"
-#include "users/PersonageTableVC.h"
+#include "users/PersonageJsonTableVC.h"
 
 // A person's activity feed, fifteen a page, the cached first page painted at once; an item
 // opens the topic it is about.
-class PersonageDynamicTableVC : public PersonageTableVC {
+class PersonageDynamicTableVC : public PersonageJsonTableVC {
 public:
     static std::shared_ptr<PersonageDynamicTableVC> create();
 
-    // The items (null until the table first asks).
-    pf::Json dataList;
-
-    std::string cacheKey() const;
+    std::string cacheKey() const override;
     void viewDidLoad() override;
     void beginRefreshing(RefreshBaseView& view) override;
 
-    int numberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
                                                              const pf::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override { return 70; }

@@ -1,23 +1,11 @@
 #include "users/PersonageFocusTableVC.h"
 
+#include "channels/PindaoCacher.h"
 #include "core/Pindao.h"
-#include "core/Screens.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "users/PersonageFocusCell.h"
 #include "users/UserNavigation.h"
-
-namespace {
-
-pf::Json pindaoArgs(const Pindao& pindao)
-{
-    return pf::Json{{"pindaoId", pindao.pindaoId.value_or("")},
-                    {"name", pindao.name.value_or("")},
-                    {"imageId", pindao.imageId.value_or("0")},
-                    {"desc", pindao.desc.value_or("")}};
-}
-
-}  // namespace
 
 std::shared_ptr<PersonageFocusTableVC> PersonageFocusTableVC::create()
 {
@@ -26,7 +14,7 @@ std::shared_ptr<PersonageFocusTableVC> PersonageFocusTableVC::create()
 
 bool PersonageFocusTableVC::isFocused(const Pindao& pindao)
 {
-    return Screens::perform("isPindaoFocused", ScreenArgs(pindaoArgs(pindao)));
+    return PindaoCacher::isFocused(TAVIMBO_PD, pindao.pindaoId.value_or(""));
 }
 
 void PersonageFocusTableVC::viewDidLoad()
@@ -102,12 +90,17 @@ void PersonageFocusTableVC::focus(pf::Button& button)
     if (!dataList || button.tag() < 0 || button.tag() >= static_cast<int>(dataList->size()))
         return;
     const Pindao& pindao = *(*dataList)[button.tag()];
-    // The store uploads the followed list itself, a while after the last change.
+    const std::string pindaoId = pindao.pindaoId.value_or("");
+    bool changed = false;
     if (button.isSelected()) {
         button.setSelected(false);
-        Screens::perform("unfocusPindao", ScreenArgs(pindaoArgs(pindao)));
+        changed = PindaoCacher::unfocusPindao(TAVIMBO_PD, pindaoId);
     } else {
         button.setSelected(true);
-        Screens::perform("focusPindao", ScreenArgs(pindaoArgs(pindao)));
+        changed = PindaoCacher::focusPindao(pindao.name, TAVIMBO_PD, pf::json::intValue(pf::Json(pindaoId)),
+                                            pf::json::intValue(pf::Json(pindao.imageId.value_or("0"))), pindao.desc);
     }
+    // The viewer's list goes up a while after the last change.
+    if (changed)
+        PindaoCacher::forceSaveToNetwork();
 }

@@ -30,9 +30,7 @@ public:
     double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
-    // The viewer's followed-channel store, reached through the channels' actions
-    // ("isPindaoFocused", "focusPindao", "unfocusPindao" with "pindaoId", "name", "imageId",
-    // "desc"); each answers whether it held or changed.
+    // Whether the viewer (not the page's user) follows `pindao`.
     static bool isFocused(const Pindao& pindao);
 
 protected:

@@ -33,29 +33,8 @@ void PersonageVisitorTableVC::viewDidLoad()
 void PersonageVisitorTableVC::beginRefreshing(RefreshBaseView& view)
 {
     const auto& setting = QNAppSetting::standardSetting();
-    const std::size_t held = dataList.is_array() ? dataList.size() : 0;
-    requestPage(view, kVisitorsAction,
-                pf::Json{{"to_uid", userId},
-                         {"gps_lng", setting.longitudeStr()},
-                         {"gps_lat", setting.latitudeStr()},
-                         {"begin", pageBegin(held)},
-                         {"plen", "15"}},
-                "list", cacheKey(), [weak = weakSelf<PersonageVisitorTableVC>()](const pf::Json& rows, bool replace) {
-                    auto tab = weak.lock();
-                    if (!tab)
-                        return;
-                    if (replace || !tab->dataList.is_array())
-                        tab->dataList = pf::Json::array();
-                    for (const auto& item : rows)
-                        tab->dataList.push_back(item);
-                });
-}
-
-int PersonageVisitorTableVC::numberOfRowsInSection(pf::TableView&, int)
-{
-    if (!dataList.is_array())
-        dataList = cachedRows(cacheKey(), "list");
-    return static_cast<int>(dataList.size());
+    requestItems(view, kVisitorsAction,
+                 pf::Json{{"to_uid", userId}, {"gps_lng", setting.longitudeStr()}, {"gps_lat", setting.latitudeStr()}});
 }
 
 std::shared_ptr<pf::TableViewCell> PersonageVisitorTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
@@ -63,16 +42,17 @@ std::shared_ptr<pf::TableViewCell> PersonageVisitorTableVC::cellForRowAtIndexPat
 {
     auto cell = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
         tableView.dequeueReusableCellWithIdentifier("RecentlyVisitTableCell", indexPath));
-    if (dataList.is_array() && indexPath.row < static_cast<int>(dataList.size()))
-        cell->fillVisit(dataList[indexPath.row]);
+    if (const pf::Json* visit = itemAt(indexPath.row))
+        cell->fillVisit(*visit);
     return cell;
 }
 
 void PersonageVisitorTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
 {
-    if (!dataList.is_array() || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
+    const pf::Json* found = itemAt(indexPath.row);
+    if (!found)
         return;
-    const pf::Json& visit = dataList[indexPath.row];
+    const pf::Json& visit = *found;
     usernav::openPersonalPage(std::to_string(pf::json::intValue(visit, "uid")), self<PersonageVisitorTableVC>(),
                               userjson::shown(visit, "name"));
 }

@@ -4,21 +4,18 @@
 #include <string>
 
 #include "platform/foundation/Json.h"
-#include "users/PersonageTableVC.h"
+#include "users/PersonageJsonTableVC.h"
 
 // The people who visited a person's page, fifteen a page, the cached first page painted at
 // once; a row opens the visitor's own page, titled with the visitor's name.
-class PersonageVisitorTableVC : public PersonageTableVC {
+class PersonageVisitorTableVC : public PersonageJsonTableVC {
 public:
     static std::shared_ptr<PersonageVisitorTableVC> create();
 
-    pf::Json dataList;
-
-    std::string cacheKey() const;
+    std::string cacheKey() const override;
     void viewDidLoad() override;
     void beginRefreshing(RefreshBaseView& view) override;
 
-    int numberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
                                                              const pf::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override { return 70; }

@@ -21,12 +21,7 @@ void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& a
         auto view = band.lock();
         if (pf::json::intValue(reply, "ret") == 0) {
             pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());
-            if (view) {
-                if (pf::json::intValue(reply, "not_have") == 1)
-                    view->noHaveMoreData();
-                else
-                    view->loadingDataFail();
-            }
+            showPageFailure(view.get(), reply);
             return;
         }
         if (view)
