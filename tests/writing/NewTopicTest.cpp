@@ -16,6 +16,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -359,7 +360,13 @@ TEST_F(NewTopicTest, TheFormShowsItsPicturesAndAFailedOneStandsOut)
     EXPECT_TRUE(pf::test::isOnScreen(*images[3]->imageBtn->viewWithTag(QNWaitUploadImageView::kFailedMarkTag)));
 
     // The bar rides on the doodle panel, which takes the keyboard's place.
+    // From the title to the body the keyboard stays up, with no new notice; the bar rides on it.
+    screen->titleText->becomeFirstResponder();
+    pf::test::settle();
     screen->contentTV->becomeFirstResponder();
+    pf::test::settle();
+    EXPECT_FALSE(screen->boxView->isHidden());
+    EXPECT_NEAR(screen->boxView->frame().maxY(), screen->view()->bounds().size.height - pf::Keyboard::kHeight, 0.5);
     ASSERT_TRUE(pf::test::tap(screen->boxView->drawBtn));
     pf::test::settle();
     ASSERT_TRUE(screen->boxView->drawView);
