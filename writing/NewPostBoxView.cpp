@@ -68,14 +68,25 @@ void NewPostBoxView::clickedFaceBtn(pf::Control&)
 
 void NewPostBoxView::clickedVoiceBtn(pf::Control&)
 {
-    // The recorder panel is not offered yet: the button gives the keyboard back.
-    toggle(voiceBtn, [] { return std::shared_ptr<pf::View>(); });
+    toggle(voiceBtn, [this] {
+        if (!audioView) {
+            audioView = AudioRecordView::create({0, 0, 320, 200});
+            audioView->delegate = self<AudioRecordDelegate>();
+            audioView->setHiddenSendBtn(true);
+        }
+        return std::static_pointer_cast<pf::View>(audioView);
+    });
 }
 
 void NewPostBoxView::clickedDrawBtn(pf::Control&)
 {
-    // The doodle panel is not offered yet: the button gives the keyboard back.
-    toggle(drawBtn, [] { return std::shared_ptr<pf::View>(); });
+    toggle(drawBtn, [this] {
+        if (!drawView) {
+            drawView = DrawPictureView::create({0, 0, 320, 300});
+            drawView->delegate = self<DrawPictureDelegate>();
+        }
+        return std::static_pointer_cast<pf::View>(drawView);
+    });
 }
 
 void NewPostBoxView::keyboardBtnClick()
@@ -120,27 +131,32 @@ void NewPostBoxView::faceScrollViewSelectedDeleteButton(QNVFaceScrollView*, pf::
         contentTV->deleteBackward();
 }
 
-void NewPostBoxView::audioRecordViewCreatedAudio(const std::string& path, std::int64_t)
+void NewPostBoxView::audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t)
 {
     auto clip = WaitUploadAudio::uploadClip(path);
     if (!clip) {
-        // A take the encoder could not write is no clip, and an earlier one is dropped too:
-        // nobody sends a clip other than the one just previewed.
-        audioRecordViewWithCancelAudio();
-        Praise::hudShowTextOnly(YTLocalizable::localized("录音失败"), delegate.lock());
+        audioRecordViewFailedAudio(view);
         return;
     }
     audioNumLabel->setHidden(false);
     waitUploadAudio = clip;
 }
 
-void NewPostBoxView::audioRecordViewWithCancelAudio()
+void NewPostBoxView::audioRecordViewFailedAudio(AudioRecordView* view)
+{
+    // A take that is no clip drops the earlier one too: nobody sends a clip other than the one
+    // just previewed.
+    audioRecordViewWithCancelAudio(view);
+    Praise::hudShowTextOnly(YTLocalizable::localized("录音失败"), delegate.lock());
+}
+
+void NewPostBoxView::audioRecordViewWithCancelAudio(AudioRecordView*)
 {
     audioNumLabel->setHidden(true);
     waitUploadAudio = WaitUploadAudio::create();
 }
 
-void NewPostBoxView::drawPictureViewUploadImage(const pf::ImagePtr& image)
+void NewPostBoxView::drawPictureViewUploadImage(DrawPictureView*, const pf::ImagePtr& image)
 {
     auto d = dataDelegate.lock();
     if (!image || !d)

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "reading/QNVFaceScrollView.h"
+#include "writing/AudioRecordView.h"
+#include "writing/DrawPictureView.h"
 #include "writing/QNKeyboardToolView.h"
 #include "writing/WaitUploadAudio.h"
 
@@ -23,7 +25,10 @@ public:
 
 // The new topic's 40-point bar on the keyboard: faces, voice and doodles in place of the
 // keyboard, and a button that puts it away. It keeps the topic's voice clip.
-class NewPostBoxView : public QNKeyboardToolView, public QNVFaceScrollViewDelegate {
+class NewPostBoxView : public QNKeyboardToolView,
+                       public QNVFaceScrollViewDelegate,
+                       public AudioRecordDelegate,
+                       public DrawPictureDelegate {
 public:
     static std::shared_ptr<NewPostBoxView> create(const pf::Rect& frame) { return make<NewPostBoxView>(frame); }
 
@@ -32,6 +37,9 @@ public:
     std::shared_ptr<pf::TextView> contentTV;
     std::shared_ptr<pf::Button> faceBtn, voiceBtn, drawBtn, keyboardBtn;
     std::shared_ptr<pf::Label> audioNumLabel;
+    // The panels, made on first use and kept while the screen lives.
+    std::shared_ptr<AudioRecordView> audioView;
+    std::shared_ptr<DrawPictureView> drawView;
     WaitUploadAudioPtr waitUploadAudio;
 
     void initSubviews() override;
@@ -44,9 +52,10 @@ public:
 
     void faceScrollViewSelectedFaceName(QNVFaceScrollView* view, const std::string& faceName) override;
     void faceScrollViewSelectedDeleteButton(QNVFaceScrollView* view, pf::Button& button) override;
-    void audioRecordViewCreatedAudio(const std::string& path, std::int64_t audioLen);
-    void audioRecordViewWithCancelAudio();
-    void drawPictureViewUploadImage(const pf::ImagePtr& image);
+    void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) override;
+    void audioRecordViewWithCancelAudio(AudioRecordView* view) override;
+    void audioRecordViewFailedAudio(AudioRecordView* view) override;
+    void drawPictureViewUploadImage(DrawPictureView* view, const pf::ImagePtr& image) override;
 
 protected:
     explicit NewPostBoxView(const pf::Rect& frame)

@@ -302,6 +302,7 @@ void NewPostViewController::textFieldDidBeginEditing(pf::TextField&)
 void NewPostViewController::textViewDidBeginEditing(pf::TextView&)
 {
     boxView->setHidden(false);
+    boxView->sitOnVisibleKeyboard();
 }
 
 void NewPostViewController::textViewDidChange(pf::TextView&)

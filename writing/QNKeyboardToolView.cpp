@@ -1,9 +1,10 @@
 #include "writing/QNKeyboardToolView.h"
 
+#include "platform/ui/Keyboard.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
 #include "reading/QNVFaceImage.h"
 
@@ -69,4 +70,12 @@ void QNKeyboardToolView::putKeyboardAway(pf::TextView& textView)
     textView.setInputView(nullptr);
     textView.reloadInputViews();
     textView.resignFirstResponder();
+}
+
+void QNKeyboardToolView::sitOnVisibleKeyboard()
+{
+    auto parent = superview();
+    if (!parent || !pf::Keyboard::shared().isVisible())
+        return;
+    moveTo(parent->convertPointFromWindow(pf::Point{0, pf::Keyboard::shared().frame().origin.y}).y - frame().size.height);
 }

@@ -27,6 +27,9 @@ public:
     void riseAboveKeyboard(const pf::Notification& notification, const std::shared_ptr<pf::View>& host = nullptr);
     // At once, to y = `y`.
     void moveTo(double y);
+    // At once onto the keyboard already up: a text view that takes over from another editing
+    // view keeps the keyboard without a new notice.
+    void sitOnVisibleKeyboard();
 
     // `text` at the start of the selection, which is kept after it; the cursor after `text`.
     static void inputToInputTV(pf::TextView& textView, const std::string& text);

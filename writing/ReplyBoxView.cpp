@@ -125,8 +125,16 @@ void ReplyBoxView::record(pf::Control&)
 {
     addBtn->setSelected(false);
     voiceBtn->setSelected(!voiceBtn->isSelected());
-    // The recorder panel is not offered yet; the keyboard stays.
-    showPanel(nullptr);
+    if (!voiceBtn->isSelected()) {
+        showPanel(nullptr);
+        return;
+    }
+    if (!audioView) {
+        audioView = AudioRecordView::create({0, 0, 320, 200});
+        audioView->delegate = self<AudioRecordDelegate>();
+        audioView->setHiddenSendBtn(true);
+    }
+    showPanel(audioView);
 }
 
 void ReplyBoxView::clickedAddBtn(pf::Control&)
@@ -212,8 +220,11 @@ void ReplyBoxView::clickedCameraBtn()
 
 void ReplyBoxView::clickedDrawBtn()
 {
-    // The doodle pad is not offered yet; the keyboard stays.
-    showPanel(nullptr);
+    if (!drawView) {
+        drawView = DrawPictureView::create({0, 0, 320, 300});
+        drawView->delegate = self<DrawPictureDelegate>();
+    }
+    showPanel(drawView);
 }
 
 void ReplyBoxView::clickedInputView()
@@ -357,7 +368,7 @@ void ReplyBoxView::takePhoto()
     picker->present();
 }
 
-void ReplyBoxView::drawPictureViewUploadImage(const pf::ImagePtr& image)
+void ReplyBoxView::drawPictureViewUploadImage(DrawPictureView*, const pf::ImagePtr& image)
 {
     if (!image)
         return;
@@ -380,21 +391,26 @@ void ReplyBoxView::changeImageNumLabelValue(const pf::Notification& notification
     }
 }
 
-void ReplyBoxView::audioRecordViewCreatedAudio(const std::string& path, std::int64_t)
+void ReplyBoxView::audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t)
 {
     auto clip = WaitUploadAudio::uploadClip(path);
     if (!clip) {
-        // A take the encoder could not write is no clip, and an earlier one is dropped too:
-        // nobody sends a clip other than the one just previewed.
-        audioRecordViewWithCancelAudio();
-        Praise::hudShowTextOnly(YTLocalizable::localized("录音失败"), host());
+        audioRecordViewFailedAudio(view);
         return;
     }
     audioNumLabel->setHidden(false);
     waitUploadAudio = clip;
 }
 
-void ReplyBoxView::audioRecordViewWithCancelAudio()
+void ReplyBoxView::audioRecordViewFailedAudio(AudioRecordView* view)
+{
+    // A take that is no clip drops the earlier one too: nobody sends a clip other than the one
+    // just previewed.
+    audioRecordViewWithCancelAudio(view);
+    Praise::hudShowTextOnly(YTLocalizable::localized("录音失败"), host());
+}
+
+void ReplyBoxView::audioRecordViewWithCancelAudio(AudioRecordView*)
 {
     audioNumLabel->setHidden(true);
     waitUploadAudio = WaitUploadAudio::create();
@@ -488,6 +504,7 @@ void ReplyBoxView::updateView()
     content.reset();
     inputTV->setText("");
     changReplyBoxViewHeightWithHeight(34);
+    audioView.reset();
     waitUploadAudio.reset();
     inputTV->resignFirstResponder();
 }

@@ -7,6 +7,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/TextView.h"
 #include "reading/QNVFaceScrollView.h"
+#include "writing/AudioRecordView.h"
+#include "writing/DrawPictureView.h"
 #include "writing/QNKeyboardToolView.h"
 #include "writing/WaitUploadAudio.h"
 #include "writing/WaitUploadImageView.h"
@@ -34,7 +36,9 @@ public:
 class ReplyBoxView : public QNKeyboardToolView,
                      public pf::TextViewDelegate,
                      public QNVFaceScrollViewDelegate,
-                     public WaitUploadImageDelegate {
+                     public WaitUploadImageDelegate,
+                     public AudioRecordDelegate,
+                     public DrawPictureDelegate {
 public:
     static constexpr double kHeight = 44;
     static constexpr double kMaxTextHeight = 80;
@@ -51,6 +55,9 @@ public:
     std::weak_ptr<pf::ViewController> delegate;
     std::shared_ptr<pf::View> addView;
     std::shared_ptr<WaitUploadImageView> imageView;
+    // The recorder lives until a reply goes through; the doodle panel, with its drawing, stays.
+    std::shared_ptr<AudioRecordView> audioView;
+    std::shared_ptr<DrawPictureView> drawView;
     std::shared_ptr<pf::Label> imageNumLabel;
     std::shared_ptr<pf::Label> imageNumLabel2;
     std::shared_ptr<pf::Label> audioNumLabel;
@@ -80,11 +87,10 @@ public:
     // Back to an empty box after a reply went through.
     void updateView();
 
-    // A clip the recorder made (path and length), or its cancel.
-    void audioRecordViewCreatedAudio(const std::string& path, std::int64_t audioLen);
-    void audioRecordViewWithCancelAudio();
-    // A finished doodle.
-    void drawPictureViewUploadImage(const pf::ImagePtr& image);
+    void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) override;
+    void audioRecordViewWithCancelAudio(AudioRecordView* view) override;
+    void audioRecordViewFailedAudio(AudioRecordView* view) override;
+    void drawPictureViewUploadImage(DrawPictureView* view, const pf::ImagePtr& image) override;
 
     void textViewDidChange(pf::TextView& view) override;
     void faceScrollViewSelectedFaceName(QNVFaceScrollView* view, const std::string& faceName) override;

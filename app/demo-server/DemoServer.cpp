@@ -199,6 +199,16 @@ void DemoServer::addTopic(pf::Json topic)
     addedTopics_.insert(addedTopics_.begin(), std::move(topic));
 }
 
+bool DemoServer::editTopic(const std::function<bool(pf::Json& topic)>& edit)
+{
+    std::lock_guard lock(mutex_);
+    for (pf::Json* list : {&addedTopics_, &topics_})
+        for (pf::Json& topic : *list)
+            if (edit(topic))
+                return true;
+    return false;
+}
+
 std::int64_t DemoServer::addMedia(Media media)
 {
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,9 @@ public:
     pf::Json topics();
     // Puts a topic written by a user at the top of the lists and makes it readable.
     void addTopic(pf::Json topic);
+    // Hands the topics, newest first, to `edit` until it answers true (it found and changed its
+    // topic: a reply written, a comment added); whether one did.
+    bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
 
     // The build's secret key, as the community server shares it with its client.
     const std::string& secretKey() const { return secretKey_; }

@@ -1,11 +1,18 @@
-// What writing needs of the demo community: new topics, replies and comments taken from
-// signed-in users, and the map service's place search around the demo town.
+// What writing needs of the demo community: new topics (from the new-topic screen and the photo
+// wall's poster alike), replies and comments taken from signed-in users and shown at once on the
+// topic page and in the lists, and the map service's place search around the demo town.
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <string>
 
 #include "app/demo-server/DemoServer.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/Image.h"
 
 using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
@@ -13,8 +20,150 @@ using pf::test::FixtureRequest;
 namespace {
 
 constexpr int kPageSize = 20;
-// Ids of what users write, apart from those of the community's own documents.
-std::atomic<std::int64_t> nextWrittenId{900000};
+
+std::int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The community user a session was opened for by a log-in; none for a device's own session.
+std::optional<pf::Json> author(DemoServer& demo, const FixtureRequest& request)
+{
+    const auto uid = demo.sessionUser(request);
+    if (!uid)
+        return std::nullopt;
+    if (const pf::Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
+        for (const pf::Json& user : *users)
+            if (pf::json::describe(user, "uid") == *uid)
+                return user;
+    return std::nullopt;
+}
+
+// What a topic, a reply and a comment say of who wrote them and when.
+pf::Json writtenBy(const pf::Json& user, const char* timeKey)
+{
+    return {{"uid", pf::json::intValue(user, "uid")},
+            {"user_name", pf::json::text(user, "user_name").value_or("")},
+            {"tx_id", pf::json::intValue(user, "tx_id")},
+            {timeKey, nowSeconds()}};
+}
+
+// The picture ids of the content's tags, in order, and their sizes as the uploads hold them.
+void attachPictures(DemoServer& demo, pf::Json& topic, const std::string& content)
+{
+    pf::Json ids = pf::Json::array();
+    pf::Json sizes = pf::Json::object();
+    static const std::regex tag("\\[img:(\\d+)\\]");
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), tag); it != std::sregex_iterator(); ++it) {
+        const std::string id = (*it)[1].str();
+        const auto picture = demo.media(pf::json::intValue(pf::Json(id)));
+        const pf::ImagePtr image = picture ? pf::Image::fromData(picture->bytes) : nullptr;
+        if (!image)
+            continue;
+        ids.push_back(id);
+        sizes["w" + id] = image->pixelWidth();
+        sizes["h" + id] = image->pixelHeight();
+    }
+    topic["img_list"] = ids;
+    topic["img_wh"] = sizes;
+    topic["img_id"] = ids.empty() ? 0 : pf::json::intValue(ids[0]);
+}
+
+FixtureReply newTopic(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+{
+    const auto user = author(demo, request);
+    if (!user)
+        return DemoServer::failure("请先登录");
+    const std::string subject = request.param("subject");
+    if (pf::utf16::length(subject) < 2)
+        return DemoServer::failure("标题至少需要两个字");
+    const std::int64_t channelId = request.number("kind_id");
+    pf::Json channel = pf::Json::object();
+    for (const pf::Json& c : demo.channels())
+        if (pf::json::intValue(c, "kind_id") == channelId)
+            channel = c;
+    if (channel.empty())
+        return DemoServer::failure("频道不存在");
+    const std::string content = request.param("content");
+    const std::int64_t postId = nextId++;
+    pf::Json topic = writtenBy(*user, "create_time");
+    topic.update({{"post_id", postId},
+                  {"kind_id", channelId},
+                  {"kind", pf::json::text(channel, "kind").value_or("")},
+                  {"k_desc", pf::json::text(channel, "k_desc").value_or("")},
+                  {"k_imgid", pf::json::intValue(channel, "k_imgid")},
+                  {"subject", subject},
+                  {"content", content},
+                  {"addr", request.param("addr")},
+                  {"praise_num", 0},
+                  {"reply_num", 0},
+                  {"read_num", 0},
+                  {"replies", pf::Json::array()}});
+    attachPictures(demo, topic, content);
+    demo.addTopic(topic);
+    return DemoServer::ok({{"post_id", postId}, {"msg", "发表成功"}});
+}
+
+// A reply or a comment of the session's user: `place` finds the topic it belongs to and puts
+// it there; `answer` on success, `missing` when no topic took it.
+FixtureReply addWritten(DemoServer& demo, const FixtureRequest& request, const char* missing, pf::Json answer,
+                        const std::function<bool(pf::Json& topic, const pf::Json& user, const std::string& content)>& place)
+{
+    const auto user = author(demo, request);
+    if (!user)
+        return DemoServer::failure("请先登录");
+    const std::string content = request.param("content");
+    if (content.empty())
+        return DemoServer::failure("内容为空");
+    if (!demo.editTopic([&](pf::Json& topic) { return place(topic, *user, content); }))
+        return DemoServer::failure(missing);
+    return DemoServer::ok(std::move(answer));
+}
+
+FixtureReply newReply(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+{
+    const std::int64_t postId = request.number("post_id");
+    const std::int64_t replyId = nextId++;
+    return addWritten(demo, request, "话题不存在", {{"reply_id", replyId}, {"msg", "回复成功"}},
+                      [&](pf::Json& topic, const pf::Json& user, const std::string& content) {
+                          if (pf::json::intValue(topic, "post_id") != postId)
+                              return false;
+                          if (!topic["replies"].is_array())
+                              topic["replies"] = pf::Json::array();
+                          pf::Json reply = writtenBy(user, "reply_time");
+                          reply.update({{"reply_id", replyId},
+                                        {"content", content},
+                                        {"layer", topic["replies"].size() + 1},
+                                        {"praise_num", 0},
+                                        {"sub_list", pf::Json::array()}});
+                          topic["replies"].push_back(std::move(reply));
+                          topic["reply_num"] = topic["replies"].size();
+                          return true;
+                      });
+}
+
+FixtureReply newComment(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+{
+    const std::int64_t replyId = request.number("reply_id");
+    const std::int64_t subId = nextId++;
+    return addWritten(demo, request, "回复不存在", {{"sub_id", subId}},
+                      [&](pf::Json& topic, const pf::Json& user, const std::string& content) {
+                          const auto replies = topic.find("replies");
+                          if (replies == topic.end() || !replies->is_array())
+                              return false;
+                          for (pf::Json& reply : *replies) {
+                              if (pf::json::intValue(reply, "reply_id") != replyId)
+                                  continue;
+                              if (!reply["sub_list"].is_array())
+                                  reply["sub_list"] = pf::Json::array();
+                              pf::Json comment = writtenBy(user, "reply_time");
+                              comment.update({{"sub_id", subId}, {"content", content}});
+                              reply["sub_list"].push_back(std::move(comment));
+                              return true;
+                          }
+                          return false;
+                      });
+}
 
 FixtureReply placeSearch(DemoServer& demo, const FixtureRequest& request)
 {
@@ -34,18 +183,15 @@ FixtureReply placeSearch(DemoServer& demo, const FixtureRequest& request)
 
 void registerWritingActions(DemoServer& demo)
 {
-    // Each acts for the user of the session, whatever uid the request names.
-    auto accept = [&demo](const char* idKey) {
-        return [&demo, idKey](const FixtureRequest& request) {
-            if (!demo.sessionUser(request))
-                return DemoServer::failure("请先登录");
-            if (std::string(idKey) == "post_id" && request.param("subject").empty())
-                return DemoServer::failure("标题为空");
-            return DemoServer::ok({{idKey, nextWrittenId++}});
-        };
-    };
-    demo.onAction("lbbs/new_post_plus", accept("post_id"));
-    demo.onAction("lbbs/new_reply_plus", accept("reply_id"));
-    demo.onAction("lbbs/post_sub_reply", accept("sub_id"));
+    // Each acts for the user of the session, whatever uid the request names. Topics count from
+    // 80001, replies and comments from 900000, apart from the community's own documents.
+    auto topicIds = std::make_shared<std::atomic<std::int64_t>>(80001);
+    auto writtenIds = std::make_shared<std::atomic<std::int64_t>>(900000);
+    demo.onAction("lbbs/new_post_plus",
+                  [&demo, topicIds](const FixtureRequest& request) { return newTopic(demo, *topicIds, request); });
+    demo.onAction("lbbs/new_reply_plus",
+                  [&demo, writtenIds](const FixtureRequest& request) { return newReply(demo, *writtenIds, request); });
+    demo.onAction("lbbs/post_sub_reply",
+                  [&demo, writtenIds](const FixtureRequest& request) { return newComment(demo, *writtenIds, request); });
     demo.http().onPath("/map/place/v2/search", [&demo](const FixtureRequest& request) { return placeSearch(demo, request); });
 }

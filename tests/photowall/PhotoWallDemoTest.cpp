@@ -27,6 +27,7 @@ protected:
         registerReadingActions(demo);
         registerUserActions(demo);
         registerPhotoWallActions(demo);
+        registerWritingActions(demo);  // the poster's topics go through the new topic of writing
         ApiUrl::setServerRoot(demo.baseUrl());
         std::optional<bool> registered;
         NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });

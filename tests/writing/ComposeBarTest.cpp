@@ -105,10 +105,25 @@ TEST_F(ComposeBarTest, PanelsTakeTheKeyboardsPlaceAndTheBarRidesOnThem)
     bar->faceScrollViewSelectedDeleteButton(nullptr, *bar->faceBtn);
     EXPECT_EQ(text->text(), "湖边[微笑见");
 
-    // A doodle handed over: everything deselected, the keyboard down, the bar below the screen.
+    // The recorder and the doodle panel are made once and kept; the bar rides on each.
+    ASSERT_TRUE(pf::test::tap(bar->voiceBtn));
+    pf::test::settle();
+    auto recorder = bar->audioView;
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(text->inputView(), recorder);
+    EXPECT_NEAR(bar->frame().origin.y, pf::kScreenHeight - 200 - 40, 0.5);
     ASSERT_TRUE(pf::test::tap(bar->drawBtn));
+    pf::test::settle();
+    EXPECT_FALSE(bar->voiceBtn->isSelected());
+    EXPECT_EQ(text->inputView(), bar->drawView);
+    EXPECT_NEAR(bar->frame().origin.y, pf::kScreenHeight - 300 - 40, 0.5);
+    ASSERT_TRUE(pf::test::tap(bar->voiceBtn));
+    EXPECT_EQ(bar->audioView, recorder);
+    ASSERT_TRUE(pf::test::tap(bar->drawBtn));
+
+    // A doodle handed over: everything deselected, the keyboard down, the bar below the screen.
     EXPECT_TRUE(bar->drawBtn->isSelected());
-    bar->drawPictureViewUploadImage(picture(5));
+    bar->drawPictureViewUploadImage(nullptr, picture(5));
     pf::test::settle();
     EXPECT_EQ(receiver->images.size(), 1u);
     for (const auto& b : {bar->faceBtn, bar->voiceBtn, bar->drawBtn})

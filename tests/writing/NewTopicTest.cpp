@@ -16,11 +16,13 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
 #include "tests/writing/WritingFixture.h"
+#include "writing/DrawPad.h"
 #include "writing/NewPostViewController.h"
 #include "writing/SelectLocationTVC.h"
 
@@ -129,7 +131,7 @@ TEST_F(NewTopicTest, AWholeTopicReachesTheServerAndOpensItsPage)
     addFromAlbum(*screen, {albumPicture(10), albumPicture(20)});
     screen->newPostBoxViewDrawImage(*screen->boxView, picture(30));  // a doodle goes through the album
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->waitView->imageList->size() == 3; }));
-    screen->boxView->audioRecordViewCreatedAudio(clip(), 1500);
+    screen->boxView->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
     EXPECT_FALSE(screen->boxView->audioNumLabel->isHidden());
 
     screen->didSelectRowAtIndexPath(*screen->tableView, pf::IndexPath::forRow(0, 2));
@@ -212,7 +214,7 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
                  r.delay = 0.4;
                  return r;
              });
-             screen->boxView->audioRecordViewCreatedAudio(clip(), 1500);
+             screen->boxView->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
          },
          "语音未上传完,请稍后重试！"},
         {"emoji title",
@@ -227,7 +229,7 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
              while (!screen->waitView->imageList->empty())
                  screen->waitView->clickedDelBtn(*std::dynamic_pointer_cast<pf::Control>(
                      screen->waitView->imageList->front()->imageBtn->subviews().back()));
-             screen->boxView->audioRecordViewWithCancelAudio();
+             screen->boxView->audioRecordViewWithCancelAudio(nullptr);
          },
          "内容为空"},
         {"no channel", [&] { screen->contentTV->setText("正文"); }, "请选择频道"},
@@ -356,6 +358,25 @@ TEST_F(NewTopicTest, TheFormShowsItsPicturesAndAFailedOneStandsOut)
     const pf::Color failed = at(images[3]->imageBtn, {30, 45});
     EXPECT_GT(failed.r, failed.b + 0.2);
     EXPECT_TRUE(pf::test::isOnScreen(*images[3]->imageBtn->viewWithTag(QNWaitUploadImageView::kFailedMarkTag)));
+
+    // The bar rides on the doodle panel, which takes the keyboard's place.
+    // From the title to the body the keyboard stays up, with no new notice; the bar rides on it.
+    screen->titleText->becomeFirstResponder();
+    pf::test::settle();
+    screen->contentTV->becomeFirstResponder();
+    pf::test::settle();
+    EXPECT_FALSE(screen->boxView->isHidden());
+    EXPECT_NEAR(screen->boxView->frame().maxY(), screen->view()->bounds().size.height - pf::Keyboard::kHeight, 0.5);
+    ASSERT_TRUE(pf::test::tap(screen->boxView->drawBtn));
+    pf::test::settle();
+    ASSERT_TRUE(screen->boxView->drawView);
+    EXPECT_EQ(screen->contentTV->inputView(), screen->boxView->drawView);
+    EXPECT_NEAR(screen->boxView->frame().maxY(), screen->view()->bounds().size.height - 300, 0.5);
+    surface = pf::test::render(*window);
+    if (const char* dir = std::getenv("WRITING_PNG_DIR"))
+        cairo_surface_write_to_png(surface.get(), (std::string(dir) + "/newtopic-doodle.png").c_str());
+    EXPECT_TRUE(pf::test::colorNear(at(screen->boxView->drawView->drawView, {160, 130}), pf::Color::white()));
+    EXPECT_TRUE(pf::test::colorNear(at(screen->boxView->drawView->toolBar, {20, 0.1}), pf::Color::rgb255(226, 226, 226), 0.08));
 }
 
 }  // namespace

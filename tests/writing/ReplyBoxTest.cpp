@@ -77,7 +77,7 @@ protected:
     {
         pf::test::typeText("好的");
         box.faceScrollViewSelectedFaceName(nullptr, "f001.png");
-        box.audioRecordViewCreatedAudio(clip(), 1500);
+        box.audioRecordViewCreatedAudio(nullptr, clip(), 1500);
         ASSERT_TRUE(pf::test::tap(box.addBtn));
         box.clickedImageBtn();
         box.waitUploadImageViewdidClickedAddPhotoBtn();
@@ -104,6 +104,10 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_EQ(box->imageNumLabel->text(), "2");
     EXPECT_FALSE(box->audioNumLabel->isHidden());
     box->changReplyBoxViewHeightWithHeight(60);
+    box->clickedDrawBtn();
+    const auto doodles = box->drawView;
+    ASSERT_TRUE(pf::test::tap(box->voiceBtn));
+    EXPECT_EQ(box->inputTV->inputView(), box->audioView);
     // The uploads answer in any order; the tags go in panel order.
     const std::string tags = *(*box->imageView->imageList)[0]->imageId + *(*box->imageView->imageList)[1]->imageId;
 
@@ -130,6 +134,8 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_FALSE(box->waitUploadAudio);
     EXPECT_TRUE(box->imageNumLabel->isHidden());
     EXPECT_TRUE(box->audioNumLabel->isHidden());
+    EXPECT_FALSE(box->audioView);  // the recorder starts again empty, the drawing stays
+    EXPECT_EQ(box->drawView, doodles);
 }
 
 TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)
@@ -182,7 +188,7 @@ TEST_F(ReplyBoxTest, PicturesAndClipsStillUploadingStopTheSend)
     auto slow = FixtureReply::json({{"ret", 1}, {"img_id", 5}});
     slow.delay = 0.5;
     server.onAction("comm/comm_up_img", slow);
-    box->drawPictureViewUploadImage(picture(30));
+    box->drawPictureViewUploadImage(nullptr, picture(30));
     box->sendMessage();
     EXPECT_TRUE(pf::Keyboard::shared().isVisible());  // the picture panel stays up
     ASSERT_TRUE(finishTransfers());
@@ -191,13 +197,13 @@ TEST_F(ReplyBoxTest, PicturesAndClipsStillUploadingStopTheSend)
         reply.delay = 0.5;
         return reply;
     });
-    box->audioRecordViewCreatedAudio(clip(), 1500);
+    box->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
     EXPECT_TRUE(requests("lbbs/new_reply_plus").empty());
 
     // A clip the encoder did not write is dropped with the earlier one.
-    box->audioRecordViewCreatedAudio(home->file("tmp/missing.umamr"), 1500);
+    box->audioRecordViewCreatedAudio(nullptr, home->file("tmp/missing.umamr"), 1500);
     EXPECT_FALSE(box->waitUploadAudio->hasClip());
     EXPECT_TRUE(box->audioNumLabel->isHidden());
     server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
