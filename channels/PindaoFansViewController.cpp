@@ -43,6 +43,8 @@ PindaoFansViewController::~PindaoFansViewController()
 void PindaoFansViewController::viewDidLoad()
 {
     pf::TableViewController::viewDidLoad();
+    // The first manager shows below the navigation bar, not under it.
+    edgesForExtendedLayout = pf::RectEdge::None;
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     auto table = tableView();
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);

@@ -213,7 +213,6 @@ void registerChannelActions(DemoServer& demo)
     });
     // The three sorts: newest topics, newest interaction (most replies and likes first among
     // the newest), hot (most read).
-    // The newest sort is also the home tab's list of a channel's topics.
     auto sorted = [topicsOf](const FixtureRequest& request, int sort) {
         pf::Json list = topicsOf(number(request, "id"));
         if (sort == 1)
@@ -227,7 +226,8 @@ void registerChannelActions(DemoServer& demo)
             });
         return DemoServer::page(list, number(request, "begin"), number(request, "plen"));
     };
-    demo.onAction("lbbs/new_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 0); });
+    // The newest sort ("lbbs/new_bbs_posts2") is the home tab's list of a channel's topics and
+    // comes with the home tab's actions.
     demo.onAction("lbbs/new_bbs_posts", [sorted](const FixtureRequest& r) { return sorted(r, 1); });
     demo.onAction("lbbs/hot_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 2); });
 }

@@ -151,7 +151,13 @@ void registerHomeActions(DemoServer& demo)
     demo.onAction("lbbs/new_posts_action2", [&demo](const FixtureRequest& request) {
         return page(demo, newest(demo.topics()), number(request, "begin"), number(request, "plen"));
     });
-    // A channel's newest topics come with the channels' own actions.
+    demo.onAction("lbbs/new_bbs_posts2", [&demo](const FixtureRequest& request) {
+        pf::Json channel = pf::Json::array();
+        for (const pf::Json& topic : demo.topics())
+            if (pf::json::describe(topic, "kind_id") == request.param("id"))
+                channel.push_back(topic);
+        return page(demo, newest(channel), number(request, "begin"), number(request, "plen"));
+    });
     demo.onAction("lbbs/new_posts_imgs", [&demo](const FixtureRequest& request) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : newest(demo.topics()))
