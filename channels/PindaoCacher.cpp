@@ -3,6 +3,7 @@
 #include "channels/PindaoFocusSQL.h"
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
+#include "core/Pindao.h"
 #include "core/NetRequest.h"
 #include "core/NotifyCenter.h"
 #include "core/SQLDataBase.h"
@@ -96,6 +97,24 @@ bool PindaoCacher::focusPindao(const std::optional<std::string>& title, const st
                     {"img_id", imgID.is_null() ? pf::Json(0) : imgID},
                     {"desc", desc.value_or("")}});
     writeChanged(uid, list);
+    return true;
+}
+
+bool PindaoCacher::followChannel(const Pindao& pindao)
+{
+    const std::int64_t id = pf::json::intValue(pf::Json(pindao.pindaoId.value_or("")));
+    if (id <= 0 || !focusPindao(pindao.name, TAVIMBO_PD, id, pf::json::intValue(pf::Json(pindao.imageId.value_or("0"))),
+                                pindao.desc.value_or("")))
+        return false;
+    forceSaveToNetwork();
+    return true;
+}
+
+bool PindaoCacher::unfollowChannel(const std::string& pindaoId)
+{
+    if (!unfocusPindao(TAVIMBO_PD, pindaoId))
+        return false;
+    forceSaveToNetwork();
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Json.h"
 
+class Pindao;
+
 // The kind of every followed-channel item.
 inline constexpr const char* TAVIMBO_PD = "tavimbo_pd";
 
@@ -34,6 +36,12 @@ public:
                             const pf::Json& imgID, const std::optional<std::string>& desc);
     // Removes the first matching item; true when removed.
     static bool unfocusPindao(const std::string& kind, const std::string& kindID);
+    // What a channel list's follow button does: follows the channel with its name, picture
+    // and description (its id as a whole number) and asks for an upload; false, and nothing
+    // asked, when it has no id or was followed already.
+    static bool followChannel(const Pindao& pindao);
+    // Unfollows the channel and asks for an upload; false when it was not followed.
+    static bool unfollowChannel(const std::string& pindaoId);
     // The current user's items, oldest first; none when no document is stored.
     static std::optional<pf::Json> getPindaoList();
 

@@ -339,18 +339,10 @@ void PlateTableViewController::focus(pf::Button& button)
     if (row < 0 || row >= static_cast<int>(displayPindaos.size()))
         return;
     const auto pindao = displayPindaos[static_cast<std::size_t>(row)];
-    if (button.isSelected()) {
-        button.setSelected(false);
-        if (!PindaoCacher::unfocusPindao(TAVIMBO_PD, pindao->pindaoId.value_or("")))
-            return;
-    } else {
-        button.setSelected(true);
-        if (!PindaoCacher::focusPindao(pindao->name, TAVIMBO_PD, pf::json::intValue(pf::Json(pindao->pindaoId.value_or(""))),
-                                       pf::json::intValue(pf::Json(pindao->imageId.value_or("0"))),
-                                       pindao->desc.value_or("")))
-            return;
-    }
-    PindaoCacher::forceSaveToNetwork();
+    const bool followed = !button.isSelected();
+    button.setSelected(followed);
+    if (!(followed ? PindaoCacher::followChannel(*pindao) : PindaoCacher::unfollowChannel(pindao->pindaoId.value_or(""))))
+        return;
     drawRecommendations();
     reloadPindaoList();
 }

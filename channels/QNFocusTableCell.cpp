@@ -106,4 +106,6 @@ void QNFocusTableCell::layoutSubviews()
     const double W = bounds().size.width;
     layout(W, bounds().size.height);
     concernBtn->setFrame({W - 8 - 64, 25, 64, 30});
+    if (listLayout)
+        listLayout(*this);
 }

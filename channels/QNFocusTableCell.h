@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     static double cellHeight() { return 95; }
 
     std::shared_ptr<pf::Button> concernBtn;
+    // Run after each layout of the cell: a list that places some of the views itself.
+    std::function<void(QNFocusTableCell&)> listLayout;
 
     void layoutSubviews() override;
 

@@ -1,5 +1,6 @@
 #include "channels/QNPindaoListCell.h"
 
+#include "channels/PindaoCacher.h"
 #include "core/ApiUrl.h"
 #include "core/Pindao.h"
 #include "core/QNAppSetting.h"
@@ -118,7 +119,7 @@ void QNPindaoListCell::setPd(const std::shared_ptr<Pindao>& pd)
     fansButton->setTitle(QNNumberUtil::shortStringByString(pd->userNum.value_or("")), pf::ControlState::Normal);
     topicButton->setTitle(QNNumberUtil::shortStringByString(pd->postNum.value_or("")), pf::ControlState::Normal);
     descLabel->setText(pd->desc.value_or(""));
-    showFollowed(false);
+    showFollowed(PindaoCacher::isFocused(TAVIMBO_PD, pd->pindaoId.value_or("")));
     setNeedsLayout();
 }
 
@@ -131,14 +132,18 @@ void QNPindaoListCell::showFollowed(bool followed)
 
 void QNPindaoListCell::focus()
 {
+    if (!pd_)
+        return;
     if (focusButton->isSelected()) {
         showFollowed(false);
+        PindaoCacher::unfollowChannel(pd_->pindaoId.value_or(""));
         return;
     }
     // A channel the server gave no id cannot be followed: there would be nothing to store.
-    if (!pd_ || !pd_->pindaoId || pf::json::intValue(pf::Json(*pd_->pindaoId)) <= 0)
+    if (!pd_->pindaoId || pf::json::intValue(pf::Json(*pd_->pindaoId)) <= 0)
         return;
     showFollowed(true);
+    PindaoCacher::followChannel(*pd_);
 }
 
 void QNPindaoListCell::layoutSubviews()

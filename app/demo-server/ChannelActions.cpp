@@ -38,12 +38,17 @@ void registerChannelActions(DemoServer& demo)
     // The channels, each also under the names the topic replies use.
     auto channels = std::make_shared<std::map<std::int64_t, pf::Json>>();
     auto order = std::make_shared<std::vector<std::int64_t>>();
-    if (const pf::Json* list = pf::json::find(data, "channels"); list && list->is_array()) {
+    // The channel pages' channels, then the square's (those carry their id as "kind_id").
+    for (const char* file : {"channels.json", "chanadmin.json"}) {
+        const pf::Json* list = pf::json::find(demo.document(file), "channels");
+        if (!list || !list->is_array())
+            continue;
         for (const pf::Json& channel : *list) {
-            const std::int64_t id = pf::json::intValue(channel, "id");
-            if (id == 0)
+            const std::int64_t id = pf::json::intValue(channel, pf::json::find(channel, "id") ? "id" : "kind_id");
+            if (id == 0 || channels->count(id))
                 continue;
             pf::Json shaped = channel;
+            shaped["id"] = id;
             shaped["kind_id"] = id;
             shaped["app_kind"] = "qinghu";
             (*channels)[id] = shaped;
@@ -55,44 +60,23 @@ void registerChannelActions(DemoServer& demo)
         return found == channels->end() ? pf::Json() : found->second;
     };
 
-    // The topics of each channel, newest first: the community's and this file's further ones.
-    auto topics = std::make_shared<std::map<std::int64_t, pf::Json>>();
-    std::map<std::int64_t, pf::Json> users;
-    if (const pf::Json* list = pf::json::find(demo.document("community.json"), "users"); list && list->is_array())
-        for (const pf::Json& user : *list)
-            users[pf::json::intValue(user, "uid")] = user;
-    auto add = [&](pf::Json topic) {
-        pf::Json& list = (*topics)[pf::json::intValue(topic, "kind_id")];
-        if (list.is_null())
-            list = pf::Json::array();
-        list.push_back(std::move(topic));
-    };
-    for (const pf::Json& topic : demo.topics())
-        add(topic);
-    if (const pf::Json* list = pf::json::find(data, "topics"); list && list->is_array()) {
-        for (pf::Json topic : *list) {
-            const pf::Json& user = users[pf::json::intValue(topic, "uid")];
-            const pf::Json channel = channelJson(pf::json::intValue(topic, "kind_id"));
-            topic["user_name"] = pf::json::text(user, "user_name").value_or("");
-            topic["tx_id"] = pf::json::intValue(user, "tx_id");
-            const pf::Json* ago = pf::json::find(topic, "ago");
-            topic["create_time"] = demo.timestampAgo(ago ? *ago : pf::Json(0));
-            topic.erase("ago");
-            topic["kind"] = pf::json::text(channel, "kind").value_or("");
-            pf::Json pictures = pf::Json::array();
-            if (const pf::Json* ids = pf::json::find(topic, "img_list"); ids && ids->is_array())
-                for (const pf::Json& id : *ids)
-                    pictures.push_back(pf::json::describe(id));
-            topic["img_id"] = pictures.empty() ? 0 : pf::json::intValue(pictures[0]);
-            topic["img_list"] = pictures;
-            topic["reply_num"] = 0;
-            add(std::move(topic));
+    // A channel's topics, newest first, read afresh so that a topic written meanwhile shows;
+    // a topic that names a page of this server gets its full address.
+    auto topicsOf = [&demo](std::int64_t id) {
+        pf::Json list = pf::Json::array();
+        for (pf::Json topic : demo.topics()) {
+            if (pf::json::intValue(topic, "kind_id") != id)
+                continue;
+            const std::string url = pf::json::text(topic, "url").value_or("");
+            if (!url.empty() && url[0] == '/')
+                topic["url"] = demo.baseUrl() + url;
+            list.push_back(std::move(topic));
         }
-    }
-    for (auto& [id, list] : *topics)
         std::stable_sort(list.begin(), list.end(), [](const pf::Json& a, const pf::Json& b) {
             return pf::json::intValue(a, "create_time") > pf::json::intValue(b, "create_time");
         });
+        return list;
+    };
 
     auto idsOf = [](const pf::Json& data, const char* key) {
         std::vector<std::int64_t> ids;
@@ -105,13 +89,12 @@ void registerChannelActions(DemoServer& demo)
     const std::vector<std::int64_t> defaults = idsOf(data, "defaults");
     const pf::Json pinned = pf::json::find(data, "pinned") ? data["pinned"] : pf::Json::object();
 
-    // A user's list as the server keeps it; a user seen for the first time follows three.
-    auto followedOf = [state, starter, channelJson](const std::string& user) -> Followed& {
-        auto found = state->followed.find(user);
-        if (found != state->followed.end())
-            return found->second;
+    // Who follows what before anyone changes it: the demo accounts as their profiles say.
+    const pf::Json* known = pf::json::find(demo.document("users.json"), "followed");
+    const pf::Json seeded = known && known->is_object() ? *known : pf::Json::object();
+    auto itemsOf = [channelJson](const std::vector<std::int64_t>& ids) {
         pf::Json list = pf::Json::array();
-        for (std::int64_t id : starter) {
+        for (std::int64_t id : ids) {
             const pf::Json channel = channelJson(id);
             list.push_back({{"id", id},
                             {"kind", "tavimbo_pd"},
@@ -119,6 +102,17 @@ void registerChannelActions(DemoServer& demo)
                             {"img_id", pf::json::intValue(channel, "img_id")},
                             {"desc", pf::json::text(channel, "desc").value_or("")}});
         }
+        return list;
+    };
+
+    // A user's list as the server keeps it: a demo account's own, and three channels for a user
+    // seen for the first time.
+    auto followedOf = [state, starter, seeded, idsOf, itemsOf](const std::string& user) -> Followed& {
+        auto found = state->followed.find(user);
+        if (found != state->followed.end())
+            return found->second;
+        const std::vector<std::int64_t> own = idsOf(seeded, user.c_str());
+        const pf::Json list = itemsOf(own.empty() ? starter : own);
         return state->followed[user] = Followed{pf::Json{{"ret", "1"}, {"list", list}}.dump(), 1};
     };
 
@@ -149,13 +143,16 @@ void registerChannelActions(DemoServer& demo)
                      items->size(), static_cast<long long>(followed.version));
         return DemoServer::ok({{"ver", followed.version}});
     });
-    // The followed channels with their counts, as channel items.
+    // The channels a user follows with their counts, as channel items: the session's user's own
+    // list, or the list of the person whose page is shown ("uid").
     demo.onAction("pindao/user_pindaolist2", [&demo, state, followedOf, channelJson](const FixtureRequest& request) {
         auto user = demo.sessionUser(request);
-        if (!user)
+        const std::string named = request.param("uid");
+        if (!user && named.empty())
             return DemoServer::failure("请先登录");
+        const std::string whose = named.empty() || named == "0" ? *user : named;
         std::lock_guard lock(state->mutex);
-        auto document = pf::json::parse(followedOf(*user).list);
+        auto document = pf::json::parse(followedOf(whose).list);
         pf::Json list = pf::Json::array();
         if (document && (*document)["list"].is_array())
             for (const pf::Json& item : (*document)["list"]) {
@@ -165,7 +162,7 @@ void registerChannelActions(DemoServer& demo)
             }
         if (list.empty())
             return FixtureReply::json({{"ret", 0}, {"msg", "没有关注"}, {"not_have", 1}});
-        return DemoServer::ok({{"list", list}});
+        return DemoServer::ok({{"list", list}, {"not_have", 1}});
     });
     demo.onAction("pindao/qnv_app_tjpd", [channels, order](const FixtureRequest& request) {
         pf::Json all = pf::Json::array();
@@ -193,13 +190,13 @@ void registerChannelActions(DemoServer& demo)
             return DemoServer::failure("频道不存在");
         return DemoServer::ok(channel);
     });
-    demo.onAction("lbbs/bbs_tag_post", [pinned, topics](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_tag_post", [pinned, topicsOf](const FixtureRequest& request) {
         pf::Json list = pf::Json::array();
         const pf::Json* ids = pf::json::find(pinned, request.param("kind_id"));
-        auto found = topics->find(request.number("kind_id"));
-        if (ids && ids->is_array() && found != topics->end())
+        const pf::Json topics = topicsOf(request.number("kind_id"));
+        if (ids && ids->is_array())
             for (const pf::Json& id : *ids)
-                for (const pf::Json& topic : found->second)
+                for (const pf::Json& topic : topics)
                     if (pf::json::intValue(topic, "post_id") == pf::json::intValue(id)) {
                         pf::Json shown = topic;
                         shown.erase("replies");
@@ -211,9 +208,8 @@ void registerChannelActions(DemoServer& demo)
     });
     // The three sorts: newest topics, newest interaction (most replies and likes first among
     // the newest), hot (most read).
-    auto sorted = [topics](const FixtureRequest& request, int sort) {
-        auto found = topics->find(request.number("id"));
-        pf::Json list = found == topics->end() ? pf::Json::array() : found->second;
+    auto sorted = [topicsOf](const FixtureRequest& request, int sort) {
+        pf::Json list = topicsOf(request.number("id"));
         if (sort == 1)
             std::stable_sort(list.begin(), list.end(), [](const pf::Json& a, const pf::Json& b) {
                 return pf::json::intValue(a, "reply_num") + pf::json::intValue(a, "praise_num") >
@@ -225,7 +221,8 @@ void registerChannelActions(DemoServer& demo)
             });
         return DemoServer::page(list, request.number("begin"), request.number("plen"));
     };
-    demo.onAction("lbbs/new_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 0); });
+    // The newest sort ("lbbs/new_bbs_posts2") is the home tab's list of a channel's topics and
+    // comes with the home tab's actions.
     demo.onAction("lbbs/new_bbs_posts", [sorted](const FixtureRequest& r) { return sorted(r, 1); });
     demo.onAction("lbbs/hot_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 2); });
 }

@@ -1,8 +1,15 @@
-// The channel square's actions: the channel kinds and each kind's channels, the newest
-// channels and the hot channels near a position, from "chanadmin.json".
+// The channel square's and the channel administration's actions: the channel kinds and each
+// kind's channels, the newest channels and the hot channels near a position (from
+// "chanadmin.json"), a channel's managers and fans, removing a manager, and creating and
+// editing a channel. Channels made or changed here answer the channel page's detail actions
+// too; the rest of those answers stay with the channels' own actions.
 #include "app/demo-server/DemoServer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -44,15 +51,86 @@ std::vector<Json> channelsOf(const Json& document)
     return out;
 }
 
+// Metres between two positions (degrees), near enough for a town.
+double metresBetween(double lat1, double lng1, double lat2, double lng2)
+{
+    constexpr double kEarth = 6371000.0, kRad = 3.14159265358979323846 / 180.0;
+    const double x = (lng2 - lng1) * kRad * std::cos((lat1 + lat2) / 2 * kRad);
+    const double y = (lat2 - lat1) * kRad;
+    return std::sqrt(x * x + y * y) * kEarth;
+}
+
+// A person of the demo: who manages a channel or belongs to it.
+struct Person {
+    std::string uid;
+    std::string name;
+    std::int64_t txId = 0;
+};
+
+// Who runs a channel: its creator first, then its other managers.
+struct Staff {
+    std::vector<Person> managers;
+    std::vector<std::int64_t> since;  // seconds before the server's start, by manager
+};
+
+struct AdminState {
+    std::mutex mutex;
+    std::vector<Json> channels;               // the square's, then those users create
+    std::map<std::int64_t, Json> changed;     // channels edited or created while the server runs
+    std::map<std::int64_t, Staff> staff;      // by channel, made when first asked
+    std::int64_t nextId = 0;
+};
+
 }  // namespace
 
 void registerChannelAdminActions(DemoServer& demo)
 {
     const Json& document = demo.document("chanadmin.json");
     const Json kinds = document.is_object() && document.contains("kinds") ? document["kinds"] : Json::array();
-    const std::vector<Json> channels = channelsOf(document);
+    auto state = std::make_shared<AdminState>();
+    state->channels = channelsOf(document);
+    state->nextId = 300;
 
-    demo.onAction("lbbs/class_api", [&demo, kinds, channels](const FixtureRequest& request) {
+    // The demo accounts manage channels; the other names of the file are their fans.
+    std::vector<Person> people;
+    if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
+        for (const Json& user : *users)
+            people.push_back({pf::json::describe(user, "uid"), pf::json::text(user, "user_name").value_or(""),
+                              pf::json::intValue(user, "tx_id")});
+    std::vector<Person> fans = people;
+    if (const Json* names = pf::json::find(document, "fans"); names && names->is_array())
+        for (std::size_t i = 0; i < names->size(); ++i)
+            fans.push_back({std::to_string(20001 + i), pf::json::describe((*names)[i]),
+                            people.empty() ? 0 : people[i % people.size()].txId});
+    const std::int64_t mainChannel = pf::json::intValue(document, "main_channel");
+
+    // A channel's staff, made the first time it is asked for: one of the demo accounts (never
+    // the first, so that its user meets a refusal) created it, and one or two others help.
+    auto staffOf = [state, people](std::int64_t id) -> Staff& {
+        auto found = state->staff.find(id);
+        if (found != state->staff.end() || people.size() < 3)
+            return state->staff[id];
+        Staff& staff = state->staff[id];
+        const std::size_t n = people.size();
+        const std::size_t creator = 1 + std::size_t(id) % (n - 1);
+        staff.managers.push_back(people[creator]);
+        staff.since.push_back(86400 * (30 + id % 20));
+        for (std::size_t step = 1; step <= (id % 2 == 0 ? 2u : 1u); ++step) {
+            staff.managers.push_back(people[(creator + step) % n]);
+            staff.since.push_back(86400 * (10 + (id + step) % 9));
+        }
+        return staff;
+    };
+    // The viewer's role in a channel: 1 its creator, 2 a manager, -1 neither.
+    auto roleOf = [staffOf](std::int64_t id, const std::string& uid) {
+        const Staff& staff = staffOf(id);
+        for (std::size_t i = 0; i < staff.managers.size(); ++i)
+            if (staff.managers[i].uid == uid)
+                return i == 0 ? 1 : 2;
+        return -1;
+    };
+
+    demo.onAction("lbbs/class_api", [&demo, kinds, state](const FixtureRequest& request) {
         const std::string op = request.param("op");
         if (op == "class_list")
             return DemoServer::ok({{"list", kinds}});
@@ -60,25 +138,210 @@ void registerChannelAdminActions(DemoServer& demo)
             return DemoServer::failure("unknown op");
         const std::int64_t classId = request.number("class_id");
         std::vector<Json> ofKind;
-        for (const auto& channel : channels)
+        std::lock_guard lock(state->mutex);
+        for (const auto& channel : state->channels)
             if (pf::json::intValue(channel, "class_id") == classId)
                 ofKind.push_back(channel);
         return page(demo, ofKind, request.number("begin"), request.number("plen"));
     });
 
-    demo.onAction("lbbs/bbs_kinds_new2", [&demo, channels](const FixtureRequest& request) {
-        std::vector<Json> newest = channels;
+    demo.onAction("lbbs/bbs_kinds_new2", [&demo, state](const FixtureRequest& request) {
+        std::vector<Json> newest;
+        {
+            std::lock_guard lock(state->mutex);
+            newest = state->channels;
+        }
         std::stable_sort(newest.begin(), newest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "days_ago") < pf::json::intValue(b, "days_ago");
         });
         return page(demo, newest, request.number("begin"), request.number("plen"));
     });
 
-    demo.onAction("lbbs/bbs_kind_nearby2", [&demo, channels](const FixtureRequest& request) {
-        std::vector<Json> nearest = channels;
+    // By distance from the position asked about; a channel made with a position is measured
+    // from it, the others keep the distance of the file (they lie around the demo's position).
+    demo.onAction("lbbs/bbs_kind_nearby2", [&demo, state](const FixtureRequest& request) {
+        const double lat = pf::json::doubleValue(Json(request.param("gps_lat")));
+        const double lng = pf::json::doubleValue(Json(request.param("gps_lng")));
+        std::vector<Json> nearest;
+        {
+            std::lock_guard lock(state->mutex);
+            nearest = state->channels;
+        }
+        for (Json& channel : nearest) {
+            const double clat = pf::json::doubleValue(channel, "gps_lat"), clng = pf::json::doubleValue(channel, "gps_lng");
+            if ((lat != 0 || lng != 0) && (clat != 0 || clng != 0))
+                channel["distance"] = std::int64_t(metresBetween(lat, lng, clat, clng));
+        }
         std::stable_sort(nearest.begin(), nearest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "distance") < pf::json::intValue(b, "distance");
         });
         return page(demo, nearest, request.number("begin"), request.number("plen"));
+    });
+
+    // Managers (every page, with the viewer's role) and fans by the client's begin and plen.
+    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans, mainChannel](const FixtureRequest& request) {
+        const std::int64_t id = request.number("id");
+        if (id <= 0)
+            return DemoServer::failure("频道不存在");
+        const std::string viewer = demo.sessionUser(request).value_or("");
+        Json managers = Json::array();
+        int role;
+        {
+            std::lock_guard lock(state->mutex);
+            const Staff& staff = staffOf(id);
+            for (std::size_t i = 0; i < staff.managers.size(); ++i)
+                managers.push_back({{"uid", staff.managers[i].uid},
+                                    {"name", staff.managers[i].name},
+                                    {"pm", i == 0 ? 1 : 2},
+                                    {"creator", i == 0 ? 1 : 0},
+                                    {"jia_time", demo.timestampAgo(Json(staff.since[i]))},
+                                    {"tx_id", staff.managers[i].txId}});
+            role = roleOf(id, viewer);
+        }
+        // The main channel has all of the file's fans, the others a few of them.
+        const std::size_t count = id == mainChannel ? fans.size() : std::min<std::size_t>(fans.size(), 3 + id % 5);
+        const std::int64_t begin = std::max<std::int64_t>(request.number("begin"), 0);
+        const std::int64_t plen = std::max<std::int64_t>(request.number("plen"), 0);
+        Json list = Json::array();
+        for (std::int64_t i = begin; i < std::min<std::int64_t>(begin + plen, std::int64_t(count)); ++i) {
+            const Person& fan = fans[std::size_t(i)];
+            list.push_back({{"uid", fan.uid},
+                            {"name", fan.name},
+                            {"distance", 80 + (i * 337) % 4200},
+                            {"save_time", demo.timestampAgo(Json(600 + i * 2900))},
+                            {"tx_id", fan.txId}});
+        }
+        if (list.empty())
+            return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}, {"pm", role}, {"mlist", managers}});
+        return DemoServer::ok({{"pm", role},
+                               {"mlist", managers},
+                               {"list", list},
+                               {"not_have", begin + plen >= std::int64_t(count) ? 1 : 0}});
+    });
+
+    demo.onAction("pindao/pd_manager_del", [&demo, state, staffOf, roleOf](const FixtureRequest& request) {
+        const auto viewer = demo.sessionUser(request);
+        if (!viewer)
+            return DemoServer::failure("请先登录");
+        const std::int64_t id = request.number("kind_id");
+        const std::string uid = request.param("uid");
+        std::lock_guard lock(state->mutex);
+        if (roleOf(id, *viewer) != 1)
+            return DemoServer::failure("只有创建人可以删除管理员");
+        Staff& staff = staffOf(id);
+        for (std::size_t i = 1; i < staff.managers.size(); ++i)
+            if (staff.managers[i].uid == uid) {
+                staff.managers.erase(staff.managers.begin() + std::ptrdiff_t(i));
+                staff.since.erase(staff.since.begin() + std::ptrdiff_t(i));
+                return DemoServer::ok({{"msg", "已删除"}});
+            }
+        return DemoServer::failure("该用户不是管理员");
+    });
+
+    // A user's name as the profiles give it.
+    const Json* cards = pf::json::find(demo.document("users.json"), "cards");
+    auto nameOf = [cards = cards ? *cards : Json::object()](const std::string& uid) {
+        const Json* card = pf::json::find(cards, uid);
+        return card ? pf::json::text(*card, "name").value_or(uid) : uid;
+    };
+    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, nameOf](const FixtureRequest& request) {
+        const auto viewer = demo.sessionUser(request);
+        if (!viewer)
+            return DemoServer::failure("请先登录");
+        const std::string name = request.param("name");
+        const std::int64_t imageId = request.number("img_id");
+        if (name.empty())
+            return DemoServer::failure("频道名不能为空");
+        if (imageId <= 0)
+            return DemoServer::failure("请上传频道图片");
+        std::lock_guard lock(state->mutex);
+        for (const Json& channel : state->channels)
+            if (pf::json::text(channel, "kind").value_or("") == name)
+                return DemoServer::failure("频道名已被使用");
+        const std::int64_t id = state->nextId++;
+        Json channel = {{"kind_id", id},
+                        {"id", id},
+                        {"kind", name},
+                        {"desc", request.param("desc")},
+                        {"img_id", imageId},
+                        {"k_status", request.number("k_status")},
+                        {"user_num", 1},
+                        {"post_num", 0},
+                        {"cur_post_num", 0},
+                        {"days_ago", 0},
+                        {"distance", 10},
+                        {"addr", request.param("loc_addr")},
+                        {"gps_lng", pf::json::doubleValue(Json(request.param("gps_lng")))},
+                        {"gps_lat", pf::json::doubleValue(Json(request.param("gps_lat")))},
+                        {"app_kind", "qinghu"}};
+        state->channels.push_back(channel);
+        state->changed[id] = channel;
+        Staff& staff = state->staff[id];
+        staff.managers.push_back({*viewer, nameOf(*viewer), 0});
+        staff.since.push_back(0);
+        std::fprintf(stderr, "demo-server: user %s created channel %lld \"%s\"\n", viewer->c_str(),
+                     static_cast<long long>(id), name.c_str());
+        return DemoServer::ok({{"kind_id", id}, {"msg", "创建成功"}});
+    });
+
+    // The details of a channel made or changed here; any other goes to the channels' actions.
+    auto details = [state](const pf::test::FixtureHandler& earlier, bool withToday) {
+        return [state, earlier, withToday](const FixtureRequest& request) {
+            const std::int64_t id = request.number("id");
+            {
+                std::lock_guard lock(state->mutex);
+                auto found = state->changed.find(id);
+                if (found != state->changed.end()) {
+                    Json channel = found->second;
+                    if (withToday)
+                        channel["today_num"] = channel["cur_post_num"];
+                    return DemoServer::ok(channel);
+                }
+            }
+            return earlier ? earlier(request) : DemoServer::failure("频道不存在");
+        };
+    };
+    auto bbsInfo = demo.handlerOf("lbbs/bbs_info");
+    auto getBbsInfo = demo.handlerOf("lbbs/get_bbs_info");
+    demo.onAction("lbbs/bbs_info", details(bbsInfo, true));
+    demo.onAction("lbbs/get_bbs_info", details(getBbsInfo, false));
+
+    demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, roleOf, getBbsInfo](const FixtureRequest& request) {
+        const auto viewer = demo.sessionUser(request);
+        if (!viewer)
+            return DemoServer::failure("请先登录");
+        const std::int64_t id = request.number("id");
+        Json channel;
+        {
+            std::lock_guard lock(state->mutex);
+            if (roleOf(id, *viewer) < 0)
+                return DemoServer::failure("只有创建人和管理员可以编辑频道");
+            if (auto found = state->changed.find(id); found != state->changed.end())
+                channel = found->second;
+        }
+        if (channel.is_null() && getBbsInfo) {
+            auto reply = pf::json::parse(getBbsInfo(request).body);
+            if (reply && pf::json::intValue(*reply, "ret") != 0)
+                channel = *reply;
+        }
+        if (channel.is_null())
+            return DemoServer::failure("频道不存在");
+        const std::string name = request.param("name");
+        if (name.empty() || request.number("img_id") <= 0)
+            return DemoServer::failure("频道名和图片不能为空");
+        channel["kind"] = name;
+        channel["desc"] = request.param("desc");
+        channel["img_id"] = request.number("img_id");
+        channel["k_status"] = request.number("k_status");
+        channel["addr"] = request.param("addr");
+        channel["gps_lng"] = pf::json::doubleValue(Json(request.param("gps_lng")));
+        channel["gps_lat"] = pf::json::doubleValue(Json(request.param("gps_lat")));
+        std::lock_guard lock(state->mutex);
+        state->changed[id] = channel;
+        for (Json& listed : state->channels)
+            if (pf::json::intValue(listed, "kind_id") == id)
+                for (const char* key : {"kind", "desc", "img_id", "addr", "gps_lng", "gps_lat"})
+                    listed[key] = channel[key];
+        return DemoServer::ok({{"msg", "保存成功"}});
     });
 }

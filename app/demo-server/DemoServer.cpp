@@ -71,9 +71,10 @@ void DemoServer::prepareCommunity()
         item.erase("ago");
         return item;
     };
-    // The home tab's and the photo wall's own demo topics come after the community's.
+    // The home tab's, the photo wall's and the channel pages' own demo topics come after the
+    // community's, so every list that shows one can open it.
     pf::Json sources = objects(community, "topics");
-    for (const char* more : {"home.json", "photowall.json"})
+    for (const char* more : {"home.json", "photowall.json", "channels.json"})
         for (const pf::Json& source : objects(document(more), "topics"))
             sources.push_back(source);
     for (const pf::Json& source : sources) {

@@ -273,23 +273,6 @@ void registerProfileActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "头像修改成功"}});
     });
 
-    // The channels a person follows.
-    demo.onAction("pindao/user_pindaolist2", [&demo, document](const FixtureRequest& request) {
-        const std::string uid = uidText(Json(request.param("uid")));
-        Json rows = Json::array();
-        const Json* followed = pf::json::find(document, "followed");
-        const Json* ids = followed ? pf::json::find(*followed, uid) : nullptr;
-        if (ids && ids->is_array())
-            for (const Json& id : *ids)
-                for (const Json& channel : demo.channels())
-                    if (pf::json::intValue(channel, "kind_id") == pf::json::intValue(id)) {
-                        Json item = channel;
-                        item["img_id"] = pf::json::intValue(channel, "k_imgid");
-                        item["desc"] = pf::json::text(channel, "k_desc").value_or("");
-                        item["user_num"] = 20 + pf::json::intValue(id) % 17;
-                        item["cur_post_num"] = pf::json::intValue(id) % 5;
-                        rows.push_back(item);
-                    }
-        return DemoServer::ok({{"list", rows}, {"not_have", 1}});
-    });
+    // The channels a person follows come with the channels' own actions, which keep who
+    // follows what.
 }

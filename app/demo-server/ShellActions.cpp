@@ -137,15 +137,7 @@ void registerShellActions(DemoServer& demo)
         return DemoServer::ok({{"feed_cnt", n == 1 ? 2 : 1}, {"freq_cnt", 1}, {"umsg_new", n == 1 ? 3 : 0}});
     });
 
-    demo.onAction("lbbs/class_api", [](const FixtureRequest& request) {
-        if (request.param("op") != "class_list")
-            return DemoServer::failure("unknown op");
-        Json kinds = Json::array();
-        const char* names[] = {"生活", "美食", "摄影", "交易", "出行"};
-        for (int i = 0; i < 5; ++i)
-            kinds.push_back({{"class_id", 11 + i}, {"class_name", names[i]}});
-        return DemoServer::ok({{"list", kinds}});
-    });
+    // The channel kinds the start-up asks for come with the channel square's actions.
 
     auto& http = demo.http();
     http.onPath("/map/ag/coord/convert", convert);

@@ -1,9 +1,10 @@
-// The kind page against the demo server's own actions: its kinds, and its largest kind paged
-// to the end.
+// The kind page and the fans page against the demo server's own actions: its kinds, its
+// largest kind paged to the end, and the main channel's managers and fans.
 #include "app/demo-server/DemoServer.h"
 
 #include <gtest/gtest.h>
 
+#include "channels/PindaoFansViewController.h"
 #include "channels/QNPindaoKindView.h"
 #include "channels/ShequPindaoKindVC.h"
 #include "core/ApiUrl.h"
@@ -12,7 +13,9 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -56,6 +59,34 @@ TEST_F(ChannelKindDemoTest, PagesTheFirstKindToItsEnd)
     pf::test::settle();
     EXPECT_EQ(view->pindaoLists.size(), 13u);
     EXPECT_FALSE(view->footer()->isRefreshing());
+}
+
+TEST_F(ChannelKindDemoTest, MainChannelFansInThreePagesAndARefusedRemoval)
+{
+    auto page = PindaoFansViewController::create("101");
+    auto nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    nav->pushViewController(page, false);
+    pf::test::settle();
+    waitForReplies();
+    for (int pull = 0; pull < 3; ++pull) {
+        pf::test::settle();
+        page->footer->beginRefreshing();
+        waitForReplies();
+    }
+    EXPECT_EQ(page->fansList.size(), 23u);
+    ASSERT_GE(page->mList.size(), 2u);
+    EXPECT_EQ(pf::json::intValue(page->mList[0], "creator"), 1);
+
+    // Only the creator removes managers: the server's refusal shows and the row stays.
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::longPress(page->tableView()->cellForRowAtIndexPath({0, 1})));
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    waitForReplies();
+    auto refusal = pf::test::visibleAlert();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message().rfind("原因:", 0), 0u);
+    EXPECT_GE(page->mList.size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/PindaoCacher.h"
 #include "channels/QNPindaoKindCell.h"
 #include "channels/QNPindaoKindView.h"
 #include "channels/QNPindaoListCell.h"
@@ -235,13 +236,23 @@ TEST_F(ChannelKindPageTest, ColumnsRowsAndTheChannelTap)
     EXPECT_EQ(row->panel->frame(), (pf::Rect{78, 8, row->bounds().size.width - 86, 70}));
     EXPECT_EQ(row->nameLabel->text(), "频道11-0");
 
-    // Follow and unfollow flip the button's state and colour.
+    // Follow and unfollow flip the button's state and colour and go through the store.
     EXPECT_FALSE(row->focusButton->isSelected());
     row->focusButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     EXPECT_TRUE(row->focusButton->isSelected());
     EXPECT_EQ(row->focusBackground->backgroundColor(), pf::Color::rgb255(134, 135, 136));
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "1100"));
+    EXPECT_NE(PindaoCacher::pendingUploadCount(), 0) << "the follow asks for an upload";
     row->focusButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     EXPECT_FALSE(row->focusButton->isSelected());
+    EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "1100"));
+
+    // A follow made elsewhere (the channel page) shows when the page appears again.
+    ASSERT_TRUE(PindaoCacher::focusPindao("频道11-1", TAVIMBO_PD, 1101, 0, ""));
+    page->viewWillAppear(false);
+    auto followed = std::dynamic_pointer_cast<QNPindaoListCell>(view->rightView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(followed);
+    EXPECT_TRUE(followed->focusButton->isSelected());
     // A channel without an id cannot be followed.
     auto noId = Pindao::getPindaoByJson(Json{{"kind", "无名"}});
     row->setPd(noId);

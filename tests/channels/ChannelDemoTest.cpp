@@ -23,6 +23,7 @@ protected:
     {
         UITest::SetUp();
         registerCoreActions(demo);
+        registerHomeActions(demo);
         registerChannelActions(demo);
         ApiUrl::setServerRoot(demo.baseUrl());
         std::optional<bool> registered;

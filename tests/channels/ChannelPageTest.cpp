@@ -223,6 +223,8 @@ TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
 
 TEST_F(ChannelPageTest, TheMenuOpensTheFormInItsModeOrSaysWhyNot)
 {
+    // What the form is handed shows on its stand-in.
+    Screens::addPlaceholder("CreatePindaoTableVC");
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
     drain();

@@ -29,21 +29,21 @@ TEST_F(ScreensTest, StartUpInstallsEverySubsystemsScreensAndTheirActions)
 TEST_F(ScreensTest, AReplacedFactoryComesBackWithTheProcessReset)
 {
     auto mine = pf::ViewController::create();
-    Screens::add("PindaoFansViewController", [&](const ScreenArgs&) { return mine; });
-    EXPECT_EQ(Screens::make("PindaoFansViewController"), mine);
-    EXPECT_FALSE(Screens::isPlaceholder("PindaoFansViewController"));
+    Screens::add("RecommendFriendTableVC", [&](const ScreenArgs&) { return mine; });
+    EXPECT_EQ(Screens::make("RecommendFriendTableVC"), mine);
+    EXPECT_FALSE(Screens::isPlaceholder("RecommendFriendTableVC"));
 
     pf::test::resetProcess();
-    EXPECT_NE(Screens::make("PindaoFansViewController"), mine);
-    EXPECT_TRUE(Screens::isPlaceholder("PindaoFansViewController"));
+    EXPECT_NE(Screens::make("RecommendFriendTableVC"), mine);
+    EXPECT_TRUE(Screens::isPlaceholder("RecommendFriendTableVC"));
 }
 
 TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
 {
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
-        Screens::make("PindaoFansViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+        Screens::make("RecommendFriendTableVC", pf::Json{{"postId", "123"}, {"title", "话题"}}));
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->screenClassName(), "PindaoFansViewController");
+    EXPECT_EQ(screen->screenClassName(), "RecommendFriendTableVC");
     EXPECT_EQ(screen->args().text("postId"), "123");
     EXPECT_EQ(screen->title(), "话题");
     show(pf::NavigationController::create(screen));
@@ -51,7 +51,7 @@ TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
     for (const auto& label : pf::test::findViews<pf::Label>(window))
         shown += label->text() + "\n";
     EXPECT_NE(shown.find("postId: 123"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("PindaoFansViewController"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("RecommendFriendTableVC"), std::string::npos) << shown;
 }
 
 TEST_F(ScreensTest, AnUnknownNameGivesAPlaceholderAndAnUnknownActionDeclines)

@@ -1,0 +1,429 @@
+#include "channels/CreatePindaoTableVC.h"
+
+#include <cstdio>
+
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/Pindao.h"
+#include "core/PindaoSetting.h"
+#include "core/Praise.h"
+#include "core/QNAppSetting.h"
+#include "core/Screens.h"
+#include "core/UploadImage.h"
+#include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/Font.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace {
+
+std::string loc(const char* text) { return YTLocalizable::localized(text); }
+
+const pf::Color kCaption = pf::Color::rgb255(50, 55, 62);
+const pf::Color kValue = pf::Color::rgb255(152, 153, 154);
+
+std::shared_ptr<pf::Label> label(double size, const pf::Color& color)
+{
+    auto l = pf::Label::create();
+    l->setFont(pf::Font::systemFontOfSize(size));
+    l->setTextColor(color);
+    return l;
+}
+
+// The form's picture before one is chosen (the channel rows' picture where the form's own is
+// not installed).
+pf::ImagePtr placeholderPicture()
+{
+    auto own = pf::Image::named("默认频道图片_创建频道_社区.png");
+    return own ? own : pf::Image::named("频道默认图片.png");
+}
+
+std::string fixed6(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<CreatePindaoTableVC> CreatePindaoTableVC::create()
+{
+    return std::shared_ptr<CreatePindaoTableVC>(new CreatePindaoTableVC());
+}
+
+std::string CreatePindaoTableVC::word() const { return QNAppSetting::standardSetting().pindaoName(); }
+
+std::string CreatePindaoTableVC::idleTitle() const { return loc(editMode_ ? "保存" : "创建") + word(); }
+
+void CreatePindaoTableVC::buildViews()
+{
+    pindaoIcoLab = label(15, kCaption);
+    pindaoImage = pf::ImageView::create();
+    pindaoImage->setContentMode(pf::ContentMode::ScaleAspectFill);
+    pindaoImage->setClipsToBounds(true);
+    pindaoImage->setImage(placeholderPicture());
+    pindaoNameLab = label(15, kCaption);
+    pindaoName = pf::TextField::create();
+    pindaoName->setFont(pf::Font::systemFontOfSize(15));
+    pindaoName->delegate = self<pf::TextFieldDelegate>();
+    pindaoSettingLab = label(15, kCaption);
+    pindaoSettingLabel = label(14, kValue);
+    pindaoSettingLabel->setTextAlignment(pf::TextAlignment::Right);
+    pindaoDescHiteLab = label(15, kCaption);
+    pindaoDesc = pf::TextView::create();
+    pindaoDesc->setFont(pf::Font::systemFontOfSize(14));
+    pindaoDesc->delegate = self<pf::TextViewDelegate>();
+    pindaoDescHite = label(14, pf::Color::rgb255(211, 211, 214));
+    pindaoAddrLabel = label(15, kCaption);
+    pindaoAddr = label(14, kValue);
+    pindaoAddr->setTextAlignment(pf::TextAlignment::Right);
+    createPindaoBtn = pf::Button::create();
+}
+
+void CreatePindaoTableVC::viewDidLoad()
+{
+    pf::TableViewController::viewDidLoad();
+    editMode_ = pindaoMode == 2;
+    buildViews();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    auto table = tableView();
+    table->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
+    auto tap = pf::TapGestureRecognizer::create(
+        pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, pf::GestureRecognizer&) { vc.hideKeyboard(); }));
+    tap->cancelsTouchesInView = false;
+    table->addGestureRecognizer(tap);
+
+    pindaoIcoLab->setText(word() + loc("图标"));
+    pindaoNameLab->setText(word() + loc("名称"));
+    pindaoName->setPlaceholder(loc("请输入") + word() + loc("名称"));
+    pindaoSettingLab->setText(word() + loc("设定"));
+    pindaoSettingLabel->setText(PindaoSetting::pindaoSettingTitleByValue(0));
+    pindaoDescHiteLab->setText(word() + loc("简介"));
+    pindaoAddrLabel->setText(loc("所在位置"));
+    pindaoAddr->setText(QNAppSetting::standardSetting().address());
+
+    const pf::Color theme = QNAppSetting::standardSetting().themeColorOrDefault();
+    createPindaoBtn->setBackgroundImage(pf::Image::withColor(theme, {2, 2}), pf::ControlState::Normal);
+    createPindaoBtn->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
+    createPindaoBtn->setCornerRadius(2);
+    createPindaoBtn->setClipsToBounds(true);
+    createPindaoBtn->setTitle(loc("创建") + word(), pf::ControlState::Normal);
+    createPindaoBtn->addTarget(pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, pf::Control&) {
+                                   if (vc.editMode_)
+                                       vc.requestEditPindao();
+                                   else
+                                       vc.requestCreatePindao();
+                               }),
+                               pf::ControlEvent::TouchUpInside);
+
+    pindaoDescHite->setUserInteractionEnabled(false);
+    pindaoDescHite->setAlpha(0.5);
+    pindaoDescHite->setBackgroundColor(pf::Color::clear());
+    pindaoDescHite->setText(loc("请输入") + word() + loc("简介"));
+
+    if (pindaoMode == 1 && pindao) {
+        setTitle(word() + loc("信息"));
+        createPindaoBtn->setHidden(true);
+        pindaoName->setUserInteractionEnabled(false);
+        pindaoDesc->setUserInteractionEnabled(false);
+        pindaoDescHite->setHidden(true);
+        showPindaoInfo();
+    } else if (pindaoMode == 2 && pindao) {
+        setTitle(loc("编辑") + word());
+        createPindaoBtn->setTitle(loc("保存"), pf::ControlState::Normal);
+        showPindaoInfo();
+    }
+}
+
+void CreatePindaoTableVC::hideKeyboard()
+{
+    pindaoName->resignFirstResponder();
+    pindaoDesc->resignFirstResponder();
+}
+
+void CreatePindaoTableVC::showPindaoInfo()
+{
+    setPindaoImageWithImageID(pf::json::intValue(pf::Json(pindao->imageId.value_or("0"))));
+    pindaoName->setText(pindao->name.value_or(""));
+    pindaoDesc->setText(pindao->desc.value_or(""));
+    pindaoDescHite->setText("");
+    pindaoAddr->setText(pindao->addr.value_or(""));
+    pindaoSettingLabel->setText(PindaoSetting::pindaoSettingTitleByValue(pindao->statusValue));
+    settingValue = pindao->statusValue;
+}
+
+void CreatePindaoTableVC::setPindaoImageWithImageID(std::int64_t imageId)
+{
+    pindaoImageID = imageId;
+    pindaoImage->setImageWithURL(ApiUrl::getImageUrlStrFromID(imageId, 120, 240),
+                                 placeholderPicture());
+}
+
+int CreatePindaoTableVC::numberOfRowsInSection(pf::TableView&, int section)
+{
+    return section == 0 ? 1 : section == 1 ? 4 : 1;
+}
+
+double CreatePindaoTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
+{
+    if (indexPath.section == 0)
+        return 80;
+    if (indexPath.section == 1 && indexPath.row == 2)
+        return 110;
+    return indexPath.section == 2 ? 64 : 44;
+}
+
+std::shared_ptr<pf::TableViewCell> CreatePindaoTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
+                                                                             const pf::IndexPath& indexPath)
+{
+    // Each row holds views of its own, so rows are made, not reused.
+    auto cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
+    const double W = tableView.bounds().size.width;
+    auto add = [&](const std::shared_ptr<pf::View>& view, const pf::Rect& frame) {
+        view->removeFromSuperview();
+        view->setFrame(frame);
+        cell->contentView()->addSubview(view);
+    };
+    const bool tappable = pindaoMode != 1;
+    if (indexPath.section == 0) {
+        add(pindaoIcoLab, {15, 0, 120, 80});
+        add(pindaoImage, {W - 15 - 60 - (tappable ? 15 : 0), 10, 60, 60});
+        if (tappable)
+            cell->setAccessoryType(pf::TableViewCellAccessoryType::DisclosureIndicator);
+    } else if (indexPath.section == 1) {
+        switch (indexPath.row) {
+        case 0:
+            add(pindaoNameLab, {15, 0, 90, 44});
+            add(pindaoName, {105, 0, W - 120, 44});
+            break;
+        case 1:
+            add(pindaoSettingLab, {15, 0, 90, 44});
+            add(pindaoSettingLabel, {105, 0, W - 105 - (tappable ? 30 : 15), 44});
+            if (tappable)
+                cell->setAccessoryType(pf::TableViewCellAccessoryType::DisclosureIndicator);
+            break;
+        case 2:
+            add(pindaoDescHiteLab, {15, 0, 90, 36});
+            add(pindaoDesc, {10, 30, W - 20, 76});
+            add(pindaoDescHite, {15, 38, W - 30, 18});
+            break;
+        default:
+            add(pindaoAddrLabel, {15, 0, 90, 44});
+            add(pindaoAddr, {105, 0, W - 105 - (tappable ? 30 : 15), 44});
+            if (tappable)
+                cell->setAccessoryType(pf::TableViewCellAccessoryType::DisclosureIndicator);
+        }
+    } else {
+        cell->setBackgroundColor(pf::Color::clear());
+        cell->contentView()->setBackgroundColor(pf::Color::clear());
+        add(createPindaoBtn, {15, 10, W - 30, 44});
+    }
+    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+void CreatePindaoTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    hideKeyboard();
+    if (pindaoMode == 1 && pindao)
+        return;
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        pickPhoto();
+    } else if (indexPath.section == 1 && indexPath.row == 1) {
+        open("PindaoSettingTableVC", word() + loc("设定"),
+             ScreenArgs(pf::Json{{"value", settingValue}})
+                 .with("delegate", std::weak_ptr<PindaoSettingDelegate>(self<PindaoSettingDelegate>())));
+    } else if (indexPath.section == 1 && indexPath.row == 3) {
+        open("SelectLocationTVC", loc("选择位置"),
+             ScreenArgs(pf::Json::object())
+                 .with("delegate", std::weak_ptr<SelectLocationDelegate>(self<SelectLocationDelegate>())));
+    }
+}
+
+void CreatePindaoTableVC::open(const std::string& screen, const std::string& title, const ScreenArgs& args)
+{
+    auto page = Screens::make(screen, args);
+    auto nav = navigationController();
+    if (!page || !nav)
+        return;
+    page->setTitle(title);
+    nav->pushViewController(page, true);
+}
+
+void CreatePindaoTableVC::pickPhoto()
+{
+    auto picker = pf::ImagePicker::create(pf::ImagePickerSource::PhotoLibrary);
+    picker->allowsEditing = true;
+    picker->onFinish = pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const std::vector<pf::PickedImage>& picked) {
+        vc.didFinishPicking(picked);
+    });
+    picker->present();
+}
+
+void CreatePindaoTableVC::didFinishPicking(const std::vector<pf::PickedImage>& picked)
+{
+    if (picked.empty() || !picked.front().edited) {
+        pf::Log::info("编辑的图片为空!");
+        return;
+    }
+    UploadImage::uploadWithImage(picked.front().edited,
+                                 pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const std::optional<std::string>& tag,
+                                                                             const std::optional<NetError>&) { vc.uploadFinished(tag); }));
+}
+
+void CreatePindaoTableVC::uploadFinished(const std::optional<std::string>& tag)
+{
+    // "[img:N]": the id sits between the five-character prefix and the closing bracket.
+    if (!tag || tag->size() < 6 || tag->compare(0, 5, "[img:") != 0) {
+        VelmoUtil::showMsg("", loc("图片上传失败"));
+        return;
+    }
+    setPindaoImageWithImageID(pf::json::intValue(pf::Json(tag->substr(5, tag->size() - 6))));
+}
+
+void CreatePindaoTableVC::pindaoSettingTableVC(PindaoSettingTableVC&, const std::string& title, std::int32_t value)
+{
+    pindaoSettingLabel->setText(title);
+    settingValue = value;
+}
+
+void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name)
+{
+    chosenPlace_ = name.value_or("");
+    pindaoAddr->setText(*chosenPlace_);
+    if (pindaoMode == 2 && pindao) {
+        // "不显示位置" takes the position away as well as the place's name.
+        const QNAppSetting& setting = QNAppSetting::standardSetting();
+        pindao->gps_lng = name ? setting.longitude() : 0;
+        pindao->gps_lat = name ? setting.latitude() : 0;
+        pindao->addr = *chosenPlace_;
+    }
+}
+
+void CreatePindaoTableVC::textViewDidChange(pf::TextView& view)
+{
+    if (&view == pindaoDesc.get())
+        pindaoDescHite->setText(view.text().empty() ? loc("请输入") + word() + loc("简介") : std::string());
+}
+
+bool CreatePindaoTableVC::shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange, const std::string&)
+{
+    // A new name may make another channel.
+    if (&field == pindaoName.get() && created_) {
+        created_ = false;
+        createPindaoBtn->setEnabled(true);
+        createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
+    }
+    return true;
+}
+
+std::optional<std::string> CreatePindaoTableVC::formProblem(bool edit) const
+{
+    if (!VelmoUtil::isLogined())
+        return loc("您还未登录");
+    if (edit && (!pindao || pindao->pindaoId.value_or("").empty()))
+        return loc("未知的") + word();
+    if (pindaoName->text().empty())
+        return loc("请输入") + word() + loc("名");
+    if (pindaoDesc->text().empty())
+        return loc("请输入") + word() + loc("简介");
+    if (pindaoImageID == 0)
+        return loc("请选择") + word() + loc("图片");
+    return std::nullopt;
+}
+
+void CreatePindaoTableVC::requestCreatePindao()
+{
+    if (sending_ || created_)
+        return;
+    if (auto problem = formProblem(false)) {
+        Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
+        return;
+    }
+    createPindaoBtn->setTitle(loc("创建中..."), pf::ControlState::Normal);
+    createPindaoBtn->setEnabled(false);
+    sending_ = true;
+    const QNAppSetting& setting = QNAppSetting::standardSetting();
+    const bool hidden = chosenPlace_ && chosenPlace_->empty();
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()},
+                                 {"name", pindaoName->text()},
+                                 {"desc", pindaoDesc->text()},
+                                 {"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
+                                 {"img_id", std::to_string(pindaoImageID)},
+                                 {"k_status", std::to_string(settingValue)},
+                                 {"audio_id", ""},
+                                 {"audio_len", ""},
+                                 {"gps_lng", hidden ? fixed6(0) : setting.longitudeStr()},
+                                 {"gps_lat", hidden ? fixed6(0) : setting.latitudeStr()},
+                                 {"loc_addr", pindaoAddr->text()}};
+    NetRequest().urlStr(ApiUrl::createPindaoUrlStr(), parameters,
+                        pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
+                            vc.sending_ = false;
+                            if (pf::json::intValue(reply, "ret") != 0) {
+                                vc.created_ = true;
+                                vc.createPindaoBtn->setTitle(loc("创建成功"), pf::ControlState::Normal);
+                                return;
+                            }
+                            const std::string msg = pf::json::text(reply, "msg").value_or("");
+                            pf::Log::info("load failed,msg:%s", msg.c_str());
+                            Praise::hudShowTextOnly(loc("创建失败") + "：" + msg, vc.shared());
+                            vc.createPindaoBtn->setEnabled(true);
+                            vc.createPindaoBtn->setTitle(vc.idleTitle(), pf::ControlState::Normal);
+                        }));
+}
+
+void CreatePindaoTableVC::requestEditPindao()
+{
+    if (sending_)
+        return;
+    if (auto problem = formProblem(true)) {
+        Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
+        return;
+    }
+    createPindaoBtn->setTitle(loc("保存中..."), pf::ControlState::Normal);
+    createPindaoBtn->setEnabled(false);
+    sending_ = true;
+    const pf::Json parameters = {{"id", pindao->pindaoId.value_or("")},
+                                 {"uid", VelmoUtil::getUdidStr()},
+                                 {"name", pindaoName->text()},
+                                 {"desc", pindaoDesc->text()},
+                                 {"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
+                                 {"img_id", std::to_string(pindaoImageID)},
+                                 {"k_status", std::to_string(settingValue)},
+                                 {"audio_id", ""},
+                                 {"audio_len", ""},
+                                 {"gps_edit", "true"},
+                                 {"gps_lng", fixed6(pindao->gps_lng)},
+                                 {"gps_lat", fixed6(pindao->gps_lat)},
+                                 {"addr", pindao->addr.value_or("")}};
+    NetRequest().urlStr(ApiUrl::editPindaoUrlStr(), parameters,
+                        pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
+                            vc.sending_ = false;
+                            vc.createPindaoBtn->setEnabled(true);
+                            if (pf::json::intValue(reply, "ret") != 0) {
+                                vc.createPindaoBtn->setTitle(loc("保存成功"), pf::ControlState::Normal);
+                                if (auto nav = vc.navigationController())
+                                    nav->popViewControllerAnimated(true);
+                                return;
+                            }
+                            const std::string msg = pf::json::text(reply, "msg").value_or("");
+                            pf::Log::info("load failed,msg:%s", msg.c_str());
+                            Praise::hudShowTextOnly(loc("保存失败") + "：" + msg, vc.shared());
+                            vc.createPindaoBtn->setTitle(vc.idleTitle(), pf::ControlState::Normal);
+                        }));
+}
