@@ -5,11 +5,13 @@
 
 #include "core/RefreshFooterView.h"
 #include "core/SQLDataBase.h"
+#include "core/TimeUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "reading/PostManagerView.h"
 #include "reading/PraisePersonTableVC.h"
@@ -18,6 +20,7 @@
 #include "reading/QNRichTextRunURL.h"
 #include "reading/ReplyManagerView.h"
 #include "tests/reading/TopicPageFixture.h"
+#include "users/RecentlyVisitTableCell.h"
 
 namespace {
 
@@ -392,6 +395,13 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     EXPECT_EQ(first.param("index"), "0");
     EXPECT_EQ(first.param("size"), "15");
     EXPECT_EQ(first.param("support_id"), "123");
+    // Each liker shows as the person row the visitor lists use: name, its line and the time.
+    auto row = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
+        likers->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name->text(), "赞2");
+    EXPECT_EQ(row->msgLabel->text(), "常客");
+    EXPECT_EQ(row->timeLabel->text(), TimeUtil::getFriendlySimpleTime(pf::Json(1700000000)));
     pf::test::settle();  // the header band at rest again
     likers->footer->beginRefreshing();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 20; }));
