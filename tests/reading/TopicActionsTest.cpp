@@ -16,6 +16,7 @@
 #include "reading/PostManagerView.h"
 #include "reading/PraisePersonTableVC.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNPostReplyCell.h"
 #include "reading/QNRichTextRunTelephone.h"
 #include "reading/QNRichTextRunURL.h"
 #include "reading/ReplyManagerView.h"
@@ -97,6 +98,34 @@ TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
     nav.reset();
     auto page = openLoaded();
     EXPECT_EQ(page->replyManagerEntries(0), (std::vector<std::string>{"删除", "收藏", "评论"}));
+}
+
+TEST_F(TopicActionsTest, TheReplyMenuOpensBesideTheTappedButtonWhereverTheListIsScrolled)
+{
+    logIn("7");
+    auto page = openLoaded();
+    auto table = page->tableView();
+    const pf::Rect row = table->rectForRowAtIndexPath(pf::IndexPath::forRow(0, 1));
+    // The first reply near the top of the screen, then further down it.
+    for (double below : {100.0, 300.0}) {
+        table->setContentOffset({0, row.y() - below});
+        pf::test::settle();
+        auto cell = std::dynamic_pointer_cast<QNPostReplyCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 1)));
+        ASSERT_TRUE(cell);
+        auto button = cell->repleyManager();
+        const pf::Rect onScreen{button->convertPointToWindow({0, 0}), button->bounds().size};
+        ASSERT_TRUE(pf::test::tap(button));
+        pf::test::settle();
+        auto menus = pf::test::findViews<ReplyManagerView>(window);
+        ASSERT_EQ(menus.size(), 1u);
+        // The bar's top-right corner is placed from the button's centre and its place on the
+        // screen, not on the page under the navigation bar.
+        const pf::Point centre = button->center();
+        EXPECT_NEAR(menus[0]->bgView->frame().maxX(), pf::kScreenWidth - (centre.x - onScreen.x()) + 10, 0.5);
+        EXPECT_NEAR(menus[0]->bgView->frame().y(), 30 - (centre.y - onScreen.y()), 0.5) << below;
+        ASSERT_TRUE(pf::test::tapAt({5, 560}));
+        pf::test::settle();
+    }
 }
 
 TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheRecord)
