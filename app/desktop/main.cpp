@@ -187,9 +187,17 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     cairo_restore(cr);
 
     // Animations are worked out from the clock at each frame, so while one runs the next
-    // frame is asked for at once (GTK paces it to the display).
+    // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
+    // then stands still half way until something else redraws), so it is asked for once the
+    // paint is over, a frame's time later.
     if (treeIsAnimating(*window))
-        gtk_widget_queue_draw(host.area);
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 16,
+            [](gpointer area) {
+                gtk_widget_queue_draw(GTK_WIDGET(area));
+                return G_SOURCE_REMOVE;
+            },
+            g_object_ref(host.area), g_object_unref);
 }
 
 // After input, the client may have posted work, started timers or changed the screen.
