@@ -811,7 +811,9 @@ void PostViewController::layerClicked(const std::shared_ptr<pf::Button>& button,
     currentReplyID = reply->ID;
     pf::Point origin{pf::kScreenWidth, 30};
     if (button) {
-        const pf::Point p = button->convertPointFromView(button->center(), view().get());
+        // The menu stands in the window, and the page starts under the navigation bar: the
+        // button's place is taken on the screen, not on the page.
+        const pf::Point p = button->convertPointFromWindow(button->center());
         origin = {pf::kScreenWidth - p.x + 10, 30 - p.y};
     }
     ReplyManagerView::initWithButtonTitles(replyManagerEntries(row), self<ReplyManagerViewDelegate>(), origin)->show();

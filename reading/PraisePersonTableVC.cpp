@@ -4,13 +4,10 @@
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
-#include "core/TimeUtil.h"
-#include "platform/graphics/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableView.h"
+#include "users/RecentlyVisitTableCell.h"
 
 std::shared_ptr<PraisePersonTableVC> PraisePersonTableVC::create()
 {
@@ -21,6 +18,7 @@ void PraisePersonTableVC::viewDidLoad()
 {
     QNVRefreshTableVC::viewDidLoad();
     tableView()->setSeparatorInset({0, 70, 0, 0});
+    tableView()->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
     addHeader();
     addFooter();
 }
@@ -53,26 +51,13 @@ double PraisePersonTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::In
 std::shared_ptr<pf::TableViewCell> PraisePersonTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                              const pf::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("RecentlyVisitTableCell");
-    if (!cell) {
-        cell = pf::TableViewCell::create(pf::TableViewCellStyle::Subtitle, "RecentlyVisitTableCell");
-        auto time = pf::Label::create({0, 0, 90, 20});
-        time->setFont(pf::Font::systemFontOfSize(12));
-        time->setTextAlignment(pf::TextAlignment::Right);
-        cell->setAccessoryView(time);
-    }
+    auto cell = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
+        tableView.dequeueReusableCellWithIdentifier("RecentlyVisitTableCell", indexPath));
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return cell;
     const pf::Json& liker = dataList[static_cast<std::size_t>(indexPath.row)];
-    cell->textLabel()->setText(pf::json::text(liker, "name").value_or(""));
-    cell->detailTextLabel()->setText(pf::json::text(liker, "title").value_or(""));
-    const pf::Json when(pf::json::intValue(liker, "praise_time"));
-    if (auto time = std::dynamic_pointer_cast<pf::Label>(cell->accessoryView())) {
-        time->setText(TimeUtil::getFriendlySimpleTime(when));
-        time->setTextColor(TimeUtil::is24Inner(when) ? pf::Color::red() : pf::Color::darkGray());
-    }
-    cell->imageView()->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(liker, "img_id"), 100),
-                                       pf::Image::named("nm"));
+    cell->fill(pf::json::text(liker, "name").value_or(""), pf::json::text(liker, "title").value_or(""),
+               pf::Json(pf::json::intValue(liker, "praise_time")), pf::json::intValue(liker, "img_id"));
     return cell;
 }
 

@@ -19,7 +19,12 @@ std::shared_ptr<QNPostReplyCell> QNPostReplyCell::create(const std::string& reus
 }
 
 QNPostReplyCell::QNPostReplyCell(const std::string& reuseIdentifier)
-    : pf::TableViewCell(pf::TableViewCellStyle::Default, reuseIdentifier)
+    : pf::TableViewCell(pf::TableViewCellStyle::Default, reuseIdentifier),
+      QNCoreTextRelay({&QNPostReplyCellDelegate::postReplyCellShouldRefresh,
+                       &QNPostReplyCellDelegate::postReplyCellClickedImageView,
+                       &QNPostReplyCellDelegate::postReplyCellTextTouchBeginRun,
+                       &QNPostReplyCellDelegate::postReplyCellTextTouchEndRun,
+                       &QNPostReplyCellDelegate::postReplyCellTextTouchCanceledRun})
 {
 }
 
@@ -134,51 +139,16 @@ void QNPostReplyCell::layoutSubviews()
 
 void QNPostReplyCell::praiseTapped()
 {
-    if (auto d = delegate.lock())
-        d->postReplyCellClickedPraiseButton(*this, praiseBtn(), indexPath.row);
+    tell(&QNPostReplyCellDelegate::postReplyCellClickedPraiseButton, praiseBtn(), indexPath.row);
 }
 
 void QNPostReplyCell::managerTapped()
 {
-    if (auto d = delegate.lock())
-        d->postReplyCellClickedReplyManagerButton(*this, repleyManager(), indexPath.row);
+    tell(&QNPostReplyCellDelegate::postReplyCellClickedReplyManagerButton, repleyManager(), indexPath.row);
 }
 
 void QNPostReplyCell::headTapped()
 {
-    if (!reply)
-        return;
-    if (auto d = delegate.lock())
-        d->postReplyCellClickedHeadPortrait(*this, reply->uid, reply->userImageID);
-}
-
-void QNPostReplyCell::coreTextViewShouldRefresh(QNCoreTextView&)
-{
-    if (auto d = delegate.lock())
-        d->postReplyCellShouldRefresh(*this);
-}
-
-void QNPostReplyCell::coreTextViewClickedImageView(QNCoreTextView&, const std::shared_ptr<pf::ImageView>& imageView,
-                                                   const std::string& imageID)
-{
-    if (auto d = delegate.lock())
-        d->postReplyCellClickedImageView(*this, imageView, imageID);
-}
-
-void QNPostReplyCell::coreTextViewTextTouchBeginRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postReplyCellTextTouchBeginRun(*this, run);
-}
-
-void QNPostReplyCell::coreTextViewTextTouchEndRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postReplyCellTextTouchEndRun(*this, run);
-}
-
-void QNPostReplyCell::coreTextViewTextTouchCanceledRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postReplyCellTextTouchCanceledRun(*this, run);
+    if (reply)
+        tell(&QNPostReplyCellDelegate::postReplyCellClickedHeadPortrait, reply->uid, reply->userImageID);
 }

@@ -7,7 +7,7 @@
 #include "core/QNReply.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
-#include "reading/QNCoreTextView.h"
+#include "reading/QNCoreTextRelay.h"
 
 namespace pf {
 class Button;
@@ -41,7 +41,7 @@ public:
 
 // One reply (floor) of the topic page: avatar, name, floor and time, like and "more" buttons
 // and the reply's rich content.
-class QNPostReplyCell : public pf::TableViewCell, public QNCoreTextViewDelegate {
+class QNPostReplyCell : public pf::TableViewCell, public QNCoreTextRelay<QNPostReplyCell, QNPostReplyCellDelegate> {
 public:
     static std::shared_ptr<QNPostReplyCell> create(const std::string& reuseIdentifier = "QNPostReplyCell");
 
@@ -63,14 +63,6 @@ public:
     std::shared_ptr<QNCoreTextView> contentTextView() const { return contentTextView_.lock(); }
     std::shared_ptr<pf::ImageView> topLine() const { return topLine_.lock(); }
     std::shared_ptr<pf::ImageView> bottomLine() const { return bottomLine_.lock(); }
-
-    // QNCoreTextViewDelegate
-    void coreTextViewShouldRefresh(QNCoreTextView& view) override;
-    void coreTextViewClickedImageView(QNCoreTextView& view, const std::shared_ptr<pf::ImageView>& imageView,
-                                      const std::string& imageID) override;
-    void coreTextViewTextTouchBeginRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
-    void coreTextViewTextTouchEndRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
-    void coreTextViewTextTouchCanceledRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
 
 protected:
     explicit QNPostReplyCell(const std::string& reuseIdentifier);

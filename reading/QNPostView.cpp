@@ -38,7 +38,10 @@ std::shared_ptr<QNPostView> QNPostView::create(const pf::Rect& frame)
 }
 
 QNPostView::QNPostView(const pf::Rect& frame)
-    : pf::View(frame)
+    : pf::View(frame),
+      QNCoreTextRelay({&QNPostViewDelegate::postViewShouldRefresh, &QNPostViewDelegate::postViewClickedImageView,
+                       &QNPostViewDelegate::postViewTextTouchBeginRun, &QNPostViewDelegate::postViewTextTouchEndRun,
+                       &QNPostViewDelegate::postViewTextTouchCanceledRun})
 {
 }
 
@@ -211,47 +214,13 @@ void QNPostView::layoutSubviews()
 
 void QNPostView::headTapped()
 {
-    if (!post)
-        return;
-    if (auto d = delegate.lock())
-        d->postViewClickedHeadPortrait(*this, post->uid.value_or(""), post->userImageId);
+    if (post)
+        tell(&QNPostViewDelegate::postViewClickedHeadPortrait, post->uid.value_or(""), post->userImageId);
 }
 
 void QNPostView::pindaoTapped()
 {
-    if (!post)
-        return;
-    if (auto d = delegate.lock())
-        d->postViewClickedPindaoName(*this, post->pindaoName.value_or(""), std::to_string(post->pindaoID));
-}
-
-void QNPostView::coreTextViewShouldRefresh(QNCoreTextView&)
-{
-    if (auto d = delegate.lock())
-        d->postViewShouldRefresh(*this);
-}
-
-void QNPostView::coreTextViewClickedImageView(QNCoreTextView&, const std::shared_ptr<pf::ImageView>& imageView,
-                                              const std::string& imageID)
-{
-    if (auto d = delegate.lock())
-        d->postViewClickedImageView(*this, imageView, imageID);
-}
-
-void QNPostView::coreTextViewTextTouchBeginRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postViewTextTouchBeginRun(*this, run);
-}
-
-void QNPostView::coreTextViewTextTouchEndRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postViewTextTouchEndRun(*this, run);
-}
-
-void QNPostView::coreTextViewTextTouchCanceledRun(QNCoreTextView&, const QNRichTextRunPtr& run)
-{
-    if (auto d = delegate.lock())
-        d->postViewTextTouchCanceledRun(*this, run);
+    if (post)
+        tell(&QNPostViewDelegate::postViewClickedPindaoName, post->pindaoName.value_or(""),
+             std::to_string(post->pindaoID));
 }

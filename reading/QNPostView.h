@@ -6,7 +6,7 @@
 
 #include "core/Post.h"
 #include "platform/ui/View.h"
-#include "reading/QNCoreTextView.h"
+#include "reading/QNCoreTextRelay.h"
 
 namespace pf {
 class Button;
@@ -34,7 +34,7 @@ public:
 
 // The head of the topic page: channel bar, author row, title, rich content and the place the
 // topic was written at. It lays itself out from the topic and its measured content.
-class QNPostView : public pf::View, public QNCoreTextViewDelegate {
+class QNPostView : public pf::View, public QNCoreTextRelay<QNPostView, QNPostViewDelegate> {
 public:
     using Segments = QNCoreTextView::Segments;
 
@@ -64,14 +64,6 @@ public:
     std::shared_ptr<QNCoreTextView> contentTextView() const { return contentTextView_.lock(); }
     std::shared_ptr<pf::ImageView> loctionIco() const { return loctionIco_.lock(); }
     std::shared_ptr<pf::Label> loctionAddr() const { return loctionAddr_.lock(); }
-
-    // QNCoreTextViewDelegate
-    void coreTextViewShouldRefresh(QNCoreTextView& view) override;
-    void coreTextViewClickedImageView(QNCoreTextView& view, const std::shared_ptr<pf::ImageView>& imageView,
-                                      const std::string& imageID) override;
-    void coreTextViewTextTouchBeginRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
-    void coreTextViewTextTouchEndRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
-    void coreTextViewTextTouchCanceledRun(QNCoreTextView& view, const QNRichTextRunPtr& run) override;
 
 protected:
     explicit QNPostView(const pf::Rect& frame);

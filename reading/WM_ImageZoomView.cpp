@@ -1,5 +1,6 @@
 #include "reading/WM_ImageZoomView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
@@ -57,6 +59,11 @@ void WM_ImageZoomView::build()
     singleTap->requireGestureRecognizerToFail(doubleTap);
     containerView_->addGestureRecognizer(doubleTap);
     containerView_->addGestureRecognizer(singleTap);
+    // Two fingers zoom around the point between them, anywhere over the page.
+    scrollView_->addGestureRecognizer(pf::PinchGestureRecognizer::create(pf::weakBind(
+        self<WM_ImageZoomView>(), [](WM_ImageZoomView& v, pf::GestureRecognizer& g) {
+            v.pinched(static_cast<pf::PinchGestureRecognizer&>(g));
+        })));
 
     progress_ = pf::ProgressView::create(pf::Rect{15, (bounds().size.height - 2) / 2, bounds().size.width - 30, 2});
     progress_->setProgress(0);
@@ -171,6 +178,28 @@ void WM_ImageZoomView::doubleTap()
         scrollView_->setZoomScale(scrollView_->maximumZoomScale(), true);
     else
         scrollView_->setZoomScale(scrollView_->minimumZoomScale(), true);
+}
+
+void WM_ImageZoomView::pinched(pf::PinchGestureRecognizer& pinch)
+{
+    if (pinch.state() == pf::GestureState::Began)
+        pinchStartScale_ = scrollView_->zoomScale();
+    if (!pinch.isRecognizing() || !imageView_->image())
+        return;
+    const double from = scrollView_->zoomScale();
+    const double to = std::clamp(pinchStartScale_ * pinch.scale(), scrollView_->minimumZoomScale(),
+                                 scrollView_->maximumZoomScale());
+    // The picture's point between the fingers stays under them.
+    const pf::Point inContent = pinch.locationInView(scrollView_.get());
+    const pf::Point offset = scrollView_->contentOffset();
+    const pf::Point onScreen{inContent.x - offset.x, inContent.y - offset.y};
+    const pf::Point origin = containerView_->frame().origin;
+    const pf::Point held{(inContent.x - origin.x) / from, (inContent.y - origin.y) / from};
+    const pf::Size box = scrollView_->bounds().size;
+    const pf::Point centre{(held.x * to - onScreen.x + box.width / 2) / to,
+                           (held.y * to - onScreen.y + box.height / 2) / to};
+    const double w = box.width / to, h = box.height / to;
+    scrollView_->zoomToRect({centre.x - w / 2, centre.y - h / 2, w, h}, false);
 }
 
 void WM_ImageZoomView::rotationAngle(double degrees)

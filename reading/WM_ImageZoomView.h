@@ -10,13 +10,15 @@
 
 namespace pf {
 class ImageView;
+class PinchGestureRecognizer;
 class ProgressHUD;
 class ProgressView;
 }  // namespace pf
 
 // One picture of the viewer: loaded from its address with a progress bar, fitted to the view
 // (never enlarged), zoomed between 1 and 5 times, turned by quarter turns and saved to the
-// album. A single tap on the picture says so to whoever listens; a double tap zooms.
+// album. A single tap on the picture says so to whoever listens; a double tap zooms, and so
+// does a pinch.
 class WM_ImageZoomView : public pf::View, public pf::ScrollViewDelegate {
 public:
     static constexpr double kMinimumScale = 1.0;
@@ -54,6 +56,7 @@ private:
     void centreContent();
     void singleTap();
     void doubleTap();
+    void pinched(pf::PinchGestureRecognizer& pinch);
     void toast(const std::string& text);
 
     std::shared_ptr<pf::ScrollView> scrollView_;
@@ -63,5 +66,6 @@ private:
     std::weak_ptr<pf::ProgressHUD> hud_;
     pf::AffineTransform oldTransform_;
     std::string url_;
+    double pinchStartScale_ = 1;
     pf::ImageLoadTarget target_;
 };

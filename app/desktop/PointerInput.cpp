@@ -1,6 +1,7 @@
 #include "app/desktop/PointerInput.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -162,4 +163,33 @@ void PointerInput::endWheelDrag()
     }
     if (auto delegate = scroll->delegate())
         delegate->scrollViewDidEndDragging(*scroll, settles);
+}
+
+bool PointerInput::pinch(pf::Point area, double factor)
+{
+    auto win = window();
+    const pf::Point p = toScreen(area);
+    if (!win || touching_ || !pf::screenBounds().contains(p) || !(factor > 0) || !std::isfinite(factor))
+        return false;
+    auto recognizer = pinch_.lock();
+    if (!recognizer) {
+        recognizer = pf::PinchGestureRecognizer::recognizerAt(*win, win->convertPointFromWindow(p));
+        if (!recognizer)
+            return false;
+        pinch_ = recognizer;
+        pinchScale_ = 1;
+        recognizer->beginPinch(p);
+    }
+    pinchScale_ *= factor;
+    recognizer->changePinch(pinchScale_);
+    pinchQuiet_ = pf::Timer::scheduled(kWheelQuietSeconds, false, [this] { endPinch(); });
+    return true;
+}
+
+void PointerInput::endPinch()
+{
+    pinchQuiet_.reset();
+    if (auto recognizer = pinch_.lock())
+        recognizer->endPinch();
+    pinch_.reset();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 namespace pf {
+class PinchGestureRecognizer;
 class Timer;
 class View;
 class Window;
@@ -17,7 +18,8 @@ class Window;
 // screen points. The primary button is the finger: press, drag and release become one touch
 // through the window's own touch dispatch, so taps, long presses (timed by the recognizers
 // on the run loop's clock), drags and scroll views being dragged behave as on the phone. The
-// wheel moves the scroll view under the pointer.
+// wheel moves the scroll view under the pointer; with Ctrl held, and a touchpad pinch, it is the
+// two-finger pinch the desktop cannot make with one pointer.
 class PointerInput {
 public:
     enum class WheelUnit {
@@ -55,8 +57,16 @@ public:
     // True when a scroll view moved.
     bool wheel(pf::Point area, double dx, double dy, WheelUnit unit);
 
+    // A pinch at the pointer that multiplies its scale so far by `factor`; a burst of wheel
+    // clicks or of touchpad steps is one pinch, ended when quiet as long as a wheel drag.
+    // True when a view under the pointer pinches.
+    bool pinch(pf::Point area, double factor);
+    // The scale one wheel click with Ctrl held gives (out, or in by the reciprocal).
+    static constexpr double kZoomPerNotch = 1.25;
+
 private:
     std::shared_ptr<pf::Window> window() const;
+    void endPinch();
     pf::Point clampToScreen(pf::Point screen) const;
     void endWheelDrag();
 
@@ -69,4 +79,7 @@ private:
     std::weak_ptr<pf::Window> touchWindow_;
     std::weak_ptr<pf::View> wheelView_;
     std::shared_ptr<pf::Timer> wheelQuiet_;
+    std::weak_ptr<pf::PinchGestureRecognizer> pinch_;
+    double pinchScale_ = 1;
+    std::shared_ptr<pf::Timer> pinchQuiet_;
 };

@@ -52,6 +52,8 @@ struct Host {
     PointerInput pointer;
     KeyInput keys;
     pf::Point pointerPosition;
+    // The touchpad pinch's scale at its last step.
+    double zoomScale = 1;
     std::weak_ptr<pf::Window> shownWindow;
     std::weak_ptr<pf::Responder> textTarget;
     bool hadTextTarget = false;
@@ -185,9 +187,17 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     cairo_restore(cr);
 
     // Animations are worked out from the clock at each frame, so while one runs the next
-    // frame is asked for at once (GTK paces it to the display).
+    // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
+    // then stands still half way until something else redraws), so it is asked for once the
+    // paint is over, a frame's time later.
     if (treeIsAnimating(*window))
-        gtk_widget_queue_draw(host.area);
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 16,
+            [](gpointer area) {
+                gtk_widget_queue_draw(GTK_WIDGET(area));
+                return G_SOURCE_REMOVE;
+            },
+            g_object_ref(host.area), g_object_unref);
 }
 
 // After input, the client may have posted work, started timers or changed the screen.
@@ -245,9 +255,31 @@ gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy, gp
     const auto unit = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL
                           ? PointerInput::WheelUnit::Notches
                           : PointerInput::WheelUnit::Pixels;
-    const bool moved = host.pointer.wheel(host.pointerPosition, dx, dy, unit);
+    // Ctrl with the wheel is the two-finger pinch: up zooms in, as in desktop viewers.
+    const bool moved =
+        (state & GDK_CONTROL_MASK)
+            ? host.pointer.pinch(host.pointerPosition,
+                                 std::pow(PointerInput::kZoomPerNotch,
+                                          unit == PointerInput::WheelUnit::Notches ? -dy : -dy / 20))
+            : host.pointer.wheel(host.pointerPosition, dx, dy, unit);
     afterInput(host);
     return moved;
+}
+
+// A touchpad pinch reports its scale since it began; the phone's pinch takes the steps.
+void onZoomChanged(GtkGestureZoom* gesture, double scale, gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    double x = 0, y = 0;
+    if (host.zoomScale > 0 && gtk_gesture_get_bounding_box_center(GTK_GESTURE(gesture), &x, &y))
+        host.pointer.pinch({x, y}, scale / host.zoomScale);
+    host.zoomScale = scale;
+    afterInput(host);
+}
+
+void onZoomBegin(GtkGesture*, GdkEventSequence*, gpointer data)
+{
+    static_cast<Host*>(data)->zoomScale = 1;
 }
 
 void onCommit(GtkIMContext*, const char* text, gpointer data)
@@ -350,6 +382,11 @@ int runWindow()
     GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
     g_signal_connect(scroll, "scroll", G_CALLBACK(onScroll), &host);
     gtk_widget_add_controller(host.area, scroll);
+
+    GtkGesture* zoom = gtk_gesture_zoom_new();
+    g_signal_connect(zoom, "begin", G_CALLBACK(onZoomBegin), &host);
+    g_signal_connect(zoom, "scale-changed", G_CALLBACK(onZoomChanged), &host);
+    gtk_widget_add_controller(host.area, GTK_EVENT_CONTROLLER(zoom));
 
     host.im = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(host.im, host.area);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -198,4 +199,27 @@ TEST_F(PointerInputTest, TheWheelMovesTheScrollViewUnderThePointer)
     EXPECT_EQ(delegate->log, "begin ");
     RunLoop::main().advance(1);
     EXPECT_EQ(delegate->log, "begin end@80 ");
+}
+
+TEST_F(PointerInputTest, CtrlWheelPinchesTheViewUnderThePointerOneBurstAtATime)
+{
+    std::vector<std::string> log;
+    auto pinch = PinchGestureRecognizer::create([&](GestureRecognizer& g) {
+        const double scale = static_cast<PinchGestureRecognizer&>(g).scale();
+        log.push_back(g.state() == GestureState::Began     ? "began"
+                      : g.state() == GestureState::Changed ? "x" + std::to_string(static_cast<int>(scale * 100))
+                                                           : "ended");
+    });
+    place({0, 0, 320, 300}, pinch);
+
+    EXPECT_FALSE(input.pinch({100, 700}, 1.25)) << "nothing pinches down there";
+    EXPECT_FALSE(input.pinch({100, 100}, 0)) << "no such scale";
+    EXPECT_TRUE(input.pinch({100, 100}, 1.25));
+    RunLoop::main().advance(0.1);
+    EXPECT_TRUE(input.pinch({300, 500}, 1.25)) << "the burst stays with its view";
+    EXPECT_EQ(pinch->locationInView(nullptr), (Point{50, 50})) << "where the burst began, in screen points";
+    RunLoop::main().advance(1);
+    input.pinch({100, 100}, 0.8);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "x125", "x156", "ended", "began", "x80", "ended"}));
 }

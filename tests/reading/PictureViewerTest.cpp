@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
@@ -151,6 +152,33 @@ TEST_F(PictureViewerTest, DoubleTapZoomsAndTurnsAreUndoneByAnotherPage)
     auto again = current(*viewer);
     ASSERT_TRUE(shown(again));
     EXPECT_TRUE(again->imageView()->transform().isIdentity());
+}
+
+TEST_F(PictureViewerTest, APinchZoomsAroundThePointBetweenTheFingersWithinOneAndFive)
+{
+    auto viewer = present({2}, 0);
+    auto page = current(*viewer);
+    ASSERT_TRUE(shown(page));
+    // The 1000 x 500 picture shows 320 x 160, centred; pinch at its point (200, 284).
+    auto pinch = pf::PinchGestureRecognizer::recognizerAt(*window, {200, 284});
+    ASSERT_TRUE(pinch);
+    const pf::Point held = page->containerView()->convertPointFromWindow({200, 284});
+    pinch->beginPinch({200, 284});
+    pinch->changePinch(2);
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 2);
+    const pf::Point now = page->containerView()->convertPointToWindow(held);
+    EXPECT_NEAR(now.x, 200, 0.5);
+    EXPECT_NEAR(now.y, 284, 0.5);
+    pinch->changePinch(20);
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 5);
+    pinch->endPinch();
+    // The next pinch goes on from where this one left the picture.
+    pinch->beginPinch({160, 284});
+    pinch->changePinch(0.5);
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 2.5);
+    pinch->changePinch(0.01);
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 1);
+    pinch->endPinch();
 }
 
 TEST_F(PictureViewerTest, SavesTheShownPictureAndSaysSoWhileOneIsMissing)

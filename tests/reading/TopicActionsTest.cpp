@@ -5,19 +5,23 @@
 
 #include "core/RefreshFooterView.h"
 #include "core/SQLDataBase.h"
+#include "core/TimeUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "reading/PostManagerView.h"
 #include "reading/PraisePersonTableVC.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNPostReplyCell.h"
 #include "reading/QNRichTextRunTelephone.h"
 #include "reading/QNRichTextRunURL.h"
 #include "reading/ReplyManagerView.h"
 #include "tests/reading/TopicPageFixture.h"
+#include "users/RecentlyVisitTableCell.h"
 
 namespace {
 
@@ -94,6 +98,34 @@ TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
     nav.reset();
     auto page = openLoaded();
     EXPECT_EQ(page->replyManagerEntries(0), (std::vector<std::string>{"删除", "收藏", "评论"}));
+}
+
+TEST_F(TopicActionsTest, TheReplyMenuOpensBesideTheTappedButtonWhereverTheListIsScrolled)
+{
+    logIn("7");
+    auto page = openLoaded();
+    auto table = page->tableView();
+    const pf::Rect row = table->rectForRowAtIndexPath(pf::IndexPath::forRow(0, 1));
+    // The first reply near the top of the screen, then further down it.
+    for (double below : {100.0, 300.0}) {
+        table->setContentOffset({0, row.y() - below});
+        pf::test::settle();
+        auto cell = std::dynamic_pointer_cast<QNPostReplyCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 1)));
+        ASSERT_TRUE(cell);
+        auto button = cell->repleyManager();
+        const pf::Rect onScreen{button->convertPointToWindow({0, 0}), button->bounds().size};
+        ASSERT_TRUE(pf::test::tap(button));
+        pf::test::settle();
+        auto menus = pf::test::findViews<ReplyManagerView>(window);
+        ASSERT_EQ(menus.size(), 1u);
+        // The bar's top-right corner is placed from the button's centre and its place on the
+        // screen, not on the page under the navigation bar.
+        const pf::Point centre = button->center();
+        EXPECT_NEAR(menus[0]->bgView->frame().maxX(), pf::kScreenWidth - (centre.x - onScreen.x()) + 10, 0.5);
+        EXPECT_NEAR(menus[0]->bgView->frame().y(), 30 - (centre.y - onScreen.y()), 0.5) << below;
+        ASSERT_TRUE(pf::test::tapAt({5, 560}));
+        pf::test::settle();
+    }
 }
 
 TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheRecord)
@@ -392,6 +424,13 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     EXPECT_EQ(first.param("index"), "0");
     EXPECT_EQ(first.param("size"), "15");
     EXPECT_EQ(first.param("support_id"), "123");
+    // Each liker shows as the person row the visitor lists use: name, its line and the time.
+    auto row = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
+        likers->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name->text(), "赞2");
+    EXPECT_EQ(row->msgLabel->text(), "常客");
+    EXPECT_EQ(row->timeLabel->text(), TimeUtil::getFriendlySimpleTime(pf::Json(1700000000)));
     pf::test::settle();  // the header band at rest again
     likers->footer->beginRefreshing();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 20; }));
