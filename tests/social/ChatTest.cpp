@@ -6,8 +6,7 @@
 #include "core/RefreshHeaderView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "social/ChatSendBar.h"
+#include "platform/ui/TextView.h"
 #include "social/MyMsgCells.h"
 #include "tests/social/SocialTestSupport.h"
 
@@ -237,7 +236,7 @@ TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
     const std::size_t before = server.requestsForAction("sns/send_msg").size();
     ASSERT_TRUE(pf::test::tap(bar->sendBtn));
     EXPECT_FALSE(bar->sendBtn->isEnabled());
-    bar->send();
+    bar->sendMessage();
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 11; }));
     EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), before + 1);
     EXPECT_EQ(server.requestsForAction("sns/send_msg").back().param("msg"), "周末见");
