@@ -158,6 +158,7 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
         pf::Log::info("load messages failed, msg:%s", pf::json::describe(reply, "msg").c_str());
         return;
     }
+    const bool newest = isRestart;
     if (isRestart) {
         dataList.clear();
         isRestart = false;
@@ -165,7 +166,9 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
     if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
         insertListToDataList(*list);
     tableView->reloadData();
-    if (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0)
+    // The newest page after an unread notice ends in the message that just came: it is shown
+    // whatever the length of the conversation, or it would arrive out of sight.
+    if (newest || (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0))
         pf::dispatchAfter(1.0, self<MyMsgViewController>(), [](MyMsgViewController& chat) { chat.gotoBottom(); });
     if (header)
         header->endRefreshing();

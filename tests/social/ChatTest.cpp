@@ -187,6 +187,28 @@ TEST_F(ChatTest, UnreadNoticeDuringOlderPageGivesNewestOnce)
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 3u);
 }
 
+TEST_F(ChatTest, ShortConversationStaysPutButAnAnswerArrivesInSight)
+{
+    {
+        // Seven long messages: more than one screen.
+        std::lock_guard lock(mutex);
+        conversation.resize(7);
+        for (auto& m : conversation)
+            m["msg"] = std::string("湖边的晚霞很好看，") + "明天一起去散步吧，顺便拍几张照片。" + "带上相机和三脚架。";
+    }
+    auto chat = open(7);
+    pf::test::advance(1.0);
+    chat->tableView->layoutIfNeeded();
+    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().front().row, 0);  // "not_have" 1: no scroll
+
+    addMessage(8);
+    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
+    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 8; }));
+    pf::test::advance(1.0);
+    chat->tableView->layoutIfNeeded();
+    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().back().row, 7);
+}
+
 TEST_F(ChatTest, MessageArrivedBetweenPagesShowsOnce)
 {
     auto chat = open();

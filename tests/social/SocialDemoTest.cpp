@@ -3,6 +3,7 @@
 // and a message sent.
 #include "app/demo-server/DemoServer.h"
 
+#include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Home.h"
 #include "platform/ui/Button.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
+        // The community's words (follow, channel), as the application applies them at launch.
+        QNAppSetting::standardSetting().updateData();
         registerCoreActions(demo);
         registerUserActions(demo);
         registerSocialActions(demo);
