@@ -38,7 +38,10 @@ std::shared_ptr<pf::Button> makeButton(const pf::Rect& frame, const std::string&
 
 std::shared_ptr<MsgSendViewController> MsgSendViewController::create()
 {
-    return std::shared_ptr<MsgSendViewController>(new MsgSendViewController());
+    auto screen = std::shared_ptr<MsgSendViewController>(new MsgSendViewController());
+    // The text area starts below the navigation bar, not under it.
+    screen->edgesForExtendedLayout = pf::RectEdge::None;
+    return screen;
 }
 
 void MsgSendViewController::viewDidLoad()

@@ -4,6 +4,7 @@
 
 #include "core/QNAppSetting.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/TextView.h"
 #include "tests/social/SocialTestSupport.h"
 
@@ -54,6 +55,7 @@ TEST_F(ComposeTest, SendsTheRawTextOnceAndClosesWhenTaken)
     compose->delegate = sent;
     EXPECT_EQ(compose->title(), "私信小青");
     EXPECT_EQ(compose->fastTextView->text(), " 你好[微笑]\n");
+    pf::renderViewToPNG(*composeRoot->view(), ::testing::TempDir() + "compose.png");
 
     ASSERT_TRUE(pf::test::tap(compose->sendBtn));
     EXPECT_FALSE(compose->sendBtn->isEnabled());
