@@ -9,41 +9,17 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/WebImage.h"
 #include "social/NewMark.h"
-#include "social/PersonRowViews.h"
 #include "social/SocialNavigation.h"
 
 namespace {
 constexpr const char* kConversationCellIdentifier = "MyMsgTableCell";
 constexpr int kConversations = 3;
 }  // namespace
-
-std::shared_ptr<MyMsgTableCell> MyMsgTableCell::create(pf::TableViewCellStyle style, const std::string& identifier)
-{
-    std::shared_ptr<MyMsgTableCell> cell(new MyMsgTableCell(style, identifier));
-    auto content = cell->contentView();
-    cell->headBg = PersonRowViews::makeHeadBg();
-    cell->head = pf::Button::create(PersonRowViews::headFrame());
-    cell->head->setCornerRadius(25);
-    cell->head->setClipsToBounds(true);
-    cell->name = PersonRowViews::makeNameLabel();
-    cell->msgLabel = PersonRowViews::makeMsgLabel();
-    cell->timeLabel = pf::Label::create({221, 16, 90, 12});
-    cell->timeLabel->setFont(pf::Font::systemFontOfSize(11));
-    cell->timeLabel->setTextAlignment(pf::TextAlignment::Right);
-    for (const std::shared_ptr<pf::View>& view : std::initializer_list<std::shared_ptr<pf::View>>{
-             cell->headBg, cell->head, cell->name, cell->msgLabel, cell->timeLabel})
-        content->addSubview(view);
-    return cell;
-}
 
 std::shared_ptr<MyMsgTableVC> MyMsgTableVC::create()
 {
@@ -112,15 +88,10 @@ std::shared_ptr<pf::TableViewCell> MyMsgTableVC::cellForRowAtIndexPath(pf::Table
     const pf::Json time = item.value("time", pf::Json());
     cell->timeLabel->setText(TimeUtil::getFriendlySimpleTime(time));
     cell->timeLabel->setTextColor(TimeUtil::is24Inner(time) ? pf::Color::rgb255(255, 0, 0) : pf::Color::darkGray());
-    pf::setImageWithURL(*cell->head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100),
-                        pf::ControlState::Normal, pf::Image::named("nm"));
-    const std::int64_t uid = pf::json::intValue(item, "uid");
-    cell->head->setTag(static_cast<int>(uid));
-    cell->head->removeAllTargets();
-    cell->head->addTarget([weak = weakSelf<MyMsgTableVC>(), uid](pf::Control&) {
+    cell->showAvatar(item, [weak = weakSelf<MyMsgTableVC>()](std::int64_t uid) {
         if (auto self = weak.lock())
             self->txClicked(uid);
-    }, pf::ControlEvent::TouchUpInside);
+    });
     return cell;
 }
 

@@ -3,28 +3,21 @@
 #include <memory>
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-}  // namespace pf
+#include "social/PersonRowCell.h"
 
 // One conversation: the other user's avatar in a ring, name (with a red "(new)" when unread),
 // the last message and its time (red within a day).
-class MyMsgTableCell : public pf::TableViewCell {
+class MyMsgTableCell : public PersonRowCell {
 public:
-    static std::shared_ptr<MyMsgTableCell> create(pf::TableViewCellStyle style, const std::string& identifier);
-    std::shared_ptr<pf::ImageView> headBg;
-    std::shared_ptr<pf::Button> head;
-    std::shared_ptr<pf::Label> name;
-    std::shared_ptr<pf::Label> msgLabel;
-    std::shared_ptr<pf::Label> timeLabel;
+    static std::shared_ptr<MyMsgTableCell> create(pf::TableViewCellStyle style, const std::string& identifier)
+    {
+        return make<MyMsgTableCell>(style, identifier, true);
+    }
 
 protected:
-    using pf::TableViewCell::TableViewCell;
+    using PersonRowCell::PersonRowCell;
+    friend class PersonRowCell;
 };
 
 // "私信": the signed-in user's conversations (50 at most), fetched when the page loads and

@@ -1,5 +1,6 @@
 #include "social/MyMsgViewController.h"
 
+#include <map>
 #include <set>
 
 #include "core/ApiUrl.h"
@@ -12,17 +13,30 @@
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextField.h"
-#include "social/ChatSendBar.h"
+#include "platform/ui/TextView.h"
 #include "social/MyMsgCells.h"
 
 namespace {
 constexpr const char* kLeft = "MyMsgLeftCell";
 constexpr const char* kRight = "MyMsgRightCell";
+constexpr double kBoxHeight = 44;
+
+// Input bars of gone chats that still hold an unsent message, by the other user's id.
+std::map<std::string, std::shared_ptr<MsgBoxView>>& keptBoxes()
+{
+    static auto* boxes = [] {
+        auto* made = new std::map<std::string, std::shared_ptr<MsgBoxView>>();
+        pf::ProcessState::onReset("MyMsgViewController.keptBoxes", [made] { made->clear(); });
+        return made;
+    }();
+    return *boxes;
+}
+
 }  // namespace
 
 std::shared_ptr<MyMsgViewController> MyMsgViewController::create()
@@ -35,6 +49,11 @@ MyMsgViewController::~MyMsgViewController()
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     if (header)
         header->free();
+    // The failure alert still shows, and the next chat with this user gets the content back.
+    if (boxView && !to_uid.empty() && (boxView->hasFailed() || boxView->isSending())) {
+        boxView->removeFromSuperview();
+        keptBoxes()[to_uid] = boxView;
+    }
 }
 
 void MyMsgViewController::viewDidLoad()
@@ -47,7 +66,7 @@ void MyMsgViewController::viewDidLoad()
     tableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     tableView->setBackgroundColor(pf::Color::groupTableViewBackground());
     auto inset = tableView->contentInset();
-    inset.bottom = ChatSendBar::kHeight;
+    inset.bottom = kBoxHeight;
     tableView->setContentInset(inset);
     tableView->registerClass<MyMsgLeftCell>(kLeft);
     tableView->registerClass<MyMsgRightCell>(kRight);
@@ -70,16 +89,7 @@ void MyMsgViewController::viewDidLoad()
     });
     header->beginRefreshing();
 
-    const pf::Rect bounds = view()->bounds();
-    boxView = ChatSendBar::create({0, bounds.height() - ChatSendBar::kHeight, bounds.width(), ChatSendBar::kHeight}, to_uid);
-    boxView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
-    boxView->host = weakSelf<pf::ViewController>();
-    boxView->onSent = [weak = weakSelf<MyMsgViewController>()](const pf::Json& msgId, const std::string& content) {
-        if (auto self = weak.lock())
-            self->sendMsgSuccess(msgId, content);
-    };
-    view()->addSubview(boxView);
-    view()->bringSubviewToFront(boxView);
+    showMsgBoxView();
 
     pf::NotificationCenter::defaultCenter().observe(
         self<MyMsgViewController>(), notify::kUserNews, nullptr,
@@ -87,6 +97,27 @@ void MyMsgViewController::viewDidLoad()
 
     if (!VelmoUtil::isLogined())
         Screens::perform("tologinWithVC", {}, self<MyMsgViewController>());
+}
+
+void MyMsgViewController::showMsgBoxView()
+{
+    const pf::Rect bounds = view()->bounds();
+    const pf::Rect frame{0, bounds.height() - kBoxHeight, bounds.width(), kBoxHeight};
+    if (auto kept = keptBoxes().find(to_uid); kept != keptBoxes().end()) {
+        boxView = kept->second;
+        keptBoxes().erase(kept);
+        const double height = boxView->frame().height();
+        boxView->setFrame({0, bounds.height() - height, bounds.width(), height});
+    } else {
+        boxView = MsgBoxView::create(frame);
+    }
+    boxView->delegate = weakSelf<pf::ViewController>();
+    boxView->msgDelegate = weakSelf<MsgBoxViewDelegate>();
+    boxView->toUid = to_uid;
+    boxView->setBackgroundColor(pf::Color::rgb255(241, 241, 241));
+    boxView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
+    view()->addSubview(boxView);
+    view()->bringSubviewToFront(boxView);
 }
 
 void MyMsgViewController::back()
@@ -127,6 +158,7 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
         pf::Log::info("load messages failed, msg:%s", pf::json::describe(reply, "msg").c_str());
         return;
     }
+    const bool newest = isRestart;
     if (isRestart) {
         dataList.clear();
         isRestart = false;
@@ -134,7 +166,9 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
     if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
         insertListToDataList(*list);
     tableView->reloadData();
-    if (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0)
+    // The newest page after an unread notice ends in the message that just came: it is shown
+    // whatever the length of the conversation, or it would arrive out of sight.
+    if (newest || (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0))
         pf::dispatchAfter(1.0, self<MyMsgViewController>(), [](MyMsgViewController& chat) { chat.gotoBottom(); });
     if (header)
         header->endRefreshing();
@@ -169,7 +203,7 @@ void MyMsgViewController::addJsonToDataList(const pf::Json& json)
     dataList.push_back(measured(json));
 }
 
-void MyMsgViewController::sendMsgSuccess(const pf::Json& msgId, const std::string& msg)
+void MyMsgViewController::sendMsgSuccess(const std::string& msgId, const std::string& msg)
 {
     if (dataList.empty()) {
         requestMsg();

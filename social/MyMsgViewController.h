@@ -8,8 +8,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "social/QNChat.h"
+#include "writing/MsgBoxView.h"
 
-class ChatSendBar;
 class RefreshBaseView;
 class RefreshHeaderView;
 
@@ -17,7 +17,13 @@ class RefreshHeaderView;
 // a page; a pull-down fetches the next older page, an unread notice of the news poll the
 // newest again. Nothing is stored on the device. No message shows twice: a page skips the
 // messages already held.
-class MyMsgViewController : public pf::ViewController, public pf::TableViewDataSource, public pf::TableViewDelegate {
+//
+// A message whose send failed, or that is still on its way, is never lost with the screen: the
+// input bar then outlives it and goes to the next chat with the same user in this process.
+class MyMsgViewController : public pf::ViewController,
+                            public pf::TableViewDataSource,
+                            public pf::TableViewDelegate,
+                            public MsgBoxViewDelegate {
 public:
     static constexpr int kPageLength = 10;
 
@@ -29,7 +35,7 @@ public:
     std::string ulm_udid;
     std::vector<QNChat> dataList;
     std::shared_ptr<pf::TableView> tableView;
-    std::shared_ptr<ChatSendBar> boxView;
+    std::shared_ptr<MsgBoxView> boxView;
     std::shared_ptr<RefreshHeaderView> header;
     bool isLoading = false;
     bool isRestart = false;
@@ -37,7 +43,9 @@ public:
     void viewDidLoad() override;
     void requestMsg();
     void requestMessage(const pf::Json& userInfo);
-    void sendMsgSuccess(const pf::Json& msgId, const std::string& msg);
+    void showMsgBoxView();
+    // MsgBoxViewDelegate
+    void sendMsgSuccess(const std::string& msgId, const std::string& msg) override;
     void gotoBottom();
     void back();
 

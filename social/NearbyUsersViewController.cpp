@@ -12,7 +12,6 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -20,8 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/WebImage.h"
-#include "social/PersonRowViews.h"
 #include "social/ProgressStrip.h"
 #include "social/SocialNavigation.h"
 
@@ -31,23 +28,11 @@ constexpr const char* kNearbyCellIdentifier = "nearbyUserCell";
 
 std::shared_ptr<NearbyUserCell> NearbyUserCell::create(pf::TableViewCellStyle style, const std::string& identifier)
 {
-    std::shared_ptr<NearbyUserCell> cell(new NearbyUserCell(style, identifier));
-    auto content = cell->contentView();
-    cell->headBg = PersonRowViews::makeHeadBg();
-    cell->head = pf::Button::create(PersonRowViews::headFrame());
-    cell->head->setCornerRadius(25);
-    cell->head->setClipsToBounds(true);
-    cell->name = PersonRowViews::makeNameLabel();
-    cell->msgLabel = PersonRowViews::makeMsgLabel();
-    cell->timeLabel = pf::Label::create({221, 16, 90, 12});
-    cell->timeLabel->setFont(pf::Font::systemFontOfSize(11));
+    auto cell = make<NearbyUserCell>(style, identifier, true);
     cell->timeLabel->setTextColor(pf::Color::rgb255(152, 153, 154));
-    cell->timeLabel->setTextAlignment(pf::TextAlignment::Right);
     cell->addIco = pf::ImageView::create(UIImageTint::imageWithMobanThemeColor(pf::Image::named("定位_附近的人.png")));
     cell->addIco->setFrame({});
-    for (const std::shared_ptr<pf::View>& view : std::initializer_list<std::shared_ptr<pf::View>>{
-             cell->headBg, cell->head, cell->name, cell->msgLabel, cell->timeLabel, cell->addIco})
-        content->addSubview(view);
+    cell->contentView()->addSubview(cell->addIco);
     return cell;
 }
 
@@ -148,15 +133,10 @@ std::shared_ptr<pf::TableViewCell> NearbyUsersViewController::cellForRowAtIndexP
     cell->placeDistance(VelmoUtil::getFriendlyDistance(item.value("distance", pf::Json())), tableView.bounds().width());
     cell->msgLabel->setText(YTLocalizable::localized("最近在线") + ":" +
                             TimeUtil::getFriendlyTime(item.value("update_time", pf::Json())));
-    pf::setImageWithURL(*cell->head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100),
-                        pf::ControlState::Normal, pf::Image::named("nm"));
-    const std::int64_t uid = pf::json::intValue(item, "uid");
-    cell->head->setTag(static_cast<int>(uid));
-    cell->head->removeAllTargets();
-    cell->head->addTarget([weak = weakSelf<NearbyUsersViewController>(), uid](pf::Control&) {
+    cell->showAvatar(item, [weak = weakSelf<NearbyUsersViewController>()](std::int64_t uid) {
         if (auto self = weak.lock())
             self->intoUserPage(uid);
-    }, pf::ControlEvent::TouchUpInside);
+    });
     return cell;
 }
 

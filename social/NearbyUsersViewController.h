@@ -4,7 +4,7 @@
 
 #include "core/QNVRefreshTableVC.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewCell.h"
+#include "social/PersonRowCell.h"
 
 class ProgressStrip;
 namespace pf {
@@ -15,21 +15,17 @@ class Label;
 
 // One person nearby: avatar in a ring, name, last time online, and the distance with a place
 // marker, right-aligned 8 points inside the table.
-class NearbyUserCell : public pf::TableViewCell {
+class NearbyUserCell : public PersonRowCell {
 public:
     static std::shared_ptr<NearbyUserCell> create(pf::TableViewCellStyle style, const std::string& identifier);
-    std::shared_ptr<pf::Button> head;
-    std::shared_ptr<pf::ImageView> headBg;
-    std::shared_ptr<pf::Label> name;
-    std::shared_ptr<pf::Label> msgLabel;
-    std::shared_ptr<pf::Label> timeLabel;
     std::shared_ptr<pf::ImageView> addIco;
 
     // Shows `distanceText` right-aligned in a table `tableWidth` wide, the marker before it.
     void placeDistance(const std::string& distanceText, double tableWidth);
 
 protected:
-    using pf::TableViewCell::TableViewCell;
+    using PersonRowCell::PersonRowCell;
+    friend class PersonRowCell;
 };
 
 // "附近的人": the users the server finds near the position the settings hold, 20 a page; a

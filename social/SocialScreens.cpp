@@ -11,9 +11,13 @@
 #include "platform/ui/SlideSegmentController.h"
 #include "social/FriendReqsViewController.h"
 #include "social/FriendViewController.h"
+#include "social/MsgSendRootViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/MyMsgViewController.h"
 #include "social/NearbyUsersViewController.h"
+#include "social/RecommendFriendTableVC.h"
+#include "social/SearchTableViewController.h"
+#include "social/SearchUserViewController.h"
 
 namespace {
 
@@ -69,10 +73,24 @@ void installSocialScreens()
     });
     Screens::add("NearbyUsersViewController",
                  [](const ScreenArgs& args) { return titled(NearbyUsersViewController::create(), args); });
-    Screens::addPlaceholder("SearchUserViewController", "搜索用户");
-    Screens::addPlaceholder("SearchTableViewController");
-    Screens::addPlaceholder("MsgSendRootViewController");
-    Screens::addPlaceholder("RecommendFriendTableVC");
+    // The user search; a channel id ("kind_id2") makes a row tap pick that channel's manager.
+    Screens::add("SearchUserViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto search = SearchUserViewController::create();
+        search->kind_id2 = args.text("kind_id2");
+        return search;
+    });
+    Screens::add("SearchTableViewController",
+                 [](const ScreenArgs& args) { return titled(SearchTableViewController::create(), args); });
+    // The compose screen, already a navigation controller: present it as it is. Values "uid",
+    // "name" (the recipient) and "msg" (prefilled text).
+    Screens::add("MsgSendRootViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        auto root = MsgSendRootViewController::create();
+        root->uid = args.text("uid");
+        root->name = args.text("name");
+        root->msg = args.text("msg");
+        return root;
+    });
+    Screens::add("RecommendFriendTableVC", [](const ScreenArgs& args) { return titled(RecommendFriendTableVC::create(), args); });
 
     // The own-profile tab's chat button (`from` its screen): log-in first.
     Screens::addAction("pushChatContainer", [](const ScreenArgs&, const std::shared_ptr<pf::ViewController>& from) {

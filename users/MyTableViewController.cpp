@@ -3,6 +3,7 @@
 #include "core/CoreNotifications.h"
 #include "core/NotifyCenter.h"
 #include "core/QNAppSetting.h"
+#include "core/Screens.h"
 #include "core/SQLDataBase.h"
 #include "core/TipLabel.h"
 #include "core/VelmoUtil.h"
@@ -256,17 +257,8 @@ void MyTableViewController::clickedMyTalkButton(MyTableViewMessageCell&, pf::But
 {
     if (!ensureLogined())
         return;
-    auto messages = Screens::make("MyMsgTableVC", pf::Json{{"title", YTLocalizable::localized("私信")}});
-    messages->setTitle(YTLocalizable::localized("私信"));
-    auto contacts = Screens::make("FriendViewController", pf::Json{{"title", YTLocalizable::localized("通讯录")}});
-    contacts->setTitle(YTLocalizable::localized("通讯录"));
-    auto nearby = Screens::make("NearbyUsersViewController", pf::Json{{"title", YTLocalizable::localized("附近的人")}});
-    nearby->setTitle(YTLocalizable::localized("附近的人"));
-    auto container = QNVMyFeedTableVC::slideContainer({messages, contacts, nearby}, YTLocalizable::localized("聊天"));
-    container->navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(
-        pf::Image::named("添加人_附近的人.png"), pf::BarButtonItemStyle::Plain,
-        pf::weakBind(self<MyTableViewController>(), [](MyTableViewController& tab, pf::BarButtonItem&) { tab.searchUser(); })));
-    usernav::push(container, self<MyTableViewController>());
+    // The friends side builds the chat container, the same one the bridge route opens.
+    Screens::perform("pushChatContainer", {}, self<MyTableViewController>());
 }
 
 void MyTableViewController::searchUser()

@@ -10,6 +10,27 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 
+void MsgBoxView::initSubviews()
+{
+    ReplyBoxView::initSubviews();
+    failedDot = pf::View::create({sendBtn->bounds().size.width - 12, 6, 8, 8});
+    failedDot->setBackgroundColor(pf::Color::red());
+    failedDot->setCornerRadius(4);
+    failedDot->setUserInteractionEnabled(false);
+    failedDot->setHidden(true);
+    sendBtn->addSubview(failedDot);
+}
+
+bool MsgBoxView::hasFailed() const
+{
+    return !failedDot->isHidden();
+}
+
+bool MsgBoxView::isSending() const
+{
+    return !sendBtn->isEnabled();
+}
+
 void MsgBoxView::replyPost(const std::string& text)
 {
     if (!VelmoUtil::isLogined()) {
@@ -28,6 +49,7 @@ void MsgBoxView::replyPost(const std::string& text)
         if (!box)
             return;
         box->sendBtn->setEnabled(true);
+        box->failedDot->setHidden(pf::json::intValue(reply, "ret") != 0);
         if (pf::json::intValue(reply, "ret") != 0) {
             if (auto d = box->msgDelegate.lock())
                 {

@@ -20,8 +20,15 @@ public:
 
     std::string toUid;
     std::weak_ptr<MsgBoxViewDelegate> msgDelegate;
+    // A red dot on send, like the voice button's, while the box holds a message whose last send
+    // failed; the content stays for the retry.
+    std::shared_ptr<pf::View> failedDot;
 
+    void initSubviews() override;
     void replyPost(const std::string& content) override;
+    bool hasFailed() const;
+    // Send stays off from the tap until the answer.
+    bool isSending() const;
     void keyboardWillHide(const pf::Notification& notification) override;
 
 protected:

@@ -6,8 +6,7 @@
 #include "core/RefreshHeaderView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "social/ChatSendBar.h"
+#include "platform/ui/TextView.h"
 #include "social/MyMsgCells.h"
 #include "tests/social/SocialTestSupport.h"
 
@@ -188,6 +187,28 @@ TEST_F(ChatTest, UnreadNoticeDuringOlderPageGivesNewestOnce)
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 3u);
 }
 
+TEST_F(ChatTest, ShortConversationStaysPutButAnAnswerArrivesInSight)
+{
+    {
+        // Seven long messages: more than one screen.
+        std::lock_guard lock(mutex);
+        conversation.resize(7);
+        for (auto& m : conversation)
+            m["msg"] = std::string("湖边的晚霞很好看，") + "明天一起去散步吧，顺便拍几张照片。" + "带上相机和三脚架。";
+    }
+    auto chat = open(7);
+    pf::test::advance(1.0);
+    chat->tableView->layoutIfNeeded();
+    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().front().row, 0);  // "not_have" 1: no scroll
+
+    addMessage(8);
+    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
+    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 8; }));
+    pf::test::advance(1.0);
+    chat->tableView->layoutIfNeeded();
+    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().back().row, 7);
+}
+
 TEST_F(ChatTest, MessageArrivedBetweenPagesShowsOnce)
 {
     auto chat = open();
@@ -237,7 +258,7 @@ TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
     const std::size_t before = server.requestsForAction("sns/send_msg").size();
     ASSERT_TRUE(pf::test::tap(bar->sendBtn));
     EXPECT_FALSE(bar->sendBtn->isEnabled());
-    bar->send();
+    bar->sendMessage();
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 11; }));
     EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), before + 1);
     EXPECT_EQ(server.requestsForAction("sns/send_msg").back().param("msg"), "周末见");

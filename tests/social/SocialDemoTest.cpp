@@ -3,17 +3,20 @@
 // and a message sent.
 #include "app/demo-server/DemoServer.h"
 
+#include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Home.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "social/AddFriendView.h"
-#include "social/ChatSendBar.h"
 #include "social/FriendReqsViewController.h"
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/MyMsgViewController.h"
 #include "social/NearbyUsersViewController.h"
+#include "social/RecommendFriendTableVC.h"
+#include "social/SearchTableViewController.h"
+#include "social/SearchUserViewController.h"
 #include "social/SocialScreens.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/SlideSegmentController.h"
@@ -27,6 +30,8 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
+        // The community's words (follow, channel), as the application applies them at launch.
+        QNAppSetting::standardSetting().updateData();
         registerCoreActions(demo);
         registerUserActions(demo);
         registerSocialActions(demo);
@@ -85,7 +90,7 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 6; }));
     EXPECT_EQ(chat->dataList.back().msg, std::optional<std::string>("收到，我叫上阿青[f003]"));
     chat->boxView->inputTV->setText("明天见");
-    chat->boxView->send();
+    chat->boxView->sendMessage();
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 7; }));
     EXPECT_EQ(chat->dataList.back().msg, std::optional<std::string>("明天见"));
     EXPECT_NE(chat->dataList.back().msgID, 0);
@@ -110,6 +115,39 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     container->setSelectedIndex(1);
     pf::test::settle();
     pf::renderViewToPNG(*container->viewControllers()[1]->view(), ::testing::TempDir() + "contacts.png");
+}
+
+TEST_F(SocialDemoTest, FindsPeopleAndChannelsOfTheDemo)
+{
+    auto people = std::static_pointer_cast<SearchUserViewController>(Screens::make("SearchUserViewController"));
+    nav->pushViewController(people, false);
+    pf::test::settle();
+    people->searchBar->setText("阿青");
+    people->searchBarSearchButtonClicked(*people->searchBar);
+    ASSERT_TRUE(waitFor([&] { return people->dataList.size() == 1; }));
+    EXPECT_EQ(pf::json::describe(people->dataList[0], "name"), "光影阿青");
+
+    auto channels = std::static_pointer_cast<SearchTableViewController>(Screens::make("SearchTableViewController"));
+    nav->pushViewController(channels, false);
+    pf::test::settle();
+    channels->oneSearchBar->setText("湖");
+    channels->searchBarSearchButtonClicked(*channels->oneSearchBar);
+    ASSERT_TRUE(waitFor([&] { return !channels->channelArr.empty(); }));
+    EXPECT_EQ(channels->channelArr[0].kind, "湖畔闲话");
+    EXPECT_EQ(channels->channelArr[0].id, "101");
+
+    auto recommended = RecommendFriendTableVC::create();
+    nav->pushViewController(recommended, false);
+    pf::test::settle();
+    ASSERT_TRUE(waitFor([&] { return recommended->dataList.size() == 3; }));
+    int titled = 0;
+    for (const auto& row : recommended->dataList)
+        titled += RecommendFriendTableCell::activityTitle(row).empty() ? 0 : 1;
+    EXPECT_EQ(titled, 2);
+    pf::test::settle();
+    pf::renderViewToPNG(*recommended->view(), ::testing::TempDir() + "recommended.png");
+    pf::renderViewToPNG(*channels->view(), ::testing::TempDir() + "channel-search.png");
+    pf::renderViewToPNG(*people->view(), ::testing::TempDir() + "user-search.png");
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+// Finding people and channels: recommended users (cache first, failures, the activity line and
+// the badge), the user search with its manager pick, and the channel search with its follow
+// buttons and the followed-channel store.
+#include "social/RecommendFriendTableVC.h"
+#include "social/SearchTableViewController.h"
+#include "social/SearchUserViewController.h"
+
+#include "channels/PindaoCacher.h"
+#include "core/ArchiverAndUnarchiver.h"
+#include "core/QNAppSetting.h"
+#include "core/QNVUrlCacher.h"
+#include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
+#include "platform/foundation/Home.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "tests/social/SocialTestSupport.h"
+
+namespace socialtest {
+namespace {
+
+class DiscoveryTest : public SocialTest {
+protected:
+    void SetUp() override
+    {
+        SocialTest::SetUp();
+        // The community's words, as the application applies them at launch.
+        QNAppSetting::standardSetting().updateData();
+        Screens::addPlaceholder("PersonageSlideVC");
+        Screens::addPlaceholder("PindaoFansViewController");
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> open(const std::string& name, const Json& values = Json::object())
+    {
+        auto screen = std::dynamic_pointer_cast<Screen>(Screens::make(name, ScreenArgs(values)));
+        EXPECT_TRUE(screen);
+        nav->pushViewController(screen, false);
+        pf::test::settle();
+        return screen;
+    }
+    static void settings(const Json& items)
+    {
+        const Json document = {{"ret", 1}, {"list", items}};
+        const std::string name = QNAppSetting::appSettingFileName();
+        ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
+        QNAppSetting::standardSetting().updateData();
+    }
+    // Rows named after the keyword; a keyword starting with "慢" answers late.
+    void serveSearch(const std::string& action, std::size_t total)
+    {
+        server.onAction(action, [total](const FixtureRequest& request) {
+            const std::string key = request.param("key");
+            const std::size_t begin = std::stoul(request.param("begin"));
+            Json rows = Json::array();
+            for (std::size_t i = begin; i < total && rows.size() < std::stoul(request.param("plen")); ++i)
+                rows.push_back({{"name", key + std::to_string(i)}, {"kind", key + std::to_string(i)}, {"uid", 20000 + i},
+                                {"id", 300 + i}, {"img_id", 80 + i}, {"tx_id", 9101}, {"save_time", 1.7e9}});
+            FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", rows}});
+            if (key.rfind("慢", 0) == 0)
+                reply.delay = 0.4;
+            return reply;
+        });
+    }
+};
+
+TEST_F(DiscoveryTest, RecommendedPaintsCacheFirstAndKeepsItOverAnEmptyPullDown)
+{
+    const std::string key = "sns/recommend_friends#uid:10001";
+    QNVUrlCacher().insertUrlStr(key, {{"ret", 1}, {"list", Json::array({{{"uid", 20001}, {"name", "缓存里的人"}}})}});
+    FixtureReply empty = FixtureReply::json({{"ret", 1}, {"list", Json::array()}});
+    empty.delay = 0.3;
+    server.onAction("sns/recommend_friends", empty);
+    auto page = open<RecommendFriendTableVC>("RecommendFriendTableVC", {{"title", "推荐好友"}});
+    EXPECT_EQ(page->title(), "推荐好友");
+    EXPECT_EQ(page->urlCacherStr(), key);
+    ASSERT_EQ(page->dataList.size(), 1u);  // before the server answers
+    ASSERT_TRUE(waitForRequests("sns/recommend_friends", 1));
+    const auto first = server.requestsForAction("sns/recommend_friends")[0];
+    EXPECT_EQ(first.param("uid"), kMe);
+    EXPECT_EQ(first.param("begin"), "0");
+    EXPECT_EQ(first.param("len"), "20");
+    ASSERT_TRUE(waitFor([&] { return page->dataList.empty(); }));
+    EXPECT_EQ(QNVUrlCacher().queryByUrlStr(key).value_or(Json())["list"].size(), 1u);
+
+    // The end of the list says so; the rows stay.
+    server.onAction("sns/recommend_friends", FixtureReply::json({{"ret", 0}, {"not_have", 1}}));
+    ASSERT_TRUE(waitFor([&] { return !page->header->isRefreshing(); }));
+    page->footer->beginRefreshing();
+    ASSERT_TRUE(waitForRequests("sns/recommend_friends", 2));
+    ASSERT_TRUE(waitFor([&] { return pf::test::findViewWithText(page->footer, "没有更多") != nullptr; }));
+    EXPECT_TRUE(page->dataList.empty());
+
+    // Nobody signed in: "0" in the key as in the request.
+    signOut();
+    ASSERT_TRUE(SQLDataBase().save(Json{{"phone", "0"}, {"phone_uid", "0"}}));
+    EXPECT_EQ(page->urlCacherStr(), "sns/recommend_friends#uid:0");
+}
+
+TEST_F(DiscoveryTest, RecommendedActivityLineAndBadgeWords)
+{
+    const struct {
+        Json item;
+        const char* title;
+    } cases[] = {
+        {{{"dynamic", R"({"title":"周末去爬山"})"}}, "周末去爬山"},
+        {{{"dynamic", R"({"id":12})"}}, ""},
+        {{{"dynamic", "{不是JSON"}}, ""},
+        {{{"dynamic", nullptr}}, ""},
+        {Json::object(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecommendFriendTableCell::activityTitle(c.item), c.title) << c.item.dump();
+
+    auto plain = RecommendFriendTableCell::create(pf::TableViewCellStyle::Default, "RecommendFriendTableCell");
+    EXPECT_EQ(plain->recommendIco->currentTitle(), "关注相同频道");
+    settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "圈子"}}, {{"key", "app_focus_btn_name"}, {"setting", "加入"}}}));
+    auto worded = RecommendFriendTableCell::create(pf::TableViewCellStyle::Default, "RecommendFriendTableCell");
+    EXPECT_EQ(worded->recommendIco->currentTitle(), "加入相同圈子");
+}
+
+TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
+{
+    serveSearch("sns/search_users", 30);
+    auto search = open<SearchUserViewController>("SearchUserViewController");
+    EXPECT_EQ(search->title(), "搜索用户");
+    drain();
+    EXPECT_TRUE(server.requestsForAction("sns/search_users").empty());
+
+    search->searchBar->setText("慢");
+    search->searchBarSearchButtonClicked(*search->searchBar);
+    search->searchBar->setText("小");
+    search->searchBarSearchButtonClicked(*search->searchBar);
+    ASSERT_TRUE(waitForRequests("sns/search_users", 2));
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 20; }));
+    pf::RunLoop::main().runUntil([] { return false; }, 0.6);  // the slow reply comes and goes
+    ASSERT_EQ(search->dataList.size(), 20u);
+    EXPECT_EQ(pf::json::describe(search->dataList[0], "name"), "小0");
+    const auto asked = server.requestsForAction("sns/search_users")[1];
+    EXPECT_EQ(asked.param("key"), "小");
+    EXPECT_EQ(asked.param("begin"), "0");
+    EXPECT_EQ(asked.param("plen"), "20");
+
+    search->searchBar->setText("改了没搜");
+    search->beginRefreshing(*search->footer);
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 30; }));
+    EXPECT_EQ(server.requestsForAction("sns/search_users").back().param("key"), "小");
+    EXPECT_EQ(server.requestsForAction("sns/search_users").back().param("begin"), "20");
+
+    // Normal mode: a row opens the personal page.
+    search->didSelectRowAtIndexPath(*search->tableView(), {0, 3});
+    pf::test::settle();
+    auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->screenClassName(), "PersonageSlideVC");
+    EXPECT_EQ(page->args().text("userId"), "20003");
+    EXPECT_EQ(page->title(), "个人主页");
+}
+
+TEST_F(DiscoveryTest, ManagerPickWaitsForTheServer)
+{
+    serveSearch("sns/search_users", 3);
+    auto search = open<SearchUserViewController>("SearchUserViewController", {{"kind_id2", "301"}});
+    search->searchBar->setText("青");
+    search->searchBarSearchButtonClicked(*search->searchBar);
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 3; }));
+
+    // "取消" asks nothing.
+    search->didSelectRowAtIndexPath(*search->tableView(), {0, 1});
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "确定添加为管理员吗？");
+    pf::test::chooseAlertButton("取消");
+    drain();
+    EXPECT_TRUE(server.requestsForAction("pindao/pd_manager_set").empty());
+
+    // A refusal stays on the search and says why; a success shows the fans page.
+    server.onAction("pindao/pd_manager_set", FixtureReply::json({{"ret", 0}, {"msg", "不是频道主"}}));
+    search->didSelectRowAtIndexPath(*search->tableView(), {0, 1});
+    pf::test::chooseAlertButton("确定");
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "设置管理员失败");
+    EXPECT_EQ(alert->message(), "原因:不是频道主");
+    pf::test::chooseAlertButton(0);
+    EXPECT_EQ(nav->topViewController(), search);
+    const auto asked = server.requestsForAction("pindao/pd_manager_set")[0];
+    EXPECT_EQ(asked.param("uid"), "20001");
+    EXPECT_EQ(asked.param("kind_id"), "301");
+
+    server.onAction("pindao/pd_manager_set", FixtureReply::json({{"ret", 1}}));
+    search->didSelectRowAtIndexPath(*search->tableView(), {0, 2});
+    pf::test::chooseAlertButton("确定");
+    ASSERT_TRUE(waitFor([&] {
+        pf::test::settle();
+        return nav->topViewController() != search;
+    }));
+    auto fans = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(fans);
+    EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
+    EXPECT_EQ(fans->args().text("kind_id"), "301");
+    EXPECT_EQ(server.requestsForAction("pindao/pd_manager_set").back().param("uid"), "20002");
+}
+
+TEST_F(DiscoveryTest, ChannelSearchFollowsThroughTheStoreAndUploadsAfterLeaving)
+{
+    server.onAction("lbbs/bbs_kinds_query2",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"kind", "摄影"}, {"id", 301}, {"img_id", 88}, {"desc", "拍照的人"}},
+                                                              {{"kind", "徒步"}, {"id", 302}, {"img_id", 89}},
+                                                              {{"id", 303}}})}}));
+    ASSERT_TRUE(PindaoCacher::focusPindao("摄影", TAVIMBO_PD, 301, 88, "拍照的人"));
+    ASSERT_TRUE(PindaoCacher::focusPindao("读书", TAVIMBO_PD, 500, 90, "书"));
+    auto search = open<SearchTableViewController>("SearchTableViewController");
+    EXPECT_EQ(search->oneSearchBar->placeholder(), "请搜索你关心的频道");
+    search->oneSearchBar->setText("山");
+    search->searchBarSearchButtonClicked(*search->oneSearchBar);
+    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 3; }));
+    const auto asked = server.requestsForAction("lbbs/bbs_kinds_query2")[0];
+    EXPECT_EQ(asked.param("key"), "山");
+    EXPECT_EQ(asked.param("begin"), "0");
+    EXPECT_EQ(asked.param("plen"), "10");
+
+    auto cellAt = [&](int row) {
+        return std::static_pointer_cast<SearchCell>(search->cellForRowAtIndexPath(*search->tableView(), {0, row}));
+    };
+    EXPECT_EQ(cellAt(0)->concernBtn->currentTitle(), "已关注");
+    EXPECT_FALSE(cellAt(0)->concernBtn->isSelected());
+    EXPECT_EQ(cellAt(1)->concernBtn->currentTitle(), "关注");
+    EXPECT_TRUE(cellAt(1)->concernBtn->isSelected());
+    EXPECT_EQ(cellAt(1)->contentLabel->text(), "");
+    EXPECT_EQ(cellAt(2)->titleLabel->text(), "");
+
+    // Twice on a followed channel: followed again, now at the end with the search's fields.
+    auto button = cellAt(0)->concernBtn;
+    search->conBtnAction(*button);
+    EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "301"));
+    EXPECT_EQ(button->currentTitle(), "关注");
+    search->conBtnAction(*button);
+    const Json list = PindaoCacher::getPindaoList().value_or(Json::array());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(pf::json::describe(list[0], "id"), "500");
+    EXPECT_EQ(pf::json::describe(list[1], "id"), "301");
+    EXPECT_EQ(pf::json::describe(list[1], "title"), "摄影");
+    EXPECT_EQ(pf::json::describe(list[1], "img_id"), "88");
+    EXPECT_EQ(pf::json::describe(list[1], "desc"), "拍照的人");
+    search->conBtnAction(*cellAt(1)->concernBtn);
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "302"));
+    EXPECT_EQ(pf::json::describe(PindaoCacher::getPindaoList().value_or(Json::array()).back(), "desc"), "");
+
+    EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    EXPECT_GT(PindaoCacher::pendingUploadCount(), 0);
+}
+
+TEST_F(DiscoveryTest, ChannelSearchDropsEarlierRepliesAndPagesTheLastKeyword)
+{
+    settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "圈子"}}}));
+    serveSearch("lbbs/bbs_kinds_query2", 15);
+    auto search = open<SearchTableViewController>("SearchTableViewController");
+    EXPECT_EQ(search->oneSearchBar->placeholder(), "请搜索你关心的圈子");
+    search->oneSearchBar->setText("慢");
+    search->searchBarSearchButtonClicked(*search->oneSearchBar);
+    search->oneSearchBar->setText("山");
+    search->searchBarSearchButtonClicked(*search->oneSearchBar);
+    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 10; }));
+    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    ASSERT_EQ(search->channelArr.size(), 10u);
+    EXPECT_EQ(search->channelArr[0].kind, "山0");
+
+    search->oneSearchBar->setText("改了没搜");
+    search->beginRefreshing(*search->footer);
+    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 15; }));
+    EXPECT_EQ(server.requestsForAction("lbbs/bbs_kinds_query2").back().param("key"), "山");
+    EXPECT_EQ(server.requestsForAction("lbbs/bbs_kinds_query2").back().param("begin"), "10");
+}
+
+}  // namespace
+}  // namespace socialtest
