@@ -49,6 +49,7 @@ struct Host {
     GMainLoop* mainLoop = nullptr;
     GtkWidget* area = nullptr;
     GtkIMContext* im = nullptr;
+    GtkEventController* keyController = nullptr;
     PointerInput pointer;
     KeyInput keys;
     pf::Point pointerPosition;
@@ -320,12 +321,30 @@ gboolean onStopSignal(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+// The input method holds the area and the area's settings; it must let go of them while the
+// area is whole. At "destroy" the area is already being taken apart, which made GTK report
+// criticals on every close.
+void detachInputMethod(Host& host)
+{
+    if (!host.im)
+        return;
+    if (host.keyController)
+        gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(host.keyController), nullptr);
+    gtk_im_context_focus_out(host.im);
+    gtk_im_context_set_client_widget(host.im, nullptr);
+    host.keyController = nullptr;
+}
+
+gboolean onCloseRequest(GtkWindow*, gpointer data)
+{
+    detachInputMethod(*static_cast<Host*>(data));
+    return FALSE;  // close as asked
+}
+
 void onWindowDestroy(GtkWidget*, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
-    // The input method lets go of the area while the area still exists.
-    if (host.im)
-        gtk_im_context_set_client_widget(host.im, nullptr);
+    detachInputMethod(host);
     host.pointer.cancel();
     g_main_loop_quit(host.mainLoop);
 }
@@ -395,10 +414,12 @@ int runWindow()
     gtk_im_context_set_use_preedit(host.im, FALSE);
     g_signal_connect(host.im, "commit", G_CALLBACK(onCommit), &host);
     GtkEventController* keys = gtk_event_controller_key_new();
+    host.keyController = keys;
     gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), host.im);
     g_signal_connect(keys, "key-pressed", G_CALLBACK(onKeyPressed), &host);
     gtk_widget_add_controller(host.area, keys);
 
+    g_signal_connect(top, "close-request", G_CALLBACK(onCloseRequest), &host);
     g_signal_connect(top, "destroy", G_CALLBACK(onWindowDestroy), &host);
     const guint interrupt = g_unix_signal_add(SIGINT, onStopSignal, &host);
     const guint terminate = g_unix_signal_add(SIGTERM, onStopSignal, &host);
@@ -461,7 +482,7 @@ int runWindow()
     if (host.timerSource)
         g_source_remove(host.timerSource);
     if (host.area && GTK_IS_WIDGET(host.area) && gtk_widget_get_root(host.area))
-        gtk_im_context_set_client_widget(host.im, nullptr);
+        detachInputMethod(host);
     g_object_unref(host.im);
     host.im = nullptr;
     cairo_surface_destroy(host.frame);
