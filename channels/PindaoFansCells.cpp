@@ -10,7 +10,7 @@
 
 namespace {
 
-std::shared_ptr<pf::Label> label(double size, const pf::Color& color)
+std::shared_ptr<pf::Label> fansLabel(double size, const pf::Color& color)
 {
     auto l = pf::Label::create();
     l->setFont(pf::Font::systemFontOfSize(size));
@@ -27,9 +27,9 @@ std::shared_ptr<PindaoFansCell> PindaoFansCell::create()
     cell->imgView->setContentMode(pf::ContentMode::ScaleAspectFill);
     cell->imgView->setCornerRadius(5);
     cell->imgView->setClipsToBounds(true);
-    cell->nameLabel = label(15, pf::Color::rgb255(50, 55, 62));
-    cell->tipsLabel = label(12, pf::Color::rgb255(152, 153, 154));
-    cell->infoLabel = label(12, pf::Color::rgb255(152, 153, 154));
+    cell->nameLabel = fansLabel(15, pf::Color::rgb255(50, 55, 62));
+    cell->tipsLabel = fansLabel(12, pf::Color::rgb255(152, 153, 154));
+    cell->infoLabel = fansLabel(12, pf::Color::rgb255(152, 153, 154));
     for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{cell->imgView, cell->nameLabel, cell->tipsLabel,
                                                                          cell->infoLabel})
         cell->contentView()->addSubview(v);
@@ -52,7 +52,7 @@ std::shared_ptr<PindaoFansSectionCell> PindaoFansSectionCell::create()
     auto cell = std::shared_ptr<PindaoFansSectionCell>(new PindaoFansSectionCell());
     cell->contentView()->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
     cell->iconView = pf::ImageView::create();
-    cell->titleLabel = label(14, pf::Color::rgb255(50, 55, 62));
+    cell->titleLabel = fansLabel(14, pf::Color::rgb255(50, 55, 62));
     cell->moreBtn = pf::Button::create();
     cell->moreBtn->setTitle("+ " + YTLocalizable::localized("添加"), pf::ControlState::Normal);
     cell->moreBtn->setTitleColor(QNAppSetting::standardSetting().themeColorOrDefault(), pf::ControlState::Normal);

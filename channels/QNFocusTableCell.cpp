@@ -11,7 +11,7 @@ namespace {
 const pf::Color kTitleColor = pf::Color::rgb255(50, 55, 62);
 const pf::Color kGreyText = pf::Color::rgb255(152, 153, 154);
 
-std::shared_ptr<pf::Label> label(double size, const pf::Color& color)
+std::shared_ptr<pf::Label> focusLabel(double size, const pf::Color& color)
 {
     auto l = pf::Label::create();
     l->setFont(pf::Font::systemFontOfSize(size));
@@ -33,12 +33,12 @@ void ChannelRowViews::build(pf::View& contentHost, pf::View& host)
     headImageView->setContentMode(pf::ContentMode::ScaleAspectFill);
     headImageView->setCornerRadius(2);
     headImageView->setClipsToBounds(true);
-    titleLabel = label(16, kTitleColor);
-    content = label(12, kGreyText);
+    titleLabel = focusLabel(16, kTitleColor);
+    content = focusLabel(12, kGreyText);
     fansIco = pf::ImageView::create(pf::Image::named("粉丝数Icon.png"));
-    fansNum = label(12, kGreyText);
+    fansNum = focusLabel(12, kGreyText);
     topicIco = pf::ImageView::create(pf::Image::named("帖数_社区.png"));
-    topicNum = label(12, kGreyText);
+    topicNum = focusLabel(12, kGreyText);
     lineView = pf::ImageView::create(swatch(pf::Color::rgb255(243, 245, 246), 2));
     line = pf::ImageView::create(swatch(pf::Color::rgb255(219, 219, 219), 2));
     lineView->addSubview(line);

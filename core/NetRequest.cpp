@@ -16,7 +16,7 @@ namespace {
 constexpr double kTimeout = 45;
 constexpr const char* kGeneratedIdKey = "QNGeneratedDeviceIdentifier";
 
-std::string infoText(const char* key)
+std::string requestInfoText(const char* key)
 {
     return pf::Bundle::main().string(key).value_or("");
 }
@@ -62,7 +62,7 @@ pf::Json registrationParameters()
 {
     const std::string device = NetRequest::deviceIdentifierText();
     return pf::Json{
-        {"ulm_kind", infoText("app_kind")},
+        {"ulm_kind", requestInfoText("app_kind")},
         {"imei", device},
         {"imsi", device},
         {"serial_num", ""},
@@ -70,7 +70,7 @@ pf::Json registrationParameters()
         {"mac", ""},
         {"ulm_ver", "0"},
         {"m", "ios"},
-        {"sdk_ver", infoText("CFBundleVersion")},
+        {"sdk_ver", requestInfoText("CFBundleVersion")},
         {"module", ""},
         {"model", ""},
     };
@@ -88,11 +88,11 @@ std::string NetRequest::deviceIdentifierText()
 std::map<std::string, std::string> NetRequest::parametersFor(const std::string& action, const pf::Json& parameters)
 {
     std::map<std::string, std::string> all = {
-        {"s_ulm_ver", infoText("app_ver")},
+        {"s_ulm_ver", requestInfoText("app_ver")},
         {"s_net_status", "wifi"},
-        {"s_ulm_kind", infoText("app_kind")},
+        {"s_ulm_kind", requestInfoText("app_kind")},
         {"action", action},
-        {"secret_key", infoText("secret_key")},
+        {"secret_key", requestInfoText("secret_key")},
     };
     // An empty store sends an empty session and the device id "0".
     SQLDataBase store;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr const char* kFileName = "userSqliteDv.db";
-constexpr const char* kCreateTable = "create table if not exists user (key text PRIMARY KEY NOT NULL, value text)";
+constexpr const char* kSessionFileName = "userSqliteDv.db";
+constexpr const char* kSessionCreateTable = "create table if not exists user (key text PRIMARY KEY NOT NULL, value text)";
 
 // Insert first; the primary key refuses an existing key, and then the row is updated. An
 // insert refused for another reason leaves no row to update, which is a failure too.
@@ -39,7 +39,7 @@ std::unique_ptr<pf::Sqlite> SQLDataBase::openStore(const std::string& fileName, 
 
 std::unique_ptr<pf::Sqlite> SQLDataBase::open()
 {
-    return openStore(kFileName, kCreateTable, &sqlPath);
+    return openStore(kSessionFileName, kSessionCreateTable, &sqlPath);
 }
 
 bool SQLDataBase::save(const pf::Json& reply)

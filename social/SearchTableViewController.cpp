@@ -22,8 +22,8 @@
 #include "platform/ui/TableView.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "SearchCell";
-constexpr double kPageSettleSeconds = 2.0;
+constexpr const char* kChannelSearchCell = "SearchCell";
+constexpr double kChannelSearchSettleSeconds = 2.0;
 
 std::string fieldText(const pf::Json& item, const char* key)
 {
@@ -73,7 +73,7 @@ void SearchTableViewController::viewDidLoad()
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
     oneSearchBar = pf::SearchBar::create({0, 0, view()->bounds().width(), 44});
     tableView()->setTableHeaderView(oneSearchBar);
-    tableView()->registerClass<SearchCell>(kCellIdentifier);
+    tableView()->registerClass<SearchCell>(kChannelSearchCell);
     oneSearchBar->setPlaceholder(YTLocalizable::localized("请搜索你关心的") + QNAppSetting::standardSetting().pindaoName());
     oneSearchBar->delegate = self<pf::SearchBarDelegate>();
     addFooter();
@@ -133,7 +133,7 @@ void SearchTableViewController::requestData()
 void SearchTableViewController::beginRefreshing(RefreshBaseView& view)
 {
     requestData();
-    pf::dispatchAfter(kPageSettleSeconds, self<SearchTableViewController>(),
+    pf::dispatchAfter(kChannelSearchSettleSeconds, self<SearchTableViewController>(),
                       [band = view.weakSelf<RefreshBaseView>()](SearchTableViewController& screen) {
                           if (auto footerView = band.lock())
                               screen.doneWithView(*footerView);
@@ -154,7 +154,7 @@ int SearchTableViewController::numberOfRowsInSection(pf::TableView&, int)
 std::shared_ptr<pf::TableViewCell> SearchTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                    const pf::IndexPath& indexPath)
 {
-    auto cell = std::static_pointer_cast<SearchCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<SearchCell>(tableView.dequeueReusableCellWithIdentifier(kChannelSearchCell, indexPath));
     const Channel& channel = channelArr.at(indexPath.row);
     cell->titleLabel->setText(channel.kind);
     cell->contentLabel->setText(channel.desc);

@@ -22,8 +22,8 @@
 #include "social/SocialNavigation.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "SearchUserCell";
-constexpr double kPageSettleSeconds = 1.0;
+constexpr const char* kUserSearchCell = "SearchUserCell";
+constexpr double kUserSearchSettleSeconds = 1.0;
 }  // namespace
 
 std::shared_ptr<SearchUserCell> SearchUserCell::create(pf::TableViewCellStyle style, const std::string& identifier)
@@ -54,7 +54,7 @@ void SearchUserViewController::viewDidLoad()
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
     searchBar = pf::SearchBar::create({0, 0, view()->bounds().width(), 44});
     tableView()->setTableHeaderView(searchBar);
-    tableView()->registerClass<SearchUserCell>(kCellIdentifier);
+    tableView()->registerClass<SearchUserCell>(kUserSearchCell);
     addFooter();
     searchBar->delegate = self<pf::SearchBarDelegate>();
     setTitle(YTLocalizable::localized("搜索用户"));
@@ -98,7 +98,7 @@ void SearchUserViewController::requestUsers()
 void SearchUserViewController::beginRefreshing(RefreshBaseView& view)
 {
     requestUsers();
-    pf::dispatchAfter(kPageSettleSeconds, self<SearchUserViewController>(),
+    pf::dispatchAfter(kUserSearchSettleSeconds, self<SearchUserViewController>(),
                       [band = view.weakSelf<RefreshBaseView>()](SearchUserViewController& screen) {
                           if (auto footerView = band.lock())
                               screen.doneWithView(*footerView);
@@ -119,7 +119,7 @@ int SearchUserViewController::numberOfRowsInSection(pf::TableView&, int)
 std::shared_ptr<pf::TableViewCell> SearchUserViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                   const pf::IndexPath& indexPath)
 {
-    auto cell = std::static_pointer_cast<SearchUserCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<SearchUserCell>(tableView.dequeueReusableCellWithIdentifier(kUserSearchCell, indexPath));
     const pf::Json& item = dataList.at(indexPath.row);
     cell->nameLabel->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->lastTimeLabel->setText(YTLocalizable::localized("最近在线") + ":" +

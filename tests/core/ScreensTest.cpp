@@ -25,25 +25,28 @@ TEST_F(ScreensTest, StartUpInstallsEverySubsystemsScreensAndTheirActions)
         EXPECT_FALSE(Screens::perform(action, {}, nullptr)) << action << " declines without a screen to act from";
 }
 
-// The examples below take a screen still to come, which start-up installs as a placeholder.
+// A test's own factory replaces an installed screen until the process is reset.
 TEST_F(ScreensTest, AReplacedFactoryComesBackWithTheProcessReset)
 {
     auto mine = pf::ViewController::create();
     Screens::add("RecommendFriendTableVC", [&](const ScreenArgs&) { return mine; });
     EXPECT_EQ(Screens::make("RecommendFriendTableVC"), mine);
-    EXPECT_FALSE(Screens::isPlaceholder("RecommendFriendTableVC"));
 
     pf::test::resetProcess();
-    EXPECT_NE(Screens::make("RecommendFriendTableVC"), mine);
-    EXPECT_TRUE(Screens::isPlaceholder("RecommendFriendTableVC"));
+    auto installed = Screens::make("RecommendFriendTableVC");
+    EXPECT_NE(installed, mine);
+    EXPECT_FALSE(Screens::isPlaceholder("RecommendFriendTableVC"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<PlaceholderViewController>(installed));
 }
 
 TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
 {
+    Screens::addPlaceholder("ComingSoonViewController");
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
-        Screens::make("RecommendFriendTableVC", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+        Screens::make("ComingSoonViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->screenClassName(), "RecommendFriendTableVC");
+    EXPECT_TRUE(Screens::isPlaceholder("ComingSoonViewController"));
+    EXPECT_EQ(screen->screenClassName(), "ComingSoonViewController");
     EXPECT_EQ(screen->args().text("postId"), "123");
     EXPECT_EQ(screen->title(), "话题");
     show(pf::NavigationController::create(screen));
@@ -51,7 +54,7 @@ TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
     for (const auto& label : pf::test::findViews<pf::Label>(window))
         shown += label->text() + "\n";
     EXPECT_NE(shown.find("postId: 123"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("RecommendFriendTableVC"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ComingSoonViewController"), std::string::npos) << shown;
 }
 
 TEST_F(ScreensTest, AnUnknownNameGivesAPlaceholderAndAnUnknownActionDeclines)

@@ -15,7 +15,7 @@
 
 namespace {
 
-class Receiver : public DrawPictureDelegate {
+class DoodleReceiver : public DrawPictureDelegate {
 public:
     void drawPictureViewUploadImage(DrawPictureView*, const pf::ImagePtr& image) override { images.push_back(image); }
     std::vector<pf::ImagePtr> images;
@@ -51,7 +51,7 @@ protected:
 
     std::shared_ptr<pf::ViewController> host;
     std::shared_ptr<DrawPictureView> panel;
-    std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
+    std::shared_ptr<DoodleReceiver> receiver = std::make_shared<DoodleReceiver>();
 };
 
 TEST_F(DoodlePanelTest, TheHandedOverPictureIsThePadAtItsOwnSize)
