@@ -3,6 +3,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNWebProgressView.h"
 
@@ -14,6 +15,12 @@ void QNVWebVC::viewDidLoad()
     webView_->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
     webView_->delegate = self<pf::WebViewDelegate>();
     webView_->scalesPageToFit = true;
+    // The view reaches under the navigation bar; the page begins below it and scrolls up
+    // beneath it, so a short page is not hidden by the bar.
+    if (navigationController() && automaticallyAdjustsScrollViewInsets) {
+        webView_->scrollView()->setContentInset({64, 0, 0, 0});
+        webView_->scrollView()->setContentOffset({0, -64});
+    }
     view()->addSubview(webView_);
     progressView_ = QNWebProgressView::create({0, navigationController() ? 64.0 : 20.0, view()->bounds().width(), 2});
     view()->addSubview(progressView_);

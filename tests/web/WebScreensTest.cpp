@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Rendering.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "reading/QNCoreTextRegularMatch.h"
@@ -90,6 +91,9 @@ TEST_F(WebScreensTest, TitlesBarsAndTheAddressWithoutItsToken)
     ASSERT_TRUE(loaded(screen->webView(), "/a"));
     EXPECT_EQ(screen->title(), "页面甲");
     EXPECT_EQ(screen->progressView()->frame(), pf::Rect(0, 64, 320, 2));
+    // The page begins below the bar that the screen reaches under, also once loaded.
+    EXPECT_EQ(screen->webView()->scrollView()->contentInset().top, 64);
+    EXPECT_EQ(screen->webView()->scrollView()->contentOffset().y, -64);
     screen->webView()->loadRequest(server.url("/b"));
     ASSERT_TRUE(loaded(screen->webView(), "/b"));
     EXPECT_EQ(screen->title(), "页面甲");
@@ -99,6 +103,7 @@ TEST_F(WebScreensTest, TitlesBarsAndTheAddressWithoutItsToken)
     show(empty);
     ASSERT_TRUE(loaded(empty->webView(), "/empty"));
     EXPECT_EQ(empty->progressView()->frame().y(), 20);
+    EXPECT_EQ(empty->webView()->scrollView()->contentOffset().y, 0);
     empty->webView()->loadRequest(server.url("/a"));
     ASSERT_TRUE(loaded(empty->webView(), "/a"));
     EXPECT_EQ(empty->title(), "");
