@@ -41,7 +41,10 @@ std::map<std::string, std::shared_ptr<MsgBoxView>>& keptBoxes()
 
 std::shared_ptr<MyMsgViewController> MyMsgViewController::create()
 {
-    return std::shared_ptr<MyMsgViewController>(new MyMsgViewController());
+    std::shared_ptr<MyMsgViewController> chat(new MyMsgViewController());
+    // The conversation lies below the navigation bar, so its first message is not hidden.
+    chat->edgesForExtendedLayout = pf::RectEdge::None;
+    return chat;
 }
 
 MyMsgViewController::~MyMsgViewController()

@@ -200,6 +200,9 @@ TEST_F(ChatTest, ShortConversationStaysPutButAnAnswerArrivesInSight)
     pf::test::advance(1.0);
     chat->tableView->layoutIfNeeded();
     EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().front().row, 0);  // "not_have" 1: no scroll
+    // The first message shows below the navigation bar, not under it.
+    const pf::Rect first = chat->tableView->rectForRowAtIndexPath({0, 0});
+    EXPECT_GE(chat->tableView->convertPointToWindow(first.origin).y, 64);
 
     addMessage(8);
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
