@@ -1,5 +1,7 @@
 #include "app/desktop/ClientStart.h"
 
+#include "platform/services/LocationProvider.h"
+
 #include "core/ApiUrl.h"
 #include "core/AppDelegate.h"
 #include "reading/QNCoreTextRegularMatch.h"
@@ -34,6 +36,8 @@ std::string applyDesktopOptions(const DesktopOptions& options)
         QNCoreTextRegularMatch::setPortalHost(options.portal);
     if (!options.language.empty())
         YTLocalizable::setUserlanguage(options.language);
+    if (options.position)
+        pf::LocationProvider::setSimulatedPosition(pf::Coordinate{options.position->first, options.position->second});
     return {};
 }
 

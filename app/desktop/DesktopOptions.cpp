@@ -17,6 +17,26 @@ bool isLanguage(const std::string& code)
 
 // An http or https address with a host; returned without trailing slashes, because the
 // request layer puts its own "/" after the root.
+// "lat,lng" with both numbers finite and on the globe.
+std::optional<std::pair<double, double>> parsePosition(const std::string& text)
+{
+    const auto comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    auto number = [](const std::string& part) -> std::optional<double> {
+        char* end = nullptr;
+        const double value = std::strtod(part.c_str(), &end);
+        if (part.empty() || !end || *end || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    };
+    const auto lat = number(text.substr(0, comma));
+    const auto lng = number(text.substr(comma + 1));
+    if (!lat || !lng || std::abs(*lat) > 90 || std::abs(*lng) > 180)
+        return std::nullopt;
+    return std::pair{*lat, *lng};
+}
+
 std::optional<std::string> serverRoot(std::string url)
 {
     std::string rest;
@@ -55,8 +75,9 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
         else if (name == "--lang") { target = &o.language; what = "a language: zh-Hans, en or bo-CN"; }
         else if (name == "--resources") { target = &o.resources; what = "a folder"; }
         else if (name == "--screenshot") { target = &o.screenshot; what = "a PNG file name"; }
-        std::string waitText;
+        std::string waitText, positionText;
         if (name == "--wait") { target = &waitText; what = "a number of seconds"; }
+        if (name == "--position") { target = &positionText; what = "a position such as 29.65,91.13"; }
         if (!target) {
             parsed.error = "unknown option " + name;
             return parsed;
@@ -91,6 +112,12 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
                 return parsed;
             }
             o.waitSeconds = seconds;
+        } else if (target == &positionText) {
+            o.position = parsePosition(positionText);
+            if (!o.position) {
+                parsed.error = "--position: \"" + positionText + "\" is not a latitude,longitude such as 29.65,91.13";
+                return parsed;
+            }
         }
     }
     return parsed;
@@ -107,7 +134,8 @@ std::string desktopUsage(const std::string& program)
            "  --lang LANG        zh-Hans, en or bo-CN (default: the language chosen last)\n"
            "  --resources DIR    the resource folder (default: the one of the build)\n"
            "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"
-           "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n";
+           "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n"
+           "  --position LAT,LNG where the machine says it is (default: no position)\n";
 }
 
 std::string chooseHomeFolder(const DesktopOptions& options,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 // What the desktop client is told on its command line.
 struct DesktopOptions {
@@ -13,6 +14,8 @@ struct DesktopOptions {
     std::string resources;  // the bundle folder; empty: COMMUNITY_RESOURCES, else the build's
     std::string screenshot; // headless: the PNG to write; empty: open a window
     double waitSeconds = 15; // headless: how long to wait for the tab frame
+    // Where the machine says it is (latitude, longitude); none: no position can be had.
+    std::optional<std::pair<double, double>> position;
     bool help = false;
 };
 

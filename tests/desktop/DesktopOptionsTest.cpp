@@ -42,6 +42,8 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
              o.screenshot = "a/b.png";
              o.waitSeconds = 2.5;
          })},
+        {{"--position", "29.65,91.13"}, with([](DesktopOptions& o) { o.position = std::pair{29.65, 91.13}; })},
+        {{"--position=-33.9,151.2"}, with([](DesktopOptions& o) { o.position = std::pair{-33.9, 151.2}; })},
         {{"--lang=en", "-h"}, with([](DesktopOptions& o) {
              o.language = "en";
              o.help = true;
@@ -62,6 +64,7 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
         EXPECT_EQ(o.screenshot, c.expected.screenshot);
         EXPECT_EQ(o.waitSeconds, c.expected.waitSeconds);
         EXPECT_EQ(o.help, c.expected.help);
+        EXPECT_EQ(o.position, c.expected.position);
     }
 }
 
@@ -79,6 +82,10 @@ TEST(DesktopOptionsTest, MistakesAreNamedInTheMessage)
         {{"--wait", "soon"}, "--wait: \"soon\" is not a number of seconds"},
         {{"--wait", "-1"}, "is not a number of seconds"},
         {{"--screenshot"}, "--screenshot needs a PNG file name"},
+        {{"--position", "29.65"}, "--position: \"29.65\" is not a latitude,longitude"},
+        {{"--position", "91,200"}, "is not a latitude,longitude"},
+        {{"--position", "nan,1"}, "is not a latitude,longitude"},
+        {{"--position", "1,2x"}, "is not a latitude,longitude"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
