@@ -136,7 +136,9 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     pf::RunLoop::main().runUntil([] { return false; }, 0.6);  // the slow reply comes and goes
     ASSERT_EQ(search->dataList.size(), 20u);
     EXPECT_EQ(pf::json::describe(search->dataList[0], "name"), "小0");
-    const auto asked = server.requestsForAction("sns/search_users")[1];
+    // The two searches travel at once, so the server may see them in either order.
+    const auto searches = server.requestsForAction("sns/search_users");
+    const auto asked = searches[0].param("key") == "小" ? searches[0] : searches[1];
     EXPECT_EQ(asked.param("key"), "小");
     EXPECT_EQ(asked.param("begin"), "0");
     EXPECT_EQ(asked.param("plen"), "20");
