@@ -1,4 +1,5 @@
 #include "tests/support/FixtureServer.h"
+#include "tests/support/LongQueryHttpServer.h"
 
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Strings.h"
@@ -159,7 +160,7 @@ struct FixtureServer::Impl {
 
     void startListening(int wanted)
     {
-        server = std::make_unique<httplib::Server>();
+        server = std::make_unique<LongQueryHttpServer>();
         int poolSize = threads;
         server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
         // One request per connection: a connection left idle by a client would otherwise hold
