@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "channels/ChannelText.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/Pindao.h"
@@ -30,18 +31,8 @@
 
 namespace {
 
-std::string loc(const char* text) { return YTLocalizable::localized(text); }
-
 const pf::Color kCaption = pf::Color::rgb255(50, 55, 62);
 const pf::Color kValue = pf::Color::rgb255(152, 153, 154);
-
-std::shared_ptr<pf::Label> label(double size, const pf::Color& color)
-{
-    auto l = pf::Label::create();
-    l->setFont(pf::Font::systemFontOfSize(size));
-    l->setTextColor(color);
-    return l;
-}
 
 // The form's picture before one is chosen (the channel rows' picture where the form's own is
 // not installed).
@@ -65,31 +56,29 @@ std::shared_ptr<CreatePindaoTableVC> CreatePindaoTableVC::create()
     return std::shared_ptr<CreatePindaoTableVC>(new CreatePindaoTableVC());
 }
 
-std::string CreatePindaoTableVC::word() const { return QNAppSetting::standardSetting().pindaoName(); }
-
-std::string CreatePindaoTableVC::idleTitle() const { return loc(editMode_ ? "保存" : "创建") + word(); }
+std::string CreatePindaoTableVC::idleTitle() const { return channels::text(editMode_ ? "保存" : "创建") + channels::word(); }
 
 void CreatePindaoTableVC::buildViews()
 {
-    pindaoIcoLab = label(15, kCaption);
+    pindaoIcoLab = channels::label(15, kCaption);
     pindaoImage = pf::ImageView::create();
     pindaoImage->setContentMode(pf::ContentMode::ScaleAspectFill);
     pindaoImage->setClipsToBounds(true);
     pindaoImage->setImage(placeholderPicture());
-    pindaoNameLab = label(15, kCaption);
+    pindaoNameLab = channels::label(15, kCaption);
     pindaoName = pf::TextField::create();
     pindaoName->setFont(pf::Font::systemFontOfSize(15));
     pindaoName->delegate = self<pf::TextFieldDelegate>();
-    pindaoSettingLab = label(15, kCaption);
-    pindaoSettingLabel = label(14, kValue);
+    pindaoSettingLab = channels::label(15, kCaption);
+    pindaoSettingLabel = channels::label(14, kValue);
     pindaoSettingLabel->setTextAlignment(pf::TextAlignment::Right);
-    pindaoDescHiteLab = label(15, kCaption);
+    pindaoDescHiteLab = channels::label(15, kCaption);
     pindaoDesc = pf::TextView::create();
     pindaoDesc->setFont(pf::Font::systemFontOfSize(14));
     pindaoDesc->delegate = self<pf::TextViewDelegate>();
-    pindaoDescHite = label(14, pf::Color::rgb255(211, 211, 214));
-    pindaoAddrLabel = label(15, kCaption);
-    pindaoAddr = label(14, kValue);
+    pindaoDescHite = channels::label(14, pf::Color::rgb255(211, 211, 214));
+    pindaoAddrLabel = channels::label(15, kCaption);
+    pindaoAddr = channels::label(14, kValue);
     pindaoAddr->setTextAlignment(pf::TextAlignment::Right);
     createPindaoBtn = pf::Button::create();
 }
@@ -107,13 +96,13 @@ void CreatePindaoTableVC::viewDidLoad()
     tap->cancelsTouchesInView = false;
     table->addGestureRecognizer(tap);
 
-    pindaoIcoLab->setText(word() + loc("图标"));
-    pindaoNameLab->setText(word() + loc("名称"));
-    pindaoName->setPlaceholder(loc("请输入") + word() + loc("名称"));
-    pindaoSettingLab->setText(word() + loc("设定"));
+    pindaoIcoLab->setText(channels::word() + channels::text("图标"));
+    pindaoNameLab->setText(channels::word() + channels::text("名称"));
+    pindaoName->setPlaceholder(channels::text("请输入") + channels::word() + channels::text("名称"));
+    pindaoSettingLab->setText(channels::word() + channels::text("设定"));
     pindaoSettingLabel->setText(PindaoSetting::pindaoSettingTitleByValue(0));
-    pindaoDescHiteLab->setText(word() + loc("简介"));
-    pindaoAddrLabel->setText(loc("所在位置"));
+    pindaoDescHiteLab->setText(channels::word() + channels::text("简介"));
+    pindaoAddrLabel->setText(channels::text("所在位置"));
     pindaoAddr->setText(QNAppSetting::standardSetting().address());
 
     const pf::Color theme = QNAppSetting::standardSetting().themeColorOrDefault();
@@ -121,7 +110,7 @@ void CreatePindaoTableVC::viewDidLoad()
     createPindaoBtn->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
     createPindaoBtn->setCornerRadius(2);
     createPindaoBtn->setClipsToBounds(true);
-    createPindaoBtn->setTitle(loc("创建") + word(), pf::ControlState::Normal);
+    createPindaoBtn->setTitle(channels::text("创建") + channels::word(), pf::ControlState::Normal);
     createPindaoBtn->addTarget(pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, pf::Control&) {
                                    if (vc.editMode_)
                                        vc.requestEditPindao();
@@ -133,18 +122,18 @@ void CreatePindaoTableVC::viewDidLoad()
     pindaoDescHite->setUserInteractionEnabled(false);
     pindaoDescHite->setAlpha(0.5);
     pindaoDescHite->setBackgroundColor(pf::Color::clear());
-    pindaoDescHite->setText(loc("请输入") + word() + loc("简介"));
+    pindaoDescHite->setText(channels::text("请输入") + channels::word() + channels::text("简介"));
 
     if (pindaoMode == 1 && pindao) {
-        setTitle(word() + loc("信息"));
+        setTitle(channels::word() + channels::text("信息"));
         createPindaoBtn->setHidden(true);
         pindaoName->setUserInteractionEnabled(false);
         pindaoDesc->setUserInteractionEnabled(false);
         pindaoDescHite->setHidden(true);
         showPindaoInfo();
     } else if (pindaoMode == 2 && pindao) {
-        setTitle(loc("编辑") + word());
-        createPindaoBtn->setTitle(loc("保存"), pf::ControlState::Normal);
+        setTitle(channels::text("编辑") + channels::word());
+        createPindaoBtn->setTitle(channels::text("保存"), pf::ControlState::Normal);
         showPindaoInfo();
     }
 }
@@ -245,11 +234,11 @@ void CreatePindaoTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, cons
     if (indexPath.section == 0 && indexPath.row == 0) {
         pickPhoto();
     } else if (indexPath.section == 1 && indexPath.row == 1) {
-        open("PindaoSettingTableVC", word() + loc("设定"),
+        open("PindaoSettingTableVC", channels::word() + channels::text("设定"),
              ScreenArgs(pf::Json{{"value", settingValue}})
                  .with("delegate", std::weak_ptr<PindaoSettingDelegate>(self<PindaoSettingDelegate>())));
     } else if (indexPath.section == 1 && indexPath.row == 3) {
-        open("SelectLocationTVC", loc("选择位置"),
+        open("SelectLocationTVC", channels::text("选择位置"),
              ScreenArgs(pf::Json::object())
                  .with("delegate", std::weak_ptr<SelectLocationDelegate>(self<SelectLocationDelegate>())));
     }
@@ -290,7 +279,7 @@ void CreatePindaoTableVC::uploadFinished(const std::optional<std::string>& tag)
 {
     // "[img:N]": the id sits between the five-character prefix and the closing bracket.
     if (!tag || tag->size() < 6 || tag->compare(0, 5, "[img:") != 0) {
-        VelmoUtil::showMsg("", loc("图片上传失败"));
+        VelmoUtil::showMsg("", channels::text("图片上传失败"));
         return;
     }
     setPindaoImageWithImageID(pf::json::intValue(pf::Json(tag->substr(5, tag->size() - 6))));
@@ -305,6 +294,8 @@ void CreatePindaoTableVC::pindaoSettingTableVC(PindaoSettingTableVC&, const std:
 void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name)
 {
     chosenPlace_ = name.value_or("");
+    chosenLatitude_.reset();
+    chosenLongitude_.reset();
     pindaoAddr->setText(*chosenPlace_);
     if (pindaoMode == 2 && pindao) {
         // "不显示位置" takes the position away as well as the place's name.
@@ -315,10 +306,24 @@ void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, 
     }
 }
 
+void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name,
+                                                            const std::optional<std::string>& latitude,
+                                                            const std::optional<std::string>& longitude)
+{
+    if (!name || !latitude || !longitude || latitude->empty() || longitude->empty())
+        return;
+    chosenLatitude_ = pf::json::doubleValue(pf::Json(*latitude));
+    chosenLongitude_ = pf::json::doubleValue(pf::Json(*longitude));
+    if (pindaoMode == 2 && pindao) {
+        pindao->gps_lat = *chosenLatitude_;
+        pindao->gps_lng = *chosenLongitude_;
+    }
+}
+
 void CreatePindaoTableVC::textViewDidChange(pf::TextView& view)
 {
     if (&view == pindaoDesc.get())
-        pindaoDescHite->setText(view.text().empty() ? loc("请输入") + word() + loc("简介") : std::string());
+        pindaoDescHite->setText(view.text().empty() ? channels::text("请输入") + channels::word() + channels::text("简介") : std::string());
 }
 
 bool CreatePindaoTableVC::shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange, const std::string&)
@@ -335,95 +340,95 @@ bool CreatePindaoTableVC::shouldChangeCharactersInRange(pf::TextField& field, pf
 std::optional<std::string> CreatePindaoTableVC::formProblem(bool edit) const
 {
     if (!VelmoUtil::isLogined())
-        return loc("您还未登录");
+        return channels::text("您还未登录");
     if (edit && (!pindao || pindao->pindaoId.value_or("").empty()))
-        return loc("未知的") + word();
+        return channels::text("未知的") + channels::word();
     if (pindaoName->text().empty())
-        return loc("请输入") + word() + loc("名");
+        return channels::text("请输入") + channels::word() + channels::text("名");
     if (pindaoDesc->text().empty())
-        return loc("请输入") + word() + loc("简介");
+        return channels::text("请输入") + channels::word() + channels::text("简介");
     if (pindaoImageID == 0)
-        return loc("请选择") + word() + loc("图片");
+        return channels::text("请选择") + channels::word() + channels::text("图片");
     return std::nullopt;
+}
+
+pf::Json CreatePindaoTableVC::formParameters(pf::Json leading) const
+{
+    leading["uid"] = VelmoUtil::getUdidStr();
+    leading["name"] = pindaoName->text();
+    leading["desc"] = pindaoDesc->text();
+    leading["app_kind"] = pf::Bundle::main().string("app_kind").value_or("");
+    leading["img_id"] = std::to_string(pindaoImageID);
+    leading["k_status"] = std::to_string(settingValue);
+    leading["audio_id"] = "";
+    leading["audio_len"] = "";
+    return leading;
+}
+
+bool CreatePindaoTableVC::beginSending(bool edit)
+{
+    if (sending_ || (!edit && created_))
+        return false;
+    if (auto problem = formProblem(edit)) {
+        Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
+        return false;
+    }
+    createPindaoBtn->setTitle(channels::text(edit ? "保存中..." : "创建中..."), pf::ControlState::Normal);
+    createPindaoBtn->setEnabled(false);
+    sending_ = true;
+    return true;
+}
+
+void CreatePindaoTableVC::sendingFailed(const pf::Json& reply, const char* what)
+{
+    const std::string msg = pf::json::text(reply, "msg").value_or("");
+    pf::Log::info("load failed,msg:%s", msg.c_str());
+    Praise::hudShowTextOnly(channels::text(what) + "：" + msg, self<CreatePindaoTableVC>());
+    createPindaoBtn->setEnabled(true);
+    createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
 }
 
 void CreatePindaoTableVC::requestCreatePindao()
 {
-    if (sending_ || created_)
+    if (!beginSending(false))
         return;
-    if (auto problem = formProblem(false)) {
-        Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
-        return;
-    }
-    createPindaoBtn->setTitle(loc("创建中..."), pf::ControlState::Normal);
-    createPindaoBtn->setEnabled(false);
-    sending_ = true;
-    const QNAppSetting& setting = QNAppSetting::standardSetting();
+    pf::Json parameters = formParameters(pf::Json::object());
     const bool hidden = chosenPlace_ && chosenPlace_->empty();
-    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()},
-                                 {"name", pindaoName->text()},
-                                 {"desc", pindaoDesc->text()},
-                                 {"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
-                                 {"img_id", std::to_string(pindaoImageID)},
-                                 {"k_status", std::to_string(settingValue)},
-                                 {"audio_id", ""},
-                                 {"audio_len", ""},
-                                 {"gps_lng", hidden ? fixed6(0) : setting.longitudeStr()},
-                                 {"gps_lat", hidden ? fixed6(0) : setting.latitudeStr()},
-                                 {"loc_addr", pindaoAddr->text()}};
+    const QNAppSetting& setting = QNAppSetting::standardSetting();
+    parameters["gps_lng"] = hidden ? fixed6(0) : chosenLongitude_ ? fixed6(*chosenLongitude_) : setting.longitudeStr();
+    parameters["gps_lat"] = hidden ? fixed6(0) : chosenLatitude_ ? fixed6(*chosenLatitude_) : setting.latitudeStr();
+    parameters["loc_addr"] = pindaoAddr->text();
     NetRequest().urlStr(ApiUrl::createPindaoUrlStr(), parameters,
                         pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
                             vc.sending_ = false;
-                            if (pf::json::intValue(reply, "ret") != 0) {
-                                vc.created_ = true;
-                                vc.createPindaoBtn->setTitle(loc("创建成功"), pf::ControlState::Normal);
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                vc.sendingFailed(reply, "创建失败");
                                 return;
                             }
-                            const std::string msg = pf::json::text(reply, "msg").value_or("");
-                            pf::Log::info("load failed,msg:%s", msg.c_str());
-                            Praise::hudShowTextOnly(loc("创建失败") + "：" + msg, vc.shared());
-                            vc.createPindaoBtn->setEnabled(true);
-                            vc.createPindaoBtn->setTitle(vc.idleTitle(), pf::ControlState::Normal);
+                            vc.created_ = true;
+                            vc.createPindaoBtn->setTitle(channels::text("创建成功"), pf::ControlState::Normal);
                         }));
 }
 
 void CreatePindaoTableVC::requestEditPindao()
 {
-    if (sending_)
+    if (!beginSending(true))
         return;
-    if (auto problem = formProblem(true)) {
-        Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
-        return;
-    }
-    createPindaoBtn->setTitle(loc("保存中..."), pf::ControlState::Normal);
-    createPindaoBtn->setEnabled(false);
-    sending_ = true;
-    const pf::Json parameters = {{"id", pindao->pindaoId.value_or("")},
-                                 {"uid", VelmoUtil::getUdidStr()},
-                                 {"name", pindaoName->text()},
-                                 {"desc", pindaoDesc->text()},
-                                 {"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
-                                 {"img_id", std::to_string(pindaoImageID)},
-                                 {"k_status", std::to_string(settingValue)},
-                                 {"audio_id", ""},
-                                 {"audio_len", ""},
-                                 {"gps_edit", "true"},
-                                 {"gps_lng", fixed6(pindao->gps_lng)},
-                                 {"gps_lat", fixed6(pindao->gps_lat)},
-                                 {"addr", pindao->addr.value_or("")}};
+    pf::Json parameters = formParameters({{"id", pindao->pindaoId.value_or("")}});
+    parameters["gps_edit"] = "true";
+    parameters["gps_lng"] = fixed6(pindao->gps_lng);
+    parameters["gps_lat"] = fixed6(pindao->gps_lat);
+    parameters["addr"] = pindao->addr.value_or("");
     NetRequest().urlStr(ApiUrl::editPindaoUrlStr(), parameters,
                         pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
                             vc.sending_ = false;
-                            vc.createPindaoBtn->setEnabled(true);
-                            if (pf::json::intValue(reply, "ret") != 0) {
-                                vc.createPindaoBtn->setTitle(loc("保存成功"), pf::ControlState::Normal);
-                                if (auto nav = vc.navigationController())
-                                    nav->popViewControllerAnimated(true);
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                vc.sendingFailed(reply, "保存失败");
                                 return;
                             }
-                            const std::string msg = pf::json::text(reply, "msg").value_or("");
-                            pf::Log::info("load failed,msg:%s", msg.c_str());
-                            Praise::hudShowTextOnly(loc("保存失败") + "：" + msg, vc.shared());
-                            vc.createPindaoBtn->setTitle(vc.idleTitle(), pf::ControlState::Normal);
+                            vc.createPindaoBtn->setEnabled(true);
+                            vc.createPindaoBtn->setTitle(channels::text("保存成功"), pf::ControlState::Normal);
+                            if (auto nav = vc.navigationController())
+                                nav->popViewControllerAnimated(true);
                         }));
 }

@@ -69,6 +69,11 @@ public:
     void pindaoSettingTableVC(PindaoSettingTableVC& picker, const std::string& title, std::int32_t value) override;
     // SelectLocationDelegate
     void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name) override;
+    // The picker's second call, after the first: a place that comes with its own coordinates
+    // (texts, none or empty when it has none) is sent with them instead of the device position.
+    void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name,
+                                           const std::optional<std::string>& latitude,
+                                           const std::optional<std::string>& longitude);
     // pf::TextViewDelegate / pf::TextFieldDelegate
     void textViewDidChange(pf::TextView& view) override;
     bool shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange range, const std::string& replacement) override;
@@ -88,13 +93,20 @@ protected:
 private:
     void buildViews();
     void open(const std::string& screen, const std::string& title, const ScreenArgs& args);
-    std::string word() const;
     std::string idleTitle() const;
     // The first check that fails, as its toast; none when the form may be sent.
     std::optional<std::string> formProblem(bool edit) const;
+    // The parameters both requests share, after `leading`.
+    pf::Json formParameters(pf::Json leading) const;
+    // Checks the form and marks the button busy; false (after a toast) when nothing may go.
+    bool beginSending(bool edit);
+    void sendingFailed(const pf::Json& reply, const char* what);
     bool sending_ = false;
     bool created_ = false;
     // The place the user chose: none until one is chosen; "" for "不显示位置".
     std::optional<std::string> chosenPlace_;
+    // The chosen place's own position, when the picker handed one back.
+    std::optional<double> chosenLatitude_;
+    std::optional<double> chosenLongitude_;
     bool editMode_ = false;
 };

@@ -1,5 +1,6 @@
 #include "channels/PindaoFansViewController.h"
 
+#include "channels/ChannelText.h"
 #include "channels/PindaoFansCells.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
@@ -20,12 +21,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
-
-namespace {
-
-std::string fansText(const char* text) { return YTLocalizable::localized(text); }
-
-}  // namespace
 
 std::shared_ptr<PindaoFansViewController> PindaoFansViewController::create(const std::string& kindId)
 {
@@ -130,15 +125,15 @@ std::shared_ptr<pf::View> PindaoFansViewController::viewForHeaderInSection(pf::T
     header->setFrame({0, 0, tableView.bounds().size.width, 41});
     header->moreBtn->removeAllTargets();
     if (section == 0) {
-        header->titleLabel->setText(fansText("管理员"));
+        header->titleLabel->setText(channels::text("管理员"));
         header->iconView->setImage(pf::Image::named("nps_pindao_small_icon_manager.png"));
         header->moreBtn->addTarget(pf::weakBind(self<PindaoFansViewController>(),
                                                 [](PindaoFansViewController& vc, pf::Control&) { vc.addManagerAction(); }),
                                    pf::ControlEvent::TouchUpInside);
         // Only the creator adds managers: anyone else sees no title on the button.
-        header->moreBtn->setTitle(static_cast<std::uint32_t>(pm) >= 2 ? "" : "+ " + fansText("添加"), pf::ControlState::Normal);
+        header->moreBtn->setTitle(static_cast<std::uint32_t>(pm) >= 2 ? "" : "+ " + channels::text("添加"), pf::ControlState::Normal);
     } else {
-        header->titleLabel->setText(fansText("粉丝"));
+        header->titleLabel->setText(channels::text("粉丝"));
         header->iconView->setImage(pf::Image::named("nps_pindao_small_icon_fans.png"));
         header->moreBtn->setTitle("", pf::ControlState::Normal);
     }
@@ -161,14 +156,14 @@ std::shared_ptr<pf::TableViewCell> PindaoFansViewController::cellForRowAtIndexPa
     if (indexPath.section == 0) {
         const std::int64_t role = pf::json::intValue(entry, "pm");
         const bool creator = role == 0 || role == 1 || pf::json::intValue(entry, "creator") != 0;
-        cell->tipsLabel->setText("(" + fansText(creator ? "创建人" : "管理员") + ")");
+        cell->tipsLabel->setText("(" + channels::text(creator ? "创建人" : "管理员") + ")");
         const pf::Json* joined = pf::json::find(entry, "jia_time");
-        cell->infoLabel->setText(fansText("时间") + ": " + TimeUtil::getFriendlyTime(joined ? *joined : pf::Json()));
+        cell->infoLabel->setText(channels::text("时间") + ": " + TimeUtil::getFriendlyTime(joined ? *joined : pf::Json()));
     } else {
         const pf::Json* distance = pf::json::find(entry, "distance");
         const pf::Json* seen = pf::json::find(entry, "save_time");
         cell->tipsLabel->setText(VelmoUtil::getFriendlyDistance(distance ? *distance : pf::Json()));
-        cell->infoLabel->setText(fansText("最近在线") + ": " + TimeUtil::getFriendlyTime(seen ? *seen : pf::Json()));
+        cell->infoLabel->setText(channels::text("最近在线") + ": " + TimeUtil::getFriendlyTime(seen ? *seen : pf::Json()));
     }
     cell->setNeedsLayout();
     return cell;
@@ -181,13 +176,13 @@ void PindaoFansViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
         return;
     const std::string uid = pf::json::describe(list[static_cast<std::size_t>(indexPath.row)], "uid");
-    Screens::push("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", uid}, {"title", fansText("个人主页")}}),
+    Screens::push("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", uid}, {"title", channels::text("个人主页")}}),
                   self<PindaoFansViewController>());
 }
 
 void PindaoFansViewController::addManagerAction()
 {
-    Screens::push("SearchUserViewController", ScreenArgs(pf::Json{{"kind_id2", kind_id}, {"title", fansText("搜索用户")}}),
+    Screens::push("SearchUserViewController", ScreenArgs(pf::Json{{"kind_id2", kind_id}, {"title", channels::text("搜索用户")}}),
                   self<PindaoFansViewController>());
 }
 
@@ -203,7 +198,7 @@ void PindaoFansViewController::myHandleTableviewCellLongPressed(pf::GestureRecog
         return;
     theData = mList[static_cast<std::size_t>(indexPath->row)];
     deleteIndexPath = indexPath;
-    pf::AlertView::create(fansText("删除该管理员？"), "", self<pf::AlertViewDelegate>(), fansText("取消"), {fansText("确定")})->show();
+    pf::AlertView::create(channels::text("删除该管理员？"), "", self<pf::AlertViewDelegate>(), channels::text("取消"), {channels::text("确定")})->show();
 }
 
 void PindaoFansViewController::clickedButtonAtIndex(pf::AlertView&, int index)
@@ -217,7 +212,7 @@ void PindaoFansViewController::clickedButtonAtIndex(pf::AlertView&, int index)
                             // The manager leaves the list only when the server removed them.
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 const std::string msg = pf::json::text(reply, "msg").value_or("");
-                                VelmoUtil::showMsg(msg.empty() ? fansText("请检查网络连接") : fansText("原因") + ":" + msg, "");
+                                VelmoUtil::showMsg(msg.empty() ? channels::text("请检查网络连接") : channels::text("原因") + ":" + msg, "");
                                 return;
                             }
                             pf::Json kept = pf::Json::array();

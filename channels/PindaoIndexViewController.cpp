@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "channels/ChannelText.h"
 #include "channels/PindaoCacher.h"
 #include "channels/PindaoHomeCells.h"
 #include "home/PindaoHomeNewsCell.h"
@@ -47,16 +48,6 @@ constexpr const char* kInfoAction = "lbbs/bbs_info";
 const pf::Color kCountColour = pf::Color::rgb255(243, 149, 0);
 const pf::Color kRead = pf::Color::rgb255(137, 137, 137);
 
-std::string indexText(const char* text)
-{
-    return YTLocalizable::localized(text);
-}
-
-std::string word()
-{
-    return QNAppSetting::standardSetting().pindaoName();
-}
-
 std::shared_ptr<Post> topicOf(const pf::Json& item)
 {
     auto post = Post::getPostByJson(item, 60);
@@ -82,7 +73,7 @@ std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(con
 
 std::vector<std::string> PindaoIndexViewController::themeTitles()
 {
-    return {indexText("最新话题"), indexText("最新互动"), indexText("热门话题")};
+    return {channels::text("最新话题"), channels::text("最新互动"), channels::text("热门话题")};
 }
 
 std::string PindaoIndexViewController::actionForTheme(const std::string& title)
@@ -109,7 +100,7 @@ void PindaoIndexViewController::viewDidLoad()
 {
     QNVRefreshTableVC::viewDidLoad();
     initSubviews();
-    setTitle(word() + indexText("主页"));
+    setTitle(channels::word() + channels::text("主页"));
     navigationItem()->setRightBarButtonItems(
         {pf::BarButtonItem::createWithImage(pf::Image::named("更多操作_帖子_查看话题.png"), pf::BarButtonItemStyle::Plain,
                                             pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedManagerBtn)),
@@ -138,7 +129,7 @@ void PindaoIndexViewController::initSubviews()
 
     auto titleButton = pf::Button::create({0, 0, 100, 18});
     titleButton->setBackgroundColor(pf::Color::clear());
-    titleButton->setTitle(word() + indexText("主页"), pf::ControlState::Normal);
+    titleButton->setTitle(channels::word() + channels::text("主页"), pf::ControlState::Normal);
     titleButton->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
     auto arrow = pf::ImageView::create(pf::Rect{86, 9, 8, 8});
     arrow->setImage(pf::Image::named("频道名_jt_频道主页.png"));
@@ -161,13 +152,13 @@ void PindaoIndexViewController::initSubviews()
     auto postWord = pf::Label::create({94, 66, 36, 14});
     postWord->setFont(pf::Font::systemFontOfSize(12));
     postWord->setTextColor(pf::Color::rgb255(137, 137, 137));
-    postWord->setText(indexText("话题"));
+    postWord->setText(channels::text("话题"));
     postNumLabel = pf::Label::create({128, 66, 60, 14});
     postNumLabel->setFont(pf::Font::systemFontOfSize(12));
     auto todayWord = pf::Label::create({190, 66, 36, 14});
     todayWord->setFont(pf::Font::systemFontOfSize(12));
     todayWord->setTextColor(pf::Color::rgb255(137, 137, 137));
-    todayWord->setText(indexText("今天"));
+    todayWord->setText(channels::text("今天"));
     todayNumLabel = pf::Label::create({224, 66, 60, 14});
     todayNumLabel->setFont(pf::Font::systemFontOfSize(12));
     for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
@@ -235,8 +226,8 @@ void PindaoIndexViewController::showData(const std::optional<pf::Json>& d)
 {
     pindaoInfo = d;
     const pf::Json info = d.value_or(pf::Json::object());
-    nameLabel->setText(textOr(info, "kind", word() + indexText("名")));
-    descLabel->setText(textOr(info, "desc", word() + indexText("简介")));
+    nameLabel->setText(textOr(info, "kind", channels::word() + channels::text("名")));
+    descLabel->setText(textOr(info, "desc", channels::word() + channels::text("简介")));
     pf::setBackgroundImageWithURL(*logoView, ApiUrl::getImageUrlStrFromID(pf::json::intValue(info, "img_id"), 120),
                                   pf::ControlState::Normal, pf::Image::named("chanel_picture_new.png"));
     postNumLabel->setText(QNNumberUtil::shortStringByInteger(pf::json::intValue(info, "post_num")));
@@ -290,9 +281,9 @@ void PindaoIndexViewController::focus()
 
 void PindaoIndexViewController::clickedManagerBtn()
 {
-    auto menu = PostManagerView::initWithButtonTitles({{indexText("编辑") + word(), "编辑_频道主页_社区"},
-                                                       {word() + indexText("简介"), "新建_频道主页_社区"},
-                                                       {indexText("最近访客"), "查看_频道主页_社区"}},
+    auto menu = PostManagerView::initWithButtonTitles({{channels::text("编辑") + channels::word(), "编辑_频道主页_社区"},
+                                                       {channels::word() + channels::text("简介"), "新建_频道主页_社区"},
+                                                       {channels::text("最近访客"), "查看_频道主页_社区"}},
                                                       self<PostManagerViewDelegate>());
     menu->show();
 }
@@ -322,11 +313,11 @@ void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std
         hud->show(true);
         return;
     }
-    if (title == indexText("编辑") + word() || title == word() + indexText("简介")) {
+    if (title == channels::text("编辑") + channels::word() || title == channels::word() + channels::text("简介")) {
         requestPindaoInfo(title);
-    } else if (title == indexText("最近访客")) {
-        auto visitors = Screens::make("RecentlyVisitTableVC", pf::Json{{"pindao_id", kind_id}, {"title", indexText("最近访客")}});
-        visitors->setTitle(indexText("最近访客"));
+    } else if (title == channels::text("最近访客")) {
+        auto visitors = Screens::make("RecentlyVisitTableVC", pf::Json{{"pindao_id", kind_id}, {"title", channels::text("最近访客")}});
+        visitors->setTitle(channels::text("最近访客"));
         if (auto nav = navigationController())
             nav->pushViewController(visitors, true);
     }
@@ -334,12 +325,12 @@ void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std
 
 void PindaoIndexViewController::requestPindaoInfo(const std::string& title)
 {
-    const int mode = title == word() + indexText("简介") ? 1 : 2;
+    const int mode = title == channels::word() + channels::text("简介") ? 1 : 2;
     NetRequest().urlStr(ApiUrl::pindaoInfoUrlStr(), {{"id", kind_id}},
                         pf::weakBind(self<PindaoIndexViewController>(), [mode](PindaoIndexViewController& me, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                                Praise::hudShowTextOnly(indexText("失败") + "：" + pf::json::describe(reply, "msg"), me.shared());
+                                Praise::hudShowTextOnly(channels::text("失败") + "：" + pf::json::describe(reply, "msg"), me.shared());
                                 return;
                             }
                             auto pindao = Pindao::getPindaoByJson(reply);
@@ -359,7 +350,7 @@ void PindaoIndexViewController::clickedCreatePostBtn()
     if (pindaoInfo)
         pindao->name = pf::json::text(*pindaoInfo, "kind");
     auto screen = Screens::make("NewPostViewController", ScreenArgs().with("selectedPindao", pindao));
-    screen->setTitle(indexText("发帖"));
+    screen->setTitle(channels::text("发帖"));
     auto nav = navigationController();
     auto from = nav ? std::static_pointer_cast<pf::ViewController>(nav) : shared();
     from->presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Plain), true);
@@ -403,7 +394,7 @@ void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, 
                 }
                 if (!stale && me.hud && me.hud->superview()) {
                     me.hud->setMode(pf::ProgressHUDMode::Text);
-                    me.hud->setLabelText(indexText(none ? "没有更多" : "加载失败"));
+                    me.hud->setLabelText(channels::text(none ? "没有更多" : "加载失败"));
                     me.hud->margin = 10;
                     me.hud->removeFromSuperViewOnHide = true;
                     me.hud->hide(true, 5.0);
@@ -549,7 +540,7 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
     // The bar's top-right corner: 10 points right of the button's centre, at the row's foot
     // less the bar's height.
     const pf::Point origin{inWindow.x + 10, inWindow.y - centre.y + h - 33};
-    auto bar = ReplyManagerView::initWithButtonTitles({indexText("赞"), indexText("收藏"), indexText("举报")}, self<ReplyManagerViewDelegate>(), origin);
+    auto bar = ReplyManagerView::initWithButtonTitles({channels::text("赞"), channels::text("收藏"), channels::text("举报")}, self<ReplyManagerViewDelegate>(), origin);
     bar->setTag(button.tag());
     bar->show();
 }
@@ -567,11 +558,11 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
         if (auto me = weak.lock())
             Praise::hudShowTextOnly(message, me);
     };
-    if (title == indexText("赞")) {
+    if (title == channels::text("赞")) {
         QNPraise::praiseWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);
-    } else if (title == indexText("收藏")) {
+    } else if (title == channels::text("收藏")) {
         QNCollection::collectionWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), 1, toast);
-    } else if (title == indexText("举报")) {
+    } else if (title == channels::text("举报")) {
         report = ReportPost::initWithWithPostId(id, post->uid.value_or(""), "1", shared());
         report->startReport();
     }

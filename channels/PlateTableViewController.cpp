@@ -1,5 +1,6 @@
 #include "channels/PlateTableViewController.h"
 
+#include "channels/ChannelText.h"
 #include "channels/PindaoCacher.h"
 #include "channels/PlateCell.h"
 #include "core/ApiUrl.h"
@@ -32,16 +33,6 @@ namespace {
 
 const pf::Color kPlateBackground = pf::Color::rgb255(243, 245, 246);
 const pf::Color kPlateGrey = pf::Color::rgb255(152, 153, 154);
-
-std::string pindaoWord()
-{
-    return QNAppSetting::standardSetting().pindaoName();
-}
-
-std::string plateText(const char* text)
-{
-    return YTLocalizable::localized(text);
-}
 
 bool anonymous()
 {
@@ -238,14 +229,14 @@ void PlateTableViewController::buildHeaders()
     auto attention = pf::Label::create({8, 0, 120, 24});
     attention->setFont(pf::Font::systemFontOfSize(12));
     attention->setTextColor(kPlateGrey);
-    attention->setText(plateText("我") + setting.unfocusName() + plateText("的社区") + pindaoWord());
+    attention->setText(channels::text("我") + setting.unfocusName() + channels::text("的社区") + channels::word());
     attentionView->addSubview(attention);
 
     changeView = pf::View::create({0, 0, W, 77});
     changeView->setBackgroundColor(kPlateBackground);
     auto more = pf::Button::create({8, 4, W - 16, 36});
     more->setBackgroundColor(pf::Color::white());
-    more->setTitle(plateText("点击") + setting.unfocusName() + plateText("更多") + pindaoWord(), pf::ControlState::Normal);
+    more->setTitle(channels::text("点击") + setting.unfocusName() + channels::text("更多") + channels::word(), pf::ControlState::Normal);
     more->setTitleColor(theme, pf::ControlState::Normal);
     more->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
     more->setCornerRadius(2);
@@ -257,11 +248,11 @@ void PlateTableViewController::buildHeaders()
     auto label = pf::Label::create({8, more->frame().maxY() + 12, 180, 24});
     label->setFont(pf::Font::systemFontOfSize(12));
     label->setTextColor(kPlateGrey);
-    label->setText(plateText("你有可能感兴趣的") + pindaoWord());
+    label->setText(channels::text("你有可能感兴趣的") + channels::word());
     changeView->addSubview(label);
     recommendLabel = label;
     auto change = pf::Button::create({W - 75, label->frame().origin.y, 75, 24});
-    change->setTitle(plateText("换一换"), pf::ControlState::Normal);
+    change->setTitle(channels::text("换一换"), pf::ControlState::Normal);
     change->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
     change->setTitleColor(theme, pf::ControlState::Normal);
     change->setTitleColor(kPlateGrey, pf::ControlState::Disabled);
@@ -304,7 +295,7 @@ std::shared_ptr<pf::TableViewCell> PlateTableViewController::cellForRowAtIndexPa
                                                              : pf::json::text(row, "kind").value_or(""));
         const std::int64_t today = pf::json::intValue(row, "cur_post_num");
         cell->comment->setHidden(today < 1);
-        cell->setCommentStr(today >= 1 ? plateText("今天") + ":" + std::to_string(today) + plateText("话题") : std::string());
+        cell->setCommentStr(today >= 1 ? channels::text("今天") + ":" + std::to_string(today) + channels::text("话题") : std::string());
         cell->content->setText(pindao->desc.value_or(""));
         cell->headImageView->setImageWithURL(imageUrl(pindao), pf::Image::named("频道默认图片.png"));
         cell->fansNum->setText(pindao->userNum.value_or("0"));
@@ -391,18 +382,18 @@ void PlateTableViewController::shequPindao()
     auto& setting = QNAppSetting::standardSetting();
     std::vector<std::shared_ptr<pf::ViewController>> pages;
     auto first = Screens::make(setting.isOpenPindaoKind() ? "ShequPindaoKindVC" : "ShequPindaoTableVC");
-    first->setTitle(plateText("社区") + pindaoWord());
+    first->setTitle(channels::text("社区") + channels::word());
     pages.push_back(first);
     auto near = Screens::make("NearHotPindaoTableVC");
-    near->setTitle(plateText("附近热点"));
+    near->setTitle(channels::text("附近热点"));
     pages.push_back(near);
     if (!setting.isCreatePindaoLimit()) {
         auto form = Screens::make("CreatePindaoTableVC");
-        form->setTitle(plateText("创建") + pindaoWord());
+        form->setTitle(channels::text("创建") + channels::word());
         pages.push_back(form);
     }
     auto square = pf::SlideSegmentController::create(pages);
-    square->setTitle(pindaoWord());
+    square->setTitle(channels::word());
     square->setIndicatorInsets({0, 8, 0, 8});
     square->setIndicatorColor(setting.themeColorOrDefault());
     std::weak_ptr<PlateTableViewController> weak = self<PlateTableViewController>();
@@ -430,7 +421,7 @@ void PlateTableViewController::clickedCreatePostBtn()
         return;
     }
     auto screen = Screens::make("NewPostViewController");
-    screen->setTitle(plateText("发帖"));
+    screen->setTitle(channels::text("发帖"));
     presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Bordered), true);
 }
 

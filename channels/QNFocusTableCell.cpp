@@ -1,5 +1,6 @@
 #include "channels/QNFocusTableCell.h"
 
+#include "channels/ChannelText.h"
 #include "core/QNAppSetting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -10,14 +11,6 @@ namespace {
 
 const pf::Color kTitleColor = pf::Color::rgb255(50, 55, 62);
 const pf::Color kGreyText = pf::Color::rgb255(152, 153, 154);
-
-std::shared_ptr<pf::Label> focusLabel(double size, const pf::Color& color)
-{
-    auto l = pf::Label::create();
-    l->setFont(pf::Font::systemFontOfSize(size));
-    l->setTextColor(color);
-    return l;
-}
 
 pf::ImagePtr swatch(const pf::Color& color, double side)
 {
@@ -33,12 +26,12 @@ void ChannelRowViews::build(pf::View& contentHost, pf::View& host)
     headImageView->setContentMode(pf::ContentMode::ScaleAspectFill);
     headImageView->setCornerRadius(2);
     headImageView->setClipsToBounds(true);
-    titleLabel = focusLabel(16, kTitleColor);
-    content = focusLabel(12, kGreyText);
+    titleLabel = channels::label(16, kTitleColor);
+    content = channels::label(12, kGreyText);
     fansIco = pf::ImageView::create(pf::Image::named("粉丝数Icon.png"));
-    fansNum = focusLabel(12, kGreyText);
+    fansNum = channels::label(12, kGreyText);
     topicIco = pf::ImageView::create(pf::Image::named("帖数_社区.png"));
-    topicNum = focusLabel(12, kGreyText);
+    topicNum = channels::label(12, kGreyText);
     lineView = pf::ImageView::create(swatch(pf::Color::rgb255(243, 245, 246), 2));
     line = pf::ImageView::create(swatch(pf::Color::rgb255(219, 219, 219), 2));
     lineView->addSubview(line);

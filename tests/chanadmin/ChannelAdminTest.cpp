@@ -423,6 +423,43 @@ TEST_F(CreateFormTest, ModesAndEdit)
     EXPECT_NE(nav->topViewController(), edit) << "a saved form closes";
 }
 
+// The place picker calls back twice, as it will: the name, then the name with the place's own
+// coordinates, which go instead of the device's (create) or the channel's (edit) position.
+TEST_F(CreateFormTest, APlaceWithItsOwnCoordinatesGoesWithThem)
+{
+    signIn(kUserA);
+    QNAppSetting::standardSetting().setLongitude(91.1);
+    QNAppSetting::standardSetting().setLatitude(29.65);
+    server.onAction("pindao/create_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "稍后再试"}}));
+    server.onAction("pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "稍后再试"}}));
+    struct Case {
+        int mode;
+        std::optional<std::string> latitude, longitude;
+        const char* lng;
+        const char* lat;
+    } cases[] = {{0, "30.3", "120.1", "120.100000", "30.300000"},  // a place with its own position
+                 {0, "", "", "91.100000", "29.650000"},            // one without: the device's
+                 {0, std::nullopt, std::nullopt, "91.100000", "29.650000"},
+                 {2, "30.3", "120.1", "120.100000", "30.300000"},
+                 {2, "", "", "91.100000", "29.650000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.latitude.value_or("none"));
+        auto form = open(c.mode, c.mode == 2 ? channel() : nullptr);
+        fill(*form, "湖", "简介", 42);
+        auto picker = SelectLocationTVC::create();
+        form->selectLocationTVCSelectedLocation(*picker, std::string("宇拓路"));
+        form->selectLocationTVCSelectedLocation(*picker, std::string("宇拓路"), c.latitude, c.longitude);
+        form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        waitForReplies();
+        auto sentForms = sent(c.mode == 2 ? "pindao/edit_tavimbo_pd" : "pindao/create_tavimbo_pd");
+        ASSERT_FALSE(sentForms.empty());
+        EXPECT_EQ(sentForms.back().param("gps_lng"), c.lng);
+        EXPECT_EQ(sentForms.back().param("gps_lat"), c.lat);
+        EXPECT_EQ(sentForms.back().param(c.mode == 2 ? "addr" : "loc_addr"), "宇拓路");
+        pf::test::settle();
+    }
+}
+
 TEST_F(CreateFormTest, PictureUploadKeepsThePreviousOnFailure)
 {
     auto form = open(0);
