@@ -82,6 +82,16 @@ bool PindaoCacher::isFocused(const std::string& kind, const std::string& kindID)
     return false;
 }
 
+std::set<std::string> PindaoCacher::focusedIds(const std::string& kind)
+{
+    std::set<std::string> ids;
+    if (auto document = PindaoFocusSQL::sharedManager()->queryListByUid(VelmoUtil::getUdidStr()))
+        for (const pf::Json& item : (*document)["list"])
+            if (const pf::Json* itemKind = pf::json::find(item, "kind"); itemKind && itemKind->is_string() && *itemKind == kind)
+                ids.insert(pf::json::describe(item, "id"));
+    return ids;
+}
+
 bool PindaoCacher::focusPindao(const std::optional<std::string>& title, const std::string& kind,
                                const pf::Json& kindID, const pf::Json& imgID, const std::optional<std::string>& desc)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -29,6 +30,9 @@ class PindaoCacher {
 public:
     // Whether the current user's list holds an item of this kind and id.
     static bool isFocused(const std::string& kind, const std::string& kindID);
+    // The ids (as decimal texts) of the current user's items of this kind: what isFocused
+    // answers for a whole list of channels with one read of the file.
+    static std::set<std::string> focusedIds(const std::string& kind);
     // Appends {"id", "kind", "title", "img_id", "desc"} unless already followed; true when
     // appended. A missing title or description is stored as "". `kindID` is kept as given
     // (a number or a text).

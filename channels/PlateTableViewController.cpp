@@ -194,12 +194,14 @@ void PlateTableViewController::drawRecommendations()
 {
     recommendPindaos.clear();
     if (auto cached = QNVUrlCacher().queryByUrlStr(kRecommendCacheKey))
-        if (const pf::Json* list = pf::json::find(*cached, "list"); list && list->is_array())
+        if (const pf::Json* list = pf::json::find(*cached, "list"); list && list->is_array()) {
+            const std::set<std::string> followed = PindaoCacher::focusedIds(TAVIMBO_PD);
             for (const pf::Json& item : *list) {
                 auto pindao = Pindao::getPindaoByJson(item);
-                if (!PindaoCacher::isFocused(TAVIMBO_PD, pindao->pindaoId.value_or("")))
+                if (!followed.count(pindao->pindaoId.value_or("")))
                     recommendPindaos.push_back(pindao);
             }
+        }
     if (auto label = recommendLabel.lock())
         label->setHidden(recommendPindaos.empty());
     if (auto button = changeBtn.lock())
