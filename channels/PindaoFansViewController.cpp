@@ -41,6 +41,9 @@ void PindaoFansViewController::viewDidLoad()
     // The first manager shows below the navigation bar, not under it.
     edgesForExtendedLayout = pf::RectEdge::None;
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // Named as the channel page's row that opens it, unless the opener named it.
+    if (title().empty())
+        setTitle(channels::word() + channels::text("粉丝"));
     auto table = tableView();
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     progressView = pf::ProgressView::create(pf::Rect{0, 0, view()->bounds().size.width, 2});

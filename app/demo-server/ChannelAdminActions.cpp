@@ -238,13 +238,17 @@ void registerChannelAdminActions(DemoServer& demo)
         return DemoServer::failure("该用户不是管理员");
     });
 
-    // A user's name as the profiles give it.
+    // The creator as the community shows the user (name and picture), or as the profiles name
+    // a user the community does not list.
     const Json* cards = pf::json::find(demo.document("users.json"), "cards");
-    auto nameOf = [cards = cards ? *cards : Json::object()](const std::string& uid) {
+    auto personOf = [people, cards = cards ? *cards : Json::object()](const std::string& uid) {
+        for (const Person& person : people)
+            if (person.uid == uid)
+                return person;
         const Json* card = pf::json::find(cards, uid);
-        return card ? pf::json::text(*card, "name").value_or(uid) : uid;
+        return Person{uid, card ? pf::json::text(*card, "name").value_or(uid) : uid, 0};
     };
-    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, nameOf](const FixtureRequest& request) {
+    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, personOf](const FixtureRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
@@ -277,7 +281,7 @@ void registerChannelAdminActions(DemoServer& demo)
         state->channels.push_back(channel);
         state->changed[id] = channel;
         Staff& staff = state->staff[id];
-        staff.managers.push_back({*viewer, nameOf(*viewer), 0});
+        staff.managers.push_back(personOf(*viewer));
         staff.since.push_back(0);
         std::fprintf(stderr, "demo-server: user %s created channel %lld \"%s\"\n", viewer->c_str(),
                      static_cast<long long>(id), name.c_str());
