@@ -278,7 +278,8 @@ void registerChannelAdminActions(DemoServer& demo)
                         {"gps_lng", pf::json::doubleValue(Json(request.param("gps_lng")))},
                         {"gps_lat", pf::json::doubleValue(Json(request.param("gps_lat")))},
                         {"app_kind", "qinghu"}};
-        state->channels.push_back(channel);
+        // The newest first, before the others of the same day.
+        state->channels.insert(state->channels.begin(), channel);
         state->changed[id] = channel;
         Staff& staff = state->staff[id];
         staff.managers.push_back(personOf(*viewer));

@@ -1,21 +1,32 @@
 // The kind page and the fans page against the demo server's own actions: its kinds, its
-// largest kind paged to the end, and the main channel's managers and fans.
+// largest kind paged to the end, the main channel's managers and fans, and a channel made with
+// the form among the newest and the nearby ones with its maker as creator.
 #include "app/demo-server/DemoServer.h"
 
 #include <gtest/gtest.h>
 
+#include "channels/CreatePindaoTableVC.h"
+#include "channels/NearHotPindaoTableVC.h"
 #include "channels/PindaoFansViewController.h"
+#include "channels/ShequPindaoTableVC.h"
 #include "channels/QNPindaoKindView.h"
 #include "channels/ShequPindaoKindVC.h"
 #include "core/ApiUrl.h"
 #include "core/Pindao.h"
+#include "core/QNAppSetting.h"
+#include "core/NetRequest.h"
 #include "core/RefreshFooterView.h"
+#include "core/SQLDataBase.h"
+#include "core/VelmoUtil.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -25,6 +36,7 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
+        registerCoreActions(demo);
         registerChannelAdminActions(demo);
         ApiUrl::setServerRoot(demo.baseUrl());
     }
@@ -87,6 +99,48 @@ TEST_F(ChannelKindDemoTest, MainChannelFansInThreePagesAndARefusedRemoval)
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message().rfind("原因:", 0), 0u);
     EXPECT_GE(page->mList.size(), 2u);
+}
+
+TEST_F(ChannelKindDemoTest, AChannelMadeWithTheFormIsNewestAndNearbyWithItsMakerAsCreator)
+{
+    std::optional<bool> registered;
+    NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return registered.has_value(); }, 5));
+    ASSERT_TRUE(*registered);
+    ASSERT_TRUE(SQLDataBase().updateValue("13900000009", "phone"));
+    const std::string maker = VelmoUtil::getUdidStr();
+    // The device stands by the demo community's lake.
+    QNAppSetting::standardSetting().setLatitude(30.2741);
+    QNAppSetting::standardSetting().setLongitude(120.1551);
+
+    auto nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    auto form = CreatePindaoTableVC::create();
+    nav->pushViewController(form, false);
+    pf::test::settle();
+    form->pindaoName->setText("晚霞观察站");
+    form->pindaoDesc->setText("一起拍湖边的晚霞");
+    form->pindaoImageID = 9001;
+    form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    waitForReplies();
+    ASSERT_EQ(form->createPindaoBtn->titleForState(pf::ControlState::Normal), "创建成功");
+
+    std::string id;
+    for (auto list : {ShequPindaoTableVC::create(), std::shared_ptr<ShequPindaoTableVC>(NearHotPindaoTableVC::create())}) {
+        nav->pushViewController(list, false);
+        pf::test::settle();
+        waitForReplies();
+        ASSERT_FALSE(list->dataList.empty());
+        EXPECT_EQ(list->dataList.front()->name.value_or(""), "晚霞观察站");
+        id = list->dataList.front()->pindaoId.value_or("");
+    }
+    auto fans = PindaoFansViewController::create(id);
+    nav->pushViewController(fans, false);
+    pf::test::settle();
+    waitForReplies();
+    ASSERT_EQ(fans->mList.size(), 1u);
+    EXPECT_EQ(pf::json::describe(fans->mList[0], "uid"), maker);
+    EXPECT_EQ(pf::json::intValue(fans->mList[0], "creator"), 1);
 }
 
 }  // namespace
