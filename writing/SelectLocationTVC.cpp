@@ -162,8 +162,8 @@ void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexP
         selectedLocation = pf::json::text(locationArr[static_cast<std::size_t>(indexPath.row - 1)], "name");
     if (auto d = delegate.lock())
         d->selectLocationTVCSelectedLocation(*this, selectedLocation);
-    if (didSelect)
-        didSelect(selectedLocation);
+    if (auto d = delegate.lock())
+        d->selectLocationTVCSelectedLocationLatitudeLongitude(*this, selectedLocation, latitude, longitude);
     if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

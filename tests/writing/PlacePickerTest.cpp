@@ -27,6 +27,21 @@ Json places(int page)
     return list;
 }
 
+// What an opener is told, call by call: "short <name>" and "long <name> <latitude>,<longitude>".
+struct PlaceChoices : SelectLocationDelegate {
+    std::vector<std::string> calls;
+    void selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name) override
+    {
+        calls.push_back("short " + name.value_or("-"));
+    }
+    void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC&, const std::optional<std::string>& name,
+                                                            const std::optional<std::string>& latitude,
+                                                            const std::optional<std::string>& longitude) override
+    {
+        calls.push_back("long " + name.value_or("-") + " " + latitude.value_or("-") + "," + longitude.value_or("-"));
+    }
+};
+
 class PlacePickerTest : public WritingTest {
 protected:
     void SetUp() override
@@ -53,8 +68,7 @@ protected:
         ScreenArgs args;
         if (selected)
             args.values["selectedLocation"] = *selected;
-        args.with("didSelect", std::function<void(const std::optional<std::string>&)>(
-                                   [this](const std::optional<std::string>& name) { chosen.push_back(name); }));
+        args.with("delegate", std::weak_ptr<SelectLocationDelegate>(chosen));
         auto picker = std::dynamic_pointer_cast<SelectLocationTVC>(Screens::push("SelectLocationTVC", args, root, false));
         pf::test::settle();
         return picker;
@@ -75,7 +89,7 @@ protected:
 
     std::shared_ptr<pf::ViewController> root;
     std::shared_ptr<pf::NavigationController> nav;
-    std::vector<std::optional<std::string>> chosen;
+    std::shared_ptr<PlaceChoices> chosen = std::make_shared<PlaceChoices>();
 };
 
 TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
@@ -110,11 +124,18 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     EXPECT_EQ(searches()[1].param("page_num"), "2");
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 41);
 
-    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
+    // Both calls, the short one first; the four-argument one carries what the opener left.
+    picker->latitude = "29.1";
+    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(2, 0));
+    EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short 地点1-1", "long 地点1-1 29.1,-"}));
     pf::test::settle();
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_FALSE(chosen[0]);
     EXPECT_EQ(nav->topViewController(), root);
+
+    // The no-place row hands back no name.
+    chosen->calls.clear();
+    picker = open(std::string("地点1-1"));
+    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
+    EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short -", "long - -,-"}));
 }
 
 TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)
