@@ -21,7 +21,10 @@
 
 std::shared_ptr<SelectLocationTVC> SelectLocationTVC::create()
 {
-    return std::shared_ptr<SelectLocationTVC>(new SelectLocationTVC());
+    std::shared_ptr<SelectLocationTVC> picker(new SelectLocationTVC());
+    // The rows start below the navigation bar, so "不显示位置" is not hidden under it.
+    picker->edgesForExtendedLayout = pf::RectEdge::None;
+    return picker;
 }
 
 void SelectLocationTVC::viewDidLoad()

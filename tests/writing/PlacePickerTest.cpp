@@ -97,6 +97,9 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     auto picker = open(std::string("地点1-3"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 1);
+    // The no-place row shows below the navigation bar, not under it.
+    const pf::Rect noPlaceRow = picker->tableView()->rectForRowAtIndexPath({0, 0});
+    EXPECT_GE(picker->tableView()->convertPointToWindow(noPlaceRow.origin).y, 64);
     picker->requestLocation();
     picker->requestLocation();  // one search at a time
     ASSERT_TRUE(finishTransfers());
