@@ -2,6 +2,8 @@
 // marks, the choice handed back, a failed search and the next page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "platform/services/MapWebService.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "tests/support/ListTest.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/SelectLocationTVC.h"
 
@@ -121,7 +124,14 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     EXPECT_TRUE(checked(*picker, 4));
     EXPECT_FALSE(checked(*picker, 3));
 
-    picker->requestLocation();  // what the pull-up asks
+    // A finger pulls the list's end 80 points above the bottom of the screen and lets go.
+    auto table = picker->tableView();
+    table->layoutIfNeeded();
+    const double overflow = std::max(0.0, table->contentSize().height - table->bounds().size.height +
+                                              table->contentInset().bottom);
+    const double travel = overflow - table->contentOffset().y + 80;
+    pf::test::dragAlong(*window, pf::test::linePath({160, 520}, {160, 520 - travel}, 30), 1.0 / 60, 0.2);
+    pf::test::advance(1.0 / 60);
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(searches().size(), 2u);
     EXPECT_EQ(searches()[1].param("page_num"), "2");
