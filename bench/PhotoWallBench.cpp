@@ -8,6 +8,7 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
@@ -78,10 +79,14 @@ void BM_PhotoWallScrollStep2x(benchmark::State& state)
 }
 BENCHMARK(BM_PhotoWallScrollStep2x)->Unit(benchmark::kMillisecond);
 
-// Sizes of 1,000 tiles.
+// Sizes of 1,000 tiles (plain cells: only the layout is measured).
 class ThousandTiles : public pf::CollectionViewDataSource, public WaterfallLayoutDelegate {
 public:
     int numberOfItemsInSection(pf::CollectionView&, int) override { return 1000; }
+    std::shared_ptr<pf::CollectionViewCell> cellForItemAtIndexPath(pf::CollectionView&, const pf::IndexPath&) override
+    {
+        return pf::CollectionViewCell::create();
+    }
     pf::Size sizeForItemAtIndexPath(pf::CollectionView&, WaterfallLayout&, const pf::IndexPath& path) override
     {
         return {300.0 + 40 * (path.row % 7), 300.0 + 55 * (path.row % 9)};

@@ -75,6 +75,9 @@ double WaterfallLayout::itemHeight(pf::Size size, double columnWidth)
 
 void WaterfallLayout::prepareLayout()
 {
+    // The item lists keep their storage from one layout to the next: a wall laid out again does
+    // not hand its memory back to the system and ask for it anew each time.
+    std::vector<Section> previous = std::move(sections_);
     sections_.clear();
     contentSize_ = {};
     auto cv = collectionView();
@@ -90,6 +93,10 @@ void WaterfallLayout::prepareLayout()
     const int sectionCount = cv->numberOfSections();
     for (int s = 0; s < sectionCount; ++s) {
         Section section;
+        if (static_cast<std::size_t>(s) < previous.size()) {
+            section.items = std::move(previous[std::size_t(s)].items);
+            section.items.clear();
+        }
         // A header or a footer across the whole width, from `top` down.
         auto band = [&](const std::string& kind, double height) {
             pf::CollectionViewLayoutAttributes a;
@@ -105,6 +112,7 @@ void WaterfallLayout::prepareLayout()
         top += sectionInset_.top;
         std::vector<double> columns(static_cast<std::size_t>(columnCount_), top);
         const int count = cv->numberOfItemsInSection(s);
+        section.items.reserve(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
             // The shortest column; of equal ones the leftmost.
             const auto shortest = std::min_element(columns.begin(), columns.end()) - columns.begin();

@@ -1,6 +1,7 @@
 #include "writing/DrawPad.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cairo.h>
 
@@ -36,6 +37,7 @@ void DrawPad::revocation()
         return;
     redo_.push_back(std::move(strokes_.back()));
     strokes_.pop_back();
+    finishedStale_ = true;
     setNeedsDisplay();
 }
 
@@ -53,6 +55,7 @@ void DrawPad::clear()
     strokes_.clear();
     redo_.clear();
     current_.clear();
+    finishedStale_ = true;
     setNeedsDisplay();
 }
 
@@ -94,24 +97,91 @@ void DrawPad::touchesCancelled(const pf::TouchSet&)
     pf::Log::debug("doodle touch cancelled");
 }
 
-void DrawPad::draw(cairo_t* cr, const pf::Rect&)
+void DrawPad::strokePath(cairo_t* cr, const std::vector<pf::Point>& points, int color, int width)
+{
+    if (points.empty())
+        return;
+    const pf::Color c = colorAt(color);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+    cairo_set_line_width(cr, width + 1.0);
+    cairo_move_to(cr, points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i].x, points[i].y);
+    cairo_stroke(cr);
+}
+
+bool DrawPad::refreshFinishedPicture(cairo_t* cr, const pf::Rect& rect, double& deviceX, double& deviceY)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Only a plain scale and shift keeps the picture's pixels on the context's pixels.
+    double surfaceScaleX = 1, surfaceScaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &surfaceScaleX, &surfaceScaleY);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || surfaceScaleX != 1 || surfaceScaleY != 1 ||
+        rect.isEmpty())
+        return false;
+    deviceX = rect.x();
+    deviceY = rect.y();
+    cairo_user_to_device(cr, &deviceX, &deviceY);
+    const double phaseX = deviceX - std::floor(deviceX), phaseY = deviceY - std::floor(deviceY);
+    deviceX = std::floor(deviceX);
+    deviceY = std::floor(deviceY);
+    const bool sameGeometry = finished_ && m.xx == finishedScaleX_ && m.yy == finishedScaleY_ &&
+                              phaseX == finishedPhaseX_ && phaseY == finishedPhaseY_ &&
+                              rect == finishedRect_;
+    if (!sameGeometry) {
+        const int w = static_cast<int>(std::ceil(rect.width() * m.xx + phaseX));
+        const int h = static_cast<int>(std::ceil(rect.height() * m.yy + phaseY));
+        finished_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+        if (cairo_surface_status(finished_.get()) != CAIRO_STATUS_SUCCESS) {
+            finished_.reset();
+            return false;
+        }
+        finishedScaleX_ = m.xx;
+        finishedScaleY_ = m.yy;
+        finishedPhaseX_ = phaseX;
+        finishedPhaseY_ = phaseY;
+        finishedRect_ = rect;
+        finishedStale_ = true;
+    }
+    cairo_t* pc = cairo_create(finished_.get());
+    if (finishedStale_) {
+        cairo_set_operator(pc, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(pc);
+        cairo_set_operator(pc, CAIRO_OPERATOR_OVER);
+        finishedDrawn_ = 0;
+        finishedStale_ = false;
+    }
+    cairo_translate(pc, phaseX, phaseY);
+    cairo_scale(pc, m.xx, m.yy);
+    cairo_translate(pc, -rect.x(), -rect.y());
+    cairo_set_line_cap(pc, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(pc, CAIRO_LINE_JOIN_ROUND);
+    for (; finishedDrawn_ < strokes_.size(); ++finishedDrawn_)
+        strokePath(pc, strokes_[finishedDrawn_].points, strokes_[finishedDrawn_].color, strokes_[finishedDrawn_].width);
+    cairo_destroy(pc);
+    cairo_surface_flush(finished_.get());
+    return true;
+}
+
+void DrawPad::draw(cairo_t* cr, const pf::Rect& rect)
 {
     cairo_save(cr);
+    double deviceX = 0, deviceY = 0;
+    if (refreshFinishedPicture(cr, rect, deviceX, deviceY)) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, finished_.get(), deviceX, deviceY);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    } else {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const auto& s : strokes_)
+            strokePath(cr, s.points, s.color, s.width);
+    }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    auto stroke = [cr](const std::vector<pf::Point>& points, int color, int width) {
-        if (points.empty())
-            return;
-        const pf::Color c = colorAt(color);
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-        cairo_set_line_width(cr, width + 1.0);
-        cairo_move_to(cr, points.front().x, points.front().y);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            cairo_line_to(cr, points[i].x, points[i].y);
-        cairo_stroke(cr);
-    };
-    for (const auto& s : strokes_)
-        stroke(s.points, s.color, s.width);
-    stroke(current_, color_, width_);
+    strokePath(cr, current_, color_, width_);
     cairo_restore(cr);
 }

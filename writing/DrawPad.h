@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Rendering.h"
 #include "platform/ui/View.h"
 
 // The doodle pad: freehand strokes with one finger, each keeping the pen it ended with; undo
@@ -53,9 +54,23 @@ protected:
     }
 
 private:
+    static void strokePath(cairo_t* cr, const std::vector<pf::Point>& points, int color, int width);
+    // Brings the finished-stroke picture up to date for a context drawing the pad at the given
+    // device scale and pixel phase; false when that context cannot use such a picture.
+    bool refreshFinishedPicture(cairo_t* cr, const pf::Rect& rect, double& deviceX, double& deviceY);
+
     std::vector<Stroke> strokes_;
     std::vector<Stroke> redo_;
     std::vector<pf::Point> current_;
     int color_ = 0;
     int width_ = 0;
+
+    // The finished strokes drawn once, over a clear picture in device pixels, so a finger's move
+    // draws only the stroke in progress over them. It holds the first `finishedDrawn_` strokes;
+    // an undo or a clear makes it stale, a new or redone stroke is added on top.
+    pf::SurfacePtr finished_;
+    std::size_t finishedDrawn_ = 0;
+    bool finishedStale_ = true;
+    double finishedScaleX_ = 0, finishedScaleY_ = 0, finishedPhaseX_ = 0, finishedPhaseY_ = 0;
+    pf::Rect finishedRect_;
 };

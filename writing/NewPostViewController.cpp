@@ -265,15 +265,11 @@ void NewPostViewController::didSelectRowAtIndexPath(pf::TableView& table, const 
     table.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section != 2)
         return;
-    auto me = weakSelf<NewPostViewController>();
     if (indexPath.row == 0) {
         ScreenArgs args(pf::Json{{"title", YTLocalizable::localized("选择位置")}});
         if (location)
             args.values["selectedLocation"] = *location;
-        args.with("didSelect", std::function<void(const std::optional<std::string>&)>([me](const std::optional<std::string>& name) {
-            if (auto vc = me.lock())
-                vc->selectedLocationTVC(name);
-        }));
+        args.with("delegate", std::weak_ptr<SelectLocationDelegate>(self<NewPostViewController>()));
         Screens::push("SelectLocationTVC", args, shared());
     } else if (indexPath.row == 1) {
         ScreenArgs args(pf::Json{{"title", YTLocalizable::localized("选择") + QNAppSetting::standardSetting().pindaoName()}});

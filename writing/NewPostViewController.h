@@ -14,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "writing/NewPostBoxView.h"
 #include "writing/QNWaitUploadImageView.h"
+#include "writing/SelectLocationTVC.h"
 
 namespace pf {
 class BarButtonItem;
@@ -35,7 +36,8 @@ class NewPostViewController : public pf::ViewController,
                               public pf::AlertViewDelegate,
                               public NewPostBoxViewDelegate,
                               public QNWaitUploadImageViewDelegate,
-                              public SelectedPindaoDelegate {
+                              public SelectedPindaoDelegate,
+                              public SelectLocationDelegate {
 public:
     // The draft's user-defaults keys (the photo-wall poster shares the first two).
     static constexpr const char* kDraftTitle = "title";
@@ -77,6 +79,17 @@ public:
     // A camera picture or a doodle: into the album first, then back from it into the grid.
     void savePictureThenAdd(const pf::ImagePtr& image);
     void selectedLocationTVC(const std::optional<std::string>& name);
+    // SelectLocationDelegate: both calls take the place's name; the picker's position is not used.
+    void selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name) override
+    {
+        selectedLocationTVC(name);
+    }
+    void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC&, const std::optional<std::string>& name,
+                                                            const std::optional<std::string>&,
+                                                            const std::optional<std::string>&) override
+    {
+        selectedLocationTVC(name);
+    }
     void selectedPindaoTVC(const std::shared_ptr<Pindao>& pindao);
     // SelectedPindaoDelegate: the channel chosen in the chooser.
     void SelectedPindaoTVC(class SelectedPindaoTVC& chooser, const std::shared_ptr<Pindao>& pindao) override

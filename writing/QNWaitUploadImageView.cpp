@@ -80,7 +80,15 @@ void QNWaitUploadImageView::addImageOnView(const WaitUploadImagePtr& image)
     if (!image || imageList->size() >= kMaxImages || !image->fullImage)
         return;
     auto cell = pf::Button::create({0, 0, kCell, kCell});
-    cell->setImage(image->smallImage, pf::ControlState::Normal);
+    // The picture fills the square the insets leave (a larger thumbnail is shrunk into it, a
+    // smaller one stays as it is), so it never spills out of its place in the grid.
+    pf::ImagePtr shown = image->smallImage;
+    const double side = kCell - kPictureInsets.top;
+    if (shown && (shown->size().width > side || shown->size().height > side)) {
+        const double fit = std::min(side / shown->size().width, side / shown->size().height);
+        shown = shown->resized({shown->size().width * fit, shown->size().height * fit});
+    }
+    cell->setImage(shown, pf::ControlState::Normal);
     cell->setImageEdgeInsets(kPictureInsets);
     cell->adjustsImageWhenHighlighted = false;
     image->imageBtn = cell;

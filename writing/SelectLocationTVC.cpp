@@ -21,7 +21,10 @@
 
 std::shared_ptr<SelectLocationTVC> SelectLocationTVC::create()
 {
-    return std::shared_ptr<SelectLocationTVC>(new SelectLocationTVC());
+    std::shared_ptr<SelectLocationTVC> picker(new SelectLocationTVC());
+    // The rows start below the navigation bar, so "不显示位置" is not hidden under it.
+    picker->edgesForExtendedLayout = pf::RectEdge::None;
+    return picker;
 }
 
 void SelectLocationTVC::viewDidLoad()
@@ -162,8 +165,8 @@ void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexP
         selectedLocation = pf::json::text(locationArr[static_cast<std::size_t>(indexPath.row - 1)], "name");
     if (auto d = delegate.lock())
         d->selectLocationTVCSelectedLocation(*this, selectedLocation);
-    if (didSelect)
-        didSelect(selectedLocation);
+    if (auto d = delegate.lock())
+        d->selectLocationTVCSelectedLocationLatitudeLongitude(*this, selectedLocation, latitude, longitude);
     if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

@@ -13,11 +13,19 @@ class ProgressHUD;
 class RefreshFooterView;
 class SelectLocationTVC;
 
+// Both calls are made on every choice, the short one first; an opener overrides the one it needs.
 class SelectLocationDelegate {
 public:
     virtual ~SelectLocationDelegate() = default;
     // The chosen place's name; none for "不显示位置".
     virtual void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name) {}
+    // The same name with the picker's `latitude` and `longitude`, as the opener left them.
+    virtual void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC& picker,
+                                                                    const std::optional<std::string>& name,
+                                                                    const std::optional<std::string>& latitude,
+                                                                    const std::optional<std::string>& longitude)
+    {
+    }
 };
 
 // The place picker: the places around the device, 20 a page by distance, under a row that
@@ -30,9 +38,10 @@ public:
     static std::shared_ptr<SelectLocationTVC> create();
 
     std::weak_ptr<SelectLocationDelegate> delegate;
-    // Also told the choice (openers through the screen registry).
-    std::function<void(const std::optional<std::string>&)> didSelect;
     std::optional<std::string> selectedLocation;
+    // Handed back with the choice as they are; the picker never fills them.
+    std::optional<std::string> latitude;
+    std::optional<std::string> longitude;
     pf::Json locationArr = pf::Json::array();
     int page = 0;
     std::shared_ptr<pf::ProgressHUD> hud;

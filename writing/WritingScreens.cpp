@@ -53,7 +53,6 @@ void installWritingScreens()
         if (const pf::Json* name = pf::json::find(args.values, "selectedLocation"); name && name->is_string())
             picker->selectedLocation = name->get<std::string>();
         picker->delegate = args.object<std::weak_ptr<SelectLocationDelegate>>("delegate");
-        picker->didSelect = args.object<std::function<void(const std::optional<std::string>&)>>("didSelect");
         return picker;
     });
     Screens::add("SubReplyViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {

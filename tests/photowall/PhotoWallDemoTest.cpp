@@ -1,56 +1,27 @@
 // The wall and the poster against the demo server's own code over real HTTP: the channel's
 // picture topics by pages of ten, and a topic posted with an uploaded picture showing at the top
 // of the wall and on the topic page.
-#include "app/demo-server/DemoServer.h"
-
-#include "core/ApiUrl.h"
-#include "core/NetRequest.h"
 #include "core/Post.h"
 #include "core/RefreshFooterView.h"
 #include "core/UploadImage.h"
 #include "home/QNWaterfallVC.h"
-#include "platform/foundation/Home.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/photowall/PhotoWallFixture.h"
-#include "users/UserSession.h"
+#include "tests/support/DemoUITest.h"
 
 namespace photowalltest {
 namespace {
 
-class PhotoWallDemoTest : public pf::test::UITest {
+class PhotoWallDemoTest : public pf::test::DemoUITest {
 protected:
-    void SetUp() override
+    void registerDemoActions() override
     {
-        UITest::SetUp();
         registerCoreActions(demo);
         registerReadingActions(demo);
         registerUserActions(demo);
         registerPhotoWallActions(demo);
         registerWritingActions(demo);  // the poster's topics go through the new topic of writing
-        ApiUrl::setServerRoot(demo.baseUrl());
-        std::optional<bool> registered;
-        NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
-        ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
-    }
-    void TearDown() override
-    {
-        ApiUrl::setServerRoot("");
-        UITest::TearDown();
-    }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 10); }
-    pf::Json ask(const std::string& action, const pf::Json& parameters)
-    {
-        std::optional<pf::Json> reply;
-        NetRequest().urlStr(action, parameters, [&](const pf::Json& r) { reply = r; });
-        EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
-        return reply.value_or(pf::Json::object());
-    }
-    void logIn()
-    {
-        auto reply = ask("c/login_community", UserSession::loginParameters("13900000003", "qinghu2015", false));
-        ASSERT_EQ(pf::json::intValue(reply, "ret"), 1);
-        ASSERT_FALSE(UserSession::signIn(reply));
     }
     static pf::Json post(const std::string& subject, const std::string& content)
     {
@@ -58,8 +29,6 @@ protected:
                 {"xkind", ""},    {"xlen", ""},         {"gps_lng", ""},    {"gps_lat", ""},      {"addr", ""},
                 {"img_id", "0"},  {"nm_post", "no"}};
     }
-
-    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
 };
 
 TEST_F(PhotoWallDemoTest, TheWallPagesThePhotographyChannelAndEndsWithNoMore)
@@ -90,7 +59,7 @@ TEST_F(PhotoWallDemoTest, APostedTopicTopsTheWallAndOpens)
 {
     // Nobody signed in, and a one-character subject: refused with a reason.
     EXPECT_EQ(pf::json::text(ask("lbbs/new_post_plus", post("好的", "x")), "msg"), "请先登录");
-    logIn();
+    logIn("13900000003");
     auto refused = ask("lbbs/new_post_plus", post("好", "x"));
     EXPECT_EQ(pf::json::intValue(refused, "ret"), 0);
     EXPECT_FALSE(pf::json::text(refused, "msg").value_or("").empty());

@@ -2,6 +2,11 @@
 // keeps, and two pads that keep their own drawings.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+
 #include "platform/ui/ViewController.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/DrawPad.h"
@@ -104,6 +109,80 @@ TEST_F(DoodlePadTest, AFingerDrawsFromItsFirstMoveAndTwoPadsKeepTheirOwn)
     ASSERT_TRUE(pf::test::tap(second));
     EXPECT_EQ(second->strokes().size(), 1u);
     EXPECT_TRUE(second->strokes()[0].points.empty());
+}
+
+// A finger's move draws only the stroke in progress over a picture of the finished strokes; after
+// every kind of edit the pad must look exactly as a fresh pad given the same strokes.
+TEST_F(DoodlePadTest, TheDrawingAfterEachEditLooksAsAFreshPadsWithTheSameStrokes)
+{
+    auto pad = padOnScreen(0);
+    auto strokeAcross = [&](int color, int width, double y) {
+        pad->setLineColor(color);
+        pad->setlineWidth(width);
+        for (double x = 20; x <= 300; x += 14)
+            pad->addPoint({x, y + 30 * std::sin(x / 40)});
+        pad->endStroke();
+    };
+    // Every byte of the two pictures within rounding of each other.
+    auto samePixels = [](cairo_surface_t* a, cairo_surface_t* b) {
+        cairo_surface_flush(a);
+        cairo_surface_flush(b);
+        const int h = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
+        if (cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b) ||
+            h != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b))
+            return false;
+        const unsigned char* pa = cairo_image_surface_get_data(a);
+        const unsigned char* pb = cairo_image_surface_get_data(b);
+        for (int i = 0; i < h * stride; ++i)
+            if (std::abs(pa[i] - pb[i]) > 3)
+                return false;
+        return true;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Edit> edits{
+        {"three strokes", [&] { strokeAcross(1, 9, 60), strokeAcross(5, 3, 100), strokeAcross(4, 21, 80); }},
+        {"undo", [&] { pad->revocation(); }},
+        {"undo again", [&] { pad->revocation(); }},
+        {"redo", [&] { pad->refrom(); }},
+        {"a new stroke", [&] { strokeAcross(7, 12, 90); }},
+        {"a stroke in progress with another pen",
+         [&] {
+             pad->setLineColor(2);
+             pad->setlineWidth(15);
+             pad->addPoint({30, 30});
+             pad->addPoint({290, 170});
+         }},
+        {"the stroke in progress finished", [&] { pad->endStroke(); }},
+        {"another background", [&] { pad->setBackgroundColor(pf::Color::rgb255(252, 211, 217)); }},
+        {"clear", [&] { pad->clear(); }},
+        {"a stroke after the clear", [&] { strokeAcross(0, 5, 120); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.act();
+        auto fresh = DrawPad::create(pad->frame());
+        fresh->setBackgroundColor(pad->backgroundColor());
+        for (const auto& s : pad->strokes()) {
+            fresh->setLineColor(s.color);
+            fresh->setlineWidth(s.width);
+            for (const auto& p : s.points)
+                fresh->addPoint(p);
+            fresh->endStroke();
+        }
+        fresh->setLineColor(pad->lineColor());
+        fresh->setlineWidth(pad->lineWidth());
+        for (const auto& p : pad->strokeInProgress())
+            fresh->addPoint(p);
+        EXPECT_TRUE(samePixels(pf::test::render(*pad).get(), pf::test::render(*fresh).get()));
+        // Drawn at another scale (a 1x snapshot, as the upload takes) and back, it stays right.
+        if (&edit == &edits[2] || &edit == &edits.back()) {
+            EXPECT_TRUE(samePixels(pf::test::render(*pad, 1).get(), pf::test::render(*fresh, 1).get()));
+            EXPECT_TRUE(samePixels(pf::test::render(*pad).get(), pf::test::render(*fresh).get()));
+        }
+    }
 }
 
 }  // namespace

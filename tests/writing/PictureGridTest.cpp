@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/writing/WritingFixture.h"
@@ -58,6 +59,27 @@ protected:
     std::shared_ptr<QNWaitUploadImageView> grid;
     std::vector<std::string> counts;
 };
+
+// The album's thumbnails are 75 points square, the cell's picture square only 60: it is shrunk
+// into that square, and a smaller picture keeps its size, neither spilling out of its place.
+TEST_F(PictureGridTest, APictureStaysInTheSquareAtTheCellsLowerLeft)
+{
+    answerUploads();
+    auto large = WaitUploadImage::create();
+    large->smallImage = pf::Image::withColor(pf::Color::red(), {75, 75});
+    large->fullImage = large->smallImage;
+    panel->addImageOnView(large);
+    auto small = add(40);
+    const pf::Rect square{0, 15, 60, 60};
+    for (const auto& image : {large, small}) {
+        image->imageBtn->layoutIfNeeded();
+        const pf::Rect shown = image->imageBtn->imageView()->frame();
+        EXPECT_EQ(shown.intersection(square), shown);
+    }
+    EXPECT_EQ(large->imageBtn->imageView()->frame(), square);
+    EXPECT_EQ(small->imageBtn->imageView()->frame().size, (pf::Size{40, 30}));
+    ASSERT_TRUE(finishTransfers());
+}
 
 TEST_F(PictureGridTest, CellsAndTheAddCellFollowTheCount)
 {

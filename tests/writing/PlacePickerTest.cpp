@@ -2,6 +2,8 @@
 // marks, the choice handed back, a failed search and the next page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "platform/services/MapWebService.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "tests/support/ListTest.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/SelectLocationTVC.h"
 
@@ -26,6 +29,21 @@ Json places(int page)
         list.push_back({{"name", "地点" + std::to_string(page) + "-" + std::to_string(i)}, {"address", "城关区" + std::to_string(i) + "号"}});
     return list;
 }
+
+// What an opener is told, call by call: "short <name>" and "long <name> <latitude>,<longitude>".
+struct PlaceChoices : SelectLocationDelegate {
+    std::vector<std::string> calls;
+    void selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name) override
+    {
+        calls.push_back("short " + name.value_or("-"));
+    }
+    void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC&, const std::optional<std::string>& name,
+                                                            const std::optional<std::string>& latitude,
+                                                            const std::optional<std::string>& longitude) override
+    {
+        calls.push_back("long " + name.value_or("-") + " " + latitude.value_or("-") + "," + longitude.value_or("-"));
+    }
+};
 
 class PlacePickerTest : public WritingTest {
 protected:
@@ -53,8 +71,7 @@ protected:
         ScreenArgs args;
         if (selected)
             args.values["selectedLocation"] = *selected;
-        args.with("didSelect", std::function<void(const std::optional<std::string>&)>(
-                                   [this](const std::optional<std::string>& name) { chosen.push_back(name); }));
+        args.with("delegate", std::weak_ptr<SelectLocationDelegate>(chosen));
         auto picker = std::dynamic_pointer_cast<SelectLocationTVC>(Screens::push("SelectLocationTVC", args, root, false));
         pf::test::settle();
         return picker;
@@ -75,7 +92,7 @@ protected:
 
     std::shared_ptr<pf::ViewController> root;
     std::shared_ptr<pf::NavigationController> nav;
-    std::vector<std::optional<std::string>> chosen;
+    std::shared_ptr<PlaceChoices> chosen = std::make_shared<PlaceChoices>();
 };
 
 TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
@@ -83,6 +100,9 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     auto picker = open(std::string("地点1-3"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 1);
+    // The no-place row shows below the navigation bar, not under it.
+    const pf::Rect noPlaceRow = picker->tableView()->rectForRowAtIndexPath({0, 0});
+    EXPECT_GE(picker->tableView()->convertPointToWindow(noPlaceRow.origin).y, 64);
     picker->requestLocation();
     picker->requestLocation();  // one search at a time
     ASSERT_TRUE(finishTransfers());
@@ -104,17 +124,31 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     EXPECT_TRUE(checked(*picker, 4));
     EXPECT_FALSE(checked(*picker, 3));
 
-    picker->requestLocation();  // what the pull-up asks
+    // A finger pulls the list's end 80 points above the bottom of the screen and lets go.
+    auto table = picker->tableView();
+    table->layoutIfNeeded();
+    const double overflow = std::max(0.0, table->contentSize().height - table->bounds().size.height +
+                                              table->contentInset().bottom);
+    const double travel = overflow - table->contentOffset().y + 80;
+    pf::test::dragAlong(*window, pf::test::linePath({160, 520}, {160, 520 - travel}, 30), 1.0 / 60, 0.2);
+    pf::test::advance(1.0 / 60);
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(searches().size(), 2u);
     EXPECT_EQ(searches()[1].param("page_num"), "2");
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 41);
 
-    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
+    // Both calls, the short one first; the four-argument one carries what the opener left.
+    picker->latitude = "29.1";
+    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(2, 0));
+    EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short 地点1-1", "long 地点1-1 29.1,-"}));
     pf::test::settle();
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_FALSE(chosen[0]);
     EXPECT_EQ(nav->topViewController(), root);
+
+    // The no-place row hands back no name.
+    chosen->calls.clear();
+    picker = open(std::string("地点1-1"));
+    picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
+    EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short -", "long - -,-"}));
 }
 
 TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)

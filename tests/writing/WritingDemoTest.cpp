@@ -3,54 +3,33 @@
 // acts only for a signed-in user.
 #include <gtest/gtest.h>
 
-#include "app/demo-server/DemoServer.h"
-#include "core/ApiUrl.h"
-#include "core/NetRequest.h"
+#include <algorithm>
+
+#include "core/Screens.h"
 #include "core/UploadImage.h"
-#include "platform/foundation/Home.h"
-#include "platform/foundation/RunLoop.h"
-#include "tests/support/UITest.h"
-#include "users/UserSession.h"
+#include "platform/services/LocationProvider.h"
+#include "platform/services/MapWebService.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/support/DemoUITest.h"
+#include "writing/SelectLocationTVC.h"
 
 namespace {
 
-class WritingDemoTest : public pf::test::UITest {
+class WritingDemoTest : public pf::test::DemoUITest {
 protected:
-    void SetUp() override
+    void registerDemoActions() override
     {
-        UITest::SetUp();
         registerCoreActions(demo);
         registerMediaActions(demo);
         registerReadingActions(demo);
         registerUserActions(demo);
         registerWritingActions(demo);
         registerPhotoWallActions(demo);
-        ApiUrl::setServerRoot(demo.baseUrl());
-        std::optional<bool> registered;
-        NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
-        ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
+        registerShellActions(demo);  // the map service's conversions and address lookup
     }
-    void TearDown() override
-    {
-        ApiUrl::setServerRoot("");
-        UITest::TearDown();
-    }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 10); }
-    pf::Json ask(const std::string& action, const pf::Json& parameters)
-    {
-        std::optional<pf::Json> reply;
-        NetRequest().urlStr(action, parameters, [&](const pf::Json& r) { reply = r; });
-        EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
-        return reply.value_or(pf::Json::object());
-    }
-    void logIn()
-    {
-        auto reply = ask("c/login_community", UserSession::loginParameters("13900000001", "qinghu2015", false));
-        ASSERT_EQ(pf::json::intValue(reply, "ret"), 1);
-        ASSERT_FALSE(UserSession::signIn(reply));
-    }
-
-    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
 };
 
 TEST_F(WritingDemoTest, ATopicItsReplyAndACommentShowOnTheTopicPage)
@@ -63,7 +42,7 @@ TEST_F(WritingDemoTest, ATopicItsReplyAndACommentShowOnTheTopicPage)
         EXPECT_EQ(pf::json::text(ask(action, {{"uid", "10001"}, {"post_id", "1"}, {"reply_id", "1"}, {"subject", "标题"}, {"content", "x"}}), "msg"),
                   "请先登录")
             << action;
-    logIn();
+    logIn("13900000001");
 
     std::optional<std::string> tag;
     UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::rgb255(40, 80, 200), {320, 260}),
@@ -101,6 +80,26 @@ TEST_F(WritingDemoTest, ATopicItsReplyAndACommentShowOnTheTopicPage)
     // Replies to topics and comments on replies that do not exist are refused.
     EXPECT_EQ(pf::json::intValue(ask("lbbs/new_reply_plus", {{"post_id", "1"}, {"content", "x"}}), "ret"), 0);
     EXPECT_EQ(pf::json::intValue(ask("lbbs/post_sub_reply", {{"reply_id", "1"}, {"content", "x"}}), "ret"), 0);
+}
+
+// The picker as the window opens it: the device's position goes through the demo map service's
+// conversions and address lookup, and the demo town's nearest places follow without a touch.
+TEST_F(WritingDemoTest, ThePlacePickerListsTheDemoTownFromTheDevicesPosition)
+{
+    pf::LocationProvider::setSimulatedPosition(pf::Coordinate{30.2741, 120.1551});
+    pf::MapWebService::shared().setBaseUrl(demo.baseUrl() + "/map/");
+    auto root = pf::ViewController::create();
+    show(pf::NavigationController::create(root));
+    auto picker = std::dynamic_pointer_cast<SelectLocationTVC>(Screens::push("SelectLocationTVC", {}, root, false));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitFor([&] { return picker->tableView()->numberOfRowsInSection(0) == 21; }));
+    pf::test::settle();
+    auto texts = pf::test::visibleTexts(picker->view());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "加载中..."), texts.end());
+    const pf::Json& places = demo.document("writing.json")["places"];
+    auto cell = picker->cellForRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(1, 0));
+    EXPECT_EQ(cell->textLabel()->text(), pf::json::text(places[0], "name"));
+    EXPECT_EQ(cell->detailTextLabel()->text(), pf::json::text(places[0], "address"));
 }
 
 }  // namespace
