@@ -73,7 +73,7 @@ public:
     // (texts, none or empty when it has none) is sent with them instead of the device position.
     void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name,
                                            const std::optional<std::string>& latitude,
-                                           const std::optional<std::string>& longitude);
+                                           const std::optional<std::string>& longitude) override;
     // pf::TextViewDelegate / pf::TextFieldDelegate
     void textViewDidChange(pf::TextView& view) override;
     bool shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange range, const std::string& replacement) override;

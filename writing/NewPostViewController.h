@@ -84,9 +84,9 @@ public:
     {
         selectedLocationTVC(name);
     }
-    void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC&, const std::optional<std::string>& name,
-                                                            const std::optional<std::string>&,
-                                                            const std::optional<std::string>&) override
+    void selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name,
+                                           const std::optional<std::string>&,
+                                           const std::optional<std::string>&) override
     {
         selectedLocationTVC(name);
     }

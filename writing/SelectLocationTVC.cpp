@@ -166,7 +166,7 @@ void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexP
     if (auto d = delegate.lock())
         d->selectLocationTVCSelectedLocation(*this, selectedLocation);
     if (auto d = delegate.lock())
-        d->selectLocationTVCSelectedLocationLatitudeLongitude(*this, selectedLocation, latitude, longitude);
+        d->selectLocationTVCSelectedLocation(*this, selectedLocation, latitude, longitude);
     if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

@@ -20,10 +20,9 @@ public:
     // The chosen place's name; none for "不显示位置".
     virtual void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name) {}
     // The same name with the picker's `latitude` and `longitude`, as the opener left them.
-    virtual void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC& picker,
-                                                                    const std::optional<std::string>& name,
-                                                                    const std::optional<std::string>& latitude,
-                                                                    const std::optional<std::string>& longitude)
+    virtual void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name,
+                                                   const std::optional<std::string>& latitude,
+                                                   const std::optional<std::string>& longitude)
     {
     }
 };

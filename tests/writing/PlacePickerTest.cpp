@@ -37,9 +37,9 @@ struct PlaceChoices : SelectLocationDelegate {
     {
         calls.push_back("short " + name.value_or("-"));
     }
-    void selectLocationTVCSelectedLocationLatitudeLongitude(SelectLocationTVC&, const std::optional<std::string>& name,
-                                                            const std::optional<std::string>& latitude,
-                                                            const std::optional<std::string>& longitude) override
+    void selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name,
+                                           const std::optional<std::string>& latitude,
+                                           const std::optional<std::string>& longitude) override
     {
         calls.push_back("long " + name.value_or("-") + " " + latitude.value_or("-") + "," + longitude.value_or("-"));
     }
