@@ -1,5 +1,7 @@
 #include "web/QNHtmlToApp.h"
 
+#include "social/SocialScreens.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -26,6 +28,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/web/WebView.h"
+#include "social/SocialScreens.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "web/QNPageCall.h"
 #include "web/QNSuperCS.h"
@@ -83,7 +86,7 @@ std::optional<std::string> routeId(const std::string& text)
 void runScript(const QNHtmlToApp::Web& webView, const std::string& script)
 {
     if (webView)
-        webView->stringByEvaluatingJavaScriptFromString(script);
+        webView->evaluateJavaScript(script);
 }
 
 // A page's suffix goes on an address as it is, save what an address cannot hold: blanks, "#",
@@ -109,6 +112,15 @@ bool isHttpUrl(const std::string& url)
     return startsWith(url, "http://") || startsWith(url, "https://");
 }
 
+void presentSlideContainer(const std::shared_ptr<pf::SlideSegmentController>& container, const QNHtmlToApp::VC& vc)
+{
+    if (!vc)
+        return;
+    container->setIndicatorInsets({0, 8, 0, 8});
+    container->setIndicatorColor(QNAppSetting::standardSetting().themeColorOrDefault());
+    vc->presentViewController(Screens::wrapForPresentation(container, pf::BarButtonItemStyle::Plain), true);
+}
+
 void presentContainer(const std::string& title, std::vector<std::shared_ptr<pf::ViewController>> pages,
                       const QNHtmlToApp::VC& vc)
 {
@@ -116,9 +128,7 @@ void presentContainer(const std::string& title, std::vector<std::shared_ptr<pf::
         return;
     auto container = pf::SlideSegmentController::create(std::move(pages));
     container->setTitle(title);
-    container->setIndicatorInsets({0, 8, 0, 8});
-    container->setIndicatorColor(QNAppSetting::standardSetting().themeColorOrDefault());
-    vc->presentViewController(Screens::wrapForPresentation(container, pf::BarButtonItemStyle::Plain), true);
+    presentSlideContainer(container, vc);
 }
 
 std::shared_ptr<pf::ViewController> titled(const std::string& name, pf::Json values, const std::string& title)
@@ -366,11 +376,8 @@ void QNHtmlToApp::toTalkWithVC(const VC& vc)
 {
     if (!loginFirst(vc))
         return;
-    presentContainer(YTLocalizable::localized("聊天"),
-                     {titled("MyMsgTableVC", pf::Json::object(), YTLocalizable::localized("私信")),
-                      titled("FriendViewController", pf::Json::object(), YTLocalizable::localized("通讯录")),
-                      titled("NearbyUsersViewController", pf::Json::object(), YTLocalizable::localized("附近的人"))},
-                     vc);
+    // The same container the conversations tab opens.
+    presentSlideContainer(makeChatContainer(), vc);
 }
 
 void QNHtmlToApp::toPersonageSlideVCWithUserId(const std::string& userId, const VC& vc)

@@ -138,21 +138,27 @@ bool QNSuperCSView::webViewShouldStartLoad(pf::WebView& webView, const std::stri
 
 void QNSuperCSView::webViewDidFinishLoad(pf::WebView& webView)
 {
-    webView.stringByEvaluatingJavaScriptFromString(QNSuperCSTabVC::linkRewriteScript());
-    const std::string answer = webView.stringByEvaluatingJavaScriptFromString(
-        "javascript: Math.max(document.body.scrollHeight,document.documentElement.scrollHeight);");
-    const double height = static_cast<double>(pf::json::intValue(pf::Json(answer)));
-    if (coreText_ && coreText_->kindData) {
-        pf::Rect& rect = coreText_->rect;
-        // The page reaches 10 points past each side of the text column, once.
-        if (rect.origin.x == 0) {
-            rect.origin.x = -10;
-            rect.size.width += 20;
-        }
-        rect.size.height = height;
-        coreText_->state = 3;
-    }
-    refreshHost();
+    webView.evaluateJavaScript(QNSuperCSTabVC::linkRewriteScript());
+    // The answer comes later: it goes to the segment measured, even if the card shows another
+    // one by then.
+    std::weak_ptr<QNSuperCSView> weak = self<QNSuperCSView>();
+    std::shared_ptr<QNCoreText> segment = coreText_;
+    webView.evaluateJavaScript("javascript: Math.max(document.body.scrollHeight,document.documentElement.scrollHeight);",
+                               [weak, segment](const std::string& answer) {
+                                   const double height = static_cast<double>(pf::json::intValue(pf::Json(answer)));
+                                   if (segment && segment->kindData) {
+                                       pf::Rect& rect = segment->rect;
+                                       // The page reaches 10 points past each side of the text column, once.
+                                       if (rect.origin.x == 0) {
+                                           rect.origin.x = -10;
+                                           rect.size.width += 20;
+                                       }
+                                       rect.size.height = height;
+                                       segment->state = 3;
+                                   }
+                                   if (auto self = weak.lock())
+                                       self->refreshHost();
+                               });
 }
 
 void QNSuperCSView::imageViewClicked()

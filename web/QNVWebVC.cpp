@@ -40,11 +40,10 @@ void QNVWebVC::webViewDidStartLoad(pf::WebView&)
 void QNVWebVC::webViewDidFinishLoad(pf::WebView& webView)
 {
     // A title given by the opener, or by an earlier page, stays.
-    std::string pageTitle = webView.stringByEvaluatingJavaScriptFromString("document.title");
     if (!titleWasSet_) {
         titleWasSet_ = true;
         if (title().empty())
-            setTitle(pageTitle);
+            setTitle(webView.title());
     }
     progressView_->endProgress();
 }

@@ -1,5 +1,6 @@
 #include "web/ScanViewController.h"
 
+#include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
@@ -49,7 +50,7 @@ void ScanViewController::resultDispalyByString(const std::optional<std::string>&
         QNPostJumpTool::intoAdPageWithUrlStr(*text, vc);
         return;
     }
-    pf::AlertView::create("", text.value_or(""), {}, "取消")->show();
+    pf::AlertView::create("", text.value_or(""), {}, YTLocalizable::localized("取消"))->show();
 }
 
 void ScanViewController::viewDidLoad()

@@ -109,7 +109,8 @@ void registerWebActions(DemoServer& demo)
             Json reply{{"ret", 1}, {"link_name", link.name}, {"preview", link.preview}};
             const std::string target = base + std::string(link.target).substr(1);
             if (std::string(link.preview) == "img") {
-                reply["prevalue"] = Json{{"img_id", 1}, {"w", 640}, {"h", 320}}.dump();
+                // A picture of the demo community's own, at its size.
+                reply["prevalue"] = Json{{"img_id", 9204}, {"w", 1200}, {"h", 800}}.dump();
                 reply["nextvalue"] = Json{{"url", target}}.dump();
             } else {
                 reply["prevalue"] = Json{{"url", target}}.dump();
@@ -140,6 +141,20 @@ void registerWebActions(DemoServer& demo)
     };
     http.onPath("/pages/market", greeting("湖畔市集", "周末的湖畔市集，新鲜蔬果和手作小物。"));
     http.onPath("/pages/help", greeting("邻里互助", "借梯子、拼车、找宠物，邻居们互相帮一把。"));
+
+    // Two topics carry short links, shown as cards in their text: a picture card (whose page
+    // can be commented on with a screenshot) and a page card.
+    for (const auto& [postId, code] : {std::pair<std::int64_t, const char*>{50001, "qh1"}, {50002, "qh2"}}) {
+        const std::string line = "\n" + base + code;
+        demo.editTopic([postId = postId, line](Json& topic) {
+            if (pf::json::intValue(topic, "post_id") != postId)
+                return false;
+            const std::string content = pf::json::text(topic, "content").value_or("");
+            if (content.find(line) == std::string::npos)
+                topic["content"] = content + line;
+            return true;
+        });
+    }
 }
 
 std::vector<std::string> writeCameraPictures(const DemoServer& demo, const std::string& folder)

@@ -12,14 +12,17 @@
 #include "app/desktop/PickerDialog.h"
 #include "app/desktop/PointerInput.h"
 #include "app/desktop/Screenshot.h"
+#include "app/desktop/WebKitWebEngine.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/services/MapWebService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -64,6 +67,43 @@ struct Host {
 };
 
 void pump(Host& host);
+
+// The host of the window shown; the drawing area asks it where pages lie under the pointer.
+Host* shownHost = nullptr;
+
+// Whether a point of the drawing area falls on a web page the view tree shows there (not on a
+// toolkit view above it): there the pointer goes through to the page's widget below.
+bool pageUnder(Host& host, double x, double y)
+{
+    auto window = host.shownWindow.lock();
+    if (!window)
+        return false;
+    const pf::Point screen = host.pointer.toScreen({x, y});
+    if (screen.x < 0 || screen.y < 0 || screen.x >= pf::kScreenWidth || screen.y >= pf::kScreenHeight)
+        return false;
+    for (auto view = window->hitTest(window->convertPointFromWindow(screen)); view; view = view->superview())
+        if (auto* web = dynamic_cast<pf::WebView*>(view.get()))
+            if (auto* engine = dynamic_cast<WebKitWebEngine*>(&web->engine()))
+                return engine->showsAt({x, y});
+    return false;
+}
+
+// The drawing area takes the pointer everywhere but over the pages it leaves holes for.
+gboolean phoneAreaContains(GtkWidget* widget, double x, double y)
+{
+    if (x < 0 || y < 0 || x >= gtk_widget_get_width(widget) || y >= gtk_widget_get_height(widget))
+        return FALSE;
+    return shownHost && pageUnder(*shownHost, x, y) ? FALSE : TRUE;
+}
+
+GType phoneAreaType()
+{
+    static GType type = g_type_register_static_simple(
+        GTK_TYPE_DRAWING_AREA, "CommunityPhoneArea", sizeof(GtkDrawingAreaClass),
+        +[](gpointer klass, gpointer) { GTK_WIDGET_CLASS(klass)->contains = phoneAreaContains; }, sizeof(GtkDrawingArea),
+        nullptr, GTypeFlags(0));
+    return type;
+}
 
 gboolean onLoopIdle(gpointer data)
 {
@@ -164,12 +204,13 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     if (!window)
         return;
 
-    // The tree is always drawn at the phone's 2x; the area shows that picture fitted.
+    // The tree is always drawn at the phone's 2x, on white; the area shows that picture
+    // fitted. Web pages are widgets under the area: their views leave transparent holes.
     cairo_t* fc = cairo_create(host.frame);
-    cairo_set_operator(fc, CAIRO_OPERATOR_CLEAR);
+    cairo_set_source_rgb(fc, 1, 1, 1);
     cairo_paint(fc);
-    cairo_set_operator(fc, CAIRO_OPERATOR_OVER);
     cairo_scale(fc, pf::kScreenScale, pf::kScreenScale);
+    WebKitWebEngine::beginFrame();
     window->renderWindow(fc);
     cairo_destroy(fc);
     cairo_surface_flush(host.frame);
@@ -180,12 +221,13 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     cairo_translate(cr, origin.x, origin.y);
     cairo_scale(cr, fit, fit);
     cairo_rectangle(cr, 0, 0, kPixelWidth, kPixelHeight);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill(cr);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, host.frame, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), fit == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
+    WebKitWebEngine::endFrame(origin, fit, host.pointer.scale());
 
     // Animations are worked out from the clock at each frame, so while one runs the next
     // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
@@ -379,11 +421,17 @@ int runWindow()
     gtk_window_set_default_size(GTK_WINDOW(top), static_cast<int>(kPixelWidth * fit),
                                 static_cast<int>(kPixelHeight * fit));
 
-    host.area = gtk_drawing_area_new();
+    shownHost = &host;
+    host.area = GTK_WIDGET(g_object_new(phoneAreaType(), nullptr));
     gtk_widget_set_focusable(host.area, TRUE);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(host.area), draw, &host, nullptr);
     g_signal_connect(host.area, "resize", G_CALLBACK(onAreaResize), &host);
-    gtk_window_set_child(GTK_WINDOW(top), host.area);
+    // The pages' widgets lie under the area, which draws the toolkit's views over them.
+    GtkWidget* stack = gtk_overlay_new();
+    WebKitWebEngine::setFrameTarget(host.frame);
+    gtk_overlay_set_child(GTK_OVERLAY(stack), WebKitWebEngine::install());
+    gtk_overlay_add_overlay(GTK_OVERLAY(stack), host.area);
+    gtk_window_set_child(GTK_WINDOW(top), stack);
 
     GtkGesture* drag = gtk_gesture_drag_new();
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
@@ -474,6 +522,9 @@ int runWindow()
 
     // Threads still finishing transfers may post after this; they must not reach the host.
     pf::RunLoop::main().setWakeupHandler(nullptr);
+    WebKitWebEngine::setFrameTarget(nullptr);
+    WebKitWebEngine::uninstall();
+    shownHost = nullptr;
     pf::Application::sharedApplication().urlOpener = nullptr;
     if (auto shown = host.shownWindow.lock())
         shown->onNeedsFrame = nullptr;
@@ -539,6 +590,13 @@ int main(int argc, char** argv)
     }
     if (!windowed && options.screenshot.empty())
         options.screenshot = pf::Home::tmp() + "screenshot.png";
+    // The demo server given by --server also answers the map service's questions (a position
+    // turned into an address), whatever port it runs on.
+    if (!options.server.empty())
+        pf::MapWebService::shared().setBaseUrl(options.server + "/map/");
+    // In the window, pages are WebKit's from the first web view the client makes on.
+    if (windowed)
+        WebKitWebEngine::install();
 
     // Held here, so the client goes before the process's singletons do.
     const auto delegate = startClient();

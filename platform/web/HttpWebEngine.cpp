@@ -117,6 +117,27 @@ std::string tidyLines(const std::string& s)
 
 }  // namespace
 
+namespace {
+std::function<std::shared_ptr<WebEngine>()>& webEngineFactory()
+{
+    static std::function<std::shared_ptr<WebEngine>()> factory;
+    return factory;
+}
+}  // namespace
+
+void WebEngine::setFactory(std::function<std::shared_ptr<WebEngine>()> factory)
+{
+    webEngineFactory() = std::move(factory);
+}
+
+std::shared_ptr<WebEngine> WebEngine::makeDefault()
+{
+    if (auto& factory = webEngineFactory())
+        if (auto engine = factory())
+            return engine;
+    return HttpWebEngine::create();
+}
+
 std::shared_ptr<HttpWebEngine> HttpWebEngine::create()
 {
     return std::shared_ptr<HttpWebEngine>(new HttpWebEngine());
@@ -356,6 +377,18 @@ std::vector<WebLink> HttpWebEngine::linksOf(const std::string& html, const std::
     return out;
 }
 
+void HttpWebEngine::offerLink(const std::string& tag, bool mainFrame, const std::string& origin)
+{
+    // A link opening a new window asks for one, unless the page's script rewrote it into a
+    // "newtab:" link of this window; either way the decider sees "newtab:" + the address.
+    std::string href = hrefOf(tag, current_, blankLinksRewritten_);
+    const bool newWindow = href.rfind("newtab:", 0) != 0 && hrefOf(tag, current_, true).rfind("newtab:", 0) == 0;
+    if (newWindow)
+        href = "newtab:" + href;
+    navigate({href, WebNavigationType::LinkClicked, mainFrame, mainFrame ? WebNavigationRequest::originOf(current_) : origin},
+             true, newWindow);
+}
+
 bool HttpWebEngine::tapLinkAt(std::size_t index)
 {
     std::size_t n = 0;
@@ -364,7 +397,7 @@ bool HttpWebEngine::tapLinkAt(std::size_t index)
             continue;
         if (n++ != index)
             continue;
-        pageNavigates(hrefOf(anchor.tag, current_, blankLinksRewritten_), WebNavigationType::LinkClicked, true);
+        offerLink(anchor.tag, true, {});
         return true;
     }
     return false;
@@ -372,41 +405,71 @@ bool HttpWebEngine::tapLinkAt(std::size_t index)
 
 bool HttpWebEngine::tapLink(const std::string& text)
 {
-    std::string href = linkHref(text);
-    if (href.empty())
-        return false;
-    pageNavigates(href, WebNavigationType::LinkClicked, true);
-    return true;
+    for (const Anchor& anchor : anchorsOf(html_))
+        if (anchor.text == text && !hrefOf(anchor.tag, current_, false).empty()) {
+            offerLink(anchor.tag, true, {});
+            return true;
+        }
+    return false;
 }
 
-std::string HttpWebEngine::evaluateScript(const std::string& script)
+bool HttpWebEngine::tapLinkInFrame(const std::string& text, const std::string& origin)
+{
+    for (const Anchor& anchor : anchorsOf(html_))
+        if (anchor.text == text && !hrefOf(anchor.tag, current_, false).empty()) {
+            offerLink(anchor.tag, false, origin);
+            return true;
+        }
+    return false;
+}
+
+void HttpWebEngine::evaluateScript(const std::string& script, WebScriptCompletion completion)
 {
     scripts_.push_back(script);
     // The one page script this engine understands: the portal's rewrite of links that open a
     // new window into "newtab:" links of the same window.
     if (script.find("link.setAttribute('href','newtab:'+link.href)") != std::string::npos)
         blankLinksRewritten_ = true;
-    if (script == "document.title")
-        return title_;
+    std::string answer;
+    if (script == "document.title") {
+        answer = title_;
+    } else if (auto it = answers_.find(script); it != answers_.end()) {
+        answer = it->second;
+    }
     // The page's own `kt` would show what the client answered; this engine runs no page
     // script, so it shows the answer itself, below the page's text.
-    if (auto answer = ktAnswerLine(script)) {
-        text_ += (text_.empty() ? "" : "\n") + *answer;
+    if (auto line = ktAnswerLine(script)) {
+        text_ += (text_.empty() ? "" : "\n") + *line;
         if (auto c = client())
             c->engineContentChanged();
     }
-    auto it = answers_.find(script);
-    return it == answers_.end() ? std::string() : it->second;
+    // A browser answers on a later turn of the main queue; so does this engine.
+    if (completion)
+        dispatchAsync([completion = std::move(completion), answer] { completion(answer); });
 }
 
-void HttpWebEngine::navigate(const WebNavigationRequest& request, bool addToHistory)
+void HttpWebEngine::navigate(const WebNavigationRequest& request, bool addToHistory, bool newWindow)
 {
-    if (auto c = client(); c && !c->engineShouldNavigateRequest(request))
+    auto c = client();
+    if (!c) {
+        if (request.mainFrame && !newWindow)
+            fetch(request.url, addToHistory);
         return;
-    // A sub-frame's page is not shown by this engine; its decision was all that mattered.
-    if (!request.mainFrame)
-        return;
-    fetch(request.url, addToHistory);
+    }
+    // The navigation waits for its decision, which may come later; only the first answer counts.
+    std::weak_ptr<HttpWebEngine> weak = weak_from_this();
+    auto answered = std::make_shared<bool>(false);
+    c->engineDecideNavigation(request, [weak, answered, request, addToHistory, newWindow](bool allow) {
+        if (*answered)
+            return;
+        *answered = true;
+        auto self = weak.lock();
+        // A sub-frame's page is not shown by this engine, and no window opens: the decision
+        // was all that mattered.
+        if (!self || !allow || !request.mainFrame || newWindow)
+            return;
+        self->fetch(request.url, addToHistory);
+    });
 }
 
 void HttpWebEngine::fetch(const std::string& url, bool addToHistory)

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
+#include "platform/graphics/Geometry.h"
 #include "platform/text/Utf16.h"
 
 namespace pf {
@@ -33,18 +36,21 @@ struct WebLink {
     std::size_t number;   // which of the page's links (for tapLinkAt)
 };
 
+// The answer to one navigation: true lets it go on. An engine holds the navigation until it is
+// called (once; later calls do nothing), so a decision may be made after a round trip.
+using WebDecision = std::function<void(bool allow)>;
+// A script's result as text ("" when it has none), always on the main queue, never before the
+// call that asked for it has returned.
+using WebScriptCompletion = std::function<void(const std::string& result)>;
+
 // What an engine reports to the web view that drives it.
 class WebEngineClient {
 public:
     virtual ~WebEngineClient() = default;
     // Asked before every navigation, the page's own (links, scripts loading "udv:" addresses,
-    // sub-frames) included; false cancels it before anything goes over the network.
-    virtual bool engineShouldNavigate(const std::string& url, WebNavigationType type, bool mainFrame) { return true; }
-    // The same with the asking document's origin; clients that need it override this one.
-    virtual bool engineShouldNavigateRequest(const WebNavigationRequest& request)
-    {
-        return engineShouldNavigate(request.url, request.type, request.mainFrame);
-    }
+    // sub-frames) included; nothing goes over the network before `decide(true)`. A request to
+    // open a new window is offered as "newtab:" + its address, and opens no window.
+    virtual void engineDecideNavigation(const WebNavigationRequest& request, WebDecision decide) { decide(true); }
     virtual void engineDidStartLoad() {}
     virtual void engineDidFinishLoad() {}
     virtual void engineDidFailLoad(const std::string& error) {}
@@ -52,11 +58,15 @@ public:
     virtual void engineContentChanged() {}
 };
 
-// A page engine behind the web view. The headless engine (`HttpWebEngine`) is the only one on
-// this machine; a richer engine can take its place without the screens noticing.
+// A page engine behind the web view: the headless `HttpWebEngine` in tests and wherever no host
+// sets a factory; the desktop window sets one that shows pages in a browser engine.
 class WebEngine {
 public:
     virtual ~WebEngine() = default;
+
+    // What `WebView::create` uses when it is given no engine; the headless engine without one.
+    static void setFactory(std::function<std::shared_ptr<WebEngine>()> factory);
+    static std::shared_ptr<WebEngine> makeDefault();
 
     void setClient(std::weak_ptr<WebEngineClient> client) { client_ = std::move(client); }
 
@@ -71,8 +81,8 @@ public:
     virtual std::string title() const = 0;
     // The page's visible text, for engines that only show text.
     virtual std::string text() const = 0;
-    // Runs a script in the page and gives its result as text ("" when it has none).
-    virtual std::string evaluateScript(const std::string& script) = 0;
+    // Runs a script in the page; its result comes to `completion` (which may be empty).
+    virtual void evaluateScript(const std::string& script, WebScriptCompletion completion = nullptr) = 0;
     // A navigation started by the page itself (a link, a script setting the location), as the
     // engine would see it: it goes through the client's decision first.
     virtual void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) = 0;
@@ -85,6 +95,16 @@ public:
     {
         pageNavigates(url, type, false);
     }
+
+    // Engines that show the page in a native widget of the host over the window draw nothing
+    // themselves. While the view draws the frame the host shows, it offers the engine the
+    // page's rectangle (view coordinates of `cr`, whose clip is the visible part): true means
+    // the host shows the widget there, and the view leaves that rectangle transparent.
+    virtual bool isNative() const { return false; }
+    virtual bool placeNative(cairo_t* cr, const Rect& page) { return false; }
+    // The page as last seen (a surface of the page's pixels), for frames where the widget
+    // cannot follow the view (an animation moving it, a screenshot); null when none yet.
+    virtual cairo_surface_t* lastSnapshot() const { return nullptr; }
 
 protected:
     std::shared_ptr<WebEngineClient> client() const { return client_.lock(); }
@@ -111,14 +131,17 @@ public:
     std::string currentUrl() const override { return current_; }
     std::string title() const override { return title_; }
     std::string text() const override { return text_; }
-    std::string evaluateScript(const std::string& script) override;
+    void evaluateScript(const std::string& script, WebScriptCompletion completion = nullptr) override;
     void pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame) override;
     void frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin) override;
     // The address of the first link whose text is `text` on the page shown ("" when none),
     // resolved against the page's address, as a tap on it would ask for it.
     std::string linkHref(const std::string& text) const;
-    // Taps that link: its navigation is offered like the page's own.
+    // Taps that link: its navigation is offered like the page's own; a link opening a new
+    // window the page's script has not rewritten is offered as "newtab:" + its address.
     bool tapLink(const std::string& text);
+    // The same in a sub-frame whose document has `origin` and shows the page's links.
+    bool tapLinkInFrame(const std::string& text, const std::string& origin);
     std::vector<WebLink> links() const override;
     bool tapLinkAt(std::size_t number) override;
     // The links of `html`, placed in its visible `text`, for a page at `pageUrl`.
@@ -135,7 +158,8 @@ public:
 
 private:
     HttpWebEngine() = default;
-    void navigate(const WebNavigationRequest& request, bool addToHistory);
+    void navigate(const WebNavigationRequest& request, bool addToHistory, bool newWindow = false);
+    void offerLink(const std::string& tag, bool mainFrame, const std::string& origin);
     void fetch(const std::string& url, bool addToHistory);
     struct Anchor {
         std::string tag;   // "<a ..." up to its ">"

@@ -17,12 +17,15 @@ constexpr double kMargin = 12;
 std::shared_ptr<WebView> WebView::create(const Rect& frame, std::shared_ptr<WebEngine> engine)
 {
     if (!engine)
-        engine = HttpWebEngine::create();
+        engine = WebEngine::makeDefault();
     std::shared_ptr<WebView> view(new WebView(frame, std::move(engine)));
     view->engine_->setClient(std::static_pointer_cast<WebEngineClient>(view));
     // The tree takes shared pointers, so the page's text is added once the view has one.
     view->addSubview(view->scroll_);
     view->scroll_->addSubview(view->content_);
+    // A native engine shows the page itself: the page's text stays out of sight, while the
+    // scroll view keeps the insets screens set on it.
+    view->content_->setHidden(view->engine_->isNative());
     // A tap on a link's words follows it, as in a browser.
     std::weak_ptr<WebView> weak = view;
     view->content_->setUserInteractionEnabled(true);
@@ -63,15 +66,70 @@ void WebView::goBack() { engine_->goBack(); }
 bool WebView::isLoading() const { return engine_->isLoading(); }
 std::string WebView::currentUrl() const { return engine_->currentUrl(); }
 
-std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
+void WebView::evaluateJavaScript(const std::string& script, WebScriptCompletion completion)
 {
-    std::string answer = engine_->evaluateScript(script);
-    // An engine that only shows text measures the page as that text at the view's width.
-    if (answer.empty() && script.find("scrollHeight") != std::string::npos) {
-        layoutSubviews();
-        answer = std::to_string(static_cast<long>(std::ceil(scroll_->contentSize().height)));
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared());
+    const bool measures = script.find("scrollHeight") != std::string::npos;
+    engine_->evaluateScript(script, [weak, measures, completion = std::move(completion)](const std::string& result) {
+        std::string answer = result;
+        // An engine that only shows text measures the page as that text at the view's width.
+        if (auto self = weak.lock(); self && answer.empty() && measures && !self->engine_->isNative()) {
+            self->layoutSubviews();
+            answer = std::to_string(static_cast<long>(std::ceil(self->scroll_->contentSize().height)));
+        }
+        if (completion)
+            completion(answer);
+    });
+}
+
+Rect WebView::pageRect() const
+{
+    const EdgeInsets insets = scroll_->contentInset();
+    const Rect b = bounds();
+    return {b.x() + insets.left, b.y() + insets.top, std::max(0.0, b.width() - insets.left - insets.right),
+            std::max(0.0, b.height() - insets.top - insets.bottom)};
+}
+
+bool WebView::isMovingOrFaded() const
+{
+    for (const View* v = this; v; v = v->superview().get())
+        if (v->isAnimating() || v->alpha() < 1)
+            return true;
+    return false;
+}
+
+void WebView::draw(cairo_t* cr, const Rect& rect)
+{
+    if (!engine_->isNative())
+        return;
+    const Rect page = pageRect();
+    if (page.width() <= 0 || page.height() <= 0)
+        return;
+    // Where the host's widget can follow the view, the page shows through a transparent hole;
+    // elsewhere (moving, fading, a screenshot) its last picture stands in.
+    if (!isMovingOrFaded() && engine_->placeNative(cr, page)) {
+        cairo_save(cr);
+        cairo_rectangle(cr, page.x(), page.y(), page.width(), page.height());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
     }
-    return answer;
+    cairo_surface_t* picture = engine_->lastSnapshot();
+    if (!picture)
+        return;
+    const int w = cairo_image_surface_get_width(picture);
+    if (w <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, page.x(), page.y(), page.width(), page.height());
+    cairo_clip(cr);
+    cairo_translate(cr, page.x(), page.y());
+    const double s = page.width() / w;
+    cairo_scale(cr, s, s);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 AttributedString WebView::pageText() const
@@ -112,17 +170,18 @@ void WebView::tapContent(Point point)
         engine_->tapLinkAt(link->number);
 }
 
-bool WebView::engineShouldNavigateRequest(const WebNavigationRequest& request)
+void WebView::engineDecideNavigation(const WebNavigationRequest& request, WebDecision decide)
 {
     auto d = delegate.lock();
-    if (!d)
-        return true;
+    if (!d) {
+        decide(true);
+        return;
+    }
     // Kept for the delegate's call only: a decision made inside it may start another load.
     WebNavigationRequest outer = navigation_;
     navigation_ = request;
-    bool go = d->webViewShouldStartLoad(*this, request.url, request.type);
+    d->webViewDecidePolicy(*this, request, std::move(decide));
     navigation_ = outer;
-    return go;
 }
 
 void WebView::engineDidStartLoad()

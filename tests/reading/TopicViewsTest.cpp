@@ -20,6 +20,7 @@
 #include "reading/QNAudioPlayerManger.h"
 #include "reading/QNAudioPlayView.h"
 #include "platform/ui/Button.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -41,12 +42,22 @@ class TopicViewsTest : public pf::test::UITest {};
 
 TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
 {
-    auto segments = measured("看[img:1001]\n[yy:5:3000]\nhttp://qnv.cn/Ab12", Json{{"w1001", 800}, {"h1001", 1200}});
-    ASSERT_EQ(segments.size(), 5u);
+    // The portal card's link is the fixture server's, so its request stays on this machine.
+    pf::test::FixtureServer portal;
+    std::string host = portal.url("").substr(7);
+    if (!host.empty() && host.back() == '/')
+        host.pop_back();
+    QNCoreTextRegularMatch::setPortalHost(host);
+    struct HostBack {
+        ~HostBack() { QNCoreTextRegularMatch::setPortalHost(""); }
+    } hostBack;
+    auto segments = measured("看[img:1001]\n[yy:5:3000]\nhttp://" + host + "/Ab12", Json{{"w1001", 800}, {"h1001", 1200}});
+    ASSERT_EQ(segments.size(), 6u);
+    EXPECT_EQ(segments[5]->kind, QNCoreText::PortalLink);
     auto view = QNCoreTextView::create({0, 0, 300, QNCoreTextView::heightFromRegularMatchArray(segments)});
     view->setRegularMatchArray(segments);
     view->layoutSubviews();
-    ASSERT_EQ(view->subviews().size(), 5u);
+    ASSERT_EQ(view->subviews().size(), 6u);
     double y = 0;
     for (const auto& segment : segments) {
         EXPECT_EQ(segment->rect.origin.y, y);
@@ -76,7 +87,7 @@ TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
         EXPECT_EQ(view->subviews()[i].get(), before[i]);
 
     // A taller portal card pushes what follows down.
-    segments[4]->rect.size.height = 200;
+    segments[5]->rect.size.height = 200;
     view->layoutSubviews();
     EXPECT_EQ(view->subviews().back()->frame().size.height, 200);
 

@@ -355,9 +355,9 @@ TEST_F(WebCardTest, TheHeadlessPageFollowsATappedLinkAndShowsTheClientsAnswers)
     pf::test::tapAt(label->convertPointToWindow({50, secondLine}));
     ASSERT_TRUE(settled([&] { return !web->isLoading() && web->currentUrl() == server.url("/c"); }));
 
-    web->stringByEvaluatingJavaScriptFromString(
+    web->evaluateJavaScript(
         "javascript:kt.success(\"getLocation\",{\n  \"address\" : \"湖边\",\n  \"latitude\" : 30.2\n});");
-    web->stringByEvaluatingJavaScriptFromString("javascript:kt.fail('lbbs/x',);");
+    web->evaluateJavaScript("javascript:kt.fail('lbbs/x',);");
     EXPECT_EQ(web->engine().text(), "c\ngetLocation: {\"address\" : \"湖边\", \"latitude\" : 30.2}\nlbbs/x: 失败");
 }
 

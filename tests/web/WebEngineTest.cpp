@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/FixtureServer.h"
@@ -10,13 +11,21 @@ namespace {
 
 struct Client : pf::WebEngineClient {
     std::vector<std::pair<std::string, pf::WebNavigationType>> asked;
+    std::vector<pf::WebNavigationRequest> requests;
     std::function<bool(const std::string&)> decide = [](const std::string&) { return true; };
+    // When set, decisions wait here until the test answers them.
+    bool hold = false;
+    std::vector<pf::WebDecision> held;
     int started = 0, finished = 0;
     std::vector<std::string> failures;
-    bool engineShouldNavigate(const std::string& url, pf::WebNavigationType type, bool) override
+    void engineDecideNavigation(const pf::WebNavigationRequest& request, pf::WebDecision answer) override
     {
-        asked.emplace_back(url, type);
-        return decide(url);
+        asked.emplace_back(request.url, request.type);
+        requests.push_back(request);
+        if (hold)
+            held.push_back(std::move(answer));
+        else
+            answer(decide(request.url));
     }
     void engineDidStartLoad() override { ++started; }
     void engineDidFinishLoad() override { ++finished; }
@@ -49,7 +58,11 @@ TEST_F(WebEngineTest, LoadsAPageAndKeepsItsTitleAndText)
     EXPECT_TRUE(engine->isLoading());
     ASSERT_TRUE(waitFinished(1));
     EXPECT_EQ(engine->title(), "关于 & 下载");
-    EXPECT_EQ(engine->evaluateScript("document.title"), "关于 & 下载");
+    std::optional<std::string> answer;
+    engine->evaluateScript("document.title", [&](const std::string& a) { answer = a; });
+    EXPECT_FALSE(answer) << "answered on a later turn";
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answer, "关于 & 下载");
     EXPECT_EQ(engine->text(), "社区\n第一段\n第二段");
     EXPECT_EQ(engine->currentUrl(), server.url("/about"));
     ASSERT_EQ(client->asked.size(), 1u);
@@ -77,6 +90,43 @@ TEST_F(WebEngineTest, ADeniedNavigationNeverReachesTheNetwork)
     ASSERT_TRUE(waitFinished(2));
     EXPECT_EQ(client->failures.size(), 1u);
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebEngineTest, ANavigationWaitsForItsDecision)
+{
+    client->hold = true;
+    engine->load(server.url("/about"));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 0u);
+    ASSERT_EQ(client->held.size(), 1u);
+    EXPECT_EQ(client->requests[0].origin, "") << "the client's own load";
+    client->held[0](true);
+    client->held[0](false);  // only the first answer counts
+    ASSERT_TRUE(waitFinished(1));
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    // The page's links carry the page's origin; one opening a new window is offered as
+    // "newtab:" and opens nothing when allowed.
+    server.onPath("/links", pf::test::FixtureReply::text("<a href='/next'>下一页</a> <a href=\"/next\" target=\"_blank\">新窗口</a>"));
+    client->hold = false;
+    engine->load(server.url("/links"));
+    ASSERT_TRUE(waitFinished(2));
+    client->hold = true;
+    ASSERT_TRUE(engine->tapLink("新窗口"));
+    ASSERT_TRUE(engine->tapLinkInFrame("下一页", "http://frame.example"));
+    ASSERT_EQ(client->held.size(), 3u);
+    const auto& blank = client->requests[2];
+    EXPECT_EQ(blank.url, "newtab:" + server.url("/next"));
+    EXPECT_EQ(blank.type, pf::WebNavigationType::LinkClicked);
+    EXPECT_TRUE(blank.mainFrame);
+    EXPECT_EQ(blank.origin, pf::WebNavigationRequest::originOf(server.url("/")));
+    EXPECT_FALSE(client->requests[3].mainFrame);
+    EXPECT_EQ(client->requests[3].origin, "http://frame.example");
+    client->held[1](true);
+    client->held[2](true);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(engine->currentUrl(), server.url("/links"));
 }
 
 TEST_F(WebEngineTest, LinksBuildABackStack)
@@ -162,6 +212,96 @@ TEST_F(WebEngineTest, AWebViewShowsThePageTextAndAsksItsDelegate)
     decider.reset();
     view->reload();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return server.requestCount() == 2; }));
+}
+
+}  // namespace
+
+namespace {
+
+// An engine whose page is a widget of the host: it is placed only while the view draws into the
+// host's frame, and otherwise stands in as its last picture.
+struct NativeEngine : pf::WebEngine {
+    cairo_surface_t* frame = nullptr;
+    cairo_surface_t* picture = nullptr;
+    std::vector<pf::Rect> placed;  // device pixels
+    void load(const std::string&) override {}
+    void reload() override {}
+    void stopLoading() override {}
+    bool canGoBack() const override { return false; }
+    void goBack() override {}
+    bool isLoading() const override { return false; }
+    std::string currentUrl() const override { return {}; }
+    std::string title() const override { return {}; }
+    std::string text() const override { return {}; }
+    void evaluateScript(const std::string&, pf::WebScriptCompletion) override {}
+    void pageNavigates(const std::string&, pf::WebNavigationType, bool) override {}
+    bool isNative() const override { return true; }
+    bool placeNative(cairo_t* cr, const pf::Rect& page) override
+    {
+        if (cairo_get_target(cr) != frame)
+            return false;
+        double x = page.x(), y = page.y();
+        cairo_user_to_device(cr, &x, &y);
+        placed.push_back({x, y, page.width(), page.height()});
+        return true;
+    }
+    cairo_surface_t* lastSnapshot() const override { return picture; }
+};
+
+std::uint32_t pixelAt(cairo_surface_t* s, int x, int y)
+{
+    cairo_surface_flush(s);
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+}
+
+TEST(WebViewNative, ThePageShowsThroughAHoleInTheHostsFrameAndAsItsPictureElsewhere)
+{
+    auto engine = std::make_shared<NativeEngine>();
+    auto root = pf::View::create({0, 0, 320, 400});
+    auto web = pf::WebView::create({0, 40, 320, 300}, engine);
+    web->scrollView()->setContentInset({64, 0, 0, 0});
+    root->setBackgroundColor(pf::Color::white());
+    root->addSubview(web);
+    // Above the page: a toolkit view it must not cover.
+    auto ball = pf::View::create({10, 300, 40, 40});
+    ball->setBackgroundColor(pf::Color::black());
+    root->addSubview(ball);
+    EXPECT_TRUE(web->contentLabel()->isHidden());
+
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 400);
+    engine->frame = frame;
+    cairo_t* cr = cairo_create(frame);
+    root->renderInContext(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(engine->placed.size(), 1u);
+    EXPECT_EQ(engine->placed[0], pf::Rect(0, 104, 320, 236)) << "below the insets";
+    EXPECT_EQ(pixelAt(frame, 100, 200) >> 24, 0u) << "transparent over the page";
+    EXPECT_EQ(pixelAt(frame, 100, 60), 0xFFFFFFFFu) << "the insets are the view's own";
+    EXPECT_EQ(pixelAt(frame, 20, 320), 0xFF000000u) << "the view above stays";
+
+    // Another surface (a screenshot) gets the page's last picture.
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 472);
+    cairo_t* pc = cairo_create(picture);
+    cairo_set_source_rgb(pc, 1, 0, 0);
+    cairo_paint(pc);
+    cairo_destroy(pc);
+    engine->picture = picture;
+    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 400);
+    cr = cairo_create(shot);
+    root->renderInContext(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(engine->placed.size(), 1u);
+    EXPECT_EQ(pixelAt(shot, 100, 200), 0xFFFF0000u);
+
+    // So does the frame while the view fades.
+    web->setAlpha(0.5);
+    cr = cairo_create(frame);
+    root->renderInContext(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(engine->placed.size(), 1u);
+    cairo_surface_destroy(shot);
+    cairo_surface_destroy(picture);
+    cairo_surface_destroy(frame);
 }
 
 }  // namespace
