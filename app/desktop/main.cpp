@@ -18,7 +18,6 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImagePicker.h"
-#include "platform/services/MapWebService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
@@ -590,10 +589,6 @@ int main(int argc, char** argv)
     }
     if (!windowed && options.screenshot.empty())
         options.screenshot = pf::Home::tmp() + "screenshot.png";
-    // The demo server given by --server also answers the map service's questions (a position
-    // turned into an address), whatever port it runs on.
-    if (!options.server.empty())
-        pf::MapWebService::shared().setBaseUrl(options.server + "/map/");
     // In the window, pages are WebKit's from the first web view the client makes on.
     if (windowed)
         WebKitWebEngine::install();
