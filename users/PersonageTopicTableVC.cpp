@@ -9,12 +9,12 @@
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "reading/QNPostJumpTool.h"
-#include "users/PersonageTopicCell.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void PersonageTopicTableVC::viewDidLoad()
 {
     PersonageTableVC::viewDidLoad();
     auto table = tableView();
-    table->registerClass<PersonageTopicCell>("PindaoHomeNewsCell");
+    table->registerClass<PindaoHomeNewsCell>("PindaoHomeNewsCell");
     // The relation bar (friend and chat buttons): of no height until the relation is known, then
     // it installs itself again as the header.
     relationBar = AddFriendView::create({0, 0, table->bounds().width(), 0}, userId);
@@ -100,17 +100,17 @@ double PersonageTopicTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::
 {
     if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
         return 0;
-    return PersonageTopicCell::getCellHeightByPost(*(*dataList)[indexPath.row]);
+    return PindaoHomeNewsCell::getCellHeightByPost(*(*dataList)[indexPath.row]);
 }
 
 std::shared_ptr<pf::TableViewCell> PersonageTopicTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                const pf::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(
         tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell", indexPath));
     if (!dataList || indexPath.row >= static_cast<int>(dataList->size()))
         return cell;
-    cell->setDataSource(*(*dataList)[indexPath.row]);
+    cell->setDataSource((*dataList)[indexPath.row]);
     cell->managerBtn->setTag(indexPath.row);
     cell->managerBtn->removeAllTargets();
     cell->managerBtn->addTarget(pf::weakBind(self<PersonageTopicTableVC>(),

@@ -11,7 +11,7 @@
 #include "users/PersonageCardTableVC.h"
 #include "users/PersonageSlideBackgroundView.h"
 #include "users/PersonageSlideVC.h"
-#include "users/PersonageTopicCell.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "users/PersonageTopicTableVC.h"
 #include "users/PersonageVisitorTableVC.h"
 #include "users/QNVMyFeedTableVC.h"
@@ -164,7 +164,7 @@ TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
     auto page = openPage("10002");
     auto topics = tabOf<PersonageTopicTableVC>(*page, 0);
     ASSERT_TRUE(topics);
-    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(topics->tableView()->cellForRowAtIndexPath({0, 1}));
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(topics->tableView()->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(cell);
     topics->clickedManagerBtn(*cell->managerBtn);
     EXPECT_EQ(topics->selectedPostId, "2");

@@ -176,6 +176,23 @@ TEST_F(UserDemoTest, NewcomerRegistersDemoAccountChangesAndRecoversAndNoSecretSt
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
+TEST_F(UserDemoTest, ARenewedSessionStillEditsTheSignedInAccount)
+{
+    logIn("13900000001", "qinghu2015");
+    const std::string opened = VelmoUtil::getSessionIdStr();
+    // The session is renewed, as after a restart of the server: it is still the account's.
+    std::optional<bool> renewed;
+    NetRequest::requestUdidSessionCompletion([&](bool ok) { renewed = ok; });
+    ASSERT_TRUE(waitFor([&] { return renewed.has_value(); }));
+    ASSERT_TRUE(*renewed);
+    ASSERT_NE(VelmoUtil::getSessionIdStr(), opened);
+    std::optional<Json> reply;
+    NetRequest().urlStr("c/mod_user_info", {{"uid", "10001"}, {"phone", "13900000001"}, {"name", "湖边散步的猫咪"}},
+                        [&](const Json& r) { reply = r; });
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_EQ(pf::json::intValue(*reply, "ret"), 1) << pf::json::describe(*reply, "msg");
+}
+
 TEST_F(UserDemoTest, WrongPasswordAndRepeatedCodeRequestsAreRefused)
 {
     auto loginNav = openLogin();
