@@ -256,6 +256,22 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     photo->clickedHead();
     EXPECT_EQ(frame->selectedIndex(), 0);
 
+    // Listed under "更多" and left open there for another tab, the tab is still found.
+    tabNav->popToRootViewControllerAnimated(false);
+    std::vector<std::shared_ptr<pf::ViewController>> six{home};
+    for (int i = 0; i < 4; ++i)
+        six.push_back(pf::NavigationController::create(pf::ViewController::create()));
+    six.push_back(tabNav);
+    frame->setViewControllers(six);
+    pf::test::settle();
+    frame->setSelectedIndex(5);
+    pf::test::settle();
+    frame->setSelectedIndex(0);
+    pf::test::settle();
+    photo->clickedHead();
+    EXPECT_EQ(frame->selectedIndex(), 5);
+    EXPECT_EQ(frame->moreNavigationController()->topViewController(), tab);
+
     // Sign-out shows the placeholder; an upload's bare notice while signed in keeps the avatar.
     photo->reveiveDidLogin(nullptr);
     EXPECT_EQ(photo->head->tag(), 1);
