@@ -168,6 +168,12 @@ TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
     ASSERT_TRUE(cell);
     topics->clickedManagerBtn(*cell->managerBtn);
     EXPECT_EQ(topics->selectedPostId, "2");
+    // The bar shows beside the button, within the row it acts on.
+    auto menus = pf::test::findViews<ReplyManagerView>(window);
+    ASSERT_EQ(menus.size(), 1u);
+    const pf::Rect row = cell->convertRectToView(cell->bounds(), nullptr);
+    EXPECT_GE(menus[0]->viewOringin.y, row.minY());
+    EXPECT_LE(menus[0]->viewOringin.y + ReplyManagerView::kButtonHeight, row.maxY());
     topics->header->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return topics->dataList && topics->dataList->size() == 3; }));
     topics->replyManagerView(*ReplyManagerView::initWithButtonTitles({}, {}, {}), "赞");
