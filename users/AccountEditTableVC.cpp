@@ -13,6 +13,8 @@ void AccountEditTableVC::viewDidLoad()
 {
     pf::TableViewController::viewDidLoad();
     hidesBottomBarWhenPushed = true;
+    // The fields start below the navigation bar: under it the one field of an edit was hidden.
+    edgesForExtendedLayout = pf::RectEdge::None;
     navigationItem()->setLeftBarButtonItem(
         pf::BarButtonItem::createWithImage(pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Bordered,
                                            pf::weakBind(self<AccountEditTableVC>(), &AccountEditTableVC::back)));

@@ -90,6 +90,8 @@ std::string MyProfileTableViewController::stored(const char* key) const
 void MyProfileTableViewController::viewDidLoad()
 {
     pf::TableViewController::viewDidLoad();
+    // The rows start below the navigation bar: under it the avatar row was half hidden.
+    edgesForExtendedLayout = pf::RectEdge::None;
     tableView()->registerClass<MyProfileTableViewCell>("MyProfileTableViewCell");
 }
 

@@ -9,12 +9,12 @@
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "reading/QNPostJumpTool.h"
-#include "users/PersonageTopicCell.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void PersonageTopicTableVC::viewDidLoad()
 {
     PersonageTableVC::viewDidLoad();
     auto table = tableView();
-    table->registerClass<PersonageTopicCell>("PindaoHomeNewsCell");
+    table->registerClass<PindaoHomeNewsCell>("PindaoHomeNewsCell");
     // The relation bar (friend and chat buttons): of no height until the relation is known, then
     // it installs itself again as the header.
     relationBar = AddFriendView::create({0, 0, table->bounds().width(), 0}, userId);
@@ -100,17 +100,17 @@ double PersonageTopicTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::
 {
     if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
         return 0;
-    return PersonageTopicCell::getCellHeightByPost(*(*dataList)[indexPath.row]);
+    return PindaoHomeNewsCell::getCellHeightByPost(*(*dataList)[indexPath.row]);
 }
 
 std::shared_ptr<pf::TableViewCell> PersonageTopicTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                const pf::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(
         tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell", indexPath));
     if (!dataList || indexPath.row >= static_cast<int>(dataList->size()))
         return cell;
-    cell->setDataSource(*(*dataList)[indexPath.row]);
+    cell->setDataSource((*dataList)[indexPath.row]);
     cell->managerBtn->setTag(indexPath.row);
     cell->managerBtn->removeAllTargets();
     cell->managerBtn->addTarget(pf::weakBind(self<PersonageTopicTableVC>(),
@@ -139,8 +139,12 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
     auto holder = button.superview();
     if (!holder)
         return;
-    const pf::Point c = holder->convertPointToWindow(button.center());
-    const pf::Point origin{c.x + 10, 2 * holder->bounds().height() - c.y - 53};
+    // The bar's corner sits by the button at the row's foot, as on the home lists: the centre is
+    // taken against the row's place in the window, so a row lower in the list gets its bar
+    // there too (taken in the window itself a lower row's bar went above the screen).
+    const pf::Point centre = button.center();
+    const pf::Point rowOrigin = holder->convertPointToWindow({0, 0});
+    const pf::Point origin{centre.x - rowOrigin.x + 10, 2 * holder->bounds().height() - (centre.y - rowOrigin.y) - 53};
     pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
     auto menu = ReplyManagerView::initWithButtonTitles(
         {YTLocalizable::localized("赞"), YTLocalizable::localized("收藏"), YTLocalizable::localized("举报")},

@@ -96,9 +96,14 @@ void userStatusPhoto::clickedHead()
     if (!tabs)
         return;
     const auto& controllers = tabs->viewControllers();
+    // A tab listed under "更多" lends its screens to that list's navigation while it is open
+    // there, and stays empty itself until another tab is chosen.
+    auto moreTop = tabs->moreViewControllers().empty() ? nullptr : tabs->moreNavigationController()->topViewController();
     for (std::size_t i = 0; i < controllers.size(); ++i) {
         auto nav = std::dynamic_pointer_cast<pf::NavigationController>(controllers[i]);
         auto top = nav ? nav->topViewController() : nullptr;
+        if (nav && nav->viewControllers().empty())
+            top = moreTop;
         const pf::ViewController* raw = top.get();
         // Exactly the own-profile screen: with another screen pushed on it the tab stays.
         if (raw && typeid(*raw) == typeid(MyTableViewController)) {

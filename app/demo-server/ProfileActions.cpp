@@ -113,6 +113,13 @@ void registerProfileActions(DemoServer& demo)
             return DemoServer::failure("用户不存在");
         // A signed-in user looking at somebody else's page is a visit.
         if (auto viewer = demo.sessionUser(request); viewer && *viewer != toUid && profiles->users.count(*viewer)) {
+            // A visitor is listed once, at the last visit.
+            const std::int64_t viewerId = pf::json::intValue(Json(*viewer)), pageId = pf::json::intValue(Json(toUid));
+            for (auto it = profiles->visits.begin(); it != profiles->visits.end();)
+                if (pf::json::intValue(*it, "uid") == viewerId && pf::json::intValue(*it, "to_uid") == pageId)
+                    it = profiles->visits.erase(it);
+                else
+                    ++it;
             profiles->visits.insert(profiles->visits.begin(), Json{{"uid", pf::json::intValue(Json(*viewer))},
                                                                    {"to_uid", pf::json::intValue(Json(toUid))},
                                                                    {"title", "看了你的主页"},

@@ -128,7 +128,9 @@ void registerShellActions(DemoServer& demo)
         return FixtureReply::json(settings);
     });
 
-    // A little news at every poll, so the badge moves while the client runs.
+    // A little news at every poll, so the badge moves while the client runs. The friends' side
+    // (registered later) keeps this feed news and puts the user's real request and message
+    // counts in place of the stand-ins here.
     auto polls = std::make_shared<std::atomic<int>>(0);
     demo.onAction("comm/user_status_all", [&demo, polls](const FixtureRequest& request) {
         if (!demo.hasSession(request))

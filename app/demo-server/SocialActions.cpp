@@ -7,7 +7,6 @@
 // Everything acts for the user of the request's session, never for a "uid" the request names.
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
@@ -169,13 +168,21 @@ void registerSocialActions(DemoServer& demo)
 
     auto refuse = [] { return DemoServer::failure("session_error"); };
 
-    // The news poll: the counts of this user, and a little feed news.
-    auto polls = std::make_shared<std::atomic<int>>(0);
-    demo.onAction("comm/user_status_all", [&demo, social, polls, refuse](const FixtureRequest& request) {
+    // The news poll: the start-up's answer (registered before, with its feed news) gains this
+    // user's real counts of friend requests, new friends and unread messages in place of its
+    // stand-ins. Without it the poll still answers, with no feed news.
+    auto poll = demo.handlerOf("comm/user_status_all");
+    demo.onAction("comm/user_status_all", [&demo, social, poll, refuse](const FixtureRequest& request) {
         if (!demo.hasSession(request))
             return refuse();
-        const int n = ++*polls;
-        Json counts = {{"feed_cnt", n == 1 ? 2 : 0}, {"freq_cnt", 0}, {"umsg_new", 0}, {"gf_new", 0}, {"nf_new", 0}};
+        Json counts = {{"feed_cnt", 0}, {"freq_cnt", 0}, {"umsg_new", 0}, {"gf_new", 0}, {"nf_new", 0}};
+        if (poll) {
+            FixtureReply reply = poll(request);
+            const Json base = pf::json::parse(reply.body).value_or(Json());
+            if (pf::json::intValue(base, "ret") != 1)
+                return reply;
+            counts["feed_cnt"] = pf::json::intValue(base, "feed_cnt");
+        }
         if (auto user = me(demo, request)) {
             std::lock_guard lock(social->mutex);
             int requests = 0, friends = 0, netFriends = 0;

@@ -64,7 +64,6 @@ class Accounts {
 public:
     std::mutex mutex;
     std::map<std::int64_t, Account> byUid;
-    std::map<std::string, std::int64_t> sessions;  // session id to the signed-in user
     std::map<std::string, double> codeSent;        // phone to when its last code went out
     std::int64_t nextUid = 10006;
 
@@ -94,12 +93,14 @@ public:
                 return &account;
         return nullptr;
     }
-    Account* sessionUser(const FixtureRequest& request)
+    // The server's own record of whom a session belongs to: a session renewed after a restart
+    // of the server is the signed-in user's as much as the one the log-in opened.
+    Account* sessionUser(DemoServer& demo, const FixtureRequest& request)
     {
-        auto found = sessions.find(request.param("s_id"));
-        if (found == sessions.end())
+        const auto uid = demo.sessionUser(request);
+        if (!uid)
             return nullptr;
-        auto account = byUid.find(found->second);
+        auto account = byUid.find(pf::json::intValue(pf::Json(*uid)));
         return account == byUid.end() ? nullptr : &account->second;
     }
     // One code per number per minute; the same fixed code every time.
@@ -161,7 +162,6 @@ void registerUserActions(DemoServer& demo)
         const auto session = demo.openSession(uid, proof);
         if (!session)
             return DemoServer::failure("登录失败");
-        accounts->sessions[*session] = account->uid;
         return DemoServer::ok({{"phone_uid", account->uid}, {"session_id", *session}, {"safe_md5", proof},
                                {"phone", account->phone}, {"user_name", account->name}, {"img_id", account->imgId},
                                {"msg", "登录成功"}});
@@ -241,9 +241,9 @@ void registerUserActions(DemoServer& demo)
     });
 
     // The edits act for the user of the session, never for an id the request names.
-    demo.onAction("c/mod_user_info", [accounts, checking](const FixtureRequest& request) {
+    demo.onAction("c/mod_user_info", [&demo, accounts, checking](const FixtureRequest& request) {
         std::lock_guard lock(accounts->mutex);
-        Account* account = accounts->sessionUser(request);
+        Account* account = accounts->sessionUser(demo, request);
         if (!account)
             return DemoServer::failure("请先登录");
         const std::string phone = request.param("phone");
@@ -264,9 +264,9 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "修改成功"}});
     });
 
-    demo.onAction("c/mod_user_pwd", [accounts](const FixtureRequest& request) {
+    demo.onAction("c/mod_user_pwd", [&demo, accounts](const FixtureRequest& request) {
         std::lock_guard lock(accounts->mutex);
-        Account* account = accounts->sessionUser(request);
+        Account* account = accounts->sessionUser(demo, request);
         if (!account)
             return DemoServer::failure("请先登录");
         if (!Accounts::passwordMatches(*account, request.param("pwd")))

@@ -89,6 +89,8 @@ void SlideSegmentController::viewDidLoad()
     slideView_->setShowsHorizontalScrollIndicator(false);
     slideView_->setShowsVerticalScrollIndicator(false);
     slideView_->setDelegate(self<ScrollViewDelegate>());
+    // What a page draws above its top (a list's pull-down band) stays under the title bar.
+    slideView_->setClipsToBounds(true);
     view()->addSubview(slideView_);
 
     rebuildTitles();

@@ -3,6 +3,8 @@
 // and a message sent.
 #include "app/demo-server/DemoServer.h"
 
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Home.h"
@@ -32,7 +34,10 @@ protected:
         SocialTest::SetUp();
         // The community's words (follow, channel), as the application applies them at launch.
         QNAppSetting::standardSetting().updateData();
+        // In the order the demo server registers them: the friends' side builds on the news
+        // poll of the start-up's actions.
         registerCoreActions(demo);
+        registerShellActions(demo);
         registerUserActions(demo);
         registerSocialActions(demo);
         ApiUrl::setServerRoot(demo.baseUrl());
@@ -115,6 +120,33 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     container->setSelectedIndex(1);
     pf::test::settle();
     pf::renderViewToPNG(*container->viewControllers()[1]->view(), ::testing::TempDir() + "contacts.png");
+}
+
+TEST_F(SocialDemoTest, NewsPollCarriesTheFeedNewsAndTheAccountsRealCounts)
+{
+    auto poll = [&] {
+        std::optional<Json> reply;
+        NetRequest().urlStr(ApiUrl::getUserNewsUrlStr(), {{"uid", "10001"}}, [&](const Json& r) { reply = r; });
+        EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+        return reply.value_or(Json());
+    };
+    // The first account has two friend requests waiting and one conversation whose newest
+    // message it has not read; the feed news is the start-up's (two, then one a poll).
+    const Json first = poll();
+    EXPECT_EQ(pf::json::intValue(first, "ret"), 1);
+    EXPECT_EQ(pf::json::intValue(first, "feed_cnt"), 2);
+    EXPECT_EQ(pf::json::intValue(first, "freq_cnt"), 2);
+    EXPECT_EQ(pf::json::intValue(first, "umsg_new"), 1);
+    EXPECT_EQ(pf::json::intValue(first, "gf_new"), 0);
+    const Json second = poll();
+    EXPECT_EQ(pf::json::intValue(second, "feed_cnt"), 1);
+    EXPECT_EQ(pf::json::intValue(second, "umsg_new"), 1);
+
+    // Without a session nothing is counted.
+    SQLDataBase().updateValue("", "session_id");
+    const Json refused = poll();
+    EXPECT_EQ(pf::json::intValue(refused, "ret"), 0);
+    EXPECT_FALSE(pf::json::has(refused, "freq_cnt"));
 }
 
 TEST_F(SocialDemoTest, FindsPeopleAndChannelsOfTheDemo)

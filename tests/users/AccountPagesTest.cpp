@@ -15,7 +15,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "tests/users/UserTestSupport.h"
 #include "users/MyCardViewController.h"
@@ -61,6 +63,23 @@ protected:
 };
 
 // ---- settings ---------------------------------------------------------------------------------
+
+TEST_F(AccountPagesTest, OwnPagesBeginTheirRowsBelowTheNavigationBar)
+{
+    // A grouped list under the bar hid its first rows: the profile's avatar, the one field of an
+    // edit screen.
+    for (const char* name : {"MySettingTableVC", "MyProfileTableViewController", "UpdateNameTableViewController",
+                             "UpdatePhoneTableViewController", "UpdatePwdTableViewController"}) {
+        auto screen = push<pf::TableViewController>(name);
+        ASSERT_TRUE(screen) << name;
+        auto table = screen->tableView();
+        const double barBottom = nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), nullptr).maxY();
+        const pf::Rect first = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), nullptr);
+        EXPECT_GE(first.minY(), barBottom) << name;
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
 
 TEST_F(AccountPagesTest, ShareTipsAreCutAtEightyUnitsNeverThroughACharacter)
 {

@@ -11,7 +11,7 @@
 #include "users/PersonageCardTableVC.h"
 #include "users/PersonageSlideBackgroundView.h"
 #include "users/PersonageSlideVC.h"
-#include "users/PersonageTopicCell.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "users/PersonageTopicTableVC.h"
 #include "users/PersonageVisitorTableVC.h"
 #include "users/QNVMyFeedTableVC.h"
@@ -164,10 +164,16 @@ TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
     auto page = openPage("10002");
     auto topics = tabOf<PersonageTopicTableVC>(*page, 0);
     ASSERT_TRUE(topics);
-    auto cell = std::dynamic_pointer_cast<PersonageTopicCell>(topics->tableView()->cellForRowAtIndexPath({0, 1}));
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(topics->tableView()->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(cell);
     topics->clickedManagerBtn(*cell->managerBtn);
     EXPECT_EQ(topics->selectedPostId, "2");
+    // The bar shows beside the button, within the row it acts on.
+    auto menus = pf::test::findViews<ReplyManagerView>(window);
+    ASSERT_EQ(menus.size(), 1u);
+    const pf::Rect row = cell->convertRectToView(cell->bounds(), nullptr);
+    EXPECT_GE(menus[0]->viewOringin.y, row.minY());
+    EXPECT_LE(menus[0]->viewOringin.y + ReplyManagerView::kButtonHeight, row.maxY());
     topics->header->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return topics->dataList && topics->dataList->size() == 3; }));
     topics->replyManagerView(*ReplyManagerView::initWithButtonTitles({}, {}, {}), "赞");

@@ -8,6 +8,7 @@
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/Rendering.h"
 #include "tests/users/UserTestSupport.h"
 #include "users/MyTableViewController.h"
 #include "users/QNVMyFeedTableVC.h"
@@ -191,6 +192,14 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     EXPECT_EQ(pages, (std::vector<std::pair<std::string, std::string>>{
                          {"@我的动态", "me"}, {"朋友动态", "friend"}, {"关注动态", "all"}}));
     EXPECT_FALSE(pf::UserDefaults::standard().has("feed_cnt"));
+    // What a list draws above its top (its pull-down band) stays under the title bar: a mark there
+    // does not show beside the titles.
+    auto first = container->viewControllers()[0]->view();
+    auto mark = pf::View::create({0, -30, first->bounds().width(), 30});
+    mark->setBackgroundColor(pf::Color::rgb255(255, 0, 0));
+    first->addSubview(mark);
+    auto picture = pf::test::render(*container->view(), 1);
+    EXPECT_FALSE(pf::test::colorNear(pf::pixelAt(picture.get(), 310, 5), pf::Color::rgb255(255, 0, 0)));
     // The badges keep their numbers until the next poll.
     EXPECT_EQ(tabNav->tabBarItem()->badgeValue(), "7");
 
@@ -246,6 +255,22 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     tabNav->pushViewController(pf::ViewController::create(), false);
     photo->clickedHead();
     EXPECT_EQ(frame->selectedIndex(), 0);
+
+    // Listed under "更多" and left open there for another tab, the tab is still found.
+    tabNav->popToRootViewControllerAnimated(false);
+    std::vector<std::shared_ptr<pf::ViewController>> six{home};
+    for (int i = 0; i < 4; ++i)
+        six.push_back(pf::NavigationController::create(pf::ViewController::create()));
+    six.push_back(tabNav);
+    frame->setViewControllers(six);
+    pf::test::settle();
+    frame->setSelectedIndex(5);
+    pf::test::settle();
+    frame->setSelectedIndex(0);
+    pf::test::settle();
+    photo->clickedHead();
+    EXPECT_EQ(frame->selectedIndex(), 5);
+    EXPECT_EQ(frame->moreNavigationController()->topViewController(), tab);
 
     // Sign-out shows the placeholder; an upload's bare notice while signed in keeps the avatar.
     photo->reveiveDidLogin(nullptr);

@@ -176,6 +176,43 @@ TEST_F(UserDemoTest, NewcomerRegistersDemoAccountChangesAndRecoversAndNoSecretSt
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
+TEST_F(UserDemoTest, ARenewedSessionStillEditsTheSignedInAccount)
+{
+    logIn("13900000001", "qinghu2015");
+    const std::string opened = VelmoUtil::getSessionIdStr();
+    // The session is renewed, as after a restart of the server: it is still the account's.
+    std::optional<bool> renewed;
+    NetRequest::requestUdidSessionCompletion([&](bool ok) { renewed = ok; });
+    ASSERT_TRUE(waitFor([&] { return renewed.has_value(); }));
+    ASSERT_TRUE(*renewed);
+    ASSERT_NE(VelmoUtil::getSessionIdStr(), opened);
+    std::optional<Json> reply;
+    NetRequest().urlStr("c/mod_user_info", {{"uid", "10001"}, {"phone", "13900000001"}, {"name", "湖边散步的猫咪"}},
+                        [&](const Json& r) { reply = r; });
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_EQ(pf::json::intValue(*reply, "ret"), 1) << pf::json::describe(*reply, "msg");
+}
+
+TEST_F(UserDemoTest, AVisitorIsListedOnceAtTheLastVisit)
+{
+    registerProfileActions(demo);
+    logIn("13900000001", "qinghu2015");
+    auto call = [&](const char* action, const Json& params) {
+        std::optional<Json> reply;
+        NetRequest().urlStr(action, params, [&](const Json& r) { reply = r; });
+        EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+        return reply.value_or(Json());
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pf::json::intValue(call("sns/get_user_info_dv", {{"uid", "10001"}, {"to_uid", "10002"}}), "ret"), 1);
+    const Json visitors = call("sns/get_visitors", {{"to_uid", "10002"}, {"begin", "0"}, {"plen", "15"}});
+    int mine = 0;
+    for (const Json& row : visitors["list"])
+        mine += pf::json::intValue(row, "uid") == 10001;
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(pf::json::intValue(visitors["list"][0], "uid"), 10001);
+}
+
 TEST_F(UserDemoTest, WrongPasswordAndRepeatedCodeRequestsAreRefused)
 {
     auto loginNav = openLogin();
