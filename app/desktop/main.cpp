@@ -506,6 +506,10 @@ int runWindow()
             }
             if (chosen)
                 g_object_unref(chosen);
+            // Without a window manager nothing hands the keyboard back to the window the
+            // chooser covered; asking for it here keeps typing going to the client.
+            if (GtkWindow* parent = gtk_native_dialog_get_transient_for(dialog))
+                gtk_window_present(parent);
             PickerDialog::answer(dialog, files);
             g_object_unref(dialog);
         };
