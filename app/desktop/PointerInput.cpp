@@ -59,6 +59,8 @@ void PointerInput::buttonPressed(int button, pf::Point area)
     // A press on the margin around the screen touches nothing.
     if (!win || !pf::screenBounds().contains(p))
         return;
+    // A finger put down ends the wheel's drag first, so the two never drag at once.
+    endWheelDrag();
     touching_ = true;
     touchWindow_ = win;
     last_ = p;
@@ -112,28 +114,56 @@ bool PointerInput::wheel(pf::Point area, double dx, double dy, WheelUnit unit)
         if (!scroll || !scroll->isScrollEnabled())
             continue;
         // The innermost scroll view that can move along the wheel's direction takes it, so a
-        // vertical wheel over a horizontal strip inside a list moves the list.
+        // vertical wheel over a horizontal strip inside a list moves the list. A list that is
+        // pulled even when short (one with a refresh band) can always be pulled.
         const pf::Point least = scroll->minimumContentOffset();
         const pf::Point most = scroll->maximumContentOffset();
-        const bool alongX = delta.x != 0 && most.x > least.x;
-        const bool alongY = delta.y != 0 && most.y > least.y;
+        const bool pullsX = scroll->bounces() && scroll->alwaysBounceHorizontal();
+        const bool pullsY = scroll->bounces() && scroll->alwaysBounceVertical();
+        const bool alongX = delta.x != 0 && (most.x > least.x || pullsX);
+        const bool alongY = delta.y != 0 && (most.y > least.y || pullsY);
         if (!alongX && !alongY)
             continue;
         const pf::Point from = scroll->contentOffset();
-        const pf::Point to = scroll->clampedContentOffset(
-            {from.x + (alongX ? delta.x : 0), from.y + (alongY ? delta.y : 0)});
-        if (to == from)
+        const bool ongoing = wheelView_.lock() == scroll;
+        pf::EdgeInsets pull = ongoing ? wheelPull_ : pf::EdgeInsets{};
+        if (!ongoing) {
+            // A burst that pushes against an edge the list already rests at pulls it past the
+            // edge as a finger would, so that a list's band loads its next page (or reloads)
+            // when the wheel goes quiet; a burst that only reaches the edge stops there.
+            if (pullsY && delta.y < 0 && from.y <= least.y)
+                pull.top = kWheelPullPoints;
+            if (pullsY && delta.y > 0 && from.y >= most.y)
+                pull.bottom = kWheelPullPoints;
+            if (pullsX && delta.x < 0 && from.x <= least.x)
+                pull.left = kWheelPullPoints;
+            if (pullsX && delta.x > 0 && from.x >= most.x)
+                pull.right = kWheelPullPoints;
+        }
+        const pf::Point to{
+            alongX ? std::clamp(from.x + delta.x, least.x - pull.left, most.x + pull.right) : from.x,
+            alongY ? std::clamp(from.y + delta.y, least.y - pull.top, most.y + pull.bottom) : from.y};
+        if (to == from) {
+            // Clicks against the edge keep the burst going, so that wheeling on after the
+            // list reached its end is not taken for a new push that pulls.
+            if (ongoing)
+                wheelQuiet_ = pf::Timer::scheduled(kWheelQuietSeconds, false, [this] { endWheelDrag(); });
             return false;
-        if (wheelView_.lock() != scroll) {
+        }
+        const double now = pf::RunLoop::main().now();
+        if (!ongoing) {
             endWheelDrag();
             wheelView_ = scroll;
-            scroll->stopScrolling();
-            // Screens that load more or mark what was seen at the end of a drag get one
-            // drag per burst of wheel movement.
-            if (auto delegate = scroll->delegate())
-                delegate->scrollViewWillBeginDragging(*scroll);
+            wheelPull_ = pull;
+            // One burst is one drag of the scroll view, with a finger that moves against the
+            // content: screens that load more or mark what was seen at the end of a drag, and
+            // the refresh bands, see what a finger would give them.
+            wheelFinger_ = {};
+            scroll->dragBegan(wheelFinger_, now);
+            wheelStart_ = scroll->contentOffset();
         }
-        scroll->setContentOffset(to);
+        wheelFinger_ = {wheelStart_.x - to.x, wheelStart_.y - to.y};
+        scroll->dragMoved(wheelFinger_, now);
         wheelQuiet_ = pf::Timer::scheduled(kWheelQuietSeconds, false, [this] { endWheelDrag(); });
         return true;
     }
@@ -145,24 +175,10 @@ void PointerInput::endWheelDrag()
     wheelQuiet_.reset();
     auto scroll = std::dynamic_pointer_cast<pf::ScrollView>(wheelView_.lock());
     wheelView_.reset();
-    if (!scroll)
-        return;
-    bool settles = false;
-    if (scroll->isPagingEnabled()) {
-        // A paged strip comes to rest on the nearest page, as after a slow drag.
-        const pf::Rect b = scroll->bounds();
-        pf::Point page = scroll->contentOffset();
-        if (b.width() > 0)
-            page.x = std::round(page.x / b.width()) * b.width();
-        if (b.height() > 0)
-            page.y = std::round(page.y / b.height()) * b.height();
-        page = scroll->clampedContentOffset(page);
-        settles = !(page == scroll->contentOffset());
-        if (settles)
-            scroll->setContentOffset(page, true);
-    }
-    if (auto delegate = scroll->delegate())
-        delegate->scrollViewDidEndDragging(*scroll, settles);
+    // Let go: a paged strip settles on the nearest page and content pulled past an edge
+    // springs back, as after a slow drag (the wheel has been quiet, so nothing flies on).
+    if (scroll && scroll->isDragging())
+        scroll->dragEnded(wheelFinger_, pf::RunLoop::main().now());
 }
 
 bool PointerInput::pinch(pf::Point area, double factor)

@@ -30,6 +30,9 @@ public:
     static constexpr double kPointsPerNotch = 40;
     // A wheel movement counts as one drag of the content until it has been quiet this long.
     static constexpr double kWheelQuietSeconds = 0.25;
+    // How far a burst of the wheel pushing against the edge a list rests at pulls it past that
+    // edge: more than a refresh band's 64 points, so two clicks load the next page.
+    static constexpr double kWheelPullPoints = 80;
 
     // The window that takes the touches; none: the key window at each event.
     explicit PointerInput(std::weak_ptr<pf::Window> window = {});
@@ -54,7 +57,8 @@ public:
     bool isTouching() const { return touching_; }
 
     // Positive dy scrolls the content up (shows what is further down), positive dx to the left.
-    // True when a scroll view moved.
+    // True when a scroll view moved. A burst is one drag; a list that is pulled even when
+    // short (one with a refresh band) is pulled past an edge it rested at when the burst began.
     bool wheel(pf::Point area, double dx, double dy, WheelUnit unit);
 
     // A pinch at the pointer that multiplies its scale so far by `factor`; a burst of wheel
@@ -78,6 +82,11 @@ private:
     // The touch's window, kept so the touch ends where it began even if the key window changes.
     std::weak_ptr<pf::Window> touchWindow_;
     std::weak_ptr<pf::View> wheelView_;
+    // The wheel's drag: how far past each edge it may pull, the offset it began at and the
+    // imagined finger's place in the scroll view's viewport.
+    pf::EdgeInsets wheelPull_;
+    pf::Point wheelStart_;
+    pf::Point wheelFinger_;
     std::shared_ptr<pf::Timer> wheelQuiet_;
     std::weak_ptr<pf::PinchGestureRecognizer> pinch_;
     double pinchScale_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 
 #include <algorithm>
@@ -37,6 +38,16 @@ ScrollView::ContentTouchRule& contentTouchRule()
 {
     static ScrollView::ContentTouchRule rule;
     return rule;
+}
+
+// The control between `touchedView` (included) and the scroll view, which tracks a finger
+// handed to it; none when only plain views are under it.
+View* scrollTrackingContentView(const ScrollView& scroll, View* touchedView)
+{
+    for (View* v = touchedView; v && v != &scroll; v = v->superview().get())
+        if (dynamic_cast<Control*>(v))
+            return v;
+    return nullptr;
 }
 
 }  // namespace
@@ -297,8 +308,13 @@ bool ScrollView::shouldBeginDrag(View* touchedView, double touchDownTime, Point 
     if (touchedView && touchedView != this) {
         bool handedToContent =
             !delaysContentTouches_ || RunLoop::main().now() - touchDownTime >= kContentTouchDelay;
+        // Only a control under the finger has begun tracking it once it was handed the touch;
+        // a row, a picture or a text tracks nothing, so a finger that rested on it before
+        // moving scrolls as one that moved at once (a mouse in the desktop window nearly
+        // always rests a moment after its press).
         if (handedToContent)
-            return canCancelContentTouches_ && touchesShouldCancelInContentView(*touchedView);
+            if (View* tracking = scrollTrackingContentView(*this, touchedView))
+                return canCancelContentTouches_ && touchesShouldCancelInContentView(*tracking);
     }
     return true;
 }

@@ -82,8 +82,9 @@ public:
 
     // Content touches. A finger that moves quickly after touching down scrolls at once. One
     // that rests on a content view for `kContentTouchDelay` first has handed the touch to that
-    // view; a drag then scrolls only when `canCancelContentTouches` holds and
-    // `touchesShouldCancelInContentView` answers yes for the view.
+    // view; when a control under the finger tracks it, a drag then scrolls only when
+    // `canCancelContentTouches` holds and `touchesShouldCancelInContentView` answers yes for
+    // the control. Plain views track nothing, so a drag from them always scrolls.
     bool canCancelContentTouches() const { return canCancelContentTouches_; }
     void setCanCancelContentTouches(bool value) { canCancelContentTouches_ = value; }
     bool delaysContentTouches() const { return delaysContentTouches_; }

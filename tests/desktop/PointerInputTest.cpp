@@ -1,5 +1,8 @@
 #include "app/desktop/PointerInput.h"
 
+#include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
@@ -199,6 +202,54 @@ TEST_F(PointerInputTest, TheWheelMovesTheScrollViewUnderThePointer)
     EXPECT_EQ(delegate->log, "begin ");
     RunLoop::main().advance(1);
     EXPECT_EQ(delegate->log, "begin end@80 ");
+}
+
+TEST_F(PointerInputTest, TheWheelPullsAListPastAnEdgeItRestsAtSoItsBandsLoad)
+{
+    // A list with both refresh bands, as the paged lists have them.
+    auto list = ScrollView::create({0, 0, 320, 400});
+    list->setContentSize({320, 1000});
+    window->addSubview(list);
+    auto header = RefreshHeaderView::header();
+    header->setScrollView(list);
+    auto footer = RefreshFooterView::footer();
+    footer->setScrollView(list);
+    std::vector<std::string> started;
+    header->setBeginRefreshingBlock([&](RefreshBaseView&) { started.push_back("header"); });
+    footer->setBeginRefreshingBlock([&](RefreshBaseView&) { started.push_back("footer"); });
+    window->layoutIfNeeded();
+    using Unit = PointerInput::WheelUnit;
+    auto clicks = [&](int n) {
+        for (int i = 0; i < std::abs(n); ++i) {
+            input.wheel({100, 100}, 0, n > 0 ? 1 : -1, Unit::Notches);
+            RunLoop::main().advance(0.05);
+        }
+    };
+
+    clicks(30);
+    EXPECT_EQ(list->contentOffset().y, 600) << "a burst that reaches the end stops there, however long";
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(started.empty());
+
+    clicks(1);
+    EXPECT_EQ(list->contentOffset().y, 640) << "a new burst at the end pulls past it";
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(started.empty()) << "40 points is not far enough to load";
+    EXPECT_EQ(list->contentOffset().y, 600) << "and springs back";
+
+    clicks(5);
+    EXPECT_EQ(list->contentOffset().y, 680) << "a pull goes no further than 80 points";
+    RunLoop::main().advance(1);
+    EXPECT_EQ(started, (std::vector<std::string>{"footer"}));
+    footer->endRefreshing();
+    RunLoop::main().advance(1);
+
+    clicks(-30);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    RunLoop::main().advance(1);
+    clicks(-2);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(started, (std::vector<std::string>{"footer", "header"})) << "the top edge reloads the same way";
 }
 
 TEST_F(PointerInputTest, CtrlWheelPinchesTheViewUnderThePointerOneBurstAtATime)

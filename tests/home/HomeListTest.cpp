@@ -12,8 +12,11 @@
 #include "core/RefreshHeaderView.h"
 #include "core/SQLDataBase.h"
 #include "core/Screens.h"
+#include "core/UIScrollViewTouch.h"
 #include "home/HomeTopicListVC.h"
 #include "home/HotDotPindaoTableVC.h"
+#include "home/HotNavigationController.h"
+#include "home/QNVSlideSegmentController.h"
 #include "home/HotPhotoPindaoTableVC.h"
 #include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Bundle.h"
@@ -24,6 +27,7 @@
 #include "reading/PostViewController.h"
 #include "reading/ReplyManagerView.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/ListTest.h"
 
 namespace {
 
@@ -188,6 +192,43 @@ TEST_F(HomeListTest, HotSpotPullUpAfterThirtyRowsAsksFromThirty)
     EXPECT_EQ(sent("lbbs/get_hots", "index"), (std::vector<std::string>{"0", "15", "30"}));
     EXPECT_EQ(sent("lbbs/get_hots", "size").back(), "15");
     EXPECT_EQ(list->dataList->size(), 45u);
+}
+
+TEST_F(HomeListTest, FingerDragsOnTheNewestTabScrollItAndPullUpItsNextPage)
+{
+    // The home as the application has it: the rule that leaves drags on content views to the
+    // views, the tabs in the own container, the newest page chosen by its title. A mouse in the
+    // window rests on a row a moment before it moves, which must still scroll the list.
+    UIScrollViewTouch::install();
+    struct RuleReset {
+        ~RuleReset() { pf::ScrollView::setContentTouchRule(nullptr); }
+    } ruleReset;
+    settings(navi({{1, "热点"}, {2, "最新"}, {-1, "活动"}, {0, "图片"}}));
+    serve("lbbs/new_posts_action2", topics(100, 40, 1));
+    auto home = std::dynamic_pointer_cast<HotNavigationController>(Screens::make("HotNavigationController"));
+    show(home);
+    waitForReplies();
+    ASSERT_TRUE(pf::test::tapText("最新"));
+    waitForReplies();
+    auto list = std::dynamic_pointer_cast<HomeTopicListVC>(home->slideSegmentController->selectedViewController());
+    ASSERT_TRUE(list && list->dataList);
+    ASSERT_EQ(list->dataList->size(), 15u);
+    auto table = list->tableView();
+    const pf::Point middle = table->convertPointToWindow({160, table->contentOffset().y + table->bounds().height() / 2});
+
+    const double before = table->contentOffset().y;
+    pf::test::dragAlong(*window, pf::test::linePath(middle, {middle.x, middle.y - 100}), 1.0 / 60, 0.2, 0.3);
+    pf::test::settle();
+    EXPECT_NEAR(table->contentOffset().y, before + 100, 1) << "a drag that rested on a row first scrolls";
+
+    for (int drag = 0; drag < 30 && sent("lbbs/new_posts_action2", "begin").size() < 2; ++drag) {
+        pf::test::dragAlong(*window, pf::test::linePath(middle, {middle.x, middle.y - 150}), 1.0 / 60, 0.2, 0.3);
+        pf::test::settle();
+        waitForReplies();
+    }
+    EXPECT_EQ(sent("lbbs/new_posts_action2", "begin"), (std::vector<std::string>{"0", "15"}))
+        << "pulled up past the last row, the list asks the next page";
+    EXPECT_EQ(list->dataList->size(), 30u);
 }
 
 TEST_F(HomeListTest, PhotoListPagesByItemsNotRows)

@@ -190,6 +190,12 @@ TEST_F(ScrollViewTest, ContentTouchesAreTakenOverByTheRuleOnlyAfterTheyReachedTh
     auto special = ButtonSubclass::create({0, 700, 320, 200});
     scroll->addSubview(plain);
     scroll->addSubview(special);
+    // A row of plain views above them (on screen at 0..100), and a plain view inside the
+    // button subclass (on screen at 450..480).
+    auto row = View::create({0, 400, 320, 100});
+    row->addSubview(View::create({0, 0, 320, 100}));
+    scroll->addSubview(row);
+    special->addSubview(View::create({0, 150, 320, 50}));
     scroll->setContentOffset({0, 400});  // both buttons on screen: plain at 100..300, special at 300..480
 
     struct Case {
@@ -202,6 +208,10 @@ TEST_F(ScrollViewTest, ContentTouchesAreTakenOverByTheRuleOnlyAfterTheyReachedTh
         {"quick drag on a button subclass", 400, 0, true},
         {"resting on a plain button", 200, 0.3, true},
         {"resting on a button subclass", 400, 0.3, false},
+        // Plain views track no finger: resting on one first (as a mouse does after its
+        // press) still scrolls, while inside a control the control's answer holds.
+        {"resting on a plain view of a row", 50, 0.3, true},
+        {"resting on a plain view inside a button subclass", 465, 0.3, false},
     };
     for (const auto& c : cases) {
         scroll->setContentOffset({0, 400});
