@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "bench/ScrollSteps.h"
 #include "channels/PindaoCacher.h"
 #include "channels/PlateTableViewController.h"
 #include "core/ApiUrl.h"
@@ -90,17 +91,7 @@ void BM_CommunityTabScrollStep(benchmark::State& state)
     fixture.open();
     fixture.window->layoutIfNeeded();
     pf::renderView(*fixture.window, 2);
-    auto table = fixture.tab->tableView();
-    double y = 0;
-    for (auto _ : state) {
-        y += 95;
-        if (y > table->contentSize().height - 600)
-            y = 0;
-        table->setContentOffset({0, y});
-        fixture.window->layoutIfNeeded();
-        auto surface = pf::renderView(*fixture.window, 2);
-        benchmark::DoNotOptimize(surface);
-    }
+    runScrollSteps(state, *fixture.window, *fixture.tab->tableView(), 95, 600);
 }
 BENCHMARK(BM_CommunityTabScrollStep)->Unit(benchmark::kMillisecond);
 

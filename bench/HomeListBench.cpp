@@ -4,6 +4,7 @@
 // step of 20 topics laid out and drawn.
 #include <benchmark/benchmark.h>
 
+#include "bench/ScrollSteps.h"
 #include "core/ApiUrl.h"
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/QNAppSetting.h"
@@ -107,17 +108,7 @@ void BM_HomeHotListScrollStep(benchmark::State& state)
     fixture.open();
     fixture.window->layoutIfNeeded();
     pf::renderView(*fixture.window, 2);
-    auto table = fixture.list->tableView();
-    double y = 0;
-    for (auto _ : state) {
-        y += 12;
-        if (y > table->contentSize().height - 600)
-            y = 0;
-        table->setContentOffset({0, y});
-        fixture.window->layoutIfNeeded();
-        auto surface = pf::renderView(*fixture.window, 2);
-        benchmark::DoNotOptimize(surface);
-    }
+    runScrollSteps(state, *fixture.window, *fixture.list->tableView(), 12, 600);
     state.SetLabel(state.range(0) == 1 ? "QNSarvoPostCell" : "PindaoHomeNewsCell");
 }
 BENCHMARK(BM_HomeHotListScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The photo wall: one 12-point scroll step of a wall of 30 tiles whose pictures are in the
 // memory cache, laid out and drawn at 2x; and the waterfall layout of 1,000 tiles.
 
+#include "bench/ScrollSteps.h"
 #include "core/ApiUrl.h"
 #include "core/Post.h"
 #include "home/QNWaterfallVC.h"
@@ -64,16 +65,7 @@ void BM_PhotoWallScrollStep2x(benchmark::State& state)
     collection->reloadData();
     window->layoutIfNeeded();
     pf::renderView(*window, 2);
-    double y = 0;
-    for (auto _ : state) {
-        y += 12;
-        if (y > collection->contentSize().height - collection->bounds().height())
-            y = 0;
-        collection->setContentOffset({0, y});
-        window->layoutIfNeeded();
-        auto surface = pf::renderView(*window, 2);
-        benchmark::DoNotOptimize(surface.get());
-    }
+    runScrollSteps(state, *window, *collection, 12, collection->bounds().height());
     state.counters["tiles"] = static_cast<double>(wall->dataList.size());
     ApiUrl::setServerRoot("");
 }

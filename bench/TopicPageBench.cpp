@@ -3,6 +3,7 @@
 // step of the reply list.
 #include <benchmark/benchmark.h>
 
+#include "bench/ScrollSteps.h"
 #include "core/ApiUrl.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Json.h"
@@ -117,16 +118,7 @@ void BM_TopicPageScrollStep(benchmark::State& state)
     fixture.open();
     fixture.page->loadedPostInfo(fixture.reply);
     pf::renderView(*fixture.window, 2);
-    auto table = fixture.page->tableView();
-    double y = 0;
-    for (auto _ : state) {
-        y += 10;
-        if (y > table->contentSize().height - 400)
-            y = 0;
-        table->setContentOffset({0, y});
-        auto surface = pf::renderView(*fixture.window, 2);
-        benchmark::DoNotOptimize(surface);
-    }
+    runScrollSteps(state, *fixture.window, *fixture.page->tableView(), 10, 400);
 }
 BENCHMARK(BM_TopicPageScrollStep)->Unit(benchmark::kMillisecond);
 

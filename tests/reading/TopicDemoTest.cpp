@@ -1,10 +1,6 @@
 // The topic page's actions against the demo server's own code over real HTTP: the demo acts
 // for the user of the session, so a reader deletes their own reply and not another's, likes
 // once, and shares the portal address of the topic.
-#include "app/demo-server/DemoServer.h"
-
-#include "core/ApiUrl.h"
-#include "core/NetRequest.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Home.h"
@@ -16,35 +12,29 @@
 #include "platform/ui/TextField.h"
 #include "reading/PostViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
-#include "tests/support/UITest.h"
+#include "tests/support/DemoUITest.h"
 #include "users/LoginViewController.h"
 
 namespace {
 
-class TopicDemoTest : public pf::test::UITest {
+class TopicDemoTest : public pf::test::DemoUITest {
 protected:
-    void SetUp() override
+    void registerDemoActions() override
     {
-        UITest::SetUp();
         registerCoreActions(demo);
         registerUserActions(demo);
         registerMediaActions(demo);
         registerTopicActions(demo);
         registerReadingActions(demo);
-        ApiUrl::setServerRoot(demo.baseUrl());
+    }
+    void SetUp() override
+    {
+        DemoUITest::SetUp();
         root = pf::ViewController::create();
         nav = pf::NavigationController::create(root);
         show(nav);
-        std::optional<bool> registered;
-        NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
-        ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
     }
-    void TearDown() override
-    {
-        ApiUrl::setServerRoot("");
-        UITest::TearDown();
-    }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    // Signs in through the log-in screen, as a reader does.
     void logIn(const std::string& user)
     {
         Screens::perform("tologinWithVC", {}, nav);
@@ -67,7 +57,6 @@ protected:
         return page;
     }
 
-    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
     std::shared_ptr<pf::ViewController> root;
     std::shared_ptr<pf::NavigationController> nav;
 };
