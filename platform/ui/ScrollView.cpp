@@ -136,11 +136,15 @@ private:
 
     std::shared_ptr<ScrollView> scrollView() const { return std::dynamic_pointer_cast<ScrollView>(view()); }
 
+    // The finger in the scroll view's own directions (a turned or scaled list included), measured
+    // from the window's corner as the scroll view maps it: only the finger's movement counts, so
+    // a scroll view that moves during the drag (a header sliding away as its list scrolls) does
+    // not read its own movement, or its own scrolling, as the finger's.
     static Point viewportPoint(const ScrollView& scroll, const Touch& touch)
     {
-        Point p = touch.locationInView(&scroll);
-        Point o = scroll.contentOffset();
-        return {p.x - o.x, p.y - o.y};
+        const Point p = touch.locationInView(&scroll);
+        const Point corner = scroll.convertPointFromWindow({0, 0});
+        return {p.x - corner.x, p.y - corner.y};
     }
 
     std::weak_ptr<View> touchedView_;

@@ -73,6 +73,33 @@ TEST_F(ChannelKindDemoTest, PagesTheFirstKindToItsEnd)
     EXPECT_FALSE(view->footer()->isRefreshing());
 }
 
+// The channel column pulled up by a finger past its end, as a person pages it.
+TEST_F(ChannelKindDemoTest, AFingerPullingTheChannelColumnUpPastItsEndLoadsTheNextPage)
+{
+    auto page = ShequPindaoKindVC::create();
+    show(pf::NavigationController::create(page));
+    waitForReplies();
+    auto view = page->pkView.lock();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->pindaoLists.size(), 10u);
+    auto column = view->rightView();
+    const pf::Rect shown = column->superview()->convertRectToView(column->frame(), nullptr);
+    const double x = shown.midX();
+    auto pullUp = [&] {
+        std::vector<pf::Point> path;
+        for (int step = 0; step <= 20; ++step)
+            path.push_back({x, shown.maxY() - 20 - 15.0 * step});
+        pf::test::drag(path);
+        pf::test::advance(0.5);
+    };
+    for (int i = 0; i < 6 && view->pindaoLists.size() == 10u; ++i) {
+        pullUp();
+        waitForReplies();
+        pf::test::settle();
+    }
+    EXPECT_EQ(view->pindaoLists.size(), 13u);
+}
+
 TEST_F(ChannelKindDemoTest, MainChannelFansInThreePagesAndARefusedRemoval)
 {
     auto page = PindaoFansViewController::create("101");

@@ -152,6 +152,44 @@ TEST_F(PersonalPageTest, AListPostsUpAndDownMeasuredFromWhereTheDragBegan)
     }
 }
 
+// A finger on the list itself: the list moves while the finger moves it, so a drag that slides
+// the header away must neither bounce it back nor jump the list by the header's height.
+TEST_F(PersonalPageTest, AFingerDragSlidesTheHeaderAwayAndBackWithTheList)
+{
+    Json many = Json::array();
+    for (int i = 1; i <= 15; ++i)
+        many.push_back(topic(i));
+    server.onAction("lbbs/user_posts", FixtureReply::json({{"ret", 1}, {"list", many}}));
+    auto page = openPage("10002");
+    ASSERT_TRUE(page);
+    auto topics = tabOf<PersonageTopicTableVC>(*page, 0);
+    ASSERT_TRUE(topics);
+    auto list = topics->tableView();
+    const pf::Point top = list->convertPointToWindow({160, list->contentOffset().y});
+    ASSERT_EQ(list->contentOffset().y, 0);
+
+    // Up by 100 points: the header slides away and the list has followed the finger.
+    std::vector<pf::Point> path;
+    for (int step = 0; step <= 10; ++step)
+        path.push_back({160, top.y + 200 - 10.0 * step});
+    pf::test::drag(path);
+    pf::test::advance(0.3);
+    EXPECT_EQ(page->segmentBar->frame().y(), 0);
+    EXPECT_EQ(page->slideView->frame().y(), 34);
+    EXPECT_GE(list->contentOffset().y, 90);
+
+    // Down past the top: the header comes back.
+    const pf::Point now = list->convertPointToWindow({160, list->contentOffset().y});
+    path.clear();
+    for (int step = 0; step <= 20; ++step)
+        path.push_back({160, now.y + 50 + 15.0 * step});
+    pf::test::drag(path);
+    pf::test::settle();
+    EXPECT_EQ(page->segmentBar->frame().y(), 200);
+    EXPECT_EQ(page->slideView->frame().y(), 234);
+    EXPECT_LE(list->contentOffset().y, 0);
+}
+
 TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
 {
     std::atomic<int> calls{0};
