@@ -50,7 +50,7 @@ std::string dayTime(const DemoServer& demo, int days, int hour, int minute)
     const std::time_t t = std::time_t(demo.startTime()) + std::time_t(days) * 86400;
     std::tm local{};
     localtime_r(&t, &local);
-    char text[32];
+    char text[64];  // room for any int the compiler can imagine in each field
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00.000", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, hour, minute);
     return text;
