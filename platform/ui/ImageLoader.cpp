@@ -88,6 +88,9 @@ ImageLoader& ImageLoader::shared()
     }());
     static const bool resets = [] {
         pf::ProcessState::onReset("ImageLoader.memory", [] {
+            // A reset drops the run loop's queued replies, so downloads under way would
+            // never end and a later wait for them would wait in vain.
+            loader.cancelAll();
             loader.clearMemory();
             loader.setDiskLimit(configuredDiskLimit());
         });
@@ -108,9 +111,17 @@ ImageLoader::ImageLoader(Options options)
 ImageLoader::~ImageLoader()
 {
     self_.reset();
-    for (auto& [url, download] : downloads_)
+    cancelAll();
+}
+
+void ImageLoader::cancelAll()
+{
+    for (auto& [url, download] : downloads_) {
         if (download->task)
             download->task->cancel();
+        download->finished = true;
+    }
+    downloads_.clear();
 }
 
 void ImageLoader::deliver(const Waiter& waiter, const ImageLoadResult& result)

@@ -101,6 +101,8 @@ public:
     // Drops the target's request: its callbacks never run, and the download stops when nobody
     // else waits for it.
     void cancel(ImageLoadTarget& target);
+    // Stops every download; none of their callbacks runs.
+    void cancelAll();
 
     // The caches.
     ImagePtr imageFromMemory(const std::string& url);

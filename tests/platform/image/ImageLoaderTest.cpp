@@ -1,6 +1,7 @@
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/foundation/Http.h"
+#include "platform/foundation/ProcessState.h"
 #include "tests/platform/image/ImageServerTest.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,20 @@ TEST_F(ImageLoaderTest, CancelledOrReleasedTargetsGetNothingAndUnwantedDownloads
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(cancelled.completions, 0);
     EXPECT_EQ(released.completions, 0);
+}
+
+TEST_F(ImageLoaderTest, AProcessResetForgetsTheSharedLoadersDownloads)
+{
+    // A reset drops the run loop's queued replies: a download it left behind would never end,
+    // and a later test waiting for the shared loader's downloads would wait out its time.
+    Delivery before;
+    ImageLoader::shared().load(server_.url("/slow.png"), nullptr, before.onDone());
+    EXPECT_EQ(ImageLoader::shared().activeDownloads(), 1u);
+    pf::ProcessState::resetAll();
+    EXPECT_EQ(ImageLoader::shared().activeDownloads(), 0u);
+    openGate();
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(before.completions, 0);
 }
 
 TEST_F(ImageLoaderTest, FailuresAreReportedAndNothingBadIsCached)
