@@ -10,8 +10,8 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-// Pictures named in the community document are solid colours, made once at start-up at the
-// size the topics give them (avatars and channel pictures are square).
+// Pictures named in the community document are solid colours at the size the topics give them
+// (avatars and channel pictures are square), made when first asked for.
 void makePictures(DemoServer& demo)
 {
     std::map<std::string, std::pair<double, double>> sizes;
@@ -38,10 +38,11 @@ void makePictures(DemoServer& demo)
         if (w <= 0 || h <= 0)
             w = h = 240;
         const pf::Color color = pf::Color::rgb255((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        const pf::ImagePtr image = pf::Image::withColor(color, pf::Size{w, h});
-        std::string jpeg = image ? image->jpegData(0.85) : std::string();
-        if (!jpeg.empty())
-            demo.putMedia(pf::json::intValue(pf::Json(id)), {std::move(jpeg), "image/jpeg"});
+        const pf::Size size{w, h};
+        demo.putMediaMaker(pf::json::intValue(pf::Json(id)), [color, size]() -> DemoServer::Media {
+            const pf::ImagePtr image = pf::Image::withColor(color, size);
+            return {image ? image->jpegData(0.85) : std::string(), "image/jpeg"};
+        });
     }
 }
 

@@ -239,16 +239,41 @@ std::int64_t DemoServer::addUpload(Media media)
 void DemoServer::putMedia(std::int64_t id, Media media)
 {
     std::lock_guard lock(mutex_);
+    mediaMakers_.erase(id);
     media_[id] = std::move(media);
+}
+
+void DemoServer::putMediaMaker(std::int64_t id, std::function<Media()> make)
+{
+    std::lock_guard lock(mutex_);
+    media_.erase(id);
+    mediaMakers_[id] = std::move(make);
 }
 
 std::optional<DemoServer::Media> DemoServer::media(std::int64_t id)
 {
+    std::function<Media()> make;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = media_.find(id); found != media_.end())
+            return found->second;
+        auto maker = mediaMakers_.find(id);
+        if (maker == mediaMakers_.end())
+            return std::nullopt;
+        make = maker->second;
+    }
+    // Made outside the lock: a large picture must not hold up the other requests.
+    Media made = make();
     std::lock_guard lock(mutex_);
-    auto found = media_.find(id);
-    if (found == media_.end())
+    if (auto found = media_.find(id); found != media_.end())
+        return found->second;  // another request made it meanwhile
+    auto maker = mediaMakers_.find(id);
+    if (maker == mediaMakers_.end())
+        return std::nullopt;  // replaced by an upload or removed meanwhile
+    mediaMakers_.erase(maker);
+    if (made.bytes.empty())
         return std::nullopt;
-    return found->second;
+    return media_.emplace(id, std::move(made)).first->second;
 }
 
 pf::test::FixtureReply DemoServer::ok(pf::Json reply)

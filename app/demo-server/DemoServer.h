@@ -75,7 +75,8 @@ public:
     // act for this user, never for a user id the request names.
     std::optional<std::string> sessionUser(const pf::test::FixtureRequest& request);
 
-    // Pictures and voice clips served by id; made at start-up or uploaded.
+    // Pictures and voice clips served by id; uploaded, or made the first time they are asked
+    // for, so a start stays quick however many pictures and clips the community names.
     struct Media {
         std::string bytes;
         std::string contentType;
@@ -84,6 +85,9 @@ public:
     // What users upload: the oldest uploads go once they pass kMaxUploadBytes together.
     std::int64_t addUpload(Media media);
     void putMedia(std::int64_t id, Media media);
+    // How to make `id` when it is first asked for (it replaces what `id` had); a maker that
+    // gives no bytes leaves `id` absent.
+    void putMediaMaker(std::int64_t id, std::function<Media()> make);
     std::optional<Media> media(std::int64_t id);
 
     // The common answers.
@@ -111,6 +115,7 @@ private:
     std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::deque<std::string> sessionOrder_;
     std::map<std::int64_t, Media> media_;
+    std::map<std::int64_t, std::function<Media()>> mediaMakers_;
     std::deque<std::int64_t> uploads_;
     std::size_t uploadBytes_ = 0;
 

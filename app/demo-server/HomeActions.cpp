@@ -101,7 +101,8 @@ std::string lakeScene(std::int64_t id, int width, int height)
     return image ? image->jpegData(0.85) : std::string();
 }
 
-// Every topic picture becomes a scene of the size the topic gives it (at most 1600 wide).
+// Every topic picture becomes a scene of the size the topic gives it (at most 1600 wide), drawn
+// when first asked for.
 void drawScenes(DemoServer& demo)
 {
     for (const pf::Json& topic : demo.topics()) {
@@ -115,9 +116,11 @@ void drawScenes(DemoServer& demo)
             if (w <= 0 || h <= 0)
                 w = h = 480;
             const double scale = std::min(1.0, 1600 / w);
-            std::string jpeg = lakeScene(pf::json::intValue(id), int(w * scale), int(h * scale));
-            if (!jpeg.empty())
-                demo.putMedia(pf::json::intValue(id), {std::move(jpeg), "image/jpeg"});
+            const std::int64_t number = pf::json::intValue(id);
+            const int width = int(w * scale), height = int(h * scale);
+            demo.putMediaMaker(number, [number, width, height]() -> DemoServer::Media {
+                return {lakeScene(number, width, height), "image/jpeg"};
+            });
         }
     }
 }

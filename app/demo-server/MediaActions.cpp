@@ -1,6 +1,6 @@
 // Voice clips of the demo community: a synthetic voice of the length each clip's tag gives,
-// made into AMR by the client's own encoder at start-up, so the clips the client plays are
-// exactly what its recorder would have uploaded. They are served by "sns/get_audio_k".
+// made into AMR by the client's own encoder when first asked for, so the clips the client plays
+// are exactly what its recorder would have uploaded. They are served by "sns/get_audio_k".
 
 #include <cstdlib>
 
@@ -40,11 +40,11 @@ void registerMediaActions(DemoServer& demo)
         const double seconds = static_cast<double>(pf::json::intValue(milliseconds)) / 1000;
         if (seconds <= 0 || seconds > 120)
             continue;
-        std::string amr = encodeSpeech(seconds);
-        if (amr.empty()) {
-            pf::Log::warning("demo: voice clip %s could not be made", id.c_str());
-            continue;
-        }
-        demo.putMedia(pf::json::intValue(pf::Json(id)), {std::move(amr), "audio/amr"});
+        demo.putMediaMaker(pf::json::intValue(pf::Json(id)), [seconds, id]() -> DemoServer::Media {
+            std::string amr = encodeSpeech(seconds);
+            if (amr.empty())
+                pf::Log::warning("demo: voice clip %s could not be made", id.c_str());
+            return {std::move(amr), "audio/amr"};
+        });
     }
 }

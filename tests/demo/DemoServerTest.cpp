@@ -120,6 +120,24 @@ TEST_F(DemoServerTest, CommunityAndItsPictures)
     }
 }
 
+TEST_F(DemoServerTest, MediaIsMadeOnceWhenFirstAskedForAndAnUploadReplacesIt)
+{
+    int made = 0;
+    demo.putMediaMaker(9990001, [&made]() -> DemoServer::Media { return {std::string(3, char('a' + made++)), "x/y"}; });
+    EXPECT_EQ(made, 0);  // nothing made at start
+    EXPECT_EQ(demo.media(9990001)->bytes, "aaa");
+    EXPECT_EQ(demo.media(9990001)->bytes, "aaa");
+    EXPECT_EQ(made, 1);
+
+    demo.putMediaMaker(9990002, [] { return DemoServer::Media{}; });
+    EXPECT_FALSE(demo.media(9990002));  // a maker that fails leaves no picture
+
+    demo.putMediaMaker(9990003, [&made]() -> DemoServer::Media { ++made; return {"made", "x/y"}; });
+    demo.putMedia(9990003, {"uploaded", "x/y"});
+    EXPECT_EQ(demo.media(9990003)->bytes, "uploaded");
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(DemoServerTest, RefusesWhatItCannotCheck)
 {
     std::optional<bool> session;
