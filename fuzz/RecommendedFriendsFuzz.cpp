@@ -7,13 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     pf::fuzz::prepare();
-    const auto reply = pf::json::parse(pf::fuzz::bytes(data, size));
-    if (!reply)
-        return 0;
-    const pf::Json* list = pf::json::find(*reply, "list");
-    if (!list || !list->is_array())
-        return 0;
-    for (const auto& item : *list)
+    for (const auto& item : pf::fuzz::replyList(data, size))
         RecommendFriendTableCell::activityTitle(item);
     return 0;
 }

@@ -50,4 +50,11 @@ const std::string& home()
     return homePath();
 }
 
+Json replyList(const std::uint8_t* data, std::size_t size)
+{
+    const auto reply = json::parse(bytes(data, size));
+    const Json* list = reply ? json::find(*reply, "list") : nullptr;
+    return list && list->is_array() ? *list : Json::array();
+}
+
 }  // namespace pf::fuzz

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Json.h"
+
 // What every fuzz target shares. A target is one file fuzz/<Name>Fuzz.cpp defining
 // LLVMFuzzerTestOneInput, with its seeds in fuzz/corpus/<Name>/; the build finds it by its name.
 namespace pf::fuzz {
@@ -21,6 +23,9 @@ inline std::string_view bytes(const std::uint8_t* data, std::size_t size)
 {
     return {reinterpret_cast<const char*>(data), size};
 }
+
+// The items of a paged server reply's "list" in the input; none when the input is no such reply.
+Json replyList(const std::uint8_t* data, std::size_t size);
 
 // Splits input into pieces: a reader that hands out a few control bytes before the rest, so one
 // input can pick a mode and still carry a payload.
