@@ -4,6 +4,7 @@
 // out and drawn).
 #include <benchmark/benchmark.h>
 
+#include "app/client/ClientScreens.h"
 #include "core/ApiUrl.h"
 #include "core/QNVUrlCacher.h"
 #include "core/SQLDataBase.h"
@@ -48,6 +49,7 @@ struct Page {
         pf::RunLoop::main().useManualClock(1.7e9);
         // Nothing listens there: the page's own requests fail quietly.
         ApiUrl::setServerRoot("http://127.0.0.1:9");
+        Screens::setInstallList(installClientScreens);
         Screens::installAll();
         SQLDataBase().save({{"phone_uid", "10001"}, {"session_id", "bench"}});
         QNVUrlCacher().insertUrlStr("lbbs/user_posts#uid:10002", topicsReply(15));

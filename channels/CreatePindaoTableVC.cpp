@@ -9,6 +9,7 @@
 #include "core/PindaoSetting.h"
 #include "core/Praise.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UploadImage.h"
 #include "core/VelmoUtil.h"
@@ -235,12 +236,11 @@ void CreatePindaoTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, cons
         pickPhoto();
     } else if (indexPath.section == 1 && indexPath.row == 1) {
         open("PindaoSettingTableVC", channels::word() + channels::text("设定"),
-             ScreenArgs(pf::Json{{"value", settingValue}})
-                 .with("delegate", std::weak_ptr<PindaoSettingDelegate>(self<PindaoSettingDelegate>())));
+             {keys::value(settingValue),
+              keys::pindaoSettingDelegate(std::weak_ptr<PindaoSettingDelegate>(self<PindaoSettingDelegate>()))});
     } else if (indexPath.section == 1 && indexPath.row == 3) {
         open("SelectLocationTVC", channels::text("选择位置"),
-             ScreenArgs(pf::Json::object())
-                 .with("delegate", std::weak_ptr<SelectLocationDelegate>(self<SelectLocationDelegate>())));
+             {keys::selectLocationDelegate(std::weak_ptr<SelectLocationDelegate>(self<SelectLocationDelegate>()))});
     }
 }
 

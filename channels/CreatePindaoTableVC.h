@@ -12,7 +12,7 @@
 #include "writing/SelectLocationTVC.h"
 
 class Pindao;
-struct ScreenArgs;
+class ScreenArgs;
 
 namespace pf {
 class Button;

@@ -5,6 +5,7 @@
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/RefreshFooterView.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
 #include "core/VelmoUtil.h"
@@ -179,13 +180,13 @@ void PindaoFansViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
         return;
     const std::string uid = pf::json::describe(list[static_cast<std::size_t>(indexPath.row)], "uid");
-    Screens::push("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", uid}, {"title", channels::text("个人主页")}}),
+    Screens::push("PersonageSlideVC", {keys::userId(uid), keys::title(channels::text("个人主页"))},
                   self<PindaoFansViewController>());
 }
 
 void PindaoFansViewController::addManagerAction()
 {
-    Screens::push("SearchUserViewController", ScreenArgs(pf::Json{{"kind_id2", kind_id}, {"title", channels::text("搜索用户")}}),
+    Screens::push("SearchUserViewController", {keys::pindaoId(kind_id), keys::title(channels::text("搜索用户"))},
                   self<PindaoFansViewController>());
 }
 

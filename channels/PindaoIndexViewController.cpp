@@ -18,6 +18,7 @@
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshBaseView.h"
 #include "core/ReportPost.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UIImageTint.h"
 #include "core/VelmoUtil.h"
@@ -316,7 +317,7 @@ void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std
     if (title == channels::text("编辑") + channels::word() || title == channels::word() + channels::text("简介")) {
         requestPindaoInfo(title);
     } else if (title == channels::text("最近访客")) {
-        auto visitors = Screens::make("RecentlyVisitTableVC", pf::Json{{"pindao_id", kind_id}, {"title", channels::text("最近访客")}});
+        auto visitors = Screens::make("RecentlyVisitTableVC", {keys::pindaoId(kind_id), keys::title(channels::text("最近访客"))});
         visitors->setTitle(channels::text("最近访客"));
         if (auto nav = navigationController())
             nav->pushViewController(visitors, true);
@@ -336,8 +337,7 @@ void PindaoIndexViewController::requestPindaoInfo(const std::string& title)
                             auto pindao = Pindao::getPindaoByJson(reply);
                             pindao->pindaoId = me.kind_id;
                             auto form = Screens::make("CreatePindaoTableVC",
-                                                      ScreenArgs(pf::Json{{"pindaoMode", mode}, {"pindaoId", me.kind_id}})
-                                                          .with("pindao", pindao));
+                                                      {keys::pindaoMode(mode), keys::pindao(pindao)});
                             if (auto nav = me.navigationController())
                                 nav->pushViewController(form, true);
                         }));
@@ -349,7 +349,7 @@ void PindaoIndexViewController::clickedCreatePostBtn()
     pindao->pindaoId = kind_id;
     if (pindaoInfo)
         pindao->name = pf::json::text(*pindaoInfo, "kind");
-    auto screen = Screens::make("NewPostViewController", ScreenArgs().with("selectedPindao", pindao));
+    auto screen = Screens::make("NewPostViewController", {keys::selectedPindao(pindao)});
     screen->setTitle(channels::text("发帖"));
     auto nav = navigationController();
     auto from = nav ? std::static_pointer_cast<pf::ViewController>(nav) : shared();
@@ -501,7 +501,7 @@ void PindaoIndexViewController::didSelectRowAtIndexPath(pf::TableView& tableView
     const std::any delegate = std::weak_ptr<PostViewControllerDelegate>(self<PostViewControllerDelegate>());
     if (indexPath.section == 0) {
         tableView.deselectRowAtIndexPath(indexPath, true);
-        auto fans = Screens::make("PindaoFansViewController", pf::Json{{"kind_id", kind_id}});
+        auto fans = Screens::make("PindaoFansViewController", {keys::pindaoId(kind_id)});
         if (auto nav = navigationController())
             nav->pushViewController(fans, true);
         return;

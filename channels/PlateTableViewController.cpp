@@ -10,6 +10,7 @@
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
 #include "core/SQLDataBase.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -373,7 +374,7 @@ void PlateTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
         id = displayPindaos[static_cast<std::size_t>(indexPath.row)]->pindaoId.value_or("");
     else
         return;
-    auto page = Screens::make("PindaoIndexViewController", pf::Json{{"pindaoId", id}});
+    auto page = Screens::make("PindaoIndexViewController", {keys::pindaoId(id)});
     page->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())
         nav->pushViewController(page, true);
@@ -431,15 +432,15 @@ void PlateTableViewController::clickedScanBtn()
 {
     auto scanner = Screens::make(
         "ScanViewController",
-        ScreenArgs().with("didFinish", std::function<void(const std::string&)>(pf::weakBind(
+        ScreenArgs{keys::didFinish(pf::weakBind(
                                            self<PlateTableViewController>(),
                                            [](PlateTableViewController& me, const std::string& text) {
                                                me.scanViewControllerDidFinished(text);
-                                           }))));
+                                           }))});
     presentViewController(scanner, true);
 }
 
 void PlateTableViewController::scanViewControllerDidFinished(const std::string& text)
 {
-    Screens::perform("scanResultDisplay", pf::Json{{"text", text}}, shared());
+    Screens::perform("scanResultDisplay", {keys::text(text)}, shared());
 }

@@ -4,6 +4,7 @@
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/Pindao.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -90,5 +91,5 @@ void ShequPindaoKindVC::pindaoKindViewDidSelectedPindao(QNPindaoKindView&, const
 
 void ShequPindaoKindVC::intoUserPage(const std::string& pindaoId)
 {
-    Screens::push("PindaoIndexViewController", ScreenArgs(pf::Json{{"kind_id", pindaoId}}), self<ShequPindaoKindVC>());
+    Screens::push("PindaoIndexViewController", {keys::pindaoId(pindaoId)}, self<ShequPindaoKindVC>());
 }

@@ -8,6 +8,7 @@
 #include "core/QNAppSetting.h"
 #include "core/QNNumberUtil.h"
 #include "core/RefreshFooterView.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
 #include "core/VelmoUtil.h"
@@ -169,5 +170,5 @@ void ShequPindaoTableVC::focus(pf::Button& button)
 
 void ShequPindaoTableVC::intoUserPage(const std::string& pindaoId)
 {
-    Screens::push("PindaoIndexViewController", ScreenArgs(pf::Json{{"kind_id", pindaoId}}), self<ShequPindaoTableVC>());
+    Screens::push("PindaoIndexViewController", {keys::pindaoId(pindaoId)}, self<ShequPindaoTableVC>());
 }

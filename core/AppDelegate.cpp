@@ -6,6 +6,7 @@
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/RootViewController.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UIScrollViewTouch.h"
 #include "core/YTLocalizable.h"
@@ -254,7 +255,7 @@ void AppDelegate::seePostbyPostId(const std::string& postId)
     auto root = key ? key->rootViewController() : nullptr;
     if (!root)
         return;
-    Screens::present("PostViewController", pf::Json{{"postId", postId}}, root, true, pf::BarButtonItemStyle::Bordered);
+    Screens::present("PostViewController", {keys::postId(postId)}, root, true, pf::BarButtonItemStyle::Bordered);
 }
 
 bool AppDelegate::handleOpenURL(const std::string& url)
@@ -287,7 +288,7 @@ void AppDelegate::adVCClickedAd(QNAdVC& adVC)
     auto from = std::static_pointer_cast<pf::ViewController>(adVC.shared());
     adVC.isOpenedAd = true;
     // A target that opens nothing must not leave the advert stuck on screen.
-    if (url.empty() || !Screens::perform("openAdvertTarget", pf::Json{{"url", url}}, from)) {
+    if (url.empty() || !Screens::perform("openAdvertTarget", {keys::urlStr(url)}, from)) {
         adVC.isOpenedAd = false;
         toRootViewControllerWithIsGotoAd(false);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "channels/PindaoCacher.h"
 #include "core/AboutViewController.h"
 #include "core/ApiUrl.h"
 #include "core/HVLocationManager.h"
@@ -11,6 +10,7 @@
 #include "core/PostLockedSQL.h"
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/ProcessState.h"
 #include "core/UIImageTint.h"
@@ -75,7 +75,7 @@ void RootViewController::runStartTasks()
     QNAppSetting::requestJson();
     PostLockedSQL().removeCacher();
     requestPindaoKinds();
-    PindaoCacher::startSync();
+    Screens::runStartupWork();
 }
 
 void RootViewController::initSubviews()
@@ -136,16 +136,16 @@ void RootViewController::initSubviews()
             std::string pindaoId;
             if (auto kind = pf::json::text(tab.page, "kind_id"))
                 pindaoId = std::to_string(pf::json::intValue(pf::Json(*kind)));
-            screen = Screens::make("QNWaterfallVC", pf::Json{{"pindaoId", pindaoId}});
+            screen = Screens::make("QNWaterfallVC", {keys::pindaoId(pindaoId)});
             break;
         }
         case 5: {
-            pf::Json page{{"isShowTitle", pf::json::boolValue(tab.page, "isShowTitle")},
-                          {"isShowBall", pf::json::boolValue(tab.page, "isShowBall")},
-                          {"urlStr", ""}};
+            std::string urlStr;
             if (const pf::Json* url = pf::json::find(tab.page, "url"); url && !url->is_null())
-                page["urlStr"] = pf::json::describe(*url);
-            screen = Screens::make("QNSuperCSTabVC", page);
+                urlStr = pf::json::describe(*url);
+            screen = Screens::make("QNSuperCSTabVC", {keys::isShowTitle(pf::json::boolValue(tab.page, "isShowTitle")),
+                                                      keys::isShowBall(pf::json::boolValue(tab.page, "isShowBall")),
+                                                      keys::urlStr(urlStr)});
             break;
         }
         }

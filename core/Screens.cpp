@@ -1,10 +1,8 @@
 #include "core/Screens.h"
 
-#include "channels/ChannelScreens.h"
-#include "core/CoreScreens.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/YTLocalizable.h"
-#include "home/HomeScreens.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/graphics/Font.h"
@@ -13,11 +11,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "reading/ReadingScreens.h"
-#include "social/SocialScreens.h"
-#include "users/UserScreens.h"
-#include "web/WebScreens.h"
-#include "writing/WritingScreens.h"
 
 namespace {
 
@@ -25,7 +18,20 @@ struct Registry {
     std::map<std::string, Screens::Factory> factories;
     std::map<std::string, bool> placeholders;
     std::map<std::string, Screens::Action> actions;
+    std::vector<std::function<void()>> startupWork;
 };
+
+std::function<void()>& installList()
+{
+    static std::function<void()> installs;
+    return installs;
+}
+
+Screens::UnreadArgumentReport& unreadReport()
+{
+    static Screens::UnreadArgumentReport report;
+    return report;
+}
 
 Registry& registry()
 {
@@ -40,26 +46,73 @@ Registry& registry()
 
 }  // namespace
 
-ScreenArgs::ScreenArgs(pf::Json v) : values(v.is_object() ? std::move(v) : pf::Json::object()) {}
-
-std::string ScreenArgs::text(const std::string& key) const
+ScreenArgs::ScreenArgs(std::initializer_list<ScreenArg> args)
 {
-    const pf::Json* value = pf::json::find(values, key);
-    return value && !value->is_null() ? pf::json::describe(*value) : std::string();
+    for (const ScreenArg& arg : args)
+        add(arg);
+}
+
+ScreenArgs& ScreenArgs::add(ScreenArg arg)
+{
+    if (arg.isObject) {
+        values_.erase(arg.key);
+        objects_[arg.key] = std::move(arg.object);
+    } else {
+        objects_.erase(arg.key);
+        values_[arg.key] = std::move(arg.value);
+    }
+    return *this;
+}
+
+std::vector<std::string> ScreenArgs::unreadKeys() const
+{
+    std::set<std::string> given;
+    for (const auto& item : values_.items())
+        given.insert(item.key());
+    for (const auto& [key, object] : objects_)
+        given.insert(key);
+    std::vector<std::string> unread;
+    for (const std::string& key : given)
+        if (!read_->count(key))
+            unread.push_back(key);
+    return unread;
+}
+
+void ScreenArgs::markAllRead() const
+{
+    for (const auto& item : values_.items())
+        read_->insert(item.key());
+    for (const auto& [key, object] : objects_)
+        read_->insert(key);
+}
+
+void Screens::setInstallList(std::function<void()> installs)
+{
+    installList() = std::move(installs);
 }
 
 void Screens::installAll()
 {
     clear();
-    // One list, in the order of the subsystems.
-    installCoreScreens();
-    installReadingScreens();
-    installHomeScreens();
-    installChannelScreens();
-    installUserScreens();
-    installWritingScreens();
-    installSocialScreens();
-    installWebScreens();
+    if (installList())
+        installList()();
+    else
+        pf::Log::error("no list of screens to install");
+}
+
+Screens::UnreadArgumentReport Screens::setUnreadArgumentReport(UnreadArgumentReport report)
+{
+    std::swap(unreadReport(), report);
+    return report;
+}
+
+void Screens::checkAllRead(const std::string& name, const ScreenArgs& args)
+{
+    for (const std::string& key : args.unreadKeys()) {
+        pf::Log::error("%s was opened with the argument %s and never read it", name.c_str(), key.c_str());
+        if (unreadReport())
+            unreadReport()(name, key);
+    }
 }
 
 bool Screens::isInstalled()
@@ -95,8 +148,11 @@ std::shared_ptr<pf::ViewController> Screens::make(const std::string& name, const
 {
     auto found = registry().factories.find(name);
     if (found != registry().factories.end() && found->second)
-        if (auto screen = found->second(args))
+        if (auto screen = found->second(args)) {
+            // The factory read what it uses; a screen that keeps its arguments shares the record.
+            checkAllRead(name, args);
             return screen;
+        }
     pf::Log::warning("no screen registered as %s", name.c_str());
     return PlaceholderViewController::create(name, args);
 }
@@ -115,7 +171,22 @@ bool Screens::perform(const std::string& name, const ScreenArgs& args, const std
     }
     // A copy: the action may install others while it runs.
     Action action = found->second;
-    return action(args, from);
+    bool handled = action(args, from);
+    checkAllRead(name, args);
+    return handled;
+}
+
+void Screens::addStartupWork(std::function<void()> work)
+{
+    registry().startupWork.push_back(std::move(work));
+}
+
+void Screens::runStartupWork()
+{
+    // A copy: the work may register more.
+    auto work = registry().startupWork;
+    for (const auto& step : work)
+        step();
 }
 
 std::shared_ptr<pf::ViewController> Screens::push(const std::string& name, const ScreenArgs& args,
@@ -168,6 +239,7 @@ void Screens::clear()
     r.factories.clear();
     r.placeholders.clear();
     r.actions.clear();
+    r.startupWork.clear();
 }
 
 std::shared_ptr<PlaceholderViewController> PlaceholderViewController::create(const std::string& screenClassName,
@@ -177,7 +249,9 @@ std::shared_ptr<PlaceholderViewController> PlaceholderViewController::create(con
     std::shared_ptr<PlaceholderViewController> screen(new PlaceholderViewController());
     screen->screenClassName_ = screenClassName;
     screen->args_ = args;
-    std::string given = title.empty() ? args.text("title") : title;
+    // A stand-in shows whatever it was handed.
+    args.markAllRead();
+    std::string given = title.empty() ? args.get(keys::title) : title;
     if (!given.empty())
         screen->setTitle(given);
     return screen;
@@ -196,7 +270,7 @@ void PlaceholderViewController::viewDidLoad()
 
     // What the opener handed over, one value a line, so a person can see the road works.
     std::string lines;
-    for (const auto& [key, value] : args_.values.items())
+    for (const auto& [key, value] : args_.values().items())
         lines += (lines.empty() ? "" : "\n") + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump());
     if (lines.empty())
         return;

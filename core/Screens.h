@@ -4,7 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/BarButtonItem.h"
@@ -14,39 +17,116 @@ namespace pf {
 class NavigationController;
 }
 
-// What an opener hands the screen it opens: plain values (ids, titles, modes; a placeholder
-// shows them) and objects that are not values (delegates, callbacks, records).
-struct ScreenArgs {
-    pf::Json values = pf::Json::object();
-    std::map<std::string, std::any> objects;
+// One argument an opener hands over: a key of ScreenKeys.h with its value (`keys::postId(id)`).
+struct ScreenArg {
+    std::string key;
+    pf::Json value;  // plain values (a placeholder shows them)
+    std::any object;  // what is not a value: delegates, callbacks, records
+    bool isObject = false;
+};
 
+namespace screenkey_detail {
+template <class T>
+inline constexpr bool isValue = std::is_same_v<T, std::string> || std::is_arithmetic_v<T> ||
+                                std::is_same_v<T, std::vector<std::string>>;
+}
+
+// A named, typed screen argument. Keys are declared once, in core/ScreenKeys.h, and opener and
+// factory both name them, so a misspelt key or a value of the wrong type does not compile.
+template <class T>
+struct ScreenKey {
+    const char* name;
+
+    ScreenArg operator()(T value) const
+    {
+        ScreenArg arg;
+        arg.key = name;
+        if constexpr (screenkey_detail::isValue<T>) {
+            arg.value = std::move(value);
+        } else {
+            arg.object = std::move(value);
+            arg.isObject = true;
+        }
+        return arg;
+    }
+};
+
+// What an opener hands the screen it opens. Every read goes through a key and is remembered:
+// once the screen is made, an argument it never read is an opener/screen disagreement, logged
+// as an error (see Screens::setUnreadArgumentReport).
+class ScreenArgs {
+public:
     ScreenArgs() = default;
-    ScreenArgs(pf::Json values);  // NOLINT: `{{"postId", "12"}}` reads as arguments
+    ScreenArgs(std::initializer_list<ScreenArg> args);  // NOLINT: `{keys::postId(id)}` reads as arguments
 
-    // The value as text ("" when absent; numbers as written).
-    std::string text(const std::string& key) const;
-    // The object stored under `key` as T, or T{} when absent or of another type.
+    ScreenArgs& add(ScreenArg arg);
     template <class T>
-    T object(const std::string& key) const
+    ScreenArgs& set(const ScreenKey<T>& key, T value)
     {
-        auto found = objects.find(key);
-        if (found == objects.end())
+        return add(key(std::move(value)));
+    }
+
+    // The value under `key`, T{} when absent or of another type (texts: numbers as written).
+    template <class T>
+    T get(const ScreenKey<T>& key) const
+    {
+        read_->insert(key.name);
+        if constexpr (screenkey_detail::isValue<T>) {
+            const pf::Json* value = pf::json::find(values_, key.name);
+            if (!value || value->is_null())
+                return T{};
+            if constexpr (std::is_same_v<T, std::string>) {
+                return pf::json::describe(*value);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return pf::json::boolValue(*value);
+            } else if constexpr (std::is_floating_point_v<T>) {
+                return value->is_number() ? value->get<T>() : T{};
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                return static_cast<T>(sizeof(T) <= 4 ? pf::json::int32Value(*value) : pf::json::intValue(*value));
+            } else {
+                T list;
+                if (value->is_array())
+                    for (const pf::Json& item : *value)
+                        if (item.is_string())
+                            list.push_back(item.template get<std::string>());
+                return list;
+            }
+        } else {
+            auto found = objects_.find(key.name);
+            if (found == objects_.end())
+                return T{};
+            if (const T* object = std::any_cast<T>(&found->second))
+                return *object;
             return T{};
-        if (const T* value = std::any_cast<T>(&found->second))
-            return *value;
-        return T{};
+        }
     }
-    ScreenArgs& with(const std::string& key, std::any object)
+
+    // Whether the opener gave `key` (a given key still has to be read).
+    template <class T>
+    bool has(const ScreenKey<T>& key) const
     {
-        objects[key] = std::move(object);
-        return *this;
+        return values_.contains(key.name) || objects_.count(key.name) != 0;
     }
+
+    // The plain values, by key name (what a placeholder shows).
+    const pf::Json& values() const { return values_; }
+    // The keys given and never read, in key order.
+    std::vector<std::string> unreadKeys() const;
+    // Every key counts as read (a placeholder shows them all).
+    void markAllRead() const;
+
+private:
+    pf::Json values_ = pf::Json::object();
+    std::map<std::string, std::any> objects_;
+    // Shared by copies: a screen that keeps its arguments reads them for the opener's check.
+    std::shared_ptr<std::set<std::string>> read_ = std::make_shared<std::set<std::string>>();
 };
 
 // The one way a screen opens another: factories by name (the screen's class name, which is
 // also the identifier the scenes of "Main" are made by) and actions by name for openers that do
 // more than make a screen (present the log-in screen, open an advert's target). Each subsystem
-// registers its own in its `installXxxScreens()`; start-up installs them all from one list
+// registers its own in its `installXxxScreens()`; the program names the list of them
+// (`setInstallList`, the core knows no subsystem) and start-up installs them all
 // (`installAll`). A screen not built yet is a placeholder that shows what it was given.
 class Screens {
 public:
@@ -54,6 +134,8 @@ public:
     // True when it handled the request.
     using Action = std::function<bool(const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& from)>;
 
+    // The program's list of installs, which installAll runs.
+    static void setInstallList(std::function<void()> installs);
     // Every subsystem's screens and actions, replacing whatever was registered.
     static void installAll();
     // Whether anything is registered (start-up installs all only when nothing is).
@@ -69,6 +151,11 @@ public:
     static std::shared_ptr<pf::ViewController> make(const std::string& name, const ScreenArgs& args = {});
 
     static void addAction(const std::string& name, Action action);
+
+    // Work a subsystem wants done when the tab frame starts (once per start, in the order
+    // added); registered from its install, so the core calls no subsystem by name.
+    static void addStartupWork(std::function<void()> work);
+    static void runStartupWork();
     // Runs the action; false when it declined or nobody registered it.
     static bool perform(const std::string& name, const ScreenArgs& args = {},
                         const std::shared_ptr<pf::ViewController>& from = nullptr);
@@ -94,6 +181,14 @@ public:
 
     // Forgets every factory and action (the process reset; installAll brings them back).
     static void clear();
+
+    // Called with the screen (or action) name and the key of every argument it never read,
+    // after the error is logged; the test programs fail the test that made it. Returns the
+    // report it replaces.
+    using UnreadArgumentReport = std::function<void(const std::string& screen, const std::string& key)>;
+    static UnreadArgumentReport setUnreadArgumentReport(UnreadArgumentReport report);
+    // Logs (and reports) the arguments `name` never read.
+    static void checkAllRead(const std::string& name, const ScreenArgs& args);
 };
 
 // The stand-in for a screen of a subsystem not built yet: a plain screen that says it is on

@@ -1,5 +1,6 @@
 #include "home/HomeScreens.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "home/HotActivityPindaoTableVC2.h"
 #include "home/HotDotPindaoTableVC.h"
@@ -14,7 +15,7 @@ namespace {
 // A page of the home tab, titled by the tab that opens it.
 std::shared_ptr<pf::ViewController> titled(std::shared_ptr<pf::ViewController> page, const ScreenArgs& args)
 {
-    page->setTitle(args.text("title"));
+    page->setTitle(args.get(keys::title));
     return page;
 }
 
@@ -32,13 +33,13 @@ void installHomeScreens()
     Screens::add("HotPhotoPindaoTableVC", [](const ScreenArgs& args) { return titled(HotPhotoPindaoTableVC::create(), args); });
     Screens::add("HotGeneralPindaoTableVC", [](const ScreenArgs& args) {
         auto list = HotGeneralPindaoTableVC::create();
-        list->pindaoId = args.text("pindaoId");
+        list->pindaoId = args.get(keys::pindaoId);
         return titled(list, args);
     });
     // The photo-wall tab, for the channel its tab page names.
     Screens::add("QNWaterfallVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto wall = QNWaterfallVC::create();
-        wall->setPindaoId(args.text("pindaoId"));
+        wall->setPindaoId(args.get(keys::pindaoId));
         return wall;
     });
 }

@@ -1,6 +1,7 @@
 #include "home/HotNavigationController.h"
 
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -109,15 +110,15 @@ void HotNavigationController::clickedScanBtn()
 {
     auto scanner = Screens::make(
         "ScanViewController",
-        ScreenArgs().with("didFinish", std::function<void(const std::string&)>(pf::weakBind(
+        ScreenArgs{keys::didFinish(pf::weakBind(
                                            self<HotNavigationController>(),
                                            [](HotNavigationController& home, const std::string& text) {
                                                home.scanViewControllerDidFinished(text);
-                                           }))));
+                                           }))});
     presentViewController(scanner, true);
 }
 
 void HotNavigationController::scanViewControllerDidFinished(const std::string& text)
 {
-    Screens::perform("scanResultDisplay", pf::Json{{"text", text}}, shared());
+    Screens::perform("scanResultDisplay", {keys::text(text)}, shared());
 }

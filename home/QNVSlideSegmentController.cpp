@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "home/ManagerHotDotPindaoView.h"
@@ -286,15 +287,15 @@ std::vector<std::shared_ptr<pf::ViewController>> QNVSlideSegmentController::vcAr
     for (const NaviPindao& tab : list) {
         std::shared_ptr<pf::ViewController> page;
         if (tab.ID == "1")
-            page = Screens::make("HotDotPindaoTableVC", pf::Json{{"title", tab.name}});
+            page = Screens::make("HotDotPindaoTableVC", {keys::title(tab.name)});
         else if (tab.ID == "2")
-            page = Screens::make("HotNewInteractionTableVC", pf::Json{{"title", tab.name}});
+            page = Screens::make("HotNewInteractionTableVC", {keys::title(tab.name)});
         else if (tab.ID == "-1")
-            page = Screens::make("HotActivityPindaoTableVC2", pf::Json{{"title", tab.name}});
+            page = Screens::make("HotActivityPindaoTableVC2", {keys::title(tab.name)});
         else if (tab.ID == "0")
-            page = Screens::make("HotPhotoPindaoTableVC", pf::Json{{"title", tab.name}});
+            page = Screens::make("HotPhotoPindaoTableVC", {keys::title(tab.name)});
         else if (tab.ID != "3" && pf::json::intValue(pf::Json(tab.ID)) >= 100)
-            page = Screens::make("HotGeneralPindaoTableVC", pf::Json{{"title", tab.name}, {"pindaoId", tab.ID}});
+            page = Screens::make("HotGeneralPindaoTableVC", {keys::title(tab.name), keys::pindaoId(tab.ID)});
         if (!page)
             continue;
         page->setTitle(tab.name);

@@ -4,6 +4,7 @@
 #include "core/NetRequest.h"
 #include "core/Praise.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -187,7 +188,7 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
     if (pf::json::intValue(reply, "ret") != 0) {
         const std::string postId = pf::json::describe(reply, "post_id");
         pf::AnalyticsService::usage().event("sendPost", {{"pindao_name", pindaoId}, {"niming", "no"}, {"post_id", postId}});
-        auto page = Screens::make("PostViewController", pf::Json{{"postId", postId}});
+        auto page = Screens::make("PostViewController", {keys::postId(postId)});
         page->hidesBottomBarWhenPushed = true;
         // Back from the new topic leaves the whole poster, returning to the wall.
         auto backItem = pf::BarButtonItem::createWithImage(

@@ -10,6 +10,7 @@
 #include "core/QNPraise.h"
 #include "core/ReportPost.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
 #include "core/VelmoUtil.h"
@@ -545,11 +546,27 @@ void PostViewController::clickedImageWithText(const std::string& text, const std
                                                  {{reading::kImgUrlStrs, urls}, {reading::kIndex, position}});
 }
 
+namespace {
+
+// The picture addresses a tapped picture's notification carries.
+std::vector<std::string> tappedPictureAddresses(const pf::Json& userInfo)
+{
+    std::vector<std::string> addresses;
+    if (const pf::Json* list = pf::json::find(userInfo, reading::kImgUrlStrs); list && list->is_array())
+        for (const pf::Json& item : *list)
+            if (item.is_string())
+                addresses.push_back(item.get<std::string>());
+    return addresses;
+}
+
+}  // namespace
+
 void PostViewController::clickedImage(const pf::Notification& notification)
 {
     if (notification.sender != this)
         return;
-    auto viewer = Screens::make("LookPictureVC", ScreenArgs(notification.userInfo));
+    auto viewer = Screens::make("LookPictureVC", {keys::imgUrlStrs(tappedPictureAddresses(notification.userInfo)),
+                                                  keys::index(pf::json::intValue(notification.userInfo, reading::kIndex))});
     viewer->hidesBottomBarWhenPushed = true;
     presentViewController(viewer, true);
 }
@@ -662,7 +679,7 @@ void PostViewController::didSelectRowAtIndexPath(pf::TableView&, const pf::Index
 {
     if (indexPath.section != 0)
         return;
-    auto likers = Screens::make("PraisePersonTableVC", ScreenArgs(pf::Json{{"postId", postID.value_or("")}}));
+    auto likers = Screens::make("PraisePersonTableVC", {keys::postId(postID.value_or(""))});
     likers->setTitle(YTLocalizable::localized("点赞的用户"));
     if (auto nav = navigationController())
         nav->pushViewController(likers, true);
@@ -753,7 +770,7 @@ void PostViewController::showReplyBoxView()
     }
     // The box is the writing side's; it tells the page through these when the server has the
     // reply.
-    Screens::perform("showReplyBoxView", ScreenArgs(pf::Json{{"postId", postID.value_or("-1")}}),
+    Screens::perform("showReplyBoxView", {keys::postId(postID.value_or("-1"))},
                      self<PostViewController>());
 }
 
@@ -849,8 +866,8 @@ void PostViewController::toPostReplyViewControllerByReplyId(std::int64_t replyID
     if (replyID == 0)
         return;
     Screens::push("SubReplyViewController",
-                  ScreenArgs(pf::Json{{"replyId", replyID}, {"index", row}})
-                      .with("delegate", std::weak_ptr<SubReplyDelegate>(self<SubReplyDelegate>())),
+                  {keys::replyId(replyID), keys::index(row),
+                   keys::subReplyDelegate(std::weak_ptr<SubReplyDelegate>(self<SubReplyDelegate>()))},
                   self<PostViewController>());
 }
 
@@ -869,7 +886,7 @@ void PostViewController::postManagerView(PostManagerView&, const std::string& ti
         QNCollection::collectionWithKindId(post->postId.value_or(""), post->uid.value_or(""), VelmoUtil::getUdidStr(), 1,
                                            answerOnPage(nullptr));
     } else if (is("最近访客")) {
-        auto visitors = Screens::make("RecentlyVisitTableVC", ScreenArgs(pf::Json{{"post_id", postID.value_or("")}}));
+        auto visitors = Screens::make("RecentlyVisitTableVC", {keys::postId(postID.value_or(""))});
         visitors->setTitle(YTLocalizable::localized("最近访客"));
         if (auto nav = navigationController())
             nav->pushViewController(visitors, true);
@@ -1055,7 +1072,7 @@ void PostViewController::postViewClickedHeadPortrait(QNPostView&, const std::str
 
 void PostViewController::clickedheadPortraitWithUid(const std::string& uid)
 {
-    auto person = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", uid}}));
+    auto person = Screens::make("PersonageSlideVC", {keys::userId(uid)});
     person->setTitle(YTLocalizable::localized("个人主页"));
     person->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())
@@ -1069,7 +1086,7 @@ void PostViewController::postViewClickedPindaoName(QNPostView&, const std::strin
 
 void PostViewController::clickedPindaoNameWithPindaoID(const std::string& pindaoID)
 {
-    auto channel = Screens::make("PindaoIndexViewController", ScreenArgs(pf::Json{{"pindaoId", pindaoID}}));
+    auto channel = Screens::make("PindaoIndexViewController", {keys::pindaoId(pindaoID)});
     channel->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())
         nav->pushViewController(channel, true);

@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -66,8 +67,7 @@ void PraisePersonTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::Inde
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return;
     const pf::Json& liker = dataList[static_cast<std::size_t>(indexPath.row)];
-    auto person = Screens::make("PersonageSlideVC",
-                                ScreenArgs(pf::Json{{"userId", std::to_string(pf::json::intValue(liker, "uid"))}}));
+    auto person = Screens::make("PersonageSlideVC", {keys::userId(std::to_string(pf::json::intValue(liker, "uid")))});
     person->setTitle(pf::json::text(liker, "name").value_or(""));
     person->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())

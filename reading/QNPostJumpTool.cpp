@@ -1,5 +1,6 @@
 #include "reading/QNPostJumpTool.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
@@ -64,9 +65,9 @@ void QNPostJumpTool::intoPage(const std::string& postId, std::int64_t index, con
 void QNPostJumpTool::intoPostPage(const std::string& postId, std::int64_t index, const std::any& delegate,
                                   const std::shared_ptr<pf::ViewController>& vc)
 {
-    ScreenArgs args(pf::Json{{"postId", postId}, {"index", index}, {"title", YTLocalizable::localized("查看话题")}});
-    if (delegate.has_value())
-        args.with("delegate", delegate);
+    ScreenArgs args{keys::postId(postId), keys::index(index)};
+    if (auto* listener = std::any_cast<std::weak_ptr<PostViewControllerDelegate>>(&delegate))
+        args.set(keys::postDelegate, *listener);
     auto page = Screens::make("PostViewController", args);
     page->setTitle(YTLocalizable::localized("查看话题"));
     pushHidingBottomBar(page, vc);
@@ -74,7 +75,7 @@ void QNPostJumpTool::intoPostPage(const std::string& postId, std::int64_t index,
 
 void QNPostJumpTool::intoWebPage(const std::string& urlStr, const std::shared_ptr<pf::ViewController>& vc)
 {
-    pushHidingBottomBar(Screens::make("QNSuperCSTabJumpVC", pf::Json{{"urlStr", urlStr}}), vc);
+    pushHidingBottomBar(Screens::make("QNSuperCSTabJumpVC", {keys::urlStr(urlStr)}), vc);
 }
 
 QNPostJumpTool::AdTarget QNPostJumpTool::adTargetForUrlStr(const std::string& urlStr)
@@ -98,13 +99,15 @@ bool QNPostJumpTool::intoAdPageWithUrlStr(const std::string& urlStr, const std::
     const AdTarget target = adTargetForUrlStr(urlStr);
     switch (target.kind) {
     case AdTarget::Channel:
-        return Screens::present("PindaoIndexViewController", pf::Json{{"pindaoId", target.value}}, vc) != nullptr;
+        return Screens::present("PindaoIndexViewController", {keys::pindaoId(target.value)}, vc) != nullptr;
     case AdTarget::Post:
-        return Screens::present("PostViewController",
-                                pf::Json{{"postId", target.value}, {"title", YTLocalizable::localized("查看话题")}},
-                                vc) != nullptr;
+        if (auto page = Screens::present("PostViewController", {keys::postId(target.value)}, vc)) {
+            page->setTitle(YTLocalizable::localized("查看话题"));
+            return true;
+        }
+        return false;
     case AdTarget::Web:
-        return Screens::present("QNSuperCSTabJumpVC", pf::Json{{"urlStr", target.value}}, vc) != nullptr;
+        return Screens::present("QNSuperCSTabJumpVC", {keys::urlStr(target.value)}, vc) != nullptr;
     case AdTarget::None:
         break;
     }

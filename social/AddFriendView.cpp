@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UIImageTint.h"
 #include "core/VelmoUtil.h"
@@ -169,7 +170,7 @@ void AddFriendView::clickedButtonAtIndex(pf::AlertView& alert, int index)
     case kCardTag:
         if (index == 1)
             if (auto screen = delegate.lock())
-                Screens::push("MyCardViewController", ScreenArgs(pf::Json{{"title", YTLocalizable::localized("个人名片")}}),
+                Screens::push("MyCardViewController", {keys::title(YTLocalizable::localized("个人名片"))},
                               screen);
         break;
     case kDeleteTag:

@@ -4,6 +4,7 @@
 #include "core/NetRequest.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
 #include "core/VelmoUtil.h"
@@ -171,7 +172,7 @@ void FriendReqsViewController::clickedButtonAtIndex(pf::AlertView& alert, int in
 {
     if (alert.tag() == kCardTag) {
         if (index == 1)
-            Screens::push("MyCardViewController", ScreenArgs(pf::Json{{"title", YTLocalizable::localized("个人名片")}}),
+            Screens::push("MyCardViewController", {keys::title(YTLocalizable::localized("个人名片"))},
                           self<FriendReqsViewController>());
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
 #include "core/VelmoUtil.h"
@@ -276,7 +277,7 @@ void FriendViewController::didSelectRowAtIndexPath(pf::TableView& tableView, con
 
 void FriendViewController::intoFriendReq()
 {
-    Screens::push("FriendReqsViewController", ScreenArgs(pf::Json{{"title", YTLocalizable::localized("好友请求")}}),
+    Screens::push("FriendReqsViewController", {keys::title(YTLocalizable::localized("好友请求"))},
                   self<FriendViewController>());
 }
 

@@ -5,6 +5,7 @@
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
@@ -201,7 +202,7 @@ void SearchTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(channelArr.size()))
         return;
-    auto page = Screens::make("PindaoIndexViewController", ScreenArgs(pf::Json{{"pindaoId", channelArr[indexPath.row].id}}));
+    auto page = Screens::make("PindaoIndexViewController", {keys::pindaoId(channelArr[indexPath.row].id)});
     page->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())
         nav->pushViewController(page, true);

@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
 #include "core/YTLocalizable.h"
@@ -164,7 +165,7 @@ void SearchUserViewController::clickedButtonAtIndex(pf::AlertView&, int buttonIn
 
 void SearchUserViewController::intoFan(const std::string& kindId)
 {
-    Screens::push("PindaoFansViewController", ScreenArgs(pf::Json{{"kind_id", kindId}}), self<SearchUserViewController>());
+    Screens::push("PindaoFansViewController", {keys::pindaoId(kindId)}, self<SearchUserViewController>());
 }
 
 void SearchUserViewController::intoUserPage(const std::string& userId)

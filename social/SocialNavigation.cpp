@@ -1,5 +1,6 @@
 #include "social/SocialNavigation.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/ui/NavigationController.h"
@@ -11,7 +12,7 @@ void SocialNavigation::intoUserPage(const std::shared_ptr<pf::ViewController>& f
     if (!nav)
         return;
     const std::string title = localizedTitle ? YTLocalizable::localized("个人主页") : std::string("个人主页");
-    auto page = Screens::make("PersonageSlideVC", ScreenArgs(pf::Json{{"userId", userId}, {"title", title}}));
+    auto page = Screens::make("PersonageSlideVC", {keys::userId(userId), keys::title(title)});
     page->setTitle(title);
     page->hidesBottomBarWhenPushed = true;
     nav->pushViewController(page, true);
@@ -21,6 +22,6 @@ void SocialNavigation::intoChat(const std::shared_ptr<pf::ViewController>& from,
                                 const std::string& toName)
 {
     Screens::push("MyMsgViewController",
-                  ScreenArgs(pf::Json{{"title", YTLocalizable::localized("私信") + toName}, {"to_name", toName}, {"to_uid", toUid}}),
+                  {keys::title(YTLocalizable::localized("私信") + toName), keys::userName(toName), keys::userId(toUid)},
                   from);
 }

@@ -1,6 +1,7 @@
 #include "social/SocialScreens.h"
 
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -24,8 +25,8 @@ namespace {
 template <class T>
 std::shared_ptr<pf::ViewController> titled(const std::shared_ptr<T>& screen, const ScreenArgs& args)
 {
-    if (!args.text("title").empty())
-        screen->setTitle(args.text("title"));
+    if (std::string title = args.get(keys::title); !title.empty())
+        screen->setTitle(title);
     return screen;
 }
 
@@ -63,31 +64,31 @@ void installSocialScreens()
     Screens::add("FriendReqsViewController",
                  [](const ScreenArgs& args) { return titled(FriendReqsViewController::create(), args); });
     Screens::add("MyMsgTableVC", [](const ScreenArgs& args) { return titled(MyMsgTableVC::create(), args); });
-    // The chat: values "to_uid" (required), "to_name" and "title" ("私信" and the name).
+    // The chat with `userId` (required), named `userName`, titled `title` ("私信" and the name).
     Screens::add("MyMsgViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto chat = MyMsgViewController::create();
-        chat->to_uid = args.text("to_uid");
-        chat->to_name = args.text("to_name");
-        chat->setTitle(args.text("title"));
+        chat->to_uid = args.get(keys::userId);
+        chat->to_name = args.get(keys::userName);
+        chat->setTitle(args.get(keys::title));
         return chat;
     });
     Screens::add("NearbyUsersViewController",
                  [](const ScreenArgs& args) { return titled(NearbyUsersViewController::create(), args); });
-    // The user search; a channel id ("kind_id2") makes a row tap pick that channel's manager.
+    // The user search; a channel (`pindaoId`) makes a row tap pick that channel's manager.
     Screens::add("SearchUserViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto search = SearchUserViewController::create();
-        search->kind_id2 = args.text("kind_id2");
-        return search;
+        search->kind_id2 = args.get(keys::pindaoId);
+        return titled(search, args);
     });
     Screens::add("SearchTableViewController",
                  [](const ScreenArgs& args) { return titled(SearchTableViewController::create(), args); });
-    // The compose screen, already a navigation controller: present it as it is. Values "uid",
-    // "name" (the recipient) and "msg" (prefilled text).
+    // The compose screen, already a navigation controller: present it as it is. `userId`,
+    // `userName` (the recipient) and `msg` (prefilled text).
     Screens::add("MsgSendRootViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto root = MsgSendRootViewController::create();
-        root->uid = args.text("uid");
-        root->name = args.text("name");
-        root->msg = args.text("msg");
+        root->uid = args.get(keys::userId);
+        root->name = args.get(keys::userName);
+        root->msg = args.get(keys::msg);
         return root;
     });
     Screens::add("RecommendFriendTableVC", [](const ScreenArgs& args) { return titled(RecommendFriendTableVC::create(), args); });

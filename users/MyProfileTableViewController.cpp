@@ -1,3 +1,4 @@
+#include "core/ScreenKeys.h"
 #include "users/MyProfileTableViewController.h"
 
 #include "core/ApiUrl.h"
@@ -163,11 +164,11 @@ void MyProfileTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
         break;
     case 1:
         usernav::push("UpdateNameTableViewController",
-                      ScreenArgs(pf::Json{{"userName", stored("user_name")}}).with("mtableView", table), me);
+                      {keys::userName(stored("user_name")), keys::mtableView(table)}, me);
         break;
     case 10:
         usernav::push("UpdatePhoneTableViewController",
-                      ScreenArgs(pf::Json{{"phone", stored("phone")}}).with("mtableView", table), me);
+                      {keys::phone(stored("phone")), keys::mtableView(table)}, me);
         break;
     case 11:
         usernav::push("UpdatePwdTableViewController", {}, me);

@@ -3,6 +3,7 @@
 #include "core/CoreNotifications.h"
 #include "core/NotifyCenter.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/SQLDataBase.h"
 #include "core/TipLabel.h"
@@ -240,10 +241,10 @@ void MyTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView, co
     const Entry* entry = entryAt(indexPath);
     if (!entry)
         return;
-    pf::Json values = pf::Json::object();
+    ScreenArgs args;
     if (entry->personal)
-        values["userId"] = VelmoUtil::getUdidStr();
-    usernav::push(entry->screen, ScreenArgs(values), me, YTLocalizable::localized(entry->text));
+        args.set(keys::userId, VelmoUtil::getUdidStr());
+    usernav::push(entry->screen, args, me, YTLocalizable::localized(entry->text));
 }
 
 void MyTableViewController::clickedMyDynamicButton(MyTableViewMessageCell&, pf::Button&)

@@ -1,3 +1,4 @@
+#include "core/ScreenKeys.h"
 #include "users/PersonageFocusTableVC.h"
 
 #include "channels/PindaoCacher.h"
@@ -81,7 +82,7 @@ void PersonageFocusTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::In
 
 void PersonageFocusTableVC::intoUserPage(const std::string& pindaoId)
 {
-    usernav::push("PindaoIndexViewController", pf::Json{{"pindaoId", pindaoId}, {"kind_id", pindaoId}},
+    usernav::push("PindaoIndexViewController", {keys::pindaoId(pindaoId)},
                   self<PersonageFocusTableVC>());
 }
 

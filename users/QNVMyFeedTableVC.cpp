@@ -6,6 +6,7 @@
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -97,7 +98,7 @@ void QNVMyFeedTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const p
 {
     // An item that names no topic opens nothing: there is no page to show.
     if (auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(itemAt(indexPath.row), "cs")))
-        Screens::push("PostViewController", pf::Json{{"postId", *postId}}, self<QNVMyFeedTableVC>());
+        Screens::push("PostViewController", {keys::postId(*postId)}, self<QNVMyFeedTableVC>());
     tableView.reloadData();
 }
 
@@ -124,7 +125,7 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::feedsContainer()
     std::vector<std::shared_ptr<pf::ViewController>> lists;
     for (const auto& page : pages) {
         auto list = std::dynamic_pointer_cast<QNVMyFeedTableVC>(
-            Screens::make("QNVMyFeedTableVC", pf::Json{{"anyFeedStr", page.kind}}));
+            Screens::make("QNVMyFeedTableVC", {keys::anyFeedStr(page.kind)}));
         if (!list) {
             list = create();
             list->anyFeedStr = page.kind;

@@ -1,5 +1,6 @@
 #include "users/UserNavigation.h"
 
+#include "core/ScreenKeys.h"
 #include "core/YTLocalizable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -34,7 +35,7 @@ std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
                                                      const std::shared_ptr<pf::ViewController>& from,
                                                      const std::string& title)
 {
-    return push("PersonageSlideVC", pf::Json{{"userId", userId}}, from,
+    return push("PersonageSlideVC", {keys::userId(userId)}, from,
                 title.empty() ? YTLocalizable::localized("个人主页") : title);
 }
 

@@ -1,5 +1,6 @@
 #include "users/UserScreens.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -35,21 +36,21 @@ Screens::Factory plain()
 {
     return [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = T::create();
-        if (!args.text("title").empty())
-            screen->setTitle(args.text("title"));
+        if (std::string title = args.get(keys::title); !title.empty())
+            screen->setTitle(title);
         return screen;
     };
 }
 
-// A personal page's tab opened as a screen of its own, for the user "userId".
+// A personal page's tab opened as a screen of its own, for the user `userId`.
 template <class T>
 Screens::Factory personalList()
 {
     return [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = T::create();
-        screen->userId = args.text("userId");
-        if (!args.text("title").empty())
-            screen->setTitle(args.text("title"));
+        screen->userId = args.get(keys::userId);
+        if (std::string title = args.get(keys::title); !title.empty())
+            screen->setTitle(title);
         return screen;
     };
 }
@@ -59,10 +60,11 @@ Screens::Factory personalList()
 void installUserScreens()
 {
     Screens::add("MyTableViewController", plain<MyTableViewController>());
-    // The personal page of "userId", titled by its opener ("title", else "个人主页").
+    // The personal page of `userId`, titled by its opener (`title`, else "个人主页").
     Screens::add("PersonageSlideVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        auto page = PersonageSlideVC::initWithUserId(args.text("userId"));
-        page->setTitle(args.text("title").empty() ? YTLocalizable::localized("个人主页") : args.text("title"));
+        auto page = PersonageSlideVC::initWithUserId(args.get(keys::userId));
+        std::string title = args.get(keys::title);
+        page->setTitle(title.empty() ? YTLocalizable::localized("个人主页") : title);
         page->hidesBottomBarWhenPushed = true;
         return page;
     });
@@ -75,18 +77,19 @@ void installUserScreens()
     Screens::add("MySettingTableVC", plain<MySettingTableVC>());
     Screens::add("MyProfileTableViewController", plain<MyProfileTableViewController>());
     Screens::add("MyCardViewController", plain<MyCardViewController>());
-    // The recent visitors of a topic ("postId") or else of a channel ("pindaoId").
+    // The recent visitors of a topic (`postId`) or else of a channel (`pindaoId`).
     Screens::add("RecentlyVisitTableVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto list = RecentlyVisitTableVC::create();
-        list->post_id = args.text("postId");
-        list->pindao_id = args.text("pindaoId");
-        list->setTitle(args.text("title").empty() ? YTLocalizable::localized("最近访客") : args.text("title"));
+        list->post_id = args.get(keys::postId);
+        list->pindao_id = args.get(keys::pindaoId);
+        std::string title = args.get(keys::title);
+        list->setTitle(title.empty() ? YTLocalizable::localized("最近访客") : title);
         return list;
     });
-    // One feed list: "anyFeedStr" is "me", "friend" or "all".
+    // One feed list: `anyFeedStr` is "me", "friend" or "all".
     Screens::add("QNVMyFeedTableVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto list = QNVMyFeedTableVC::create();
-        list->anyFeedStr = args.text("anyFeedStr");
+        list->anyFeedStr = args.get(keys::anyFeedStr);
         return list;
     });
     // The three feed lists in their container, pushed from `from` (the page bridge's entry too).
@@ -103,19 +106,19 @@ void installUserScreens()
     Screens::add("QNSmsRegisterVC", plain<QNSmsRegisterVC>());
     Screens::add("RegisterViewController", plain<RegisterViewController>());
     Screens::add("QNRetrievePassword", plain<QNRetrievePassword>());
-    // The profile opens the account edits with its table ("mtableView", reloaded after a
-    // change) and, for the name, the current one ("userName").
+    // The profile opens the account edits with its table (`mtableView`, reloaded after a
+    // change) and, for the name, the current one (`userName`).
     Screens::add("UpdateNameTableViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = UpdateNameTableViewController::create();
-        screen->userName = args.text("userName");
-        screen->mtableView = args.object<std::weak_ptr<pf::TableView>>("mtableView");
+        screen->userName = args.get(keys::userName);
+        screen->mtableView = args.get(keys::mtableView);
         screen->setTitle(YTLocalizable::localized("修改用户名"));
         return screen;
     });
     Screens::add("UpdatePhoneTableViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = UpdatePhoneTableViewController::create();
-        screen->mtableView = args.object<std::weak_ptr<pf::TableView>>("mtableView");
-        screen->phone = args.text("phone");
+        screen->mtableView = args.get(keys::mtableView);
+        screen->phone = args.get(keys::phone);
         screen->setTitle(YTLocalizable::localized("修改手机号码"));
         return screen;
     });

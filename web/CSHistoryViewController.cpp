@@ -1,5 +1,6 @@
 #include "web/CSHistoryViewController.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
 #include "core/YTLocalizable.h"
@@ -67,12 +68,12 @@ void CSHistoryViewController::didSelectRowAtIndexPath(pf::TableView& tableView, 
     const pf::Json* id = pf::json::find(log, "id");
     std::string idText = id ? pf::json::scalarText(*id).value_or("") : std::string();
     if (CSHistory::isPostCS(log)) {
-        auto page = Screens::make("PostViewController", pf::Json{{"postId", idText}, {"title", YTLocalizable::localized("查看话题")}});
+        auto page = Screens::make("PostViewController", {keys::postId(idText)});
         page->setTitle(YTLocalizable::localized("查看话题"));
         page->hidesBottomBarWhenPushed = true;
         if (auto nav = navigationController())
             nav->pushViewController(page, true);
     } else if (CSHistory::isPindaoCS(log)) {
-        Screens::push("PindaoIndexViewController", pf::Json{{"pindaoId", idText}}, shared());
+        Screens::push("PindaoIndexViewController", {keys::pindaoId(idText)}, shared());
     }
 }

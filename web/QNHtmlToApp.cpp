@@ -7,6 +7,7 @@
 
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UploadImage.h"
 #include "core/VelmoUtil.h"
@@ -107,6 +108,16 @@ std::string encodeSuffix(const std::string& text)
     return out;
 }
 
+// The texts of a list (the page's picture addresses, already checked to be texts).
+std::vector<std::string> pictureTexts(const pf::Json& list)
+{
+    std::vector<std::string> texts;
+    for (const pf::Json& item : list)
+        if (item.is_string())
+            texts.push_back(item.get<std::string>());
+    return texts;
+}
+
 bool isHttpUrl(const std::string& url)
 {
     return startsWith(url, "http://") || startsWith(url, "https://");
@@ -131,23 +142,17 @@ void presentContainer(const std::string& title, std::vector<std::shared_ptr<pf::
     presentSlideContainer(container, vc);
 }
 
-std::shared_ptr<pf::ViewController> titled(const std::string& name, pf::Json values, const std::string& title)
+std::shared_ptr<pf::ViewController> titled(const std::string& name, const ScreenArgs& args, const std::string& title)
 {
-    values["title"] = title;
-    auto screen = Screens::make(name, ScreenArgs(std::move(values)));
+    auto screen = Screens::make(name, args);
     screen->setTitle(title);
     return screen;
 }
 
-void presentTitled(const std::string& name, pf::Json values, const std::string& title, const QNHtmlToApp::VC& vc)
+void presentTitled(const std::string& name, const ScreenArgs& args, const std::string& title, const QNHtmlToApp::VC& vc)
 {
     if (vc)
-        Screens::present(name, ScreenArgs([&] {
-                             values["title"] = title;
-                             return values;
-                         }()),
-                         vc)
-            ->setTitle(title);
+        Screens::present(name, args, vc)->setTitle(title);
 }
 
 // The JPEG of a picked picture in the temporary folder; never over a file already handed out.
@@ -326,19 +331,19 @@ bool QNHtmlToApp::isSupCSWithUrlStr(const std::string& urlStr, const Web& webVie
 void QNHtmlToApp::toPindaoVCWithPindaoId(std::int64_t pindaoId, const VC& vc)
 {
     if (vc)
-        Screens::present("PindaoIndexViewController", pf::Json{{"pindaoId", std::to_string(pindaoId)}}, vc);
+        Screens::present("PindaoIndexViewController", {keys::pindaoId(std::to_string(pindaoId))}, vc);
 }
 
 void QNHtmlToApp::toPostVCWithPostId(std::int64_t postId, const VC& vc)
 {
-    presentTitled("PostViewController", pf::Json{{"postId", std::to_string(postId)}},
+    presentTitled("PostViewController", {keys::postId(std::to_string(postId))},
                   YTLocalizable::localized("查看话题"), vc);
 }
 
 void QNHtmlToApp::toNewPostVCWithVC(const VC& vc)
 {
     if (loginFirst(vc))
-        presentTitled("NewPostViewController", pf::Json::object(), YTLocalizable::localized("发帖"), vc);
+        presentTitled("NewPostViewController", {}, YTLocalizable::localized("发帖"), vc);
 }
 
 void QNHtmlToApp::toChatVCWithUid(const std::string& uid, const std::string& name, const VC& vc)
@@ -348,7 +353,7 @@ void QNHtmlToApp::toChatVCWithUid(const std::string& uid, const std::string& nam
     std::int64_t id = pf::json::intValue(pf::Json(uid));
     if (id == 0)
         return;
-    presentTitled("MyMsgViewController", pf::Json{{"to_name", name}, {"to_uid", std::to_string(id)}},
+    presentTitled("MyMsgViewController", {keys::userName(name), keys::userId(std::to_string(id))},
                   YTLocalizable::localized("私信") + name, vc);
 }
 
@@ -364,7 +369,7 @@ void QNHtmlToApp::toAtMeWithVC(const VC& vc)
         return;
     pf::UserDefaults::standard().remove("feed_cnt");
     auto feed = [](const char* kind, const std::string& title) {
-        return titled("QNVMyFeedTableVC", pf::Json{{"anyFeedStr", kind}}, title);
+        return titled("QNVMyFeedTableVC", {keys::anyFeedStr(kind)}, title);
     };
     presentContainer(YTLocalizable::localized("动态"),
                      {feed("me", YTLocalizable::localized("@我的动态")), feed("friend", YTLocalizable::localized("朋友动态")),
@@ -382,7 +387,7 @@ void QNHtmlToApp::toTalkWithVC(const VC& vc)
 
 void QNHtmlToApp::toPersonageSlideVCWithUserId(const std::string& userId, const VC& vc)
 {
-    presentTitled("PersonageSlideVC", pf::Json{{"userId", userId}}, YTLocalizable::localized("个人主页"), vc);
+    presentTitled("PersonageSlideVC", {keys::userId(userId)}, YTLocalizable::localized("个人主页"), vc);
 }
 
 void QNHtmlToApp::toShequVCWithVC(const VC& vc)
@@ -390,11 +395,11 @@ void QNHtmlToApp::toShequVCWithVC(const VC& vc)
     const auto& setting = QNAppSetting::standardSetting();
     const std::string word = setting.pindaoName();
     std::vector<std::shared_ptr<pf::ViewController>> pages{
-        titled(setting.isOpenPindaoKind() ? "ShequPindaoKindVC" : "ShequPindaoTableVC", pf::Json::object(),
+        titled(setting.isOpenPindaoKind() ? "ShequPindaoKindVC" : "ShequPindaoTableVC", {},
                YTLocalizable::localized("社区") + word),
-        titled("NearHotPindaoTableVC", pf::Json::object(), YTLocalizable::localized("附近热点"))};
+        titled("NearHotPindaoTableVC", {}, YTLocalizable::localized("附近热点"))};
     if (!setting.isCreatePindaoLimit())
-        pages.push_back(titled("CreatePindaoTableVC", pf::Json::object(), YTLocalizable::localized("创建") + word));
+        pages.push_back(titled("CreatePindaoTableVC", {}, YTLocalizable::localized("创建") + word));
     presentContainer(word, std::move(pages), vc);
 }
 
@@ -402,7 +407,7 @@ void QNHtmlToApp::toWebVCWithUrlStr(const std::string& urlStr, const VC& vc)
 {
     if (!vc)
         return;
-    auto screen = Screens::make("QNSuperCSTabJumpVC", pf::Json{{"urlStr", urlStr}});
+    auto screen = Screens::make("QNSuperCSTabJumpVC", {keys::urlStr(urlStr)});
     auto nav = Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Plain);
     std::weak_ptr<pf::ViewController> weak = screen;
     auto backPage = pf::BarButtonItem::createWithImage(pf::Image::named("tab_cs_返回上页.png"), pf::BarButtonItemStyle::Plain,
@@ -464,7 +469,7 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
                 if (!u.is_string() || (!isHttpUrl(u.get<std::string>()) &&
                                        std::find(files.begin(), files.end(), u.get<std::string>()) == files.end()))
                     return true;
-            auto viewer = Screens::make("LookPictureVC", pf::Json{{"imageStrs", *urls}, {"index", i}});
+            auto viewer = Screens::make("LookPictureVC", {keys::imgUrlStrs(pictureTexts(*urls)), keys::index(i)});
             vc->presentViewController(viewer, true);
             break;
         }
@@ -620,14 +625,14 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         std::string handleCode = urlStr;
         auto scanner = Screens::make(
             "ScanViewController",
-            ScreenArgs(pf::Json{{"handleCode", handleCode}})
-                .with("didFinish", std::function<void(const std::string&)>([weakShared, call = *call](const std::string& text) {
+            ScreenArgs{keys::handleCode(handleCode),
+                       keys::didFinish([weakShared, call = *call](const std::string& text) {
                           auto self = weakShared.lock();
                           if (!self)
                               return;
                           auto web = self->webView.lock();
                           if (call.scanMode == "0") {
-                              Screens::perform("scanResultDisplay", pf::Json{{"text", text}}, self->vc.lock());
+                              Screens::perform("scanResultDisplay", {keys::text(text)}, self->vc.lock());
                           } else if (call.scanMode == "1") {
                               runScript(web, "javascript:kt.success('scanQRCode',{'resultStr':" +
                                                  QNPageCall::scriptString(text) + "});");
@@ -638,7 +643,7 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
                                   setPendingScanSuffix("&" + encodeSuffix(*call.scanSuffix), web);
                               web->loadRequest(text);
                           }
-                      })));
+                      })});
         vc->presentViewController(scanner, true);
         return true;
     }

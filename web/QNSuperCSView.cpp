@@ -4,6 +4,7 @@
 
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -173,7 +174,7 @@ void QNSuperCSView::imageViewClicked()
     auto topic = std::dynamic_pointer_cast<PostViewController>(topicPage);
     if (topic && topic->postID && topic->navigationController()) {
         Screens::push("QNVSuperCSWebVC",
-                      pf::Json{{"urlStr", resolution->urlStr}, {"title", resolution->name}, {"postId", *topic->postID}},
+                      {keys::urlStr(resolution->urlStr), keys::title(resolution->name), keys::postId(*topic->postID)},
                       topicPage);
         return;
     }

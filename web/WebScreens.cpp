@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
@@ -14,24 +15,23 @@
 
 void installWebScreens()
 {
-    // The QR scanner. Values: "handleCode"; objects: "didFinish" (a std::function taking the
-    // text read; "" when the code holds no text).
+    // The QR scanner: `handleCode`, `didFinish`.
     Screens::add("ScanViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto scanner = ScanViewController::create();
-        scanner->handleCode = args.text("handleCode");
-        if (auto done = args.object<std::function<void(const std::string&)>>("didFinish"))
+        scanner->handleCode = args.get(keys::handleCode);
+        if (auto done = args.get(keys::didFinish))
             scanner->didFinish = [done](const std::optional<std::string>& text) { done(text.value_or("")); };
         return scanner;
     });
-    // What a scan button's scanner read ("text"), shown over `from`.
+    // What a scan button's scanner read (`text`), shown over `from`.
     Screens::addAction("scanResultDisplay", [](const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& from) {
-        ScanViewController::resultDispalyByString(args.text("text"), from);
+        ScanViewController::resultDispalyByString(args.get(keys::text), from);
         return true;
     });
-    // The portal tab (tab id 5). Values: "urlStr", "isShowTitle", "isShowBall".
+    // The portal tab (tab id 5): `urlStr`, `isShowTitle`, `isShowBall`.
     Screens::add("QNSuperCSTabVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        return QNSuperCSTabVC::create(args.text("urlStr"), pf::json::boolValue(args.values, "isShowTitle"),
-                                      pf::json::boolValue(args.values, "isShowBall"));
+        return QNSuperCSTabVC::create(args.get(keys::urlStr), args.get(keys::isShowTitle),
+                                      args.get(keys::isShowBall));
     });
     // A re-tap on the portal tab reloads the page it shows; `from` is the tab's top screen.
     Screens::addAction("reloadPortalTab", [](const ScreenArgs&, const std::shared_ptr<pf::ViewController>& from) {
@@ -43,23 +43,23 @@ void installWebScreens()
             web->reload();
         return true;
     });
-    // The plain-link web screen ("urlStr").
+    // The plain-link web screen (`urlStr`).
     Screens::add("QNSuperCSTabJumpVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        return QNSuperCSTabJumpVC::create(args.text("urlStr"));
+        return QNSuperCSTabJumpVC::create(args.get(keys::urlStr));
     });
-    // The portal web screen of a topic: "urlStr", "title", "postId".
+    // The portal web screen of a topic: `urlStr`, `title`, `postId`.
     Screens::add("QNVSuperCSWebVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        auto screen = QNVSuperCSWebVC::create(args.text("urlStr"), args.text("postId"));
-        if (!args.text("title").empty())
-            screen->setTitle(args.text("title"));
+        auto screen = QNVSuperCSWebVC::create(args.get(keys::urlStr), args.get(keys::postId));
+        if (std::string title = args.get(keys::title); !title.empty())
+            screen->setTitle(title);
         return screen;
     });
     Screens::add("CSHistoryViewController", [](const ScreenArgs&) -> std::shared_ptr<pf::ViewController> {
         return CSHistoryViewController::create();
     });
-    // An advert's target ("url") goes where the jump tool sends it (a portal channel or topic
+    // An advert's target (`urlStr`) goes where the jump tool sends it (a portal channel or topic
     // link, or a web page) over `from`; false when it opens nothing.
     Screens::addAction("openAdvertTarget", [](const ScreenArgs& args, const std::shared_ptr<pf::ViewController>& from) {
-        return QNPostJumpTool::intoAdPageWithUrlStr(args.text("url"), from);
+        return QNPostJumpTool::intoAdPageWithUrlStr(args.get(keys::urlStr), from);
     });
 }

@@ -4,6 +4,7 @@
 #include "core/NetRequest.h"
 #include "core/Praise.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UIImageTint.h"
 #include "core/UITableViewSeparator.h"
@@ -260,22 +261,36 @@ void NewPostViewController::willDisplayCell(pf::TableView&, pf::TableViewCell& c
         waitView->setFrame(cell.contentView()->bounds());
 }
 
+namespace {
+
+// The pickers are titled by the composer, before they load.
+void pushPickerTitled(pf::ViewController& from, const std::string& name, const ScreenArgs& args, const std::string& title)
+{
+    auto nav = from.navigationController();
+    if (!nav)
+        return;
+    auto screen = Screens::make(name, args);
+    screen->setTitle(title);
+    nav->pushViewController(screen, true);
+}
+
+}  // namespace
+
 void NewPostViewController::didSelectRowAtIndexPath(pf::TableView& table, const pf::IndexPath& indexPath)
 {
     table.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section != 2)
         return;
     if (indexPath.row == 0) {
-        ScreenArgs args(pf::Json{{"title", YTLocalizable::localized("选择位置")}});
+        ScreenArgs args{keys::selectLocationDelegate(std::weak_ptr<SelectLocationDelegate>(self<NewPostViewController>()))};
         if (location)
-            args.values["selectedLocation"] = *location;
-        args.with("delegate", std::weak_ptr<SelectLocationDelegate>(self<NewPostViewController>()));
-        Screens::push("SelectLocationTVC", args, shared());
+            args.set(keys::selectedLocation, *location);
+        pushPickerTitled(*this, "SelectLocationTVC", args, YTLocalizable::localized("选择位置"));
     } else if (indexPath.row == 1) {
-        ScreenArgs args(pf::Json{{"title", YTLocalizable::localized("选择") + QNAppSetting::standardSetting().pindaoName()}});
-        args.with("delegate", std::weak_ptr<SelectedPindaoDelegate>(self<NewPostViewController>()));
-        args.with("selectedPindao", selectedPindao);
-        Screens::push("SelectedPindaoTVC", args, shared());
+        pushPickerTitled(*this, "SelectedPindaoTVC",
+                         {keys::selectedPindaoDelegate(std::weak_ptr<SelectedPindaoDelegate>(self<NewPostViewController>())),
+                          keys::selectedPindao(selectedPindao)},
+                         YTLocalizable::localized("选择") + QNAppSetting::standardSetting().pindaoName());
     }
 }
 
@@ -574,7 +589,7 @@ void NewPostViewController::newPost()
         if (vc->draftTimer_)
             vc->draftTimer_->invalidate();
         removeDraft();
-        auto page = Screens::make("PostViewController", ScreenArgs(pf::Json{{"postId", postId}}));
+        auto page = Screens::make("PostViewController", {keys::postId(postId)});
         page->hidesBottomBarWhenPushed = true;
         std::weak_ptr<pf::ViewController> weakPage = page;
         page->navigationItem()->setLeftBarButtonItem(pf::BarButtonItem::createWithImage(

@@ -1,5 +1,6 @@
 #include "writing/WritingScreens.h"
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Json.h"
@@ -23,7 +24,7 @@ bool showReplyBoxView(const ScreenArgs& args, const std::shared_ptr<pf::ViewCont
     if (!box)
         box = ReplyBoxView::create({0, host->bounds().size.height - ReplyBoxView::kHeight, host->bounds().size.width,
                                     ReplyBoxView::kHeight});
-    box->postId = args.text("postId");
+    box->postId = args.get(keys::postId);
     box->delegate = page;
     // The topic page hears the reply's outcome itself.
     box->replyDelegate = std::dynamic_pointer_cast<ReplyBoxViewDelegate>(page);
@@ -40,26 +41,22 @@ void installWritingScreens()
     Screens::add("NewPostViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = NewPostViewController::create();
         // A channel's home page opens it with that channel chosen.
-        if (!args.text("pindaoId").empty()) {
-            auto pindao = std::make_shared<Pindao>();
-            pindao->pindaoId = args.text("pindaoId");
-            pindao->name = args.text("pindaoName");
+        if (auto pindao = args.get(keys::selectedPindao))
             screen->setSelectedPindao(pindao);
-        }
         return screen;
     });
     Screens::add("SelectLocationTVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto picker = SelectLocationTVC::create();
-        if (const pf::Json* name = pf::json::find(args.values, "selectedLocation"); name && name->is_string())
-            picker->selectedLocation = name->get<std::string>();
-        picker->delegate = args.object<std::weak_ptr<SelectLocationDelegate>>("delegate");
+        if (args.has(keys::selectedLocation))
+            picker->selectedLocation = args.get(keys::selectedLocation);
+        picker->delegate = args.get(keys::selectLocationDelegate);
         return picker;
     });
     Screens::add("SubReplyViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto screen = SubReplyViewController::create();
-        screen->replyId = pf::json::intValue(args.values, "replyId");
-        screen->index = pf::json::intValue(args.values, "index");
-        screen->delegate = args.object<std::weak_ptr<SubReplyDelegate>>("delegate");
+        screen->replyId = args.get(keys::replyId);
+        screen->index = args.get(keys::index);
+        screen->delegate = args.get(keys::subReplyDelegate);
         return screen;
     });
     Screens::addAction("showReplyBoxView", showReplyBoxView);

@@ -3,8 +3,10 @@
 #include "platform/services/LocationProvider.h"
 #include "platform/services/MapWebService.h"
 
+#include "app/client/ClientScreens.h"
 #include "core/ApiUrl.h"
 #include "core/AppDelegate.h"
+#include "core/Screens.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
@@ -52,6 +54,7 @@ std::string applyDesktopOptions(const DesktopOptions& options)
 
 std::shared_ptr<AppDelegate> startClient()
 {
+    Screens::setInstallList(installClientScreens);
     auto delegate = AppDelegate::create();
     delegate->didFinishLaunchingWithOptions(pf::Json::object());
     if (delegate->window)

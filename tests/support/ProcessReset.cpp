@@ -1,5 +1,6 @@
 #include "tests/support/ProcessReset.h"
 
+#include "app/client/ClientScreens.h"
 #include "core/Screens.h"
 #include "platform/foundation/ProcessState.h"
 
@@ -8,6 +9,7 @@ namespace pf::test {
 void resetProcess()
 {
     ProcessState::resetAll();
+    Screens::setInstallList(installClientScreens);
     Screens::installAll();
 }
 
