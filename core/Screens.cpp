@@ -73,7 +73,7 @@ std::vector<std::string> ScreenArgs::unreadKeys() const
         given.insert(key);
     std::vector<std::string> unread;
     for (const std::string& key : given)
-        if (!read_->count(key))
+        if (!read_->read.count(key))
             unread.push_back(key);
     return unread;
 }
@@ -81,9 +81,28 @@ std::vector<std::string> ScreenArgs::unreadKeys() const
 void ScreenArgs::markAllRead() const
 {
     for (const auto& item : values_.items())
-        read_->insert(item.key());
+        read_->read.insert(item.key());
     for (const auto& [key, object] : objects_)
-        read_->insert(key);
+        read_->read.insert(key);
+}
+
+void ScreenArgs::handTo(const std::string& screen) const
+{
+    read_->screen = screen;
+    read_->given.clear();
+    for (const auto& item : values_.items())
+        read_->given.push_back(item.key());
+    for (const auto& [key, object] : objects_)
+        read_->given.push_back(key);
+}
+
+ScreenArgs::ReadLog::~ReadLog()
+{
+    if (screen.empty())
+        return;
+    for (const std::string& key : given)
+        if (!read.count(key))
+            Screens::reportUnread(screen, key);
 }
 
 void Screens::setInstallList(std::function<void()> installs)
@@ -106,13 +125,11 @@ Screens::UnreadArgumentReport Screens::setUnreadArgumentReport(UnreadArgumentRep
     return report;
 }
 
-void Screens::checkAllRead(const std::string& name, const ScreenArgs& args)
+void Screens::reportUnread(const std::string& screen, const std::string& key)
 {
-    for (const std::string& key : args.unreadKeys()) {
-        pf::Log::error("%s was opened with the argument %s and never read it", name.c_str(), key.c_str());
-        if (unreadReport())
-            unreadReport()(name, key);
-    }
+    pf::Log::error("%s was opened with the argument %s and never read it", screen.c_str(), key.c_str());
+    if (unreadReport())
+        unreadReport()(screen, key);
 }
 
 bool Screens::isInstalled()
@@ -147,12 +164,10 @@ bool Screens::isPlaceholder(const std::string& name)
 std::shared_ptr<pf::ViewController> Screens::make(const std::string& name, const ScreenArgs& args)
 {
     auto found = registry().factories.find(name);
+    args.handTo(name);
     if (found != registry().factories.end() && found->second)
-        if (auto screen = found->second(args)) {
-            // The factory read what it uses; a screen that keeps its arguments shares the record.
-            checkAllRead(name, args);
+        if (auto screen = found->second(args))
             return screen;
-        }
     pf::Log::warning("no screen registered as %s", name.c_str());
     return PlaceholderViewController::create(name, args);
 }
@@ -171,9 +186,8 @@ bool Screens::perform(const std::string& name, const ScreenArgs& args, const std
     }
     // A copy: the action may install others while it runs.
     Action action = found->second;
-    bool handled = action(args, from);
-    checkAllRead(name, args);
-    return handled;
+    args.handTo(name);
+    return action(args, from);
 }
 
 void Screens::addStartupWork(std::function<void()> work)

@@ -51,8 +51,9 @@ struct ScreenKey {
     }
 };
 
-// What an opener hands the screen it opens. Every read goes through a key and is remembered:
-// once the screen is made, an argument it never read is an opener/screen disagreement, logged
+// What an opener hands the screen it opens. Every read goes through a key and is remembered by
+// all copies together: when the last copy of arguments handed to a screen goes (the factory is
+// done and nothing kept them), an argument nobody read is an opener/screen disagreement, logged
 // as an error (see Screens::setUnreadArgumentReport).
 class ScreenArgs {
 public:
@@ -70,7 +71,7 @@ public:
     template <class T>
     T get(const ScreenKey<T>& key) const
     {
-        read_->insert(key.name);
+        read_->read.insert(key.name);
         if constexpr (screenkey_detail::isValue<T>) {
             const pf::Json* value = pf::json::find(values_, key.name);
             if (!value || value->is_null())
@@ -114,12 +115,24 @@ public:
     std::vector<std::string> unreadKeys() const;
     // Every key counts as read (a placeholder shows them all).
     void markAllRead() const;
+    // Names the screen (or action) these are handed to: from then on they are checked.
+    void handTo(const std::string& screen) const;
+
+    struct ReadLog {
+        std::set<std::string> read;
+        std::string screen;
+        std::vector<std::string> given;
+        ReadLog() = default;
+        ReadLog(const ReadLog&) = delete;
+        ReadLog& operator=(const ReadLog&) = delete;
+        ~ReadLog();
+    };
 
 private:
     pf::Json values_ = pf::Json::object();
     std::map<std::string, std::any> objects_;
     // Shared by copies: a screen that keeps its arguments reads them for the opener's check.
-    std::shared_ptr<std::set<std::string>> read_ = std::make_shared<std::set<std::string>>();
+    std::shared_ptr<ReadLog> read_ = std::make_shared<ReadLog>();
 };
 
 // The one way a screen opens another: factories by name (the screen's class name, which is
@@ -187,8 +200,8 @@ public:
     // report it replaces.
     using UnreadArgumentReport = std::function<void(const std::string& screen, const std::string& key)>;
     static UnreadArgumentReport setUnreadArgumentReport(UnreadArgumentReport report);
-    // Logs (and reports) the arguments `name` never read.
-    static void checkAllRead(const std::string& name, const ScreenArgs& args);
+    // Logs (and reports) an argument `screen` never read.
+    static void reportUnread(const std::string& screen, const std::string& key);
 };
 
 // The stand-in for a screen of a subsystem not built yet: a plain screen that says it is on

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScreenKeys.h"
 #include "channels/CreatePindaoTableVC.h"
 #include "channels/NearHotPindaoTableVC.h"
 #include "channels/PindaoFansCells.h"
@@ -223,7 +224,7 @@ TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
 
     std::string opened;
     Screens::add("PersonageSlideVC", [&](const ScreenArgs& args) {
-        opened = args.text("userId");
+        opened = args.get(keys::userId);
         return pf::ViewController::create();
     });
     table->userSelectRowAtIndexPath({1, 2});
@@ -242,7 +243,7 @@ TEST_F(FansPageTest, ManagersHeaderButtonFollowsTheViewersRole)
         if (titled) {
             std::string kindId2;
             Screens::add("SearchUserViewController", [&](const ScreenArgs& args) {
-                kindId2 = args.text("kind_id2");
+                kindId2 = args.get(keys::pindaoId);
                 return pf::ViewController::create();
             });
             header->moreBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScreenKeys.h"
 #include "channels/PindaoCacher.h"
 #include "channels/QNPindaoKindCell.h"
 #include "channels/QNPindaoKindView.h"
@@ -263,7 +264,7 @@ TEST_F(ChannelKindPageTest, ColumnsRowsAndTheChannelTap)
     std::string openedId;
     Screens::add("PindaoIndexViewController", [&](const ScreenArgs& args) {
         opened = true;
-        openedId = args.text("kind_id");
+        openedId = args.get(keys::pindaoId);
         return pf::ViewController::create();
     });
     view->rightView()->userSelectRowAtIndexPath({0, 2});

@@ -1,5 +1,6 @@
 // A channel's home page: its header from the cache and the server, the follow button, the
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
+#include "core/ScreenKeys.h"
 #include "tests/channels/ChannelTestSupport.h"
 
 #include "home/PindaoHomeNewsCell.h"
@@ -61,7 +62,7 @@ protected:
         root = pf::ViewController::create();
         nav = pf::NavigationController::create(root);
         show(nav);
-        pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", Json{{"pindaoId", id}}));
+        pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", {keys::pindaoId(id)}));
         nav->pushViewController(pageVC, false);
         pf::test::settle();
         return pageVC;
@@ -234,7 +235,7 @@ TEST_F(ChannelPageTest, TheMenuOpensTheFormInItsModeOrSaysWhyNot)
     auto form = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->screenClassName(), "CreatePindaoTableVC");
-    EXPECT_EQ(form->args().text("pindaoMode"), "2");
+    EXPECT_EQ(form->args().get(keys::pindaoMode), 2);
     EXPECT_EQ(sent("lbbs/get_bbs_info")[0].param("id"), "101");
     nav->popViewControllerAnimated(false);
 

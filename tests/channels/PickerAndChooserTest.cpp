@@ -1,4 +1,5 @@
 // The rule picker of the channel form and the channel chooser of the composer.
+#include "core/ScreenKeys.h"
 #include "tests/channels/ChannelTestSupport.h"
 
 #include "channels/PindaoSettingTableVC.h"
@@ -83,7 +84,7 @@ TEST_F(PickerAndChooserTest, TheRulePickerHandsBackTheTickedRulesAsTextAndBits)
         auto receiver = std::make_shared<RuleReceiver>();
         auto picker = open<PindaoSettingTableVC>(
             "PindaoSettingTableVC",
-            ScreenArgs(Json{{"value", c.opened}}).with("delegate", std::weak_ptr<PindaoSettingDelegate>(receiver)));
+            ScreenArgs{keys::value(c.opened), keys::pindaoSettingDelegate(std::weak_ptr<PindaoSettingDelegate>(receiver))});
         ASSERT_TRUE(picker);
         auto table = picker->tableView();
         EXPECT_EQ(ticks(*table, 4), c.ticksAtOpen);
@@ -111,9 +112,8 @@ TEST_F(PickerAndChooserTest, TheChooserListsDefaultsThenFollowedOnesAndHandsTheT
     auto receiver = std::make_shared<ChannelReceiver>();
     auto chosen = std::make_shared<Pindao>();
     chosen->pindaoId = "104";
-    auto chooser = open<SelectedPindaoTVC>("SelectedPindaoTVC", ScreenArgs()
-                                                                  .with("delegate", std::weak_ptr<SelectedPindaoDelegate>(receiver))
-                                                                  .with("selectedPindao", chosen));
+    auto chooser = open<SelectedPindaoTVC>("SelectedPindaoTVC", ScreenArgs{keys::selectedPindaoDelegate(std::weak_ptr<SelectedPindaoDelegate>(receiver)),
+                                                                             keys::selectedPindao(chosen)});
     ASSERT_TRUE(waitFor([&] { return chooser->pindaos.size() == 4; }));
     drain();
     std::vector<std::string> ids;

@@ -2,6 +2,7 @@
 // gets for a screen still to come.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/Label.h"
@@ -43,11 +44,11 @@ TEST_F(ScreensTest, APlaceholderShowsWhatItWasGivenAndNoClassName)
 {
     Screens::addPlaceholder("ComingSoonViewController");
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(
-        Screens::make("ComingSoonViewController", pf::Json{{"postId", "123"}, {"title", "话题"}}));
+        Screens::make("ComingSoonViewController", {keys::postId("123"), keys::title("话题")}));
     ASSERT_TRUE(screen);
     EXPECT_TRUE(Screens::isPlaceholder("ComingSoonViewController"));
     EXPECT_EQ(screen->screenClassName(), "ComingSoonViewController");
-    EXPECT_EQ(screen->args().text("postId"), "123");
+    EXPECT_EQ(screen->args().get(keys::postId), "123");
     EXPECT_EQ(screen->title(), "话题");
     show(pf::NavigationController::create(screen));
     std::string shown;
@@ -69,13 +70,15 @@ TEST_F(ScreensTest, ObjectsTravelBesideTheValues)
 {
     int calls = 0;
     std::function<void()> callback = [&] { ++calls; };
+    static constexpr ScreenKey<std::function<void()>> done{"done"};
+    static constexpr ScreenKey<int> doneAsNumber{"done"};
     Screens::add("Picker", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        if (auto done = args.object<std::function<void()>>("done"))
-            done();
-        EXPECT_EQ(args.object<int>("done"), 0) << "another type reads as its default";
+        if (auto callback = args.get(done))
+            callback();
+        EXPECT_EQ(args.get(doneAsNumber), 0) << "another type reads as its default";
         return pf::ViewController::create();
     });
-    Screens::make("Picker", ScreenArgs().with("done", callback));
+    Screens::make("Picker", {done(callback)});
     EXPECT_EQ(calls, 1);
 }
 
@@ -87,7 +90,7 @@ TEST_F(ScreensTest, PushNeedsANavigationControllerAndPresentWrapsTheScreen)
 
     auto nav = pf::NavigationController::create(pf::ViewController::create());
     show(nav);
-    auto pushed = Screens::push("PostViewController", pf::Json{{"postId", "7"}}, nav->topViewController(), false);
+    auto pushed = Screens::push("PostViewController", {keys::postId("7")}, nav->topViewController(), false);
     ASSERT_TRUE(pushed);
     EXPECT_EQ(nav->topViewController(), pushed);
 

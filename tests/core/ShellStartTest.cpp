@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/AboutViewController.h"
 #include "core/ApiUrl.h"
 #include "core/AppDelegate.h"
@@ -252,7 +253,7 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
                                             tab(1, "社区")})));
     std::vector<std::string> photoWalls;
     Screens::add("QNWaterfallVC", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        photoWalls.push_back(args.text("pindaoId"));
+        photoWalls.push_back(args.get(keys::pindaoId));
         return PlaceholderViewController::create("QNWaterfallVC", args);
     });
     launch();

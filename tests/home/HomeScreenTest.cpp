@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "home/HotNavigationController.h"
 #include "home/ManagerHotDotPindaoView.h"
@@ -112,7 +113,7 @@ TEST_F(HomeScreenTest, AChannelTabOpensTheChannelListAndNoTabsGiveTheNotice)
     });
     settings(navi({{1, "热点"}, {2, "最新"}, {0, "图片"}, {250, "摄影"}}));
     auto home = showHome();
-    EXPECT_EQ(seen.text("pindaoId"), "250");
+    EXPECT_EQ(seen.get(keys::pindaoId), "250");
 
     pf::test::TempHome fresh;
     settings(Json::array());

@@ -1,6 +1,7 @@
 // The wall and the poster against the demo server's own code over real HTTP: the channel's
 // picture topics by pages of ten, and a topic posted with an uploaded picture showing at the top
 // of the wall and on the topic page.
+#include "core/ScreenKeys.h"
 #include "core/Post.h"
 #include "core/RefreshFooterView.h"
 #include "core/UploadImage.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(PhotoWallDemoTest, TheWallPagesThePhotographyChannelAndEndsWithNoMore)
 {
-    auto wall = std::dynamic_pointer_cast<QNWaterfallVC>(Screens::make("QNWaterfallVC", pf::Json{{"pindaoId", "103"}}));
+    auto wall = std::dynamic_pointer_cast<QNWaterfallVC>(Screens::make("QNWaterfallVC", {keys::pindaoId("103")}));
     show(pf::NavigationController::create(wall));
     ASSERT_TRUE(waitFor([&] { return wall->beginCount == 10; }));
     pf::test::settle();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "home/QNWaterfallNewPostVC.h"
 #include "platform/foundation/UserDefaults.h"
@@ -209,7 +210,7 @@ TEST_F(PosterTest, TagsFollowTheGridOrderWhicheverUploadAnswersFirst)
     // The new topic is on top of the poster's stack; its back leaves the whole poster.
     auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->args().text("postId"), "888");
+    EXPECT_EQ(page->args().get(keys::postId), "888");
     auto events = pf::AnalyticsService::usage().recorder().entries();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().dump().find("sendPost") != std::string::npos, true);

@@ -2,6 +2,7 @@
 // its columns, opening topics, and the camera button's ways to the poster.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
@@ -56,7 +57,7 @@ protected:
     }
     std::shared_ptr<QNWaterfallVC> showWall(const std::string& pindaoId = "103")
     {
-        auto wall = std::dynamic_pointer_cast<QNWaterfallVC>(Screens::make("QNWaterfallVC", Json{{"pindaoId", pindaoId}}));
+        auto wall = std::dynamic_pointer_cast<QNWaterfallVC>(Screens::make("QNWaterfallVC", {keys::pindaoId(pindaoId)}));
         nav = pf::NavigationController::create(wall);
         show(nav);
         waitForReplies();
@@ -221,7 +222,7 @@ TEST_F(WallTest, ATapOpensTheTopicOrItsWebPageAndALongPressNothing)
     std::vector<std::pair<std::string, std::string>> opened;
     for (const char* name : {"PostViewController", "QNSuperCSTabJumpVC"})
         Screens::add(name, [&, name](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-            opened.push_back({name, args.text(std::string(name) == "PostViewController" ? "postId" : "urlStr")});
+            opened.push_back({name, std::string(name) == "PostViewController" ? args.get(keys::postId) : args.get(keys::urlStr)});
             return PlaceholderViewController::create(name, args);
         });
     auto wall = showWall();

@@ -1,8 +1,10 @@
 // Where the jump tool sends a list topic, an advert address or a scanned address.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/ui/NavigationController.h"
+#include "reading/PostViewController.h"
 #include "reading/QNPostJumpTool.h"
 #include "tests/support/UITest.h"
 
@@ -50,8 +52,8 @@ TEST_F(JumpToolTest, AListTopicOpensTheTopicPageOrItsWebAddress)
                           Case{"http://news.example/b", "QNSuperCSTabJumpVC"}}) {
         SCOPED_TRACE(c.url);
         navigation->popToRootViewControllerAnimated(false);
-        auto delegate = std::make_shared<int>(7);
-        QNPostJumpTool::intoPage("5501", 3, std::weak_ptr<int>(delegate), list, c.url);
+        auto delegate = std::make_shared<PostViewControllerDelegate>();
+        QNPostJumpTool::intoPage("5501", 3, std::weak_ptr<PostViewControllerDelegate>(delegate), list, c.url);
         auto page = pushed();
         ASSERT_TRUE(page);
         EXPECT_EQ(page->screenClassName(), c.screen);
@@ -60,7 +62,7 @@ TEST_F(JumpToolTest, AListTopicOpensTheTopicPageOrItsWebAddress)
             EXPECT_EQ(page->args().text("postId"), "5501");
             EXPECT_EQ(page->args().text("index"), "3");
             EXPECT_EQ(page->title(), "查看话题");
-            EXPECT_EQ(page->args().object<std::weak_ptr<int>>("delegate").lock(), delegate);
+            EXPECT_EQ(page->args().get(keys::postDelegate).lock(), delegate);
         } else {
             EXPECT_EQ(page->args().text("urlStr"), c.url);
         }
@@ -106,15 +108,15 @@ TEST_F(JumpToolTest, AnAdvertAddressFollowsThePortalRules)
         }
         ASSERT_TRUE(page);
         EXPECT_EQ(page->screenClassName(), c.screen);
-        EXPECT_EQ(page->args().text(c.key), c.value);
+        EXPECT_EQ(pf::json::describe(page->args().values(), c.key), c.value);
     }
 }
 
 TEST_F(JumpToolTest, TheAdvertTargetActionIsTheJumpTool)
 {
     Screens::addPlaceholder("QNSuperCSTabJumpVC");
-    EXPECT_FALSE(Screens::perform("openAdvertTarget", pf::Json{{"url", "ftp://x"}}, list));
-    EXPECT_TRUE(Screens::perform("openAdvertTarget", pf::Json{{"url", QNPostJumpTool::postPrefix() + "12"}}, list));
+    EXPECT_FALSE(Screens::perform("openAdvertTarget", {keys::urlStr("ftp://x")}, list));
+    EXPECT_TRUE(Screens::perform("openAdvertTarget", {keys::urlStr(QNPostJumpTool::postPrefix() + "12")}, list));
     auto page = std::dynamic_pointer_cast<PlaceholderViewController>(presented());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PostViewController");

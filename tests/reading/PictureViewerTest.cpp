@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/Screens.h"
 #include "platform/foundation/RunLoop.h"
@@ -62,7 +63,7 @@ protected:
         for (int id : ids)
             urls.push_back(ApiUrl::getImageUrlStrFromID(id, 2000, 2000));
         auto viewer = std::dynamic_pointer_cast<LookPictureVC>(
-            Screens::make("LookPictureVC", ScreenArgs(Json{{"imgUrlStrs", urls}, {"index", index}})));
+            Screens::make("LookPictureVC", ScreenArgs{keys::imgUrlStrs(urls), keys::index(index)}));
         root->presentViewController(viewer, false);
         pf::test::settle();
         return viewer;

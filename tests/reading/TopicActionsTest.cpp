@@ -3,6 +3,7 @@
 // numbers.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/RefreshFooterView.h"
 #include "core/SQLDataBase.h"
 #include "core/TimeUtil.h"
@@ -139,7 +140,7 @@ TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheReco
     auto delegate = std::make_shared<topicpage::CountsDelegate>();
     auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
         "PostViewController",
-        ScreenArgs(Json{{"postId", "123"}, {"index", 4}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+        ScreenArgs{keys::postId("123"), keys::index(4), keys::postDelegate(std::weak_ptr<PostViewControllerDelegate>(delegate))}));
     nav = pf::NavigationController::create(page);
     show(nav);
     ASSERT_TRUE(loaded(page));
@@ -237,7 +238,7 @@ TEST_F(TopicActionsTest, DeletingTheTopicTellsTheListAndPopsOrAlertsOnRefusal)
     auto delegate = std::make_shared<DeleteDelegate>();
     auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
         "PostViewController",
-        ScreenArgs(Json{{"postId", "123"}, {"index", 6}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+        ScreenArgs{keys::postId("123"), keys::index(6), keys::postDelegate(std::weak_ptr<PostViewControllerDelegate>(delegate))}));
     nav->pushViewController(page, false);
     ASSERT_TRUE(loaded(page));
     page->managerBtnClicked();
@@ -334,9 +335,9 @@ TEST_F(TopicActionsTest, CommentingLogsInFirstThenOpensTheCommentScreenForThatRe
     });
     chooseReplyMenu(*page, 1001, "评论");
     EXPECT_NE(nav->topViewController(), page);
-    EXPECT_EQ(pf::json::intValue(given.values, "replyId"), 1001);
-    EXPECT_EQ(pf::json::intValue(given.values, "index"), *page->indexOfReplyWithID(1001));
-    EXPECT_EQ(given.object<std::weak_ptr<SubReplyDelegate>>("delegate").lock().get(),
+    EXPECT_EQ(given.get(keys::replyId), 1001);
+    EXPECT_EQ(given.get(keys::index), *page->indexOfReplyWithID(1001));
+    EXPECT_EQ(given.get(keys::subReplyDelegate).lock().get(),
               static_cast<SubReplyDelegate*>(page.get()));
 }
 
@@ -348,7 +349,7 @@ TEST_F(TopicActionsTest, AvatarsChannelLinksAndPhoneNumbers)
     auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(person);
     EXPECT_EQ(person->screenClassName(), "PersonageSlideVC");
-    EXPECT_EQ(person->args().text("userId"), "5");
+    EXPECT_EQ(person->args().get(keys::userId), "5");
     EXPECT_EQ(person->title(), "个人主页");
     nav->popViewControllerAnimated(false);
     page->postViewClickedPindaoName(*page->postView(), "湖畔闲话", "101");
@@ -356,7 +357,7 @@ TEST_F(TopicActionsTest, AvatarsChannelLinksAndPhoneNumbers)
     auto channel = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->screenClassName(), "PindaoIndexViewController");
-    EXPECT_EQ(channel->args().text("pindaoId"), "101");
+    EXPECT_EQ(channel->args().get(keys::pindaoId), "101");
     nav->popViewControllerAnimated(false);
     pf::test::settle();
 
@@ -446,7 +447,7 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     pf::test::settle();
     auto person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(person);
-    EXPECT_EQ(person->args().text("userId"), "103");
+    EXPECT_EQ(person->args().get(keys::userId), "103");
     EXPECT_EQ(person->title(), "赞3");
 }
 

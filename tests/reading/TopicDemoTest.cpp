@@ -1,6 +1,7 @@
 // The topic page's actions against the demo server's own code over real HTTP: the demo acts
 // for the user of the session, so a reader deletes their own reply and not another's, likes
 // once, and shares the portal address of the topic.
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Home.h"
@@ -52,7 +53,7 @@ protected:
     std::shared_ptr<PostViewController> open(const std::string& postId)
     {
         auto page = std::dynamic_pointer_cast<PostViewController>(
-            Screens::push("PostViewController", ScreenArgs(pf::Json{{"postId", postId}}), root, false));
+            Screens::push("PostViewController", ScreenArgs{keys::postId(postId)}, root, false));
         EXPECT_TRUE(waitFor([&] { return page->post != nullptr; }));
         return page;
     }

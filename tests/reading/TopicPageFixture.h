@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/Screens.h"
 #include "platform/foundation/RunLoop.h"
@@ -114,7 +115,7 @@ protected:
     std::shared_ptr<PostViewController> open(const std::string& postId = "123")
     {
         auto page = std::dynamic_pointer_cast<PostViewController>(
-            Screens::make("PostViewController", ScreenArgs(Json{{"postId", postId}, {"index", 4}})));
+            Screens::make("PostViewController", ScreenArgs{keys::postId(postId), keys::index(4)}));
         if (!nav) {
             nav = pf::NavigationController::create(page);
             show(nav);

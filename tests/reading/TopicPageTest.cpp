@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/Screens.h"
 #include "platform/foundation/RunLoop.h"
@@ -167,7 +168,7 @@ TEST_F(TopicPageTest, AFailedLoadToastsAndPopsAfterOneAndAHalfSeconds)
     topic = {{"ret", 0}, {"msg", "session_error"}};
     auto page = std::dynamic_pointer_cast<PostViewController>(Screens::make(
         "PostViewController",
-        ScreenArgs(Json{{"postId", "9"}, {"index", 4}}).with("delegate", std::weak_ptr<PostViewControllerDelegate>(delegate))));
+        ScreenArgs{keys::postId("9"), keys::index(4), keys::postDelegate(std::weak_ptr<PostViewControllerDelegate>(delegate))}));
     nav->pushViewController(page, false);
     ASSERT_TRUE(waitForRequests("lbbs/post_info2", 2));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
@@ -196,8 +197,8 @@ TEST_F(TopicPageTest, APictureTapOpensOneViewerFromThePageThatHoldsIt)
     int viewers = 0;
     Screens::add("LookPictureVC", [&](const ScreenArgs& args) {
         ++viewers;
-        EXPECT_EQ(args.values["index"], 0);
-        EXPECT_EQ(args.values["imgUrlStrs"].size(), 2u);
+        EXPECT_EQ(args.get(keys::index), 0);
+        EXPECT_EQ(args.get(keys::imgUrlStrs).size(), 2u);
         return pf::ViewController::create();
     });
     upper->clickedImageWithText(upper->post->content.value_or(""), "1001", *upper->post);

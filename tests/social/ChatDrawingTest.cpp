@@ -1,5 +1,6 @@
 // A chat drawn to pixels: own bubbles white on the left, the other user's green on the right,
 // avatars beside them; faces, a picture and a voice clip inside the bubbles.
+#include "core/ScreenKeys.h"
 #include "social/MyMsgViewController.h"
 
 #include "platform/ui/Button.h"
@@ -23,7 +24,7 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
     });
     server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", rows}, {"not_have", 1}}));
     auto chat = std::static_pointer_cast<MyMsgViewController>(
-        Screens::make("MyMsgViewController", ScreenArgs(pf::Json{{"to_uid", "20002"}, {"title", "私信小青"}})));
+        Screens::make("MyMsgViewController", ScreenArgs{keys::userId("20002"), keys::title("私信小青")}));
     nav->pushViewController(chat, false);
     pf::test::settle();
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 4; }));

@@ -1,5 +1,6 @@
 // The chat against a fixture conversation served newest first: pages, order, the two bubble
 // cells, sends, unread notices, and a message whose send fails and is never lost.
+#include "core/ScreenKeys.h"
 #include "social/MyMsgViewController.h"
 
 #include "core/CoreNotifications.h"
@@ -41,7 +42,7 @@ protected:
     std::shared_ptr<MyMsgViewController> open(std::size_t expectRows = 10)
     {
         auto chat = std::static_pointer_cast<MyMsgViewController>(
-            Screens::make("MyMsgViewController", ScreenArgs(pf::Json{{"to_uid", "20002"}, {"to_name", "小青"}, {"title", "私信小青"}})));
+            Screens::make("MyMsgViewController", ScreenArgs{keys::userId("20002"), keys::userName("小青"), keys::title("私信小青")}));
         nav->pushViewController(chat, false);
         pf::test::settle();
         EXPECT_TRUE(waitFor([&] { return chat->dataList.size() == expectRows; }));

@@ -1,4 +1,5 @@
 // The message compose screen: what it sends, when it closes, and a refused or repeated send.
+#include "core/ScreenKeys.h"
 #include "social/MsgSendRootViewController.h"
 #include "social/MsgSendViewController.h"
 
@@ -16,7 +17,7 @@ protected:
     std::shared_ptr<MsgSendViewController> open(const std::string& prefilled)
     {
         auto screen = Screens::make("MsgSendRootViewController",
-                                    ScreenArgs(Json{{"uid", "20002"}, {"name", "小青"}, {"msg", prefilled}}));
+                                    ScreenArgs{keys::userId("20002"), keys::userName("小青"), keys::msg(prefilled)});
         composeRoot = std::dynamic_pointer_cast<MsgSendRootViewController>(screen);
         EXPECT_TRUE(composeRoot);
         root->presentViewController(composeRoot, false);

@@ -1,5 +1,6 @@
 // The conversation list: the unread mark and the red time of the last day, reloads on unread
 // notices (the newest request's reply wins), and the two ways out of a row.
+#include "core/ScreenKeys.h"
 #include "social/MyMsgTableVC.h"
 
 #include "core/CoreNotifications.h"
@@ -114,7 +115,7 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     EXPECT_EQ(top->title(), "个人主页");
     auto placeholder = std::dynamic_pointer_cast<PlaceholderViewController>(top);
     ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->args().text("userId"), "20002");
+    EXPECT_EQ(placeholder->args().get(keys::userId), "20002");
     nav->popViewControllerAnimated(false);
     pf::test::settle();
     page->tableView()->userSelectRowAtIndexPath({0, 1});

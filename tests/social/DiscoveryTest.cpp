@@ -1,6 +1,7 @@
 // Finding people and channels: recommended users (cache first, failures, the activity line and
 // the badge), the user search with its manager pick, and the channel search with its follow
 // buttons and the followed-channel store.
+#include "core/ScreenKeys.h"
 #include "social/RecommendFriendTableVC.h"
 #include "social/SearchTableViewController.h"
 #include "social/SearchUserViewController.h"
@@ -31,9 +32,9 @@ protected:
         Screens::addPlaceholder("PindaoFansViewController");
     }
     template <class Screen>
-    std::shared_ptr<Screen> open(const std::string& name, const Json& values = Json::object())
+    std::shared_ptr<Screen> open(const std::string& name, const ScreenArgs& args = {})
     {
-        auto screen = std::dynamic_pointer_cast<Screen>(Screens::make(name, ScreenArgs(values)));
+        auto screen = std::dynamic_pointer_cast<Screen>(Screens::make(name, args));
         EXPECT_TRUE(screen);
         nav->pushViewController(screen, false);
         pf::test::settle();
@@ -71,7 +72,7 @@ TEST_F(DiscoveryTest, RecommendedPaintsCacheFirstAndKeepsItOverAnEmptyPullDown)
     FixtureReply empty = FixtureReply::json({{"ret", 1}, {"list", Json::array()}});
     empty.delay = 0.3;
     server.onAction("sns/recommend_friends", empty);
-    auto page = open<RecommendFriendTableVC>("RecommendFriendTableVC", {{"title", "推荐好友"}});
+    auto page = open<RecommendFriendTableVC>("RecommendFriendTableVC", {keys::title("推荐好友")});
     EXPECT_EQ(page->title(), "推荐好友");
     EXPECT_EQ(page->urlCacherStr(), key);
     ASSERT_EQ(page->dataList.size(), 1u);  // before the server answers
@@ -155,14 +156,14 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PersonageSlideVC");
-    EXPECT_EQ(page->args().text("userId"), "20003");
+    EXPECT_EQ(page->args().get(keys::userId), "20003");
     EXPECT_EQ(page->title(), "个人主页");
 }
 
 TEST_F(DiscoveryTest, ManagerPickWaitsForTheServer)
 {
     serveSearch("sns/search_users", 3);
-    auto search = open<SearchUserViewController>("SearchUserViewController", {{"kind_id2", "301"}});
+    auto search = open<SearchUserViewController>("SearchUserViewController", {keys::pindaoId("301")});
     search->searchBar->setText("青");
     search->searchBarSearchButtonClicked(*search->searchBar);
     ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 3; }));
@@ -199,7 +200,7 @@ TEST_F(DiscoveryTest, ManagerPickWaitsForTheServer)
     auto fans = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(fans);
     EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
-    EXPECT_EQ(fans->args().text("kind_id"), "301");
+    EXPECT_EQ(fans->args().get(keys::pindaoId), "301");
     EXPECT_EQ(server.requestsForAction("pindao/pd_manager_set").back().param("uid"), "20002");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/Screens.h"
 #include "tests/support/ProcessReset.h"
 
 namespace {
@@ -23,5 +24,9 @@ int main(int argc, char** argv)
     tzset();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcess);
+    // An argument the opened screen never read means opener and screen disagree.
+    Screens::setUnreadArgumentReport([](const std::string& screen, const std::string& key) {
+        ADD_FAILURE() << screen << " was opened with the argument " << key << " and never read it";
+    });
     return RUN_ALL_TESTS();
 }

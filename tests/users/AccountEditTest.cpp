@@ -1,3 +1,4 @@
+#include "core/ScreenKeys.h"
 #include "core/MyMD5.h"
 #include "tests/users/UserTestSupport.h"
 #include "users/UpdateNameTableViewController.h"
@@ -20,9 +21,9 @@ protected:
         profileTable = pf::TableView::create({{0, 0}, {320, 400}}, pf::TableViewStyle::Grouped);
     }
     template <class T>
-    std::shared_ptr<T> push(const std::string& name, pf::Json values = pf::Json::object())
+    std::shared_ptr<T> push(const std::string& name, ScreenArgs args = {})
     {
-        auto screen = Screens::push(name, ScreenArgs(std::move(values)).with("mtableView", std::weak_ptr<pf::TableView>(profileTable)),
+        auto screen = Screens::push(name, args.set(keys::mtableView, std::weak_ptr<pf::TableView>(profileTable)),
                                     root, false);
         pf::test::settle();
         return std::dynamic_pointer_cast<T>(screen);
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(AccountEditTest, NameChangeWritesOnlyTheName)
 {
-    auto screen = push<UpdateNameTableViewController>("UpdateNameTableViewController", {{"userName", "13900000001"}});
+    auto screen = push<UpdateNameTableViewController>("UpdateNameTableViewController", {keys::userName("13900000001")});
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "修改用户名");
     auto field = fieldOf(*screen->tableView(), 0, 0, 112);

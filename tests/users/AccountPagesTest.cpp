@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/ScreenKeys.h"
 #include "channels/PindaoCacher.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -47,9 +48,9 @@ protected:
         pf::ProgressHUD::clearShownTexts();
     }
     template <class T>
-    std::shared_ptr<T> push(const std::string& name, const Json& values = Json::object())
+    std::shared_ptr<T> push(const std::string& name, const ScreenArgs& args = {})
     {
-        auto screen = std::dynamic_pointer_cast<T>(Screens::push(name, ScreenArgs(values), root, false));
+        auto screen = std::dynamic_pointer_cast<T>(Screens::push(name, args, root, false));
         pf::test::settle();
         return screen;
     }
@@ -426,7 +427,7 @@ TEST_F(AccountPagesTest, ChannelFollowButtonsChangeTheViewersOwnList)
                                         {"list", Json::array({{{"id", 101}, {"kind", "湖畔"}, {"img_id", 31}, {"desc", "湖"}},
                                                               {{"id", 103}, {"kind", "摄影"}, {"img_id", 33}}})}}));
     ASSERT_TRUE(PindaoCacher::focusPindao("摄影", TAVIMBO_PD, 103, 33, ""));
-    auto tab = push<PersonageFocusTableVC>("PersonageFocusTableVC", {{"userId", "10002"}});
+    auto tab = push<PersonageFocusTableVC>("PersonageFocusTableVC", {keys::userId("10002")});
     ASSERT_TRUE(tab);
     ASSERT_TRUE(waitFor([&] { return tab->dataList && tab->dataList->size() == 2; }));
     pf::test::settle();

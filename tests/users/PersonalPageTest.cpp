@@ -1,6 +1,7 @@
 #include <atomic>
 #include <limits>
 
+#include "core/ScreenKeys.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
@@ -41,7 +42,7 @@ protected:
     std::shared_ptr<PersonageSlideVC> openPage(const std::string& userId)
     {
         auto page = std::dynamic_pointer_cast<PersonageSlideVC>(
-            Screens::push("PersonageSlideVC", Json{{"userId", userId}}, root, false));
+            Screens::push("PersonageSlideVC", {keys::userId(userId)}, root, false));
         pf::test::settle();
         // Both replies applied: the header's name and the first page of topics.
         if (page) {
@@ -224,7 +225,7 @@ TEST_F(PersonalPageTest, TheTopicCacheIsPaintedFirstAndAnEmptyPullDownKeepsIt)
     QNVUrlCacher().insertUrlStr("lbbs/user_posts#uid:10002", {{"ret", 1}, {"list", Json::array({topic(7)})}});
     server.onAction("lbbs/user_posts", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
     auto tab = std::dynamic_pointer_cast<PersonageTopicTableVC>(
-        Screens::make("PersonageTopicTableVC", Json{{"userId", "10002"}}));
+        Screens::make("PersonageTopicTableVC", {keys::userId("10002")}));
     EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 1);
     nav->pushViewController(tab, false);
     pf::test::settle();
@@ -239,7 +240,7 @@ TEST_F(PersonalPageTest, TheTopicCacheIsPaintedFirstAndAnEmptyPullDownKeepsIt)
 TEST_F(PersonalPageTest, TheCardTabShowsZeroForAMissingQQ)
 {
     server.onAction("circle/query_card", FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"desc", "周末摆摊"}}));
-    auto tab = std::dynamic_pointer_cast<PersonageCardTableVC>(Screens::make("PersonageCardTableVC", Json{{"userId", "10002"}}));
+    auto tab = std::dynamic_pointer_cast<PersonageCardTableVC>(Screens::make("PersonageCardTableVC", {keys::userId("10002")}));
     nav->pushViewController(tab, false);
     ASSERT_TRUE(waitFor([&] { return pf::json::has(tab->cardInfo, "name"); }));
     pf::test::settle();
@@ -305,7 +306,7 @@ TEST_F(PersonalPageTest, RecentVisitorsAskOnePageAtATime)
     for (const auto& c : cases) {
         server.clearLog();
         auto list = std::dynamic_pointer_cast<RecentlyVisitTableVC>(
-            Screens::make("RecentlyVisitTableVC", Json{{"postId", c.postId}, {"pindaoId", c.pindaoId}}));
+            Screens::make("RecentlyVisitTableVC", ScreenArgs{keys::postId(c.postId), keys::pindaoId(c.pindaoId)}));
         ASSERT_TRUE(list);
         EXPECT_EQ(list->title(), "最近访客");
         list->view();

@@ -1,3 +1,4 @@
+#include "core/ScreenKeys.h"
 #include "core/NotifyCenter.h"
 #include "core/VelmoUtil.h"
 #include "platform/ui/NavigationItem.h"
@@ -130,7 +131,7 @@ TEST_F(ProfileTabTest, SignedInShowsTheUserAndEachEntryOpensItsScreen)
         SCOPED_TRACE(c.screen);
         std::string userId = "-";
         Screens::add(c.screen, [&userId](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-            userId = args.text("userId");
+            userId = args.get(keys::userId);
             return pf::ViewController::create();
         });
         tapRow(c.section, c.row);

@@ -2,6 +2,7 @@
 // short links and page calls, against a fixture portal.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
@@ -128,7 +129,7 @@ TEST_F(WebBridgeTest, PortalRoutesOpenTheirScreens)
         {"http://other.example/?next=" + bbs + "/post/34", "PostViewController", "postId", "34", "查看话题"},
         {app + "/post/56" + bbs + "/post/78", "PostViewController", "postId", "78", "查看话题"},
         {bbs + "/newpost", "NewPostViewController", "", "", "发帖"},
-        {bbs + "/chat/12/%E5%B0%8F%E6%98%8E/more", "MyMsgViewController", "to_uid", "12", "私信小明"},
+        {bbs + "/chat/12/%E5%B0%8F%E6%98%8E/more", "MyMsgViewController", "userId", "12", "私信小明"},
         {bbs + "/chat/12", nullptr, "", "", ""},
         {bbs + "/chat/12/%FF%FE", nullptr, "", "", ""},
         {bbs + "/aboutus", "AboutViewController", "", "", ""},
@@ -147,7 +148,7 @@ TEST_F(WebBridgeTest, PortalRoutesOpenTheirScreens)
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->screenClassName(), c.screen);
         if (*c.key)
-            EXPECT_EQ(screen->args().text(c.key), c.value);
+            EXPECT_EQ(pf::json::describe(screen->args().values(), c.key), c.value);
         if (!c.title.empty())
             EXPECT_EQ(screen->title(), c.title);
         // The opener's own back arrow, shifted as the bar wants it.
@@ -206,7 +207,7 @@ TEST_F(WebBridgeTest, NewTabLinksOpenOnlyWebPages)
     auto screen = std::dynamic_pointer_cast<PlaceholderViewController>(presented());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->screenClassName(), "QNSuperCSTabJumpVC");
-    EXPECT_EQ(screen->args().text("urlStr"), "http://x");
+    EXPECT_EQ(screen->args().get(keys::urlStr), "http://x");
     auto items = screen->navigationItem()->leftBarButtonItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1]->imageInsets().left, -4);
@@ -321,7 +322,7 @@ TEST_F(WebBridgeTest, PageCallsAnswerOnlyThePortalsMainFrame)
     // Scan mode 1 hands the text back intact; the scanner reports what it read.
     std::function<void(const std::string&)> finish;
     Screens::add("ScanViewController", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        finish = args.object<std::function<void(const std::string&)>>("didFinish");
+        finish = args.get(keys::didFinish);
         return pf::ViewController::create();
     });
     call("udv://dv.scanQRCode?1?x");

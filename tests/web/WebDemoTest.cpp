@@ -1,5 +1,6 @@
 // The portal against the demo server's own code over real HTTP: the portal page's topic link
 // opens the topic, "定位" answers the stored place, and a short link greets the signed-in user.
+#include "core/ScreenKeys.h"
 #include "app/demo-server/DemoServer.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(WebDemoTest, ThePortalOpensATopicAnswersThePlaceAndGreetsByShortLink)
     ASSERT_TRUE(shown);
     auto topic = std::dynamic_pointer_cast<PlaceholderViewController>(shown->topViewController());
     ASSERT_TRUE(topic);
-    EXPECT_EQ(topic->args().text("postId"), "50001");
+    EXPECT_EQ(topic->args().get(keys::postId), "50001");
     nav->dismissViewControllerAnimated(false);
     pf::test::settle();
 

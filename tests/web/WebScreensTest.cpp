@@ -1,6 +1,7 @@
 // The web screens, their load bar, the portal tab, the reading history screen and the scanner.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/CoreNotifications.h"
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
@@ -196,7 +197,7 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PostViewController");
-    EXPECT_EQ(page->args().text("postId"), "12");
+    EXPECT_EQ(page->args().get(keys::postId), "12");
     EXPECT_EQ(page->title(), "查看话题");
     // Reopening the topic moves it up when the history shows again.
     CSHistory::addCSLog(CSHistory::getPostLog(12, std::string("话题十二")));
@@ -207,7 +208,7 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PindaoIndexViewController");
-    EXPECT_EQ(page->args().text("pindaoId"), "12");
+    EXPECT_EQ(page->args().get(keys::pindaoId), "12");
 }
 
 TEST(CSPortalParserTest, ReferencesInFeedTexts)
@@ -311,7 +312,7 @@ TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
         if (auto shown = presentedOverHost())
             shown->dismissViewControllerAnimated(false);
         pf::test::settle();
-        Screens::perform("scanResultDisplay", Json{{"text", c.text}}, host);
+        Screens::perform("scanResultDisplay", {keys::text(c.text)}, host);
         pf::test::settle();
         if (!c.screen) {
             auto alert = pf::test::visibleAlert();

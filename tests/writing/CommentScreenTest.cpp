@@ -2,6 +2,7 @@
 // sends, what it hands back and what it refuses; its bar on the keyboard.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -32,8 +33,8 @@ protected:
         nav = pf::NavigationController::create(root);
         show(nav);
         auto screen = Screens::push("SubReplyViewController",
-                                    ScreenArgs(pf::Json{{"replyId", 4711}, {"index", 6}})
-                                        .with("delegate", std::weak_ptr<SubReplyDelegate>(opener)),
+                                    ScreenArgs{keys::replyId(4711), keys::index(6),
+                                               keys::subReplyDelegate(std::weak_ptr<SubReplyDelegate>(opener))},
                                     root, false);
         pf::test::settle();
         return std::dynamic_pointer_cast<SubReplyViewController>(screen);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "core/Pindao.h"
+#include "core/ScreenKeys.h"
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
@@ -90,7 +92,7 @@ protected:
         auto pindao = std::make_shared<Pindao>();
         pindao->pindaoId = id;
         pindao->name = name;
-        auto delegate = chooser->args().object<std::weak_ptr<SelectedPindaoDelegate>>("delegate").lock();
+        auto delegate = chooser->args().get(keys::selectedPindaoDelegate).lock();
         ASSERT_TRUE(delegate);
         auto real = SelectedPindaoTVC::create();
         delegate->SelectedPindaoTVC(*real, pindao);
@@ -311,7 +313,10 @@ TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsNo)
 {
     setAnonymity(false);
     pf::UserDefaults::standard().setBool("niming", true);
-    auto screen = open(ScreenArgs(Json{{"pindaoId", "88"}, {"pindaoName", "老街"}}));
+    auto preset = std::make_shared<Pindao>();
+    preset->pindaoId = "88";
+    preset->name = "老街";
+    auto screen = open({keys::selectedPindao(preset)});
     EXPECT_EQ(screen->pindaoLabel->text(), "老街");
     EXPECT_TRUE(screen->nimingSwitch->isOn());
     write(*screen, "两字", "内容");
@@ -321,7 +326,7 @@ TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsNo)
     EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("nm_post"), "no");
     EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("kind_id"), "88");
 
-    auto other = open(ScreenArgs(Json{{"pindaoId", "88"}, {"pindaoName", "老街"}}));
+    auto other = open({keys::selectedPindao(preset)});
     other->back();
     EXPECT_TRUE(pf::test::visibleAlert());
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/ScreenKeys.h"
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "platform/services/MapWebService.h"
@@ -68,10 +69,9 @@ protected:
     }
     std::shared_ptr<SelectLocationTVC> open(const std::optional<std::string>& selected)
     {
-        ScreenArgs args;
+        ScreenArgs args{keys::selectLocationDelegate(std::weak_ptr<SelectLocationDelegate>(chosen))};
         if (selected)
-            args.values["selectedLocation"] = *selected;
-        args.with("delegate", std::weak_ptr<SelectLocationDelegate>(chosen));
+            args.set(keys::selectedLocation, *selected);
         auto picker = std::dynamic_pointer_cast<SelectLocationTVC>(Screens::push("SelectLocationTVC", args, root, false));
         pf::test::settle();
         return picker;

@@ -2,6 +2,7 @@
 // grows, what a send does to it, and the refusals.
 #include <gtest/gtest.h>
 
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
 #include "platform/media/ImagePicker.h"
@@ -50,7 +51,7 @@ protected:
     }
     std::shared_ptr<ReplyBoxView> openBox()
     {
-        EXPECT_TRUE(Screens::perform("showReplyBoxView", ScreenArgs(pf::Json{{"postId", "123"}}), page));
+        EXPECT_TRUE(Screens::perform("showReplyBoxView", ScreenArgs{keys::postId("123")}, page));
         pf::test::settle();
         for (const auto& sub : page->view()->subviews())
             if (auto box = std::dynamic_pointer_cast<ReplyBoxView>(sub)) {
