@@ -113,3 +113,24 @@ TEST(ProcessStateTest, ResetsRunLatestFirstAndANameRegisteredAgainReplacesItsRes
 }
 
 }  // namespace
+
+TEST_F(ScreensTest, AnArgumentTheScreenNeverReadsIsReportedWithScreenAndKey)
+{
+    std::vector<std::string> reported;
+    auto previous = Screens::setUnreadArgumentReport(
+        [&](const std::string& screen, const std::string& key) { reported.push_back(screen + " " + key); });
+    Screens::add("Reader", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        args.get(keys::postId);
+        return pf::ViewController::create();
+    });
+    Screens::make("Reader", {keys::postId("1"), keys::pindaoId("2")});
+    // Arguments kept by whoever opened the screen are checked once they let go of them.
+    {
+        ScreenArgs kept{keys::userId("3")};
+        Screens::make("Reader", kept);
+        EXPECT_EQ(reported.size(), 1u);
+        kept.get(keys::userId);
+    }
+    Screens::setUnreadArgumentReport(previous);
+    EXPECT_EQ(reported, std::vector<std::string>{"Reader pindaoId"});
+}
