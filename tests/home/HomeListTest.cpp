@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScreenKeys.h"
 #include "core/PostLockedSQL.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
@@ -66,7 +67,7 @@ protected:
         pf::test::settle();
     }
     template <class T = HomeTopicListVC>
-    std::shared_ptr<T> open(const std::string& screen, const Json& values = Json{{"title", "热点"}})
+    std::shared_ptr<T> open(const std::string& screen, const ScreenArgs& values = {keys::title("热点")})
     {
         auto list = std::dynamic_pointer_cast<T>(Screens::make(screen, values));
         EXPECT_TRUE(list) << screen;

@@ -59,12 +59,12 @@ TEST_F(JumpToolTest, AListTopicOpensTheTopicPageOrItsWebAddress)
         EXPECT_EQ(page->screenClassName(), c.screen);
         EXPECT_TRUE(page->hidesBottomBarWhenPushed);
         if (std::string(c.screen) == "PostViewController") {
-            EXPECT_EQ(page->args().text("postId"), "5501");
-            EXPECT_EQ(page->args().text("index"), "3");
+            EXPECT_EQ(page->args().get(keys::postId), "5501");
+            EXPECT_EQ(page->args().get(keys::index), 3);
             EXPECT_EQ(page->title(), "查看话题");
             EXPECT_EQ(page->args().get(keys::postDelegate).lock(), delegate);
         } else {
-            EXPECT_EQ(page->args().text("urlStr"), c.url);
+            EXPECT_EQ(page->args().get(keys::urlStr), c.url);
         }
     }
 }
