@@ -134,7 +134,6 @@ void FriendViewController::processUserNews(const pf::Json& userInfo)
 void FriendViewController::processUserLoginStatus()
 {
     ++generation_;
-    inFlight_.clear();
     initData();
     gfCnt = nfCnt = ufCnt = 0;
     tableView()->reloadData();
@@ -142,17 +141,16 @@ void FriendViewController::processUserLoginStatus()
 
 void FriendViewController::request(int index, int begin)
 {
-    if (*countFor(index) > begin || inFlight_.count(index))
+    // A section still being fetched is asked again when it is opened again.
+    if (*countFor(index) > begin)
         return;
-    inFlight_.insert(index);
     const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"begin", begin}, {"len", kListLength},
                                  {"plen", kListLength}};
     NetRequest().urlStr(ApiUrl::friendListUrlStr(index), parameters,
-                        [self = self<FriendViewController>(), index, generation = generation_](const pf::Json& reply) {
+                        [self = self<FriendViewController>(), index, begin, generation = generation_](const pf::Json& reply) {
                             // A reply for the rows before a log-in change belongs to nobody now.
                             if (generation != self->generation_)
                                 return;
-                            self->inFlight_.erase(index);
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("friend list %d failed, msg:%s", index,
                                               pf::json::describe(reply, "msg").c_str());
@@ -160,6 +158,9 @@ void FriendViewController::request(int index, int begin)
                             }
                             const pf::Json* list = pf::json::find(reply, "list");
                             const pf::Json rows = list && list->is_array() ? *list : pf::Json::array();
+                            // The same people from a second fetch of the section would show twice.
+                            if (*self->countFor(index) > begin)
+                                return;
                             *self->countFor(index) += static_cast<int>(rows.size());
                             self->processResult(index, rows);
                         });

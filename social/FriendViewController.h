@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "platform/foundation/Json.h"
@@ -50,7 +49,5 @@ private:
     int* countFor(int index);
     // Rows belong to the build they were fetched for: a log-in change starts a new one.
     int generation_ = 0;
-    // Sections whose fetch is on its way: opening again before the reply sends nothing.
-    std::set<int> inFlight_;
     std::unique_ptr<ProgressStrip> strip_;
 };

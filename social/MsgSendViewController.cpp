@@ -98,22 +98,11 @@ void MsgSendViewController::sendMsg()
         Screens::perform("tologinWithVC", {}, self<MsgSendViewController>());
         return;
     }
-    // One message per tap that counts: a tap while the last one is on its way sends nothing.
-    if (sending_)
-        return;
     const std::string text = fastTextView->text();
-    if (text.empty()) {
-        pf::AlertView::create("", YTLocalizable::localized("输入内容为空!"), {}, YTLocalizable::localized("确定"))->show();
-        return;
-    }
-    sending_ = true;
-    sendBtn->setEnabled(false);
     const pf::Json parameters =
         ReplyBoxView::placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", uid}, {"msg", text}});
     NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), parameters,
                         pf::weakBind(self<MsgSendViewController>(), [text](MsgSendViewController& screen, const pf::Json& reply) {
-                            screen.sending_ = false;
-                            screen.sendBtn->setEnabled(true);
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 if (auto d = screen.delegate.lock()) {
                                     const pf::Json* id = pf::json::find(reply, "msg_id");
@@ -123,6 +112,7 @@ void MsgSendViewController::sendMsg()
                                 return;
                             }
                             pf::Log::info("message refused: %s", pf::json::describe(reply, "msg").c_str());
-                            VelmoUtil::showMsg(SocialAlert::reason(reply), YTLocalizable::localized("发送私信失败"));
+                            VelmoUtil::showMsg(SocialAlert::reason(reply, YTLocalizable::localized("网络连接失败")),
+                                               YTLocalizable::localized("发送私信失败"));
                         }));
 }

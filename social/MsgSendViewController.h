@@ -20,9 +20,8 @@ public:
 };
 
 // Writes one private message to `uid` in a plain text area, outside any chat: "发送" sends the
-// whole text as it stands and closes the screen once the server took it; "取消" closes it.
-// A refused or lost send keeps the text and says why. Send is off while a send is on its way,
-// so a quick second tap never sends the message twice.
+// whole text as it stands, empty or not, and closes the screen once the server took it; "取消"
+// closes it. A refused or lost send keeps the text and says why. Every tap on "发送" sends.
 class MsgSendViewController : public pf::ViewController {
 public:
     static std::shared_ptr<MsgSendViewController> create();
@@ -40,11 +39,7 @@ public:
     void sendBtnClicked();
     void cancelBtnClicked();
     void sendMsg();
-    bool isSending() const { return sending_; }
 
 protected:
     MsgSendViewController() = default;
-
-private:
-    bool sending_ = false;
 };

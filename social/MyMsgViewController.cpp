@@ -139,20 +139,13 @@ void MyMsgViewController::requestMsg()
                                  {"to_uid", to_uid},
                                  {"begin", std::to_string(begin)},
                                  {"plen", std::to_string(kPageLength)}};
-    NetRequest().urlStr(ApiUrl::getMsgsUrlStr(), parameters,
-                        [weak = weakSelf<MyMsgViewController>(), generation = pageGeneration_](const pf::Json& reply) {
-                            auto self = weak.lock();
-                            if (!self)
-                                return;
-                            self->isLoading = false;
-                            if (generation != self->pageGeneration_) {
-                                // An unread notice came while this page was on its way: it may
-                                // be an older page, so the newest page is asked for instead.
-                                self->requestMsg();
-                                return;
-                            }
-                            self->handlePage(reply);
-                        });
+    NetRequest().urlStr(ApiUrl::getMsgsUrlStr(), parameters, [weak = weakSelf<MyMsgViewController>()](const pf::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->isLoading = false;
+        self->handlePage(reply);
+    });
 }
 
 void MyMsgViewController::handlePage(const pf::Json& reply)
@@ -161,7 +154,7 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
         pf::Log::info("load messages failed, msg:%s", pf::json::describe(reply, "msg").c_str());
         return;
     }
-    const bool newest = isRestart;
+    // An unread notice that came while this page travelled makes it the whole list.
     if (isRestart) {
         dataList.clear();
         isRestart = false;
@@ -169,9 +162,7 @@ void MyMsgViewController::handlePage(const pf::Json& reply)
     if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
         insertListToDataList(*list);
     tableView->reloadData();
-    // The newest page after an unread notice ends in the message that just came: it is shown
-    // whatever the length of the conversation, or it would arrive out of sight.
-    if (newest || (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0))
+    if (dataList.size() <= static_cast<std::size_t>(kPageLength) && pf::json::intValue(reply, "not_have") == 0)
         pf::dispatchAfter(1.0, self<MyMsgViewController>(), [](MyMsgViewController& chat) { chat.gotoBottom(); });
     if (header)
         header->endRefreshing();
@@ -227,11 +218,9 @@ void MyMsgViewController::requestMessage(const pf::Json& userInfo)
 {
     if (!userInfo.is_object() || pf::json::intValue(userInfo, "umsg_new") <= 0)
         return;
+    // A page on its way is not asked again: its reply replaces the list.
     isRestart = true;
-    if (isLoading)
-        ++pageGeneration_;
-    else
-        requestMsg();
+    requestMsg();
 }
 
 void MyMsgViewController::gotoBottom()

@@ -15,7 +15,8 @@ class RefreshHeaderView;
 
 // The private conversation with one user: oldest message on top, newest at the bottom, ten
 // a page; a pull-down fetches the next older page, an unread notice of the news poll the
-// newest again. Nothing is stored on the device. No message shows twice: a page skips the
+// newest again (or, while a page is on its way, makes that page the whole list). Nothing is
+// stored on the device. No message shows twice: a page skips the
 // messages already held.
 //
 // A message whose send failed, or that is still on its way, is never lost with the screen: the
@@ -64,6 +65,4 @@ private:
     void insertListToDataList(const pf::Json& list);
     void addJsonToDataList(const pf::Json& json);
     QNChat measured(const pf::Json& json);
-    // Bumped by an unread notice: the page on its way is then dropped and the newest follows.
-    int pageGeneration_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -49,11 +50,17 @@ std::shared_ptr<NearbyUsersViewController> NearbyUsersViewController::create()
     return std::shared_ptr<NearbyUsersViewController>(new NearbyUsersViewController());
 }
 
-NearbyUsersViewController::~NearbyUsersViewController() = default;
+NearbyUsersViewController::~NearbyUsersViewController()
+{
+    if (footer)
+        footer->free();
+}
 
 void NearbyUsersViewController::viewDidLoad()
 {
-    QNVRefreshTableVC::viewDidLoad();
+    pf::TableViewController::viewDidLoad();
+    // The rows start below the navigation bar, not under it.
+    edgesForExtendedLayout = pf::RectEdge::None;
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
     tableView()->registerClass<NearbyUserCell>(kNearbyCellIdentifier);
     strip_ = ProgressStrip::install(*view());
@@ -66,8 +73,18 @@ void NearbyUsersViewController::viewDidLoad()
 
 void NearbyUsersViewController::viewWillAppear(bool animated)
 {
-    QNVRefreshTableVC::viewWillAppear(animated);
+    pf::TableViewController::viewWillAppear(animated);
     zuobiao();
+}
+
+void NearbyUsersViewController::addFooter()
+{
+    footer = RefreshFooterView::footer();
+    footer->setScrollView(tableView());
+    footer->setBeginRefreshingBlock(pf::weakBind(self<NearbyUsersViewController>(),
+                                                 [](NearbyUsersViewController& screen, RefreshBaseView& band) {
+                                                     screen.beginRefreshing(band);
+                                                 }));
 }
 
 void NearbyUsersViewController::zuobiao()
@@ -87,10 +104,15 @@ void NearbyUsersViewController::beginRefreshing(RefreshBaseView& band)
     requestUsers();
     pf::dispatchAfter(1.0, self<NearbyUsersViewController>(),
                       [band = band.weakSelf<RefreshBaseView>()](NearbyUsersViewController& screen) {
-                          screen.tableView()->reloadData();
                           if (auto view = band.lock())
-                              view->endRefreshing();
+                              screen.doneWithView(*view);
                       });
+}
+
+void NearbyUsersViewController::doneWithView(RefreshBaseView& view)
+{
+    tableView()->reloadData();
+    view.endRefreshing();
 }
 
 void NearbyUsersViewController::requestUsers()

@@ -2,11 +2,13 @@
 
 #include <memory>
 
-#include "core/QNVRefreshTableVC.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/TableViewController.h"
 #include "social/PersonRowCell.h"
 
 class ProgressStrip;
+class RefreshBaseView;
+class RefreshFooterView;
 namespace pf {
 class Button;
 class ImageView;
@@ -29,8 +31,9 @@ protected:
 };
 
 // "附近的人": the users the server finds near the position the settings hold, 20 a page; a
-// pull-up loads the next page (one at a time). Each showing asks for a new position fix.
-class NearbyUsersViewController : public QNVRefreshTableVC {
+// pull-up loads the next page (one at a time). Each showing asks for a new position fix. A
+// plain table with a footer: no pull-down, no cache, separators 73 points from the left.
+class NearbyUsersViewController : public pf::TableViewController {
 public:
     static constexpr double kRowHeight = 70;
 
@@ -38,10 +41,14 @@ public:
     ~NearbyUsersViewController() override;
 
     pf::Json dataList = pf::Json::array();
+    std::shared_ptr<RefreshFooterView> footer;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void beginRefreshing(RefreshBaseView& view) override;
+    void addFooter();
+    // The footer started: the next page, and the footer ends a second later.
+    void beginRefreshing(RefreshBaseView& view);
+    void doneWithView(RefreshBaseView& view);
     void zuobiao();
     void requestUsers();
     void intoUserPage(std::int64_t userId);

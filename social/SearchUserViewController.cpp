@@ -19,7 +19,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
-#include "social/SocialAlert.h"
 #include "social/SocialNavigation.h"
 
 namespace {
@@ -66,7 +65,6 @@ void SearchUserViewController::searchBarSearchButtonClicked(pf::SearchBar& bar)
 {
     bar.resignFirstResponder();
     dataList = nullptr;
-    keyString_ = bar.text();
     ++searchGeneration_;
     requestUsers();
 }
@@ -74,7 +72,8 @@ void SearchUserViewController::searchBarSearchButtonClicked(pf::SearchBar& bar)
 void SearchUserViewController::requestUsers()
 {
     const std::size_t held = dataList.is_array() ? dataList.size() : 0;
-    const pf::Json parameters = {{"key", keyString_}, {"begin", std::to_string(held)}, {"plen", "20"}};
+    // The search bar's text as it stands now, also for a further page after it was edited.
+    const pf::Json parameters = {{"key", searchBar->text()}, {"begin", std::to_string(held)}, {"plen", "20"}};
     NetRequest().urlStr(ApiUrl::searchUsersUrlStr(), parameters,
                         pf::weakBind(self<SearchUserViewController>(),
                                      [generation = searchGeneration_](SearchUserViewController& screen, const pf::Json& reply) {
@@ -146,21 +145,13 @@ void SearchUserViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
 
 void SearchUserViewController::clickedButtonAtIndex(pf::AlertView&, int buttonIndex)
 {
-    // One request for the user tapped; a second confirmation while it is on its way asks nothing.
-    if (buttonIndex != 1 || settingManager_)
+    if (buttonIndex != 1)
         return;
-    settingManager_ = true;
     const pf::Json* uid = pf::json::find(data2, "uid");
     const pf::Json parameters = {{"uid", uid ? *uid : pf::Json("")}, {"kind_id", kind_id2}};
-    NetRequest().urlStr(ApiUrl::setChannelManagerUrlStr(), parameters,
-                        pf::weakBind(self<SearchUserViewController>(), [](SearchUserViewController& screen, const pf::Json& reply) {
-                            screen.settingManager_ = false;
-                            if (pf::json::intValue(reply, "ret") != 0) {
-                                screen.intoFan(screen.kind_id2);
-                                return;
-                            }
-                            SocialAlert::showFailure(YTLocalizable::localized("设置管理员失败"), reply);
-                        }));
+    // The fans page lists whatever the server then holds; the reply itself tells nothing.
+    NetRequest().urlStr(ApiUrl::setChannelManagerUrlStr(), parameters, [](const pf::Json&) {});
+    intoFan(kind_id2);
 }
 
 void SearchUserViewController::intoFan(const std::string& kindId)

@@ -27,11 +27,11 @@ protected:
 };
 
 // Users found by a keyword, 20 a page. A row opens the personal page, or, when the screen was
-// given a channel (`kind_id2`), asks whether to make that user a manager of the channel and,
-// once the server agreed, shows the channel's fans and managers.
+// given a channel (`kind_id2`), asks whether to make that user a manager of the channel and, on
+// "确定", asks the server and shows the channel's fans and managers at once.
 //
-// A reply to an earlier search never lands in the rows of a later one, and a pull-up pages the
-// keyword of the last search, not text edited in the bar since.
+// A pull-up pages the search bar's text as it stands. A reply to an earlier search never lands
+// in the rows of a later one.
 class SearchUserViewController : public QNVRefreshTableVC, public pf::SearchBarDelegate, public pf::AlertViewDelegate {
 public:
     static constexpr double kRowHeight = 70;
@@ -51,7 +51,6 @@ public:
     void intoFan(const std::string& kindId);
     // The manager confirmation: button 1 ("确定") sets the manager.
     void clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override;
-    bool isSettingManager() const { return settingManager_; }
 
     void searchBarSearchButtonClicked(pf::SearchBar& bar) override;
 
@@ -65,8 +64,6 @@ protected:
     SearchUserViewController() = default;
 
 private:
-    std::string keyString_;
     // Bumped by every new search: replies of the ones before are dropped.
     int searchGeneration_ = 0;
-    bool settingManager_ = false;
 };

@@ -3,12 +3,12 @@
 #include "core/YTLocalizable.h"
 #include "platform/ui/AlertView.h"
 
-std::string SocialAlert::reason(const pf::Json& reply)
+std::string SocialAlert::reason(const pf::Json& reply, const std::string& missing)
 {
     const pf::Json* msg = pf::json::find(reply, "msg");
     std::string message = msg ? pf::json::scalarText(*msg).value_or("") : "";
     if (message.empty())
-        message = YTLocalizable::localized("网络连接失败");
+        message = missing;
     return YTLocalizable::localized("原因") + ":" + message;
 }
 

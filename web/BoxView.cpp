@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-#include "core/YTLocalizable.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
@@ -35,7 +34,7 @@ void BoxView::build()
     image("Common_Boox_4", {rim.width() - 14, rim.height() - 14, 15, 15});
     hintLabel = pf::Label::create();
     hintLabel->setFrame({0, rim.y() + rim.height() + 15, W, 14});
-    hintLabel->setText(YTLocalizable::localized("将二维码放入框内，即可自动扫描"));
+    hintLabel->setText("将二维码放入框内，即可自动扫描");
     hintLabel->setFont(pf::Font::systemFontOfSize(12));
     hintLabel->setTextColor(pf::Color::white());
     hintLabel->setTextAlignment(pf::TextAlignment::Center);

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "web/CSHistory.h"
+#include "web/CSHistoryViewCell.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "CSHistoryViewCell";
@@ -27,6 +28,7 @@ void CSHistoryViewController::viewDidLoad()
     csList = CSHistory::getCSHistors();
     tableView_ = pf::TableView::create(view()->bounds(), pf::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    tableView_->registerClass<CSHistoryViewCell>(kCellIdentifier);
     tableView_->setDataSource(self<pf::TableViewDataSource>());
     tableView_->setDelegate(self<pf::TableViewDelegate>());
     view()->addSubview(tableView_);
@@ -47,15 +49,13 @@ int CSHistoryViewController::numberOfRowsInSection(pf::TableView&, int)
 std::shared_ptr<pf::TableViewCell> CSHistoryViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                   const pf::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell)
-        cell = pf::TableViewCell::create(pf::TableViewCellStyle::Value1, kCellIdentifier);
+    auto cell = std::static_pointer_cast<CSHistoryViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(csList.size()))
         return cell;
     const pf::Json& log = csList[indexPath.row];
-    cell->textLabel()->setText(pf::json::text(log, "title").value_or(""));
+    cell->tipsLabel->setText(pf::json::text(log, "title").value_or(""));
     const pf::Json* time = pf::json::find(log, "time");
-    cell->detailTextLabel()->setText(time ? TimeUtil::getFriendlySimpleTime(*time) : std::string());
+    cell->timeLabel->setText(time ? TimeUtil::getFriendlySimpleTime(*time) : std::string());
     return cell;
 }
 

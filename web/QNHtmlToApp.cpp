@@ -42,16 +42,11 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-struct PendingSuffix {
-    std::string text;
-    std::weak_ptr<pf::WebView> webView;
-};
-
-PendingSuffix& pendingSuffix()
+std::string& pendingSuffix()
 {
-    static PendingSuffix* suffix = [] {
-        auto* s = new PendingSuffix();
-        pf::ProcessState::onReset("QNHtmlToApp.scanSuffix", [s] { *s = PendingSuffix(); });
+    static std::string* suffix = [] {
+        auto* s = new std::string();
+        pf::ProcessState::onReset("QNHtmlToApp.scanSuffix", [s] { s->clear(); });
         return s;
     }();
     return *suffix;
@@ -75,13 +70,16 @@ bool loginFirst(const QNHtmlToApp::VC& vc)
     return false;
 }
 
-// An id text of a channel or topic route: two characters or more, starting with a digit (a
-// text starting otherwise would name channel 0). Its value is that of its leading digits.
+// An id text of a channel or topic route: two characters or more. Its value is that of its
+// leading digits, 0 when it has none.
 std::optional<std::string> routeId(const std::string& text)
 {
-    if (pf::utf16::length(text) < 2 || text[0] < '0' || text[0] > '9')
+    if (pf::utf16::length(text) < 2)
         return std::nullopt;
-    return std::to_string(pf::json::intValue(pf::Json(text)));
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    return std::to_string(pf::json::intValue(pf::Json(text.substr(0, digits))));
 }
 
 void runScript(const QNHtmlToApp::Web& webView, const std::string& script)
@@ -286,23 +284,20 @@ bool QNHtmlToApp::isNewWebOpenWithUrlStr(const std::string& urlStr, const VC& vc
     return true;
 }
 
-void QNHtmlToApp::setPendingScanSuffix(const std::string& suffix, const Web& webView)
+void QNHtmlToApp::setPendingScanSuffix(const std::string& suffix)
 {
-    pendingSuffix() = {suffix, webView};
+    pendingSuffix() = suffix;
 }
 
 std::string QNHtmlToApp::pendingScanSuffix()
 {
-    return pendingSuffix().text;
+    return pendingSuffix();
 }
 
-std::string QNHtmlToApp::takeScanSuffix(const Web& webView)
+std::string QNHtmlToApp::takeScanSuffix()
 {
-    auto& pending = pendingSuffix();
-    if (pending.text.empty() || pending.webView.lock() != webView)
-        return {};
-    std::string suffix = pending.text;
-    pending = PendingSuffix();
+    std::string suffix;
+    suffix.swap(pendingSuffix());
     return suffix;
 }
 
@@ -317,10 +312,7 @@ bool QNHtmlToApp::isSupCSWithUrlStr(const std::string& urlStr, const Web& webVie
         if (!result || !webView)
             return;
         std::string target = pf::json::text(*result, "cs").value_or("");
-        // A link that resolves to no target leaves the page as it is, rather than blank.
-        if (target.empty())
-            return;
-        target += takeScanSuffix(webView);
+        target += takeScanSuffix();
         webView->loadRequest(target);
     });
     return true;
@@ -640,7 +632,7 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
                               // The scanned text is the client's own load: it cannot call the
                               // client, and only web addresses are followed.
                               if (call.scanSuffix && call.scanMode)
-                                  setPendingScanSuffix("&" + encodeSuffix(*call.scanSuffix), web);
+                                  setPendingScanSuffix("&" + encodeSuffix(*call.scanSuffix));
                               web->loadRequest(text);
                           }
                       })});
@@ -667,8 +659,10 @@ void QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(const std::string& imgUr
             if (result.state == pf::SharingKit::ShareState::Success) {
                 pf::Log::info("share to moments succeeded");
             } else if (result.state == pf::SharingKit::ShareState::Fail && result.errorCode == kWeChatNotInstalled) {
-                pf::AlertView::create(YTLocalizable::localized("提示"), result.errorDescription, {},
-                                      YTLocalizable::localized("知道了"))
+                // Told in the application's own table under its own keys, not the community's.
+                auto& bundle = pf::Bundle::main();
+                pf::AlertView::create(bundle.localizedString("TEXT_TIPS", bundle.language()), result.errorDescription, {},
+                                      bundle.localizedString("TEXT_KNOW", bundle.language()))
                     ->show();
             }
         });

@@ -63,12 +63,11 @@ public:
     // The address behind one or more "newtab:" prefixes; none for another address.
     static std::optional<std::string> newTabTarget(const std::string& urlStr);
 
-    // The suffix the next resolved short link gets ("&" + what a scanning page supplied), and
-    // the web view whose link it belongs to.
-    static void setPendingScanSuffix(const std::string& suffix, const Web& webView);
+    // The suffix the next short link resolved, in any web view, gets ("&" + what a scanning
+    // page supplied); taking it empties it.
+    static void setPendingScanSuffix(const std::string& suffix);
     static std::string pendingScanSuffix();
-    // The suffix for a link resolved in `webView`, emptied once taken; "" for another view.
-    static std::string takeScanSuffix(const Web& webView);
+    static std::string takeScanSuffix();
 
     // Files handed to pages by picture-picking replies ("file://" addresses).
     std::vector<std::string> handedOutFiles;

@@ -4,11 +4,10 @@
 
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
-#include "core/ScreenKeys.h"
-#include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "reading/PostViewController.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNSuperCS.h"
 #include "web/QNSuperCSTabVC.h"
@@ -99,7 +97,8 @@ void QNSuperCSView::startResolving()
     QNSuperCS::startCardRequest(parameters, [self](std::optional<QNSuperCS::Resolution> resolution) {
         if (!resolution)
             return;
-        pf::Log::info("customDict %s", resolution->urlStr.c_str());
+        // The address carries the user's token in its query: the log gets it without.
+        pf::Log::info("customDict %s", pf::http::redactedUrl(resolution->urlStr).c_str());
         auto segment = self->coreText_;
         auto host = self->delegate.lock();
         auto kept = std::make_shared<QNSuperCS::Resolution>(*resolution);
@@ -169,14 +168,5 @@ void QNSuperCSView::imageViewClicked()
     auto resolution = coreText_ ? std::static_pointer_cast<QNSuperCS::Resolution>(coreText_->kindData) : nullptr;
     if (!topicPage || !resolution)
         return;
-    // Over a topic page the link opens as the portal screen of that topic, so that its menu can
-    // comment on the topic with a screenshot; elsewhere as a plain web screen.
-    auto topic = std::dynamic_pointer_cast<PostViewController>(topicPage);
-    if (topic && topic->postID && topic->navigationController()) {
-        Screens::push("QNVSuperCSWebVC",
-                      {keys::urlStr(resolution->urlStr), keys::title(resolution->name), keys::postId(*topic->postID)},
-                      topicPage);
-        return;
-    }
     QNHtmlToApp::toWebVCWithUrlStr(resolution->urlStr, topicPage);
 }

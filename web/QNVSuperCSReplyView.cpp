@@ -118,16 +118,13 @@ void QNVSuperCSReplyView::clickedCancelBtn()
 
 void QNVSuperCSReplyView::failed()
 {
-    replying_ = false;
     replyBtn->setTitle(YTLocalizable::localized("回复"), pf::ControlState::Normal);
     Praise::hudShowTextOnly(YTLocalizable::localized("评论失败"), delegate.lock());
 }
 
 void QNVSuperCSReplyView::clickedReplyBtn()
 {
-    if (replying_)
-        return;
-    replying_ = true;
+    // The button stays live: every tap uploads the picture and, once it is up, replies.
     replyBtn->setTitle(YTLocalizable::localized("回复中..."), pf::ControlState::Normal);
     // The pending upload holds the popup, so its outcome still reaches the opening screen.
     auto self = this->self<QNVSuperCSReplyView>();

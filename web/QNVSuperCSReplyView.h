@@ -47,7 +47,4 @@ protected:
 private:
     void initSubviews();
     void failed();
-
-    // One upload and one reply per popup: a second tap while one runs sends nothing.
-    bool replying_ = false;
 };

@@ -1,5 +1,9 @@
 #include "web/QNVSuperCSWebVC.h"
 
+#include <cairo.h>
+
+#include <cmath>
+
 #include "core/Praise.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -96,10 +100,38 @@ void QNVSuperCSWebVC::back()
 pf::ImagePtr QNVSuperCSWebVC::screenShot()
 {
     auto window = pf::Window::keyWindow();
-    if (!window)
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root)
         return nullptr;
-    auto surface = pf::renderView(*window);
-    auto image = pf::Image::fromSurface(surface.get(), pf::kScreenScale);
+    // The screens only: the root's view (the tab frame with what is pushed in it), then what is
+    // presented over it, so that a web screen opened modally shows itself. Menus and popups lie
+    // on the window above them and never appear in the picture.
+    const pf::Rect screen = window->bounds();
+    const double scale = pf::kScreenScale;
+    std::shared_ptr<cairo_surface_t> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(screen.width() * scale)),
+                                   int(std::ceil(screen.height() * scale))),
+        cairo_surface_destroy);
+    cairo_t* cr = cairo_create(surface.get());
+    // An opaque picture: what no screen covers is black.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    for (auto shown = root; shown; shown = shown->presentedViewController()) {
+        if (!shown->isViewLoaded())
+            continue;
+        auto view = shown->view();
+        view->layoutIfNeeded();
+        // A root that a full-screen presentation took off the window is drawn where it was.
+        const pf::Rect frame = view->window() ? view->convertRectToView(view->bounds(), nullptr) : view->frame();
+        cairo_save(cr);
+        cairo_translate(cr, frame.x() - view->bounds().x(), frame.y() - view->bounds().y());
+        view->renderInContext(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    auto image = pf::Image::fromSurface(surface.get(), scale);
     if (!image)
         return nullptr;
     pf::Album::saveImage(image, [](const pf::AlbumSaveResult&) {});

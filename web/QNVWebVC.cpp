@@ -39,12 +39,15 @@ void QNVWebVC::webViewDidStartLoad(pf::WebView&)
 
 void QNVWebVC::webViewDidFinishLoad(pf::WebView& webView)
 {
-    // A title given by the opener, or by an earlier page, stays.
-    if (!titleWasSet_) {
-        titleWasSet_ = true;
-        if (title().empty())
-            setTitle(webView.title());
-    }
+    // The page is asked for its title after every load, as a page may set it late; a title
+    // given by the opener, or taken from an earlier page, stays.
+    webView.evaluateJavaScript("document.title", [weak = weakSelf<QNVWebVC>()](const std::string& pageTitle) {
+        auto screen = weak.lock();
+        if (!screen || screen->titleAdopted_ || !screen->title().empty())
+            return;
+        screen->titleAdopted_ = true;
+        screen->setTitle(pageTitle);
+    });
     progressView_->endProgress();
 }
 

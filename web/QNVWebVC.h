@@ -32,6 +32,7 @@ protected:
 private:
     std::shared_ptr<pf::WebView> webView_;
     std::shared_ptr<QNWebProgressView> progressView_;
-    // The first finished load decides the title once; later pages never change it.
-    bool titleWasSet_ = false;
+    // Set once a page's title has become the screen's (even an empty one): later pages never
+    // change it.
+    bool titleAdopted_ = false;
 };

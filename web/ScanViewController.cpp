@@ -1,6 +1,5 @@
 #include "web/ScanViewController.h"
 
-#include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "reading/QNPostJumpTool.h"
 #include "web/BoxView.h"
+#include "web/QNHtmlToApp.h"
 
 std::shared_ptr<ScanViewController> ScanViewController::create(std::vector<std::string> cameraFiles)
 {
@@ -47,10 +47,27 @@ void ScanViewController::resultDispalyByString(const std::optional<std::string>&
                                                const std::shared_ptr<pf::ViewController>& vc)
 {
     if (text && isHttpPrefixUrlStr(*text)) {
-        QNPostJumpTool::intoAdPageWithUrlStr(*text, vc);
+        // As an advert's address: the portal's channel and topic links open their pages, any
+        // other address the plain web screen with its back-a-page and close buttons.
+        if (!vc)
+            return;
+        const auto target = QNPostJumpTool::adTargetForUrlStr(*text);
+        switch (target.kind) {
+        case QNPostJumpTool::AdTarget::Channel:
+            QNHtmlToApp::toPindaoVCWithPindaoId(std::stoll(target.value), vc);
+            break;
+        case QNPostJumpTool::AdTarget::Post:
+            QNHtmlToApp::toPostVCWithPostId(std::stoll(target.value), vc);
+            break;
+        case QNPostJumpTool::AdTarget::Web:
+            QNHtmlToApp::toWebVCWithUrlStr(target.value, vc);
+            break;
+        case QNPostJumpTool::AdTarget::None:
+            break;
+        }
         return;
     }
-    pf::AlertView::create("", text.value_or(""), {}, YTLocalizable::localized("取消"))->show();
+    pf::AlertView::create("", text.value_or(""), {}, "取消")->show();
 }
 
 void ScanViewController::viewDidLoad()

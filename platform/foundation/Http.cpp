@@ -522,6 +522,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         const RequestSpec& spec = transfer->state->spec;
         HttpResult& result = transfer->result;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        char* landed = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &landed) == CURLE_OK && landed)
+            result.url = landed;
         char* contentType = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
             result.contentType = contentType;

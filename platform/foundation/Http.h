@@ -79,6 +79,7 @@ struct HttpResult {
     std::string errorMessage;
     // What the server answered, as far as it got: also filled for a bad status or content type.
     long status = 0;
+    std::string url;          // the address the reply came from, after any redirects
     std::string contentType;  // the Content-Type header as sent
     std::vector<std::pair<std::string, std::string>> headers;  // of the final reply, in order
     std::string body;         // empty for a download to a file

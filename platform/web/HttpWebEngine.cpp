@@ -521,13 +521,15 @@ void HttpWebEngine::fetch(const std::string& url, bool addToHistory)
                 c->engineDidFailLoad(r.errorMessage.empty() ? "load failed" : r.errorMessage);
             return;
         }
-        self->current_ = url;
+        // The document is the one the server landed on: after a redirect its origin, and the
+        // base its relative links resolve against, are those of the final address.
+        self->current_ = r.url.empty() ? url : r.url;
         self->title_ = extractTitle(r.body);
         self->text_ = extractText(r.body);
         self->html_ = r.body;
         self->blankLinksRewritten_ = false;
         if (addToHistory)
-            self->history_.push_back(url);
+            self->history_.push_back(self->current_);
         if (c) {
             c->engineContentChanged();
             c->engineDidFinishLoad();

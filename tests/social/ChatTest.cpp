@@ -169,26 +169,24 @@ TEST_F(ChatTest, SendAddsLocalRowOnceAndFirstSendReloads)
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), "0");
 }
 
-TEST_F(ChatTest, UnreadNoticeDuringOlderPageGivesNewestOnce)
+TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndThatPageBecomesTheList)
 {
     auto chat = open();
     pf::test::settle();
     pageDelay = 0.4;
     chat->header->beginRefreshing();  // the older page, slow
     ASSERT_TRUE(waitForRequests("sns/get_msgs", 2));
-    addMessage(26);
     pageDelay = 0;
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
-    ASSERT_TRUE(waitForRequests("sns/get_msgs", 3));
+    EXPECT_TRUE(chat->isRestart);
     ASSERT_TRUE(waitFor([&] { return !chat->isLoading && !chat->isRestart; }));
     drain();
-    EXPECT_EQ(ids(*chat), range(17, 26));
-    EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), "0");
-    EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 3u);
+    EXPECT_EQ(ids(*chat), range(6, 15));
+    EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 2u);
 }
 
-TEST_F(ChatTest, ShortConversationStaysPutButAnAnswerArrivesInSight)
+TEST_F(ChatTest, ShortConversationStaysPutAlsoWhenReloadedByANotice)
 {
     {
         // Seven long messages: more than one screen.
@@ -205,12 +203,13 @@ TEST_F(ChatTest, ShortConversationStaysPutButAnAnswerArrivesInSight)
     const pf::Rect first = chat->tableView->rectForRowAtIndexPath({0, 0});
     EXPECT_GE(chat->tableView->convertPointToWindow(first.origin).y, 64);
 
+    // The newest page after a notice scrolls by the same rule: "not_have" 1, no scroll.
     addMessage(8);
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 8; }));
     pf::test::advance(1.0);
     chat->tableView->layoutIfNeeded();
-    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().back().row, 7);
+    EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().front().row, 0);
 }
 
 TEST_F(ChatTest, MessageArrivedBetweenPagesShowsOnce)

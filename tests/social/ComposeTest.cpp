@@ -1,5 +1,6 @@
-// The message compose screen: what it sends, when it closes, and a refused or repeated send.
-#include "core/ScreenKeys.h"
+// The message compose screen, opened by its opener: what it sends, when it closes, and a
+// refused, repeated or empty send.
+#include "social/FindPwdViewController.h"
 #include "social/MsgSendRootViewController.h"
 #include "social/MsgSendViewController.h"
 
@@ -14,13 +15,24 @@ namespace {
 
 class ComposeTest : public SocialTest {
 protected:
+    // The opener on a screen of its own, in the navigation controller, asked to write to 小青.
     std::shared_ptr<MsgSendViewController> open(const std::string& prefilled)
     {
-        auto screen = Screens::make("MsgSendRootViewController",
-                                    ScreenArgs{keys::userId("20002"), keys::userName("小青"), keys::msg(prefilled)});
-        composeRoot = std::dynamic_pointer_cast<MsgSendRootViewController>(screen);
+        auto opener = FindPwdViewController::create();
+        opener->uid = "20002";
+        opener->name = "小青";
+        opener->msg = prefilled;
+        nav->pushViewController(opener, false);
+        pf::test::settle();
+        opener->intoSendView();
+        composeRoot = std::dynamic_pointer_cast<MsgSendRootViewController>(nav->presentedViewController());
         EXPECT_TRUE(composeRoot);
-        root->presentViewController(composeRoot, false);
+        if (!composeRoot)
+            return nullptr;
+        EXPECT_TRUE(composeRoot->view()->isAnimating()) << "presented animated";
+        EXPECT_EQ(composeRoot->uid, "20002");
+        EXPECT_EQ(composeRoot->name, "小青");
+        EXPECT_EQ(composeRoot->msg, prefilled);
         pf::test::settle();
         return std::dynamic_pointer_cast<MsgSendViewController>(composeRoot->topViewController());
     }
@@ -42,7 +54,7 @@ struct Sent : MsgSendViewControllerDelate {
     std::vector<std::string> got;
 };
 
-TEST_F(ComposeTest, SendsTheRawTextOnceAndClosesWhenTaken)
+TEST_F(ComposeTest, SendsTheRawTextOnEveryTapAndClosesWhenTaken)
 {
     QNAppSetting::standardSetting().setLatitude(30.25);
     QNAppSetting::standardSetting().setLongitude(120.5);
@@ -58,23 +70,28 @@ TEST_F(ComposeTest, SendsTheRawTextOnceAndClosesWhenTaken)
     EXPECT_EQ(compose->fastTextView->text(), " 你好[微笑]\n");
     pf::renderViewToPNG(*composeRoot->view(), ::testing::TempDir() + "compose.png");
 
+    // The button stays on while the message travels: a second tap sends it once more.
     ASSERT_TRUE(pf::test::tap(compose->sendBtn));
-    EXPECT_FALSE(compose->sendBtn->isEnabled());
-    compose->sendMsg();  // a second tap while the first is on its way
+    EXPECT_TRUE(compose->sendBtn->isEnabled());
+    ASSERT_TRUE(pf::test::tap(compose->sendBtn));
     ASSERT_TRUE(closed());
+    ASSERT_TRUE(waitForRequests("sns/send_msg", 2));
     drain();
     const auto requests = server.requestsForAction("sns/send_msg");
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 2u);
     const Json expected = {{"uid", kMe}, {"to_uid", "20002"}, {"msg", " 你好[微笑]\n"}, {"xid", ""}, {"xkind", ""},
                            {"xlen", ""}, {"gps_lng", "120.500000"}, {"gps_lat", "30.250000"}, {"addr", "西湖边"}};
-    for (const auto& [key, value] : expected.items())
-        EXPECT_EQ(requests[0].param(key), value.get<std::string>()) << key;
-    EXPECT_EQ(sent->got, std::vector<std::string>{"77: 你好[微笑]\n"});
+    for (const auto& request : requests)
+        for (const auto& [key, value] : expected.items())
+            EXPECT_EQ(request.param(key), value.get<std::string>()) << key;
+    ASSERT_FALSE(sent->got.empty());
+    EXPECT_EQ(sent->got.front(), "77: 你好[微笑]\n");
 }
 
-TEST_F(ComposeTest, RefusalKeepsTheTextAndEmptyOrCancelSendsNothing)
+TEST_F(ComposeTest, RefusalKeepsTheTextCancelSendsNothingAndEmptyIsSent)
 {
     auto compose = open("周末见");
+    ASSERT_TRUE(compose);
     const struct {
         std::function<void()> serve;
         const char* message;
@@ -96,17 +113,21 @@ TEST_F(ComposeTest, RefusalKeepsTheTextAndEmptyOrCancelSendsNothing)
     }
     server.acceptConnections();
     const std::size_t asked = server.requestsForAction("sns/send_msg").size();
-
-    compose->fastTextView->setText("");
-    ASSERT_TRUE(pf::test::tap(compose->sendBtn));
-    ASSERT_TRUE(pf::test::visibleAlert());
-    EXPECT_EQ(pf::test::visibleAlert()->message(), "输入内容为空!");
-    pf::test::chooseAlertButton(0);
-
     ASSERT_TRUE(pf::test::tap(compose->cancelBtn));
     ASSERT_TRUE(closed());
     drain();
     EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), asked);
+
+    // An empty text goes as an empty message.
+    server.onAction("sns/send_msg", FixtureReply::json({{"ret", 1}, {"msg_id", 78}}));
+    nav->popViewControllerAnimated(false);
+    auto empty = open("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->fastTextView->text(), "");
+    ASSERT_TRUE(pf::test::tap(empty->sendBtn));
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(server.requestsForAction("sns/send_msg").size(), asked + 1);
+    EXPECT_EQ(server.requestsForAction("sns/send_msg").back().findParam("msg"), "");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
     std::shared_ptr<FriendViewController> page;
 };
 
-TEST_F(ContactsTest, SectionIsFetchedOnceAndItsRowsFollowItsHeader)
+TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader)
 {
     // The first opening is answered empty, so the next asks again.
     server.onAction("sns/good_friends", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
@@ -71,7 +71,7 @@ TEST_F(ContactsTest, SectionIsFetchedOnceAndItsRowsFollowItsHeader)
     tapRow(rowOf("朋友"));  // close
     EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 1u);
 
-    // Open, close and open again before a slow reply: one request, one copy, inserted shown.
+    // Open, close and open again before a slow reply: asked again, yet one copy, inserted shown.
     server.onAction("sns/good_friends", [&](const FixtureRequest&) {
         FixtureReply reply = FixtureReply::json(
             {{"ret", 1}, {"list", Json::array({person(20002, nullptr, nullptr), person(20003, Json::value_t::discarded, 1)})}});
@@ -83,9 +83,10 @@ TEST_F(ContactsTest, SectionIsFetchedOnceAndItsRowsFollowItsHeader)
     tapRow(header);
     tapRow(header);
     ASSERT_TRUE(waitFor([&] { return page->dataArray.size() == 6; }));
+    ASSERT_TRUE(waitForRequests("sns/good_friends", 3));
     drain();
     EXPECT_EQ(page->dataArray.size(), 6u);
-    EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 2u);
+    EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 3u);
     EXPECT_EQ(page->gfCnt, 2);
     EXPECT_EQ(height(header + 1), 70);
 
@@ -106,7 +107,7 @@ TEST_F(ContactsTest, SectionIsFetchedOnceAndItsRowsFollowItsHeader)
     tapRow(header);
     EXPECT_EQ(height(header + 2), 70);
     drain();
-    EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 2u);
+    EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 3u);
 
     // A person row opens the personal page.
     tapRow(header + 1);

@@ -120,7 +120,7 @@ TEST_F(DiscoveryTest, RecommendedActivityLineAndBadgeWords)
     EXPECT_EQ(worded->recommendIco->currentTitle(), "加入相同圈子");
 }
 
-TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
+TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheBarsText)
 {
     serveSearch("sns/search_users", 30);
     auto search = open<SearchUserViewController>("SearchUserViewController");
@@ -144,11 +144,13 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     EXPECT_EQ(asked.param("begin"), "0");
     EXPECT_EQ(asked.param("plen"), "20");
 
+    // A pull-up after the bar was edited, without a new search, asks for the edited text.
     search->searchBar->setText("改了没搜");
     search->beginRefreshing(*search->footer);
     ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 30; }));
-    EXPECT_EQ(server.requestsForAction("sns/search_users").back().param("key"), "小");
+    EXPECT_EQ(server.requestsForAction("sns/search_users").back().param("key"), "改了没搜");
     EXPECT_EQ(server.requestsForAction("sns/search_users").back().param("begin"), "20");
+    EXPECT_EQ(pf::json::describe(search->dataList[20], "name"), "改了没搜20");
 
     // Normal mode: a row opens the personal page.
     search->didSelectRowAtIndexPath(*search->tableView(), {0, 3});
@@ -160,7 +162,7 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     EXPECT_EQ(page->title(), "个人主页");
 }
 
-TEST_F(DiscoveryTest, ManagerPickWaitsForTheServer)
+TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
 {
     serveSearch("sns/search_users", 3);
     auto search = open<SearchUserViewController>("SearchUserViewController", {keys::pindaoId("301")});
@@ -168,40 +170,33 @@ TEST_F(DiscoveryTest, ManagerPickWaitsForTheServer)
     search->searchBarSearchButtonClicked(*search->searchBar);
     ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 3; }));
 
-    // "取消" asks nothing.
+    // "取消" asks nothing and stays.
     search->didSelectRowAtIndexPath(*search->tableView(), {0, 1});
     ASSERT_TRUE(pf::test::visibleAlert());
     EXPECT_EQ(pf::test::visibleAlert()->title(), "确定添加为管理员吗？");
     pf::test::chooseAlertButton("取消");
     drain();
     EXPECT_TRUE(server.requestsForAction("pindao/pd_manager_set").empty());
+    EXPECT_EQ(nav->topViewController(), search);
 
-    // A refusal stays on the search and says why; a success shows the fans page.
-    server.onAction("pindao/pd_manager_set", FixtureReply::json({{"ret", 0}, {"msg", "不是频道主"}}));
+    // "确定": the fans page comes at once, whatever the server says later, also a refusal.
+    FixtureReply refused = FixtureReply::json({{"ret", 0}, {"msg", "不是频道主"}});
+    refused.delay = 0.3;
+    server.onAction("pindao/pd_manager_set", refused);
     search->didSelectRowAtIndexPath(*search->tableView(), {0, 1});
     pf::test::chooseAlertButton("确定");
-    auto alert = waitForAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "设置管理员失败");
-    EXPECT_EQ(alert->message(), "原因:不是频道主");
-    pf::test::chooseAlertButton(0);
-    EXPECT_EQ(nav->topViewController(), search);
-    const auto asked = server.requestsForAction("pindao/pd_manager_set")[0];
-    EXPECT_EQ(asked.param("uid"), "20001");
-    EXPECT_EQ(asked.param("kind_id"), "301");
-
-    server.onAction("pindao/pd_manager_set", FixtureReply::json({{"ret", 1}}));
-    search->didSelectRowAtIndexPath(*search->tableView(), {0, 2});
-    pf::test::chooseAlertButton("确定");
-    ASSERT_TRUE(waitFor([&] {
-        pf::test::settle();
-        return nav->topViewController() != search;
-    }));
+    pf::test::settle();
     auto fans = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(fans);
     EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
     EXPECT_EQ(fans->args().get(keys::pindaoId), "301");
-    EXPECT_EQ(server.requestsForAction("pindao/pd_manager_set").back().param("uid"), "20002");
+    ASSERT_TRUE(waitForRequests("pindao/pd_manager_set", 1));
+    drain();
+    EXPECT_FALSE(pf::test::visibleAlert());
+    EXPECT_EQ(nav->topViewController(), fans);
+    const auto asked = server.requestsForAction("pindao/pd_manager_set")[0];
+    EXPECT_EQ(asked.param("uid"), "20001");
+    EXPECT_EQ(asked.param("kind_id"), "301");
 }
 
 TEST_F(DiscoveryTest, ChannelSearchFollowsThroughTheStoreAndUploadsAfterLeaving)

@@ -1,5 +1,5 @@
-// People nearby: the distance words and where they sit, the position the first page carries, one
-// page at a time, and a failed page that keeps the rows.
+// People nearby: the distance words and where they sit, the position the first page carries, the
+// separators, one page at a time, and a failed page that keeps the rows.
 #include "social/NearbyUsersViewController.h"
 
 #include "core/QNAppSetting.h"
@@ -71,8 +71,18 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     EXPECT_EQ(first.param("gps_lat"), "30.250000");
     EXPECT_EQ(first.param("loc_addr"), "西湖边");
 
-    // Two quick pull-ups: one request.
-    page->beginRefreshing(*page->footer);
+    // Every row's separator starts 73 points from the left, under the name, not at the edge.
+    page->tableView()->layoutIfNeeded();
+    const auto visible = page->tableView()->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.empty());
+    for (const auto& path : visible) {
+        auto cell = page->tableView()->cellForRowAtIndexPath(path);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->separatorInset().left, 73) << path.row;
+    }
+
+    // Two quick pull-ups, the first through the footer itself: one request.
+    page->footer->beginRefreshing();
     page->beginRefreshing(*page->footer);
     ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 40; }));
     drain();

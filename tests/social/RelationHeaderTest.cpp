@@ -127,7 +127,7 @@ TEST_F(RelationHeaderTest, AskingForRelation)
     ASSERT_TRUE(pf::test::chooseAlertButton("加为网友"));
     alert = waitForAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), "原因:网络连接失败");
+    EXPECT_EQ(alert->message(), "原因:");  // no server text to give
 }
 
 TEST_F(RelationHeaderTest, DeletingShowsNoneAtOnceAndNextTapOffersLevels)

@@ -4,10 +4,13 @@
 
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/foundation/Log.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -18,6 +21,7 @@
 #include "platform/web/WebView.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "reading/QNCoreTextView.h"
+#include "reading/PostViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
 #include "web/QNHtmlToApp.h"
@@ -175,17 +179,38 @@ TEST_F(WebCardTest, AFailedOrUnknownLinkStaysALoadingLabel)
 TEST_F(WebCardTest, ATapOnThePictureOpensTheTargetOverTheTopicPage)
 {
     Screens::addPlaceholder("QNSuperCSTabJumpVC");
+    auto logged = std::make_shared<std::vector<std::string>>();
+    pf::Log::setSink([logged](pf::Log::Level, const std::string& line) { logged->push_back(line); });
     shortLink("pic2", picturePreview(640, 480));
     auto segment = cardText("pic2", {0, 0, 300, 60});
-    ASSERT_TRUE(settled([&] { return segment->state == 2; }));
+    const bool resolved = settled([&] { return segment->state == 2; });
+    pf::Log::setSink(nullptr);
+    ASSERT_TRUE(resolved);
+    // The resolved address goes to the log without the user's token.
+    ASSERT_FALSE(logged->empty());
+    for (const auto& line : *logged)
+        EXPECT_EQ(line.find("kt_token"), std::string::npos) << line;
     // No topic page registered: nothing opens.
     card()->imageViewClicked();
     pf::test::settle();
     EXPECT_FALSE(host->presentedViewController());
-    QNAppSetting::standardSetting().setPostController(host);
+    // Over the topic page, the plain web screen with its back-a-page and close buttons.
+    auto topic = PostViewController::create();
+    topic->postID = "12";
+    auto topicNav = pf::NavigationController::create(topic);
+    QNAppSetting::standardSetting().setPostController(topic);
     card()->imageViewClicked();
     pf::test::settle();
-    EXPECT_TRUE(host->presentedViewController() || host->navigationController()->presentedViewController());
+    EXPECT_EQ(topicNav->viewControllers().size(), 1u);
+    auto shown = std::dynamic_pointer_cast<pf::NavigationController>(topicNav->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto page = std::dynamic_pointer_cast<PlaceholderViewController>(shown->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->screenClassName(), "QNSuperCSTabJumpVC");
+    EXPECT_EQ(page->args().get(keys::urlStr).rfind("http://example.org/market?kt_uid=", 0), 0u);
+    EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 2u);
+    shown->dismissViewControllerAnimated(false);
+    pf::test::settle();
 }
 
 class ScreenshotCommentTest : public WebCardTest {
@@ -201,7 +226,7 @@ protected:
     }
 };
 
-TEST_F(ScreenshotCommentTest, ThePanelSitsAboveTheMiddleAndRepliesOnceWithThePicture)
+TEST_F(ScreenshotCommentTest, ThePanelSitsAboveTheMiddleAndEachTapRepliesWithThePicture)
 {
     server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 88}}));
     server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
@@ -220,12 +245,13 @@ TEST_F(ScreenshotCommentTest, ThePanelSitsAboveTheMiddleAndRepliesOnceWithThePic
 
     pf::test::tap(view->replyBtn);
     EXPECT_EQ(view->replyBtn->currentTitle(), "回复中...");
+    // The button stays live: a second tap uploads and replies once more.
     pf::test::tap(view->replyBtn);
-    ASSERT_TRUE(settled([&] { return !server.requestsForAction("lbbs/new_reply_plus").empty(); }));
+    ASSERT_TRUE(settled([&] { return server.requestsForAction("lbbs/new_reply_plus").size() == 2; }));
     pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
     pf::test::settle();
-    EXPECT_EQ(server.requestsForAction("comm/comm_up_img").size(), 1u);
-    ASSERT_EQ(server.requestsForAction("lbbs/new_reply_plus").size(), 1u);
+    EXPECT_EQ(server.requestsForAction("comm/comm_up_img").size(), 2u);
+    ASSERT_EQ(server.requestsForAction("lbbs/new_reply_plus").size(), 2u);
     const auto sent = server.requestsForAction("lbbs/new_reply_plus")[0];
     EXPECT_EQ(sent.param("post_id"), "12");
     EXPECT_EQ(sent.param("content"), "好看 [img:88]");
@@ -286,8 +312,9 @@ TEST_F(WebCardTest, SharingToMomentsTellsOnlyOfAMissingWeChat)
         auto alert = pf::test::visibleAlert();
         EXPECT_EQ(static_cast<bool>(alert), c.alert);
         if (alert) {
+            EXPECT_EQ(alert->title(), "提示");
             EXPECT_EQ(alert->message(), "尚未安装微信");
-            pf::test::chooseAlertButton(0);
+            EXPECT_TRUE(pf::test::chooseAlertButton("知道了"));
         }
     }
 }

@@ -129,6 +129,27 @@ TEST_F(WebEngineTest, ANavigationWaitsForItsDecision)
     EXPECT_EQ(engine->currentUrl(), server.url("/links"));
 }
 
+TEST_F(WebEngineTest, ARedirectedPageIsTheDocumentOfTheSiteItLandedOn)
+{
+    // The portal sends the page on to another site: that site's links carry its own origin
+    // and resolve against its address, not the portal's.
+    pf::test::FixtureServer other;
+    other.onPath("/site/landing", pf::test::FixtureReply::text("<title>落地</title><a href=\"next\">下一页</a>"));
+    pf::test::FixtureReply moved = pf::test::FixtureReply::text("", "text/html", 302);
+    moved.headers = {{"Location", other.url("/site/landing")}};
+    server.onPath("/go", moved);
+    engine->load(server.url("/go"));
+    ASSERT_TRUE(waitFinished(1));
+    EXPECT_EQ(engine->title(), "落地");
+    EXPECT_EQ(engine->currentUrl(), other.url("/site/landing"));
+    EXPECT_EQ(engine->linkHref("下一页"), other.url("/site/next"));
+    client->hold = true;
+    ASSERT_TRUE(engine->tapLink("下一页"));
+    EXPECT_EQ(client->requests.back().url, other.url("/site/next"));
+    EXPECT_EQ(client->requests.back().origin, pf::WebNavigationRequest::originOf(other.url("/")));
+    EXPECT_NE(client->requests.back().origin, pf::WebNavigationRequest::originOf(server.url("/")));
+}
+
 TEST_F(WebEngineTest, LinksBuildABackStack)
 {
     engine->load(server.url("/about"));

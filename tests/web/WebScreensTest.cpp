@@ -4,6 +4,7 @@
 #include "core/ScreenKeys.h"
 #include "core/CoreNotifications.h"
 #include "core/Screens.h"
+#include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/ScrollView.h"
@@ -26,6 +28,7 @@
 #include "web/BoxView.h"
 #include "web/CSHistory.h"
 #include "web/CSHistoryViewController.h"
+#include "web/CSHistoryViewCell.h"
 #include "web/CSPortalParser.h"
 #include "web/QNSuperCSTabJumpVC.h"
 #include "web/QNSuperCSTabVC.h"
@@ -48,9 +51,12 @@ protected:
         server.onPath("/b", FixtureReply::text("<title>页面乙</title><p>b</p>"));
         server.onPath("/empty", FixtureReply::text("<p>no title</p>"));
     }
+    // Loaded, and the page's answers to what the screen asked it after the load are in.
     bool loaded(const std::shared_ptr<pf::WebView>& web, const std::string& path)
     {
-        return pf::RunLoop::main().runUntil([&] { return !web->isLoading() && web->currentUrl() == server.url(path); });
+        const bool done = pf::RunLoop::main().runUntil([&] { return !web->isLoading() && web->currentUrl() == server.url(path); });
+        pf::RunLoop::main().runUntilIdle();
+        return done;
     }
     pf::test::FixtureServer server;
 };
@@ -131,6 +137,87 @@ TEST_F(WebScreensTest, TitlesBarsAndTheAddressWithoutItsToken)
     EXPECT_TRUE(pf::file::exists(preset->saveImagePath));
 }
 
+// An engine that, like a browser engine, knows a page's title from the page's script while
+// its own title property lags behind the load.
+class LaggingTitleEngine : public pf::WebEngine {
+public:
+    void load(const std::string& url) override { attach()->load(url); }
+    void reload() override { attach()->reload(); }
+    void stopLoading() override { inner_->stopLoading(); }
+    bool canGoBack() const override { return inner_->canGoBack(); }
+    void goBack() override { attach()->goBack(); }
+    bool isLoading() const override { return inner_->isLoading(); }
+    std::string currentUrl() const override { return inner_->currentUrl(); }
+    std::string title() const override { return {}; }
+    std::string text() const override { return inner_->text(); }
+    void evaluateScript(const std::string& script, pf::WebScriptCompletion completion) override
+    {
+        inner_->evaluateScript(script, std::move(completion));
+    }
+    void pageNavigates(const std::string& url, pf::WebNavigationType type, bool mainFrame) override
+    {
+        attach()->pageNavigates(url, type, mainFrame);
+    }
+
+private:
+    pf::HttpWebEngine* attach()
+    {
+        inner_->setClient(client());
+        return inner_.get();
+    }
+    std::shared_ptr<pf::HttpWebEngine> inner_ = pf::HttpWebEngine::create();
+};
+
+TEST_F(WebScreensTest, TheTitleIsWhatThePageSaysItIs)
+{
+    pf::WebEngine::setFactory([] { return std::make_shared<LaggingTitleEngine>(); });
+    struct Restore {
+        ~Restore() { pf::WebEngine::setFactory(nullptr); }
+    } restore;
+    auto screen = QNSuperCSTabJumpVC::create(server.url("/a"));
+    show(pf::NavigationController::create(screen));
+    ASSERT_TRUE(loaded(screen->webView(), "/a"));
+    EXPECT_EQ(screen->title(), "页面甲");
+    EXPECT_EQ(screen->webView()->title(), "");
+}
+
+TEST_F(WebScreensTest, TheScreenshotShowsTheScreensWithoutTheMenuOverThem)
+{
+    auto screen = QNVSuperCSWebVC::create(server.url("/a"), "12");
+    show(pf::NavigationController::create(screen));
+    ASSERT_TRUE(loaded(screen->webView(), "/a"));
+    pf::test::advance(1.0);
+    auto plain = screen->screenShot();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pixelWidth(), 640);
+    EXPECT_EQ(plain->pixelHeight(), 1136);
+
+    // "截图分享" chosen in the menu: the menu and its backdrop are on the window, not in the picture.
+    screen->managerBtnClicked();
+    pf::test::advance(1.0);
+    auto row = pf::test::findViewWithText(window, "截图分享");
+    ASSERT_TRUE(row);
+    const pf::Rect rowFrame = row->convertRectToView(row->bounds(), nullptr);
+    ASSERT_TRUE(pf::test::tap(row));
+    pf::test::advance(1.0);
+    auto shot = pf::Image::fromFile(screen->saveImagePath);
+    ASSERT_TRUE(shot);
+    for (const pf::Point p : {pf::Point{rowFrame.midX(), rowFrame.midY()}, pf::Point{20, 300}})
+        EXPECT_EQ(pf::pixelAt(shot->surface(), int(p.x * 2), int(p.y * 2)), pf::pixelAt(plain->surface(), int(p.x * 2), int(p.y * 2)))
+            << p.x << "," << p.y;
+
+    // A web screen presented over the tabs shows itself, not what lies under it.
+    const pf::Color before = pf::pixelAt(plain->surface(), 20, 200);
+    auto cover = pf::ViewController::create();
+    cover->view()->setBackgroundColor(pf::Color::rgb255(200, 30, 30));
+    window->rootViewController()->presentViewController(cover, false);
+    pf::test::settle();
+    auto covered = screen->screenShot();
+    ASSERT_TRUE(covered);
+    EXPECT_NE(pf::pixelAt(covered->surface(), 20, 200), before);
+    EXPECT_EQ(pf::pixelAt(covered->surface(), 20, 200), pf::Color::rgb255(200, 30, 30));
+}
+
 TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
 {
     int portalLoads = 0;
@@ -187,10 +274,14 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     auto nav = pf::NavigationController::create(screen);
     show(nav);
     ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
-    auto row = [&](int i) { return screen->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(i, 0)); };
-    EXPECT_EQ(row(0)->textLabel()->text(), "频道十二");
-    EXPECT_EQ(row(0)->detailTextLabel()->text(), "刚刚");
-    EXPECT_EQ(row(1)->detailTextLabel()->text(), "2分钟前");
+    auto row = [&](int i) {
+        auto cell = std::dynamic_pointer_cast<CSHistoryViewCell>(screen->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(i, 0)));
+        EXPECT_TRUE(cell) << i;
+        return cell ? cell : CSHistoryViewCell::create(pf::TableViewCellStyle::Default, "CSHistoryViewCell");
+    };
+    EXPECT_EQ(row(0)->tipsLabel->text(), "频道十二");
+    EXPECT_EQ(row(0)->timeLabel->text(), "刚刚");
+    EXPECT_EQ(row(1)->timeLabel->text(), "2分钟前");
     (void)start;
 
     screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(1, 0));
@@ -203,7 +294,7 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     CSHistory::addCSLog(CSHistory::getPostLog(12, std::string("话题十二")));
     nav->popViewControllerAnimated(false);
     pf::test::settle();
-    EXPECT_EQ(row(0)->textLabel()->text(), "话题十二");
+    EXPECT_EQ(row(0)->tipsLabel->text(), "话题十二");
     screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(1, 0));
     page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
@@ -266,11 +357,14 @@ protected:
 
 TEST_F(ScannerTest, TheOverlayAndItsReadWindow)
 {
+    // The scanner's words are its own in every language.
+    YTLocalizable::setUserlanguage("en");
     auto scanner = ScanViewController::create({});
     host->presentViewController(scanner, false);
     pf::test::settle();
     EXPECT_EQ(scanner->boxView()->rimView->frame(), pf::Rect(50, 174, 220, 220));
     EXPECT_EQ(scanner->boxView()->hintLabel->frame().y(), 409);
+    EXPECT_EQ(scanner->boxView()->hintLabel->text(), "将二维码放入框内，即可自动扫描");
     EXPECT_EQ(scanner->closeButton()->frame(), pf::Rect(0, 30, 44, 30));
     pf::Rect crop = ScanViewController::scanCrop(320, 568);
     EXPECT_NEAR(crop.x(), 0.3063, 1e-4);
@@ -283,6 +377,9 @@ TEST_F(ScannerTest, TheOverlayAndItsReadWindow)
     ASSERT_TRUE(pf::test::tap(scanner->closeButton()));
     pf::test::settle();
     EXPECT_FALSE(host->presentedViewController());
+    ScanViewController::resultDispalyByString("plain text", host);
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_TRUE(pf::test::chooseAlertButton("取消"));
 }
 
 TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
@@ -307,7 +404,8 @@ TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
     const std::string portal = "http://" + QNCoreTextRegularMatch::portalHost() + "/bbs/" + "ulmapp_qinghu";
     for (const Case& c : {Case{portal + "/post/12", "PostViewController"}, Case{portal + "/channel/34", "PindaoIndexViewController"},
                           Case{"https://" + QNCoreTextRegularMatch::portalHost() + "/bbs/ulmapp_qinghu/post/12", "QNSuperCSTabJumpVC"},
-                          Case{"HTTP://example.com", nullptr}, Case{"plain text", nullptr}}) {
+                          Case{"http://example.com/news", "QNSuperCSTabJumpVC"}, Case{"HTTP://example.com", nullptr},
+                          Case{"plain text", nullptr}}) {
         SCOPED_TRACE(c.text);
         if (auto shown = presentedOverHost())
             shown->dismissViewControllerAnimated(false);
@@ -327,6 +425,10 @@ TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
         auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
         ASSERT_TRUE(page);
         EXPECT_EQ(page->screenClassName(), c.screen);
+        // A web address opens the plain web screen with back-a-page and close, as the bridge
+        // opens it; the portal's pages with the one back arrow.
+        const bool web = std::string(c.screen) == "QNSuperCSTabJumpVC";
+        EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), web ? 2u : 1u);
     }
 }
 
