@@ -24,7 +24,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "social/SearchUserViewController.h"
 #include "tests/channels/ChannelTestSupport.h"
+#include "users/PersonageSlideVC.h"
 
 namespace {
 
@@ -222,13 +224,13 @@ TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
     EXPECT_EQ(fan->tipsLabel->text(), "1km");
     EXPECT_EQ(fan->infoLabel->text().rfind("最近在线: ", 0), 0u);
 
-    std::string opened;
-    Screens::add("PersonageSlideVC", [&](const ScreenArgs& args) {
-        opened = args.get(keys::userId);
-        return pf::ViewController::create();
-    });
+    // A fan's row opens that fan's personal page.
     table->userSelectRowAtIndexPath({1, 2});
-    EXPECT_EQ(opened, "302");
+    pf::test::settle();
+    auto person = std::dynamic_pointer_cast<PersonageSlideVC>(nav->topViewController());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->userId, "302");
+    EXPECT_EQ(person->title(), "个人主页");
 }
 
 TEST_F(FansPageTest, ManagersHeaderButtonFollowsTheViewersRole)
@@ -241,13 +243,12 @@ TEST_F(FansPageTest, ManagersHeaderButtonFollowsTheViewersRole)
         ASSERT_TRUE(header);
         EXPECT_EQ(!header->moreBtn->titleForState(pf::ControlState::Normal).empty(), titled) << role;
         if (titled) {
-            std::string kindId2;
-            Screens::add("SearchUserViewController", [&](const ScreenArgs& args) {
-                kindId2 = args.get(keys::pindaoId);
-                return pf::ViewController::create();
-            });
             header->moreBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
-            EXPECT_EQ(kindId2, "101");
+            pf::test::settle();
+            // The user search, picking a manager for this channel.
+            auto search = std::dynamic_pointer_cast<SearchUserViewController>(nav->topViewController());
+            ASSERT_TRUE(search) << role;
+            EXPECT_EQ(search->kind_id2, "101");
         }
     }
 }
