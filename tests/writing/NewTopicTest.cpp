@@ -371,9 +371,11 @@ TEST_F(NewTopicTest, ARefusalOrALostConnectionAlertsAndKeepsTheFormAndTheDraft)
     server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 1}, {"post_id", 9002}}));
     const std::size_t sent = requests("lbbs/new_post_plus").size();
     screen->sendPost();
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requests("lbbs/new_post_plus").size() == sent + 1; }));
-    pf::test::settle();
-    EXPECT_NE(screen->navigationController()->topViewController(), screen);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] {
+        pf::test::settle();
+        return screen->navigationController()->topViewController() != screen;
+    }));
+    EXPECT_EQ(requests("lbbs/new_post_plus").size(), sent + 1);
 }
 
 TEST_F(NewTopicTest, TheAlbumOffersNineWhateverTheGridHoldsAndTheGridKeepsNine)
