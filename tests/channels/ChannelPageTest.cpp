@@ -8,7 +8,6 @@
 #include "channels/PindaoIndexViewController.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
-#include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
