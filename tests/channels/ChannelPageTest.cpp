@@ -8,6 +8,7 @@
 #include "channels/PindaoIndexViewController.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -112,6 +113,29 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
     EXPECT_EQ(pageVC->nameLabel->text(), "湖畔闲话");
     EXPECT_EQ(pageVC->tableView()->numberOfSections(), 3);
     EXPECT_EQ(CSHistory::getCSHistors().size(), 1u);
+}
+
+TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage)
+{
+    // A second visit, as in the window: the page paints from the cache at once.
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->pindaoInfo; }));
+    drain();
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    FixtureReply slow = FixtureReply::json(page(100, 15));
+    slow.delay = 0.3;
+    server.onAction("lbbs/new_bbs_posts2", slow);
+    pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", Json{{"pindaoId", "101"}}));
+    nav->pushViewController(pageVC, true);
+    pf::test::render(*window);
+    EXPECT_EQ(pageVC->header->state(), RefreshBaseView::Refreshing) << "loading from the first frame drawn";
+    EXPECT_EQ(pageVC->header->statusLabel()->text(), "加载中...");
+    pf::test::advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return pageVC->header->state() == RefreshBaseView::Normal; }));
+    pf::test::advance(RefreshBaseView::kAnimationSeconds);
+    EXPECT_EQ(pageVC->tableView()->contentInset().top, 0);
+    EXPECT_EQ(pageVC->tableView()->presentationBounds().y(), 0) << "the band is drawn away with the page";
 }
 
 TEST_F(ChannelPageTest, WithoutCachedDetailsAFailedDetailsReplyShowsNoRows)
