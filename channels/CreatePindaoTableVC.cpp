@@ -69,7 +69,6 @@ void CreatePindaoTableVC::buildViews()
     pindaoNameLab = channels::label(15, kCaption);
     pindaoName = pf::TextField::create();
     pindaoName->setFont(pf::Font::systemFontOfSize(15));
-    pindaoName->delegate = self<pf::TextFieldDelegate>();
     pindaoSettingLab = channels::label(15, kCaption);
     pindaoSettingLabel = channels::label(14, kValue);
     pindaoSettingLabel->setTextAlignment(pf::TextAlignment::Right);
@@ -293,30 +292,13 @@ void CreatePindaoTableVC::pindaoSettingTableVC(PindaoSettingTableVC&, const std:
 
 void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name)
 {
-    chosenPlace_ = name.value_or("");
-    chosenLatitude_.reset();
-    chosenLongitude_.reset();
-    pindaoAddr->setText(*chosenPlace_);
+    pindaoAddr->setText(name.value_or(""));
     if (pindaoMode == 2 && pindao) {
-        // "不显示位置" takes the position away as well as the place's name.
+        // The device's position goes with whatever place was picked, "不显示位置" too.
         const QNAppSetting& setting = QNAppSetting::standardSetting();
-        pindao->gps_lng = name ? setting.longitude() : 0;
-        pindao->gps_lat = name ? setting.latitude() : 0;
-        pindao->addr = *chosenPlace_;
-    }
-}
-
-void CreatePindaoTableVC::selectLocationTVCSelectedLocation(SelectLocationTVC&, const std::optional<std::string>& name,
-                                                            const std::optional<std::string>& latitude,
-                                                            const std::optional<std::string>& longitude)
-{
-    if (!name || !latitude || !longitude || latitude->empty() || longitude->empty())
-        return;
-    chosenLatitude_ = pf::json::doubleValue(pf::Json(*latitude));
-    chosenLongitude_ = pf::json::doubleValue(pf::Json(*longitude));
-    if (pindaoMode == 2 && pindao) {
-        pindao->gps_lat = *chosenLatitude_;
-        pindao->gps_lng = *chosenLongitude_;
+        pindao->gps_lng = setting.longitude();
+        pindao->gps_lat = setting.latitude();
+        pindao->addr = name.value_or("");
     }
 }
 
@@ -324,17 +306,6 @@ void CreatePindaoTableVC::textViewDidChange(pf::TextView& view)
 {
     if (&view == pindaoDesc.get())
         pindaoDescHite->setText(view.text().empty() ? channels::text("请输入") + channels::word() + channels::text("简介") : std::string());
-}
-
-bool CreatePindaoTableVC::shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange, const std::string&)
-{
-    // A new name may make another channel.
-    if (&field == pindaoName.get() && created_) {
-        created_ = false;
-        createPindaoBtn->setEnabled(true);
-        createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
-    }
-    return true;
 }
 
 std::optional<std::string> CreatePindaoTableVC::formProblem(bool edit) const
@@ -367,15 +338,12 @@ pf::Json CreatePindaoTableVC::formParameters(pf::Json leading) const
 
 bool CreatePindaoTableVC::beginSending(bool edit)
 {
-    if (sending_ || (!edit && created_))
-        return false;
+    // The button stays enabled while its request runs: each tap that passes the checks sends.
     if (auto problem = formProblem(edit)) {
         Praise::hudShowTextOnly(*problem, self<CreatePindaoTableVC>());
         return false;
     }
     createPindaoBtn->setTitle(channels::text(edit ? "保存中..." : "创建中..."), pf::ControlState::Normal);
-    createPindaoBtn->setEnabled(false);
-    sending_ = true;
     return true;
 }
 
@@ -384,7 +352,6 @@ void CreatePindaoTableVC::sendingFailed(const pf::Json& reply, const char* what)
     const std::string msg = pf::json::text(reply, "msg").value_or("");
     pf::Log::info("load failed,msg:%s", msg.c_str());
     Praise::hudShowTextOnly(channels::text(what) + "：" + msg, self<CreatePindaoTableVC>());
-    createPindaoBtn->setEnabled(true);
     createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
 }
 
@@ -393,19 +360,18 @@ void CreatePindaoTableVC::requestCreatePindao()
     if (!beginSending(false))
         return;
     pf::Json parameters = formParameters(pf::Json::object());
-    const bool hidden = chosenPlace_ && chosenPlace_->empty();
+    // The device's position, whatever place the form shows.
     const QNAppSetting& setting = QNAppSetting::standardSetting();
-    parameters["gps_lng"] = hidden ? fixed6(0) : chosenLongitude_ ? fixed6(*chosenLongitude_) : setting.longitudeStr();
-    parameters["gps_lat"] = hidden ? fixed6(0) : chosenLatitude_ ? fixed6(*chosenLatitude_) : setting.latitudeStr();
+    parameters["gps_lng"] = setting.longitudeStr();
+    parameters["gps_lat"] = setting.latitudeStr();
     parameters["loc_addr"] = pindaoAddr->text();
     NetRequest().urlStr(ApiUrl::createPindaoUrlStr(), parameters,
                         pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
-                            vc.sending_ = false;
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.sendingFailed(reply, "创建失败");
                                 return;
                             }
-                            vc.created_ = true;
+                            // The form stays as it is: another tap creates again.
                             vc.createPindaoBtn->setTitle(channels::text("创建成功"), pf::ControlState::Normal);
                         }));
 }
@@ -421,12 +387,10 @@ void CreatePindaoTableVC::requestEditPindao()
     parameters["addr"] = pindao->addr.value_or("");
     NetRequest().urlStr(ApiUrl::editPindaoUrlStr(), parameters,
                         pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
-                            vc.sending_ = false;
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.sendingFailed(reply, "保存失败");
                                 return;
                             }
-                            vc.createPindaoBtn->setEnabled(true);
                             vc.createPindaoBtn->setTitle(channels::text("保存成功"), pf::ControlState::Normal);
                             if (auto nav = vc.navigationController())
                                 nav->popViewControllerAnimated(true);

@@ -24,14 +24,12 @@ struct PickedImage;
 // The one form that creates a channel (mode 0), shows a channel's introduction read-only
 // (mode 1) or edits it (mode 2): picture, name, posting rules, description and place.
 //
-// The button is disabled while its request runs, and after a channel is created it reads
-// "创建成功" and stays disabled until the name changes, so one tap makes one channel.
-// "不显示位置" sends no position at all.
+// The button stays enabled throughout: after "创建成功" the form keeps its contents and the
+// next tap creates again. The position sent is the device's, whatever place is shown.
 class CreatePindaoTableVC : public pf::TableViewController,
                             public PindaoSettingDelegate,
                             public SelectLocationDelegate,
-                            public pf::TextViewDelegate,
-                            public pf::TextFieldDelegate {
+                            public pf::TextViewDelegate {
 public:
     static std::shared_ptr<CreatePindaoTableVC> create();
 
@@ -67,16 +65,11 @@ public:
 
     // PindaoSettingDelegate
     void pindaoSettingTableVC(PindaoSettingTableVC& picker, const std::string& title, std::int32_t value) override;
-    // SelectLocationDelegate
+    // SelectLocationDelegate: only the place's name counts (the position sent is the device's).
+    using SelectLocationDelegate::selectLocationTVCSelectedLocation;
     void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name) override;
-    // The picker's second call, after the first: a place that comes with its own coordinates
-    // (texts, none or empty when it has none) is sent with them instead of the device position.
-    void selectLocationTVCSelectedLocation(SelectLocationTVC& picker, const std::optional<std::string>& name,
-                                           const std::optional<std::string>& latitude,
-                                           const std::optional<std::string>& longitude) override;
-    // pf::TextViewDelegate / pf::TextFieldDelegate
+    // pf::TextViewDelegate
     void textViewDidChange(pf::TextView& view) override;
-    bool shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange range, const std::string& replacement) override;
 
     // pf::TableViewDataSource / pf::TableViewDelegate
     int numberOfSectionsInTableView(pf::TableView& tableView) override { return 3; }
@@ -98,7 +91,7 @@ private:
     std::optional<std::string> formProblem(bool edit) const;
     // The parameters both requests share, after `leading`.
     pf::Json formParameters(pf::Json leading) const;
-    // Checks the form and marks the button busy; false (after a toast) when nothing may go.
+    // Checks the form and gives the button its busy title; false (after a toast) when nothing may go.
     bool beginSending(bool edit);
     void sendingFailed(const pf::Json& reply, const char* what);
     bool sending_ = false;

@@ -112,8 +112,9 @@ bool PindaoCacher::focusPindao(const std::optional<std::string>& title, const st
 
 bool PindaoCacher::followChannel(const Pindao& pindao)
 {
+    // The id as a whole number, 0 for a channel that came without one: it is stored as it is.
     const std::int64_t id = pf::json::intValue(pf::Json(pindao.pindaoId.value_or("")));
-    if (id <= 0 || !focusPindao(pindao.name, TAVIMBO_PD, id, pf::json::intValue(pf::Json(pindao.imageId.value_or("0"))),
+    if (!focusPindao(pindao.name, TAVIMBO_PD, id, pf::json::intValue(pf::Json(pindao.imageId.value_or("0"))),
                                 pindao.desc.value_or("")))
         return false;
     forceSaveToNetwork();
@@ -176,8 +177,17 @@ void PindaoCacher::uploadToNetwork()
                                 // Changes made while the list was on its way still wait.
                                 if (store->queryListByUid(uid) == sent)
                                     store->clearMark(uid);
-                            } else if (store->isMarked(uid)) {
-                                openWindow(uid);
+                            } else if (!reply.is_object() || !reply.contains("ret")) {
+                                // No answer at all (no network): the list tries again a
+                                // minute later.
+                                if (store->isMarked(uid))
+                                    openWindow(uid);
+                            } else {
+                                // The server refused this list: asking again a minute later
+                                // would only be refused again. The mark waits for the next
+                                // change, log-in or start.
+                                pf::Log::info("the followed channels were refused: %s",
+                                              pf::json::describe(reply, "msg").c_str());
                             }
                             NotifyCenter::sendLoginStatus(nullptr);
                         });
@@ -225,9 +235,13 @@ void PindaoCacher::getPindaoListFromNetwork(int version, std::function<void(cons
 void PindaoCacher::startSync()
 {
     auto store = PindaoFocusSQL::sharedManager();
+    // A log-in carries its reply; the answers to uploads carry nothing and must not start the
+    // next upload themselves, or a refused list would go up again every minute.
     pf::NotificationCenter::defaultCenter().observe<PindaoFocusSQL>(
-        store, notify::kUserLoginStatus, nullptr,
-        [](PindaoFocusSQL&, const pf::Notification&) { resumePendingUpload(); });
+        store, notify::kUserLoginStatus, nullptr, [](PindaoFocusSQL&, const pf::Notification& notification) {
+            if (!notification.userInfo.is_null())
+                resumePendingUpload();
+        });
     resumePendingUpload();
 }
 

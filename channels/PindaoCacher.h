@@ -23,9 +23,9 @@ inline constexpr const char* TAVIMBO_PD = "tavimbo_pd";
 // compared by their decimal text: 12 and "12" are one channel, "012" another.
 //
 // Nothing a user changes is lost on the way to the server: a change marks the user's list as
-// not uploaded until the server has taken exactly that list, a failed upload tries again a
-// minute later, a marked list goes up at the next start or log-in, and no download overwrites a
-// marked list or lands in another user's file.
+// not uploaded until the server has taken exactly that list, an upload that got no answer tries
+// again a minute later (one the server refused waits), a marked list goes up at the next change,
+// start or log-in, and no download overwrites a marked list or lands in another user's file.
 class PindaoCacher {
 public:
     // Whether the current user's list holds an item of this kind and id.
@@ -41,8 +41,8 @@ public:
     // Removes the first matching item; true when removed.
     static bool unfocusPindao(const std::string& kind, const std::string& kindID);
     // What a channel list's follow button does: follows the channel with its name, picture
-    // and description (its id as a whole number) and asks for an upload; false, and nothing
-    // asked, when it has no id or was followed already.
+    // and description (its id as a whole number, 0 when it has none) and asks for an upload;
+    // false, and nothing asked, when it was followed already.
     static bool followChannel(const Pindao& pindao);
     // Unfollows the channel and asks for an upload; false when it was not followed.
     static bool unfollowChannel(const std::string& pindaoId);
@@ -59,8 +59,8 @@ public:
     // `completed` with the reply.
     static void getPindaoListFromNetwork(int version, std::function<void(const pf::Json& reply)> completed);
 
-    // Start-up: from now on every log-in status notification, and this call itself, opens an
-    // upload window for a current user whose list is marked as not uploaded.
+    // Start-up: from now on every log-in, and this call itself, opens an upload window for a
+    // current user whose list is marked as not uploaded.
     static void startSync();
     // Opens a window for the current user when the list is marked and none is open.
     static void resumePendingUpload();

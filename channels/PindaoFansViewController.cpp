@@ -1,5 +1,7 @@
 #include "channels/PindaoFansViewController.h"
 
+#include <algorithm>
+
 #include "channels/ChannelText.h"
 #include "channels/PindaoFansCells.h"
 #include "core/ApiUrl.h"
@@ -56,10 +58,7 @@ void PindaoFansViewController::viewDidLoad()
     footer->setScrollView(table);
     footer->setBeginRefreshingBlock(pf::weakBind(self<PindaoFansViewController>(),
                                                  [](PindaoFansViewController& vc, RefreshBaseView& view) {
-                                                     // A pull while a page is on its way asks
-                                                     // nothing; that page ends the band.
-                                                     if (!vc.loading_)
-                                                         vc.requestFans(&view);
+                                                     vc.requestFans(&view);
                                                  }));
     requestFans(nullptr);
 
@@ -72,37 +71,42 @@ void PindaoFansViewController::viewDidLoad()
 
 void PindaoFansViewController::requestFans(RefreshBaseView* view)
 {
+    if (view)
+        waitingBands_.push_back(view->self<RefreshBaseView>());
+    // One page at a time: a page asked while another is on its way would ask from the same
+    // offset and show its fans twice. The band waits for that page's reply instead.
     if (loading_)
         return;
     loading_ = true;
     dialogShow();
     const pf::Json parameters = {{"id", kind_id},          {"gps_lng", ""}, {"gps_lat", ""}, {"addr", ""},
                                  {"begin", std::to_string(fansList.size())}, {"plen", "10"}};
-    std::weak_ptr<RefreshBaseView> band = view ? view->self<RefreshBaseView>() : std::weak_ptr<RefreshBaseView>();
     NetRequest().urlStr(ApiUrl::fansUrlStr(), parameters,
-                        pf::weakBind(self<PindaoFansViewController>(), [band, hadView = view != nullptr](
-                                                                           PindaoFansViewController& vc, const pf::Json& reply) {
-                            auto view = band.lock();
-                            vc.takePage(hadView ? view.get() : nullptr, reply);
-                        }));
+                        pf::weakBind(self<PindaoFansViewController>(),
+                                     [](PindaoFansViewController& vc, const pf::Json& reply) { vc.takePage(reply); }));
 }
 
-void PindaoFansViewController::takePage(RefreshBaseView* view, const pf::Json& reply)
+void PindaoFansViewController::takePage(const pf::Json& reply)
 {
     loading_ = false;
     dialogDismiss();
+    std::vector<std::shared_ptr<RefreshBaseView>> bands;
+    for (const auto& weak : waitingBands_)
+        if (auto band = weak.lock(); band && std::find(bands.begin(), bands.end(), band) == bands.end())
+            bands.push_back(band);
+    waitingBands_.clear();
     if (pf::json::intValue(reply, "ret") == 0) {
         pf::Log::info("get fans failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
-        if (view) {
+        for (const auto& band : bands) {
             if (pf::json::intValue(reply, "not_have") == 1)
-                view->noHaveMoreData();
+                band->noHaveMoreData();
             else
-                view->loadingDataFail();
+                band->loadingDataFail();
         }
         return;
     }
-    if (view)
-        view->endRefreshing();
+    for (const auto& band : bands)
+        band->endRefreshing();
     // The managers and the viewer's role come with the first page only.
     if (fansList.empty()) {
         const pf::Json* managers = pf::json::find(reply, "mlist");
@@ -212,13 +216,9 @@ void PindaoFansViewController::clickedButtonAtIndex(pf::AlertView&, int index)
     const pf::Json removed = theData;
     NetRequest().urlStr(ApiUrl::delChannelManagerUrlStr(),
                         pf::Json{{"uid", pf::json::describe(removed, "uid")}, {"kind_id", kind_id}},
-                        pf::weakBind(self<PindaoFansViewController>(), [removed](PindaoFansViewController& vc, const pf::Json& reply) {
-                            // The manager leaves the list only when the server removed them.
-                            if (pf::json::intValue(reply, "ret") == 0) {
-                                const std::string msg = pf::json::text(reply, "msg").value_or("");
-                                VelmoUtil::showMsg(msg.empty() ? channels::text("请检查网络连接") : channels::text("原因") + ":" + msg, "");
-                                return;
-                            }
+                        pf::weakBind(self<PindaoFansViewController>(), [removed](PindaoFansViewController& vc, const pf::Json&) {
+                            // Whatever the answer: a refused removal shows again on the next
+                            // visit, which lists what the server keeps.
                             pf::Json kept = pf::Json::array();
                             for (const pf::Json& manager : vc.mList)
                                 if (manager != removed)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
@@ -21,7 +22,7 @@ class Timer;
 // The managers (first section) and the fans (second, 10 a page by pulling up) of one channel.
 // A row opens the person's page; the managers' header adds a manager through the user search;
 // a long press on a manager other than the first asks to remove that manager, who leaves the
-// list only when the server agrees.
+// list when the server answers.
 class PindaoFansViewController : public pf::TableViewController, public pf::AlertViewDelegate {
 public:
     static std::shared_ptr<PindaoFansViewController> create(const std::string& kindId);
@@ -38,8 +39,8 @@ public:
     std::optional<pf::IndexPath> deleteIndexPath;
 
     void viewDidLoad() override;
-    // Loads the next page of fans (none while one is on its way); `view` is the footer that
-    // asked, or none for the first page.
+    // Loads the next page of fans; `view` is the footer that asked, or none for the first page.
+    // While a page is on its way nothing more is asked and `view` ends with that page.
     void requestFans(RefreshBaseView* view);
     void addManagerAction();
     void myHandleTableviewCellLongPressed(pf::GestureRecognizer& recognizer);
@@ -61,8 +62,10 @@ protected:
     explicit PindaoFansViewController(std::string kindId) : kind_id(std::move(kindId)) {}
 
 private:
-    void takePage(RefreshBaseView* view, const pf::Json& reply);
+    void takePage(const pf::Json& reply);
     void dialogShow();
     void dialogDismiss();
     bool loading_ = false;
+    // The bands that asked for the page on its way; its reply ends each of them.
+    std::vector<std::weak_ptr<RefreshBaseView>> waitingBands_;
 };

@@ -5,7 +5,9 @@
 #include "channels/ChannelText.h"
 #include "channels/PindaoCacher.h"
 #include "channels/PindaoHomeCells.h"
+#include "channels/PindaoThemeTitleView.h"
 #include "home/PindaoHomeNewsCell.h"
+#include "home/QNSarvoPostCell.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/Pindao.h"
@@ -107,6 +109,13 @@ void PindaoIndexViewController::viewDidLoad()
                                             pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedManagerBtn)),
          pf::BarButtonItem::createWithImage(pf::Image::named("编辑_频道主页.png"), pf::BarButtonItemStyle::Plain,
                                             pf::weakBind(self<PindaoIndexViewController>(), &PindaoIndexViewController::clickedCreatePostBtn))});
+    // The topic rows keep the style they were registered with, whatever a later settings
+    // document says.
+    sarvoStyle_ = QNAppSetting::standardSetting().naviCellStyle() == 1;
+    if (sarvoStyle_)
+        tableView()->registerClass<QNSarvoPostCell>("QNSarvoPostCell");
+    else
+        tableView()->registerClass<PindaoHomeNewsCell>("PindaoHomeNewsCell");
     tableView()->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     themeTitleStr = themeTitles()[0];
     addHeader();
@@ -294,12 +303,9 @@ void PindaoIndexViewController::clickedThemeTitleBtn()
     std::vector<ManagerMenuEntry> entries;
     for (const std::string& title : themeTitles())
         entries.push_back({title, ""});
-    themeTitleManagerView = PostManagerView::initWithButtonTitles(entries, self<PostManagerViewDelegate>());
-    themeTitleManagerView->show();
-    // The sort menu sits in the middle under the bar.
-    pf::Rect frame = themeTitleManagerView->bgView->frame();
-    frame.origin.x = pf::kScreenWidth / 2 - frame.size.width / 2;
-    themeTitleManagerView->bgView->setFrame(frame);
+    auto menu = PindaoThemeTitleView::initWithButtonTitles(entries, self<PostManagerViewDelegate>());
+    menu->show();
+    themeTitleManagerView = menu;
 }
 
 void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std::string& title)
@@ -379,11 +385,7 @@ void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, 
          {"need_flag", "true"}, {"need_img", "true"}, {"need_imgs", "yes"}, {"need_whs", "yes"}},
         pf::weakBind(self<PindaoIndexViewController>(), [title, weakView](PindaoIndexViewController& me, const pf::Json& reply) {
             auto band = weakView.lock();
-            const bool ok = pf::json::intValue(reply, "ret") != 0;
-            // A page of a sort that is no longer current only ends its band: its rows would
-            // land in the other sort's list.
-            const bool stale = title != me.themeTitleStr;
-            if (!ok) {
+            if (pf::json::intValue(reply, "ret") == 0) {
                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                 const bool none = pf::json::intValue(reply, "not_have") == 1;
                 if (band) {
@@ -392,20 +394,21 @@ void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, 
                     else
                         band->loadingDataFail();
                 }
-                if (!stale && me.hud && me.hud->superview()) {
+                if (me.hud && me.hud->superview()) {
                     me.hud->setMode(pf::ProgressHUDMode::Text);
                     me.hud->setLabelText(channels::text(none ? "没有更多" : "加载失败"));
                     me.hud->margin = 10;
                     me.hud->removeFromSuperViewOnHide = true;
                     me.hud->hide(true, 5.0);
                 }
-                if (!stale)
-                    me.isClickedThemeTitle = false;
+                me.isClickedThemeTitle = false;
                 return;
             }
             if (band)
                 band->endRefreshing();
-            if (stale)
+            // A page of a sort that is no longer current only ends its band: its rows would
+            // land in the other sort's list.
+            if (title != me.themeTitleStr)
                 return;
             const pf::Json* list = pf::json::find(reply, "list");
             if (me.isPullDownRefreshing) {
@@ -453,7 +456,8 @@ double PindaoIndexViewController::heightForRowAtIndexPath(pf::TableView&, const 
     auto& list = topics();
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
         return 0;
-    return PindaoHomeNewsCell::getCellHeightByPost(*list[static_cast<std::size_t>(indexPath.row)]);
+    const Post& post = *list[static_cast<std::size_t>(indexPath.row)];
+    return sarvoStyle_ ? QNSarvoPostCell::getCellHeightByPost(post) : PindaoHomeNewsCell::getCellHeightByPost(post);
 }
 
 std::shared_ptr<pf::TableViewCell> PindaoIndexViewController::cellForRowAtIndexPath(pf::TableView& tableView,
@@ -477,11 +481,18 @@ std::shared_ptr<pf::TableViewCell> PindaoIndexViewController::cellForRowAtIndexP
         }
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell"));
-    if (!cell)
-        cell = PindaoHomeNewsCell::create();
     auto& list = topics();
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
+    const bool inList = indexPath.row >= 0 && indexPath.row < static_cast<int>(list.size());
+    if (sarvoStyle_) {
+        auto cell = std::dynamic_pointer_cast<QNPostListCell>(tableView.dequeueReusableCellWithIdentifier("QNSarvoPostCell", indexPath));
+        if (inList) {
+            cell->setPost(list[static_cast<std::size_t>(indexPath.row)]);
+            cell->setNeedsLayout();
+        }
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(tableView.dequeueReusableCellWithIdentifier("PindaoHomeNewsCell", indexPath));
+    if (!inList)
         return cell;
     const auto& post = list[static_cast<std::size_t>(indexPath.row)];
     post->userName = post->pindaoName;

@@ -92,4 +92,6 @@ private:
     // its id, so its counts and its deletion reach the list row of that id, never the row at
     // the pinned index.
     std::optional<std::string> openedPinnedId_;
+    // Whether the topic rows are `QNSarvoPostCell`s (the list style 1), else `PindaoHomeNewsCell`s.
+    bool sarvoStyle_ = false;
 };

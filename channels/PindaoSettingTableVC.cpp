@@ -31,7 +31,8 @@ void PindaoSettingTableVC::viewDidLoad()
         PindaoSetting setting;
         setting.title = YTLocalizable::localized(rules[row].first);
         setting.desc = here + word + YTLocalizable::localized(rules[row].second);
-        setting.value = (currentValue & (1 << row)) ? (1 << row) : 0;
+        // Every opening starts unticked, also for a channel that has rules.
+        setting.value = 0;
         dataList.push_back(setting);
     }
     navigationItem()->setRightBarButtonItem(pf::BarButtonItem::create(

@@ -27,8 +27,9 @@ public:
     std::int32_t settingValue = 0;
     std::string settingTitle;
     std::weak_ptr<PindaoSettingDelegate> delegate;
-    // The channel's rules when the picker opens: their rows start ticked, and bits the picker
-    // does not show (protected, 16) are handed back as they were.
+    // The channel's rules when the picker opens. The rows start unticked whatever they are, but
+    // a bit the picker does not show (protected, 16) is handed back as it was: saving the form
+    // must not clear a rule the screen never offered.
     std::int32_t currentValue = 0;
 
     void viewDidLoad() override;

@@ -6,6 +6,7 @@
 #include "core/Pindao.h"
 #include "core/RefreshFooterView.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 
 namespace {
@@ -111,26 +112,17 @@ void QNPindaoKindView::takePage(std::uint64_t token, std::int64_t begin, const p
                     pindaoLists.push_back(pindao);
     }
     reloadRightTable();
-    if (current)
-        endFooter();
 }
 
 void QNPindaoKindView::loadMore()
 {
+    // Nothing to ask with no kind selected; while this selection's page is on its way the
+    // delegate asks nothing more.
+    if (auto d = delegate.lock(); d && !currentKindId.empty())
+        d->pindaoKindViewClassIdIndex(*this, currentKindId, static_cast<std::int64_t>(pindaoLists.size()));
+    // The footer ends 1.5 s after the pull, whatever the reply (the reply says nothing of an end).
+    pf::dispatchAfter(kFooterSeconds, self<QNPindaoKindView>(), [](QNPindaoKindView& view) { view.endFooter(); });
     pf::Log::debug("RefreshFooterView----开始进入刷新状态");
-    auto d = delegate.lock();
-    // Nothing to ask with no kind selected, or while this selection's page is on its way.
-    if (currentKindId.empty() || !d) {
-        endFooter();
-        return;
-    }
-    // This selection's page is on its way; its reply ends the footer.
-    if (inFlightToken_ == selectionToken_)
-        return;
-    d->pindaoKindViewClassIdIndex(*this, currentKindId, static_cast<std::int64_t>(pindaoLists.size()));
-    // A delegate that asked nothing leaves nothing to wait for.
-    if (inFlightToken_ != selectionToken_)
-        endFooter();
 }
 
 void QNPindaoKindView::endFooter()

@@ -18,10 +18,12 @@ class RefreshFooterView;
 //
 // Channel pages come back in any order, so each selection (the same kind again too) takes a
 // new token; a page is taken only for the token it was asked under and only when it starts
-// where the list ends. One page is asked at a time per selection, and the footer ends when
-// that page (or its failure) arrives.
+// where the list ends. One page is asked at a time per selection. The load-more footer ends
+// 1.5 s after each pull, whatever the reply.
 class QNPindaoKindView : public pf::View, public pf::TableViewDataSource, public pf::TableViewDelegate {
 public:
+    static constexpr double kFooterSeconds = 1.5;
+
     static std::shared_ptr<QNPindaoKindView> create(const pf::Rect& frame);
     ~QNPindaoKindView() override;
 
@@ -48,8 +50,7 @@ public:
     // still on its way.
     bool beginPageRequest(std::uint64_t token);
     // A reply to the page asked under `token` from `begin`: its "list" is appended when both
-    // still match; in every case the column reloads and, for the current selection, the
-    // footer ends.
+    // still match; in every case the column reloads.
     void takePage(std::uint64_t token, std::int64_t begin, const pf::Json& reply);
 
     // pf::TableViewDataSource / pf::TableViewDelegate

@@ -139,8 +139,8 @@ void QNPindaoListCell::focus()
         PindaoCacher::unfollowChannel(pd_->pindaoId.value_or(""));
         return;
     }
-    // A channel the server gave no id cannot be followed: there would be nothing to store.
-    if (!pd_->pindaoId || pf::json::intValue(pf::Json(*pd_->pindaoId)) <= 0)
+    // A channel the server gave no id cannot be followed from its row.
+    if (!pd_->pindaoId)
         return;
     showFollowed(true);
     PindaoCacher::followChannel(*pd_);

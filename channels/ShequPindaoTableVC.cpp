@@ -14,6 +14,7 @@
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -42,13 +43,14 @@ void ShequPindaoTableVC::viewDidLoad()
     footer = RefreshFooterView::footer();
     footer->setScrollView(table);
     footer->setBeginRefreshingBlock(pf::weakBind(self<ShequPindaoTableVC>(), [](ShequPindaoTableVC& vc, RefreshBaseView& view) {
-        pf::Log::info("%s----开始进入刷新状态", "RefreshFooterView");
-        // A pull while a page is on its way asks nothing; that page's arrival ends the band.
-        if (vc.loading_)
-            return;
         vc.requestUsers();
-        if (!vc.loading_)
-            view.endRefreshing();
+        pf::Log::info("%s----开始进入刷新状态", "RefreshFooterView");
+        // The footer ends a second after the pull, whatever the reply.
+        pf::dispatchAfter(kFooterSeconds, vc.self<ShequPindaoTableVC>(),
+                          [band = view.weakSelf<RefreshBaseView>()](ShequPindaoTableVC& list) {
+                              if (auto footer = band.lock())
+                                  list.doneWithView(*footer);
+                          });
     }));
     UITableViewSeparator::bottomSeparatorHidden(*table);
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
@@ -98,8 +100,12 @@ void ShequPindaoTableVC::takePage(const pf::Json& reply)
                 dataList.push_back(pindao);
     }
     tableView()->reloadData();
-    if (footer && footer->isRefreshing())
-        footer->endRefreshing();
+}
+
+void ShequPindaoTableVC::doneWithView(RefreshBaseView& view)
+{
+    tableView()->reloadData();
+    view.endRefreshing();
 }
 
 int ShequPindaoTableVC::numberOfRowsInSection(pf::TableView&, int) { return static_cast<int>(dataList.size()); }
@@ -163,9 +169,8 @@ void ShequPindaoTableVC::focus(pf::Button& button)
         PindaoCacher::unfollowChannel(pindao.pindaoId.value_or(""));
         return;
     }
-    // A channel without an id cannot be stored, so its button stays as it is.
-    if (PindaoCacher::followChannel(pindao) || PindaoCacher::isFocused(TAVIMBO_PD, pindao.pindaoId.value_or("")))
-        button.setSelected(true);
+    button.setSelected(true);
+    PindaoCacher::followChannel(pindao);
 }
 
 void ShequPindaoTableVC::intoUserPage(const std::string& pindaoId)

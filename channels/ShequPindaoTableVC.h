@@ -9,6 +9,7 @@
 
 class Pindao;
 class QNFocusTableCell;
+class RefreshBaseView;
 class RefreshFooterView;
 
 namespace pf {
@@ -19,8 +20,8 @@ class Button;
 // off), 20 a page by pulling up, each row with its counts and a follow button. The nearby list
 // is its twin and differs only in the points below that it overrides.
 //
-// One page is asked at a time; the footer ends when that page or its failure arrives, so a
-// page is never appended twice.
+// One page is asked at a time, so a page is never appended twice; the footer ends a second
+// after each pull, whatever the reply.
 class ShequPindaoTableVC : public pf::TableViewController {
 public:
     static std::shared_ptr<ShequPindaoTableVC> create();
@@ -30,8 +31,12 @@ public:
     std::shared_ptr<RefreshFooterView> footer;
 
     void viewDidLoad() override;
+    static constexpr double kFooterSeconds = 1.0;
+
     // Asks for the next page (none while one is on its way).
     void requestUsers();
+    // Reloads the table and ends the footer `view`.
+    void doneWithView(RefreshBaseView& view);
     // Follows or unfollows the channel of the button's row.
     void focus(pf::Button& button);
     // Opens the channel's home page.

@@ -88,12 +88,10 @@ double HotActivityPindaoTableCell3::getCellHeightByPost(const Post& post)
 
 std::string HotActivityPindaoTableCell3::activityTime(const std::optional<std::string>& text)
 {
-    if (!text || text->empty())
+    if (text && text->empty())
         return {};
-    const double seconds = TimeUtil::getTimeIntervalFromString(*text);
-    // A text of another form reads as 0: shown empty rather than as a day in 1970.
-    if (seconds == 0)
-        return {};
+    // A text of another form (a missing one too) reads as 0 and shows as that day in 1970.
+    const double seconds = TimeUtil::getTimeIntervalFromString(text.value_or(""));
     return TimeUtil::getFriendlyTime(pf::Json(static_cast<std::int64_t>(std::floor(seconds))));
 }
 

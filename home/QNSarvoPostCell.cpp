@@ -1,5 +1,7 @@
 #include "home/QNSarvoPostCell.h"
 
+#include <cairo.h>
+
 #include "core/ApiUrl.h"
 #include "core/QNNumberUtil.h"
 #include "core/YTLocalizable.h"
@@ -16,6 +18,25 @@ namespace {
 std::shared_ptr<pf::Font> sarvoTitleFont() { return pf::Font::fontWithName("HelveticaNeue-Bold", 18); }
 
 pf::ImagePtr band(int grey) { return pf::Image::withColor(pf::Color::rgb255(grey, grey, grey), {2, 2})->stretchable(1, 1); }
+
+// What a thumbnail shows until its picture arrives: its 90 x 90 square tiled with the bundle
+// picture, not the picture stretched over it.
+pf::ImagePtr thumbnailPlaceholder()
+{
+    auto tile = pf::Image::named("default_bg.png");
+    if (!tile)
+        return nullptr;
+    return pf::Image::render({90, 90}, tile->scale(), [&tile](cairo_t* cr) {
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile->surface());
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, tile->scale(), tile->scale());
+        cairo_pattern_set_matrix(pattern, &matrix);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+    });
+}
 
 std::shared_ptr<QNPostListButton> countButton(const pf::Color& color)
 {
@@ -51,8 +72,8 @@ void QNSarvoPostCell::initSubviews()
     timeLab->setTextColor(pf::Color::rgb255(168, 168, 171));
     browseBtn = countButton(pf::Color::rgb255(168, 168, 169));
     postTitleLab = pf::Label::create();
+    // The bold 18 only measures the title; the label keeps its own font.
     postTitleLab->setNumberOfLines(0);
-    postTitleLab->setFont(sarvoTitleFont());
     praiseBtn = countButton(pf::Color::rgb255(122, 129, 134));
     replyBtn = countButton(pf::Color::rgb255(122, 129, 134));
     lineImgView = pf::ImageView::create();
@@ -95,7 +116,7 @@ void QNSarvoPostCell::layoutSubviews()
     nameLab->setFrame({52, 20, 120, nameHeight});
     nameLab->setText(p.userName.value_or(""));
     timeLab->setFrame({52, nameHeight + 21, 200, timeLab->font()->lineHeight()});
-    timeLab->setText(p.pindaoName ? p.createTime.value_or("") + "   " + *p.pindaoName : std::string());
+    timeLab->setText(p.createTime.value_or("") + "   " + p.pindaoName.value_or(""));
     browseBtn->setFrame({W - 100, 20, 90, 16});
     browseBtn->setTitle(QNNumberUtil::shortStringByInteger(p.readNum), pf::ControlState::Normal);
     browseBtn->setImage(pf::Image::named("browse_post.png"), pf::ControlState::Normal);
@@ -116,7 +137,7 @@ void QNSarvoPostCell::layoutSubviews()
         const auto& img = imgs[i];
         img->setFrame({10 + 93.0 * double(i), T + 76, 90, 90});
         img->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json((*p.imageList)[i])), 180),
-                             pf::Image::named("default_bg.png"));
+                             thumbnailPlaceholder());
         contentView()->addSubview(img);
     }
 

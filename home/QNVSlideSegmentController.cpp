@@ -39,10 +39,21 @@ std::shared_ptr<pf::ViewController> QNVSlideSegmentController::selectedViewContr
     return viewControllers_[std::size_t(selectedIndex_)];
 }
 
+void QNVSlideSegmentController::passAppearance(const std::shared_ptr<pf::ViewController>& page, bool appearing)
+{
+    // Only while the container itself is on screen: otherwise its own appearance reaches the
+    // pages whose views it holds.
+    if (!isVisible() || page->isVisible() == appearing)
+        return;
+    page->beginAppearanceTransition(appearing, false);
+    page->endAppearanceTransition();
+}
+
 void QNVSlideSegmentController::setViewControllers(std::vector<std::shared_ptr<pf::ViewController>> pages)
 {
     for (auto& page : viewControllers_) {
         if (page->parentViewController().get() == this) {
+            passAppearance(page, false);
             page->view()->removeFromSuperview();
             page->removeFromParentViewController();
         }
@@ -178,6 +189,9 @@ void QNVSlideSegmentController::setSelectedIndex(std::int64_t index)
         page->view()->setFrame({double(index) * size.width, 0, size.width, size.height});
         slideView()->addSubview(page->view());
         page->didMoveToParentViewController(this);
+        // A page made while the home is on screen (another tab first, or after the editor
+        // rebuilt the pages) comes on screen now and hears so, as the first page did.
+        passAppearance(page, true);
     }
     selectedIndex_ = index;
 }
@@ -267,8 +281,10 @@ void QNVSlideSegmentController::clickedSelectPindaoBtn()
     selectPindaoBtn->setSelected(false);
     auto pages = vcArrByArr(managerView->getNewList());
     for (auto& page : viewControllers_)
-        if (page->parentViewController().get() == this)
+        if (page->parentViewController().get() == this) {
+            passAppearance(page, false);
             page->removeFromParentViewController();
+        }
     slideView_->removeFromSuperview();
     slideView_ = nullptr;
     viewControllers_ = std::move(pages);

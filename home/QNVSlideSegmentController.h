@@ -75,6 +75,8 @@ private:
     void setSegmentBarTitle();
     void titleTapped(int tag);
     void paintTitle(std::size_t index, bool selected);
+    // Tells a page that it came on or went off screen with the container's view.
+    void passAppearance(const std::shared_ptr<pf::ViewController>& page, bool appearing);
 
     std::vector<std::shared_ptr<pf::ViewController>> viewControllers_;
     std::shared_ptr<pf::ScrollView> segmentBar_;

@@ -140,8 +140,7 @@ void QNWaterfallNewPostVC::newPost()
     std::string tags;
     for (const auto& image : *waitView->imageList) {
         if (!image->isUploadSuccess) {
-            // A picture whose upload failed starts again, so the toast is true: it is on its way.
-            waitView->retryIfFailed(image);
+            // A failed picture stays failed until it is tapped to try again or removed.
             Praise::hudShowTextOnly(YTLocalizable::localized("图片还未上传完"), shared());
             return;
         }

@@ -106,6 +106,12 @@ void QNWaterfallVC::viewDidLoad()
     header = RefreshHeaderView::header();
     header->setScrollView(collectionView_);
     header->setBeginRefreshingBlock(pf::weakBind(self<QNWaterfallVC>(), [](QNWaterfallVC& wall, RefreshBaseView& band) {
+        // A pull-down that is not sent must not leave its mark: the pull-up on its way would
+        // take it for a first page and empty the wall.
+        if (!wall.mayStart(band)) {
+            band.endRefreshing();
+            return;
+        }
         wall.isPullDownRefreshing = true;
         wall.beginRefreshing(band);
     }));
@@ -133,15 +139,22 @@ void QNWaterfallVC::willRotateToInterfaceOrientation(pf::InterfaceOrientation or
     layout_->setColumnCount(columnCountForOrientation(orientation));
 }
 
-void QNWaterfallVC::beginRefreshing(RefreshBaseView& view)
+bool QNWaterfallVC::mayStart(RefreshBaseView& view) const
 {
     // One page request at a time: a pull-up while a pull-down is on its way (both would ask
-    // for the first page) asks nothing, so no tile shows twice.
+    // for the first page), or the reverse, asks nothing, so no tile shows twice.
     for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
-        if (other && other != &view && other->isRefreshing()) {
-            view.endRefreshing();
-            return;
-        }
+        if (other && other != &view && other->isRefreshing())
+            return false;
+    return true;
+}
+
+void QNWaterfallVC::beginRefreshing(RefreshBaseView& view)
+{
+    if (!mayStart(view)) {
+        view.endRefreshing();
+        return;
+    }
     requestPost(view);
 }
 

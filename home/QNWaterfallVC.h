@@ -80,6 +80,8 @@ protected:
     QNWaterfallVC() = default;
 
 private:
+    // Whether `view` may send now: not while the other band's page is on its way.
+    bool mayStart(RefreshBaseView& view) const;
     void applyReply(RefreshBaseView* view, const pf::Json& reply);
     void openCamera();
     void openAlbum();

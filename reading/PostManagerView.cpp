@@ -24,12 +24,17 @@ std::shared_ptr<PostManagerView> PostManagerView::initWithButtonTitles(
     std::vector<ManagerMenuEntry> titles, const std::weak_ptr<PostManagerViewDelegate>& delegate)
 {
     std::shared_ptr<PostManagerView> menu(new PostManagerView());
-    menu->titles = std::move(titles);
-    menu->delegate = delegate;
-    menu->setPanel(columnPanel(menu->titles, pf::kScreenWidth,
-                               pf::weakBind(std::static_pointer_cast<ManagerMenuView>(menu),
-                                            [](ManagerMenuView& m, const std::string& title) { m.chooseTitle(title); })));
+    menu->setUp(std::move(titles), delegate);
     return menu;
+}
+
+void PostManagerView::setUp(std::vector<ManagerMenuEntry> entries, const std::weak_ptr<PostManagerViewDelegate>& receiver)
+{
+    titles = std::move(entries);
+    delegate = receiver;
+    setPanel(columnPanel(titles, pf::kScreenWidth,
+                         pf::weakBind(self<ManagerMenuView>(),
+                                      [](ManagerMenuView& m, const std::string& title) { m.chooseTitle(title); })));
 }
 
 std::shared_ptr<pf::View> PostManagerView::columnPanel(const std::vector<ManagerMenuEntry>& titles, double width,

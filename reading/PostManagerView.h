@@ -42,6 +42,8 @@ public:
 
 protected:
     PostManagerView() = default;
+    // Keeps the entries and the delegate and builds the column (subclasses' makers call it).
+    void setUp(std::vector<ManagerMenuEntry> entries, const std::weak_ptr<PostManagerViewDelegate>& receiver);
 
     pf::Rect containerFrame() const override;
     bool report(const std::string& title) override;

@@ -144,28 +144,8 @@ void PostViewController::addFooter()
     footer_ = RefreshFooterView::footer();
     footer_->setScrollView(tableView_);
     footer_->setBeginRefreshingBlock(pf::weakBind(self<PostViewController>(), [](PostViewController& page, RefreshBaseView&) {
-        page.requestReplys(true);
+        page.requestReplys(page.footer_);
     }));
-}
-
-void PostViewController::updateFooter()
-{
-    if (!footer_)
-        return;
-    switch (footerState_) {
-    case FooterState::Idle:
-        if (footer_->isRefreshing())
-            footer_->endRefreshing();
-        break;
-    case FooterState::Refreshing:
-        break;
-    case FooterState::NoMoreData:
-        footer_->noHaveMoreData();
-        break;
-    case FooterState::LoadFailed:
-        footer_->loadingDataFail();
-        break;
-    }
 }
 
 void PostViewController::showToast(const std::string& text)
@@ -233,15 +213,11 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
     // again and the footer's next page continues it.
     pullOrder = false;
     replyList.clear();
-    footerState_ = FooterState::Idle;
-    updateFooter();
     const pf::Json* list = pf::json::find(reply, "list");
     if (list)
         addListToReplyList(*list);
     post = Post::getPostByJson(reply);
-    // A reply that does not say the user manages the channel makes them an ordinary reader:
-    // no delete items on other people's topics.
-    pm = pf::json::has(reply, "pm") && !pf::json::find(reply, "pm")->is_null() ? pf::json::int32Value(reply, "pm") : -1;
+    pm = pf::json::int32Value(reply, "pm");
     praiseUsers = pf::json::text(reply, "praise_users");
     if (praiseUsers && *praiseUsers == "null")
         praiseUsers.reset();
@@ -374,33 +350,36 @@ void PostViewController::addListToReplyList(const pf::Json& list)
     }
 }
 
-void PostViewController::requestReplys(bool fromFooter)
+void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& refreshView)
 {
-    if (fromFooter) {
+    // One page request at a time: a second one would ask the same offset and the rows of that
+    // page would show twice.
+    if (refreshView) {
         if (loadingPage_)
             return;
         loadingPage_ = true;
-        footerState_ = FooterState::Refreshing;
-        updateFooter();
     }
     const std::uint64_t begin = replyList.empty() ? 0 : replyList.back()->range.location + 1;
     pf::Json params = {{"post_id", postID.value_or("-1")},
                        {"begin", std::to_string(begin)},
                        {"len", "10"},
                        {"need_imgs", "yes"}};
+    std::weak_ptr<RefreshBaseView> weakView = refreshView;
+    const bool fromView = static_cast<bool>(refreshView);
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [fromFooter](PostViewController& page, const pf::Json& reply) {
+                        pf::weakBind(self<PostViewController>(), [weakView, fromView](PostViewController& page, const pf::Json& reply) {
                             const bool sorted = page.sortNow;
                             page.sortNow = false;
-                            if (fromFooter)
+                            if (fromView)
                                 page.loadingPage_ = false;
+                            auto view = weakView.lock();
                             // The order was switched: whatever the answer, the old order's
                             // rows are gone and the list starts again from 0.
                             if (sorted)
                                 page.replyList.clear();
                             if (pf::json::intValue(reply, "ret") != 0) {
-                                if (fromFooter)
-                                    page.footerState_ = FooterState::Idle;
+                                if (view)
+                                    view->endRefreshing();
                                 if (const pf::Json* list = pf::json::find(reply, "list"))
                                     page.addListToReplyList(*list);
                                 page.tableView_->reloadData();
@@ -408,10 +387,13 @@ void PostViewController::requestReplys(bool fromFooter)
                                     page.gotoRow(0, 1);
                             } else {
                                 pf::Log::warning("getReplys failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                                if (fromFooter)
-                                    page.footerState_ = hasNotHave(reply) ? FooterState::NoMoreData : FooterState::LoadFailed;
+                                if (view) {
+                                    if (hasNotHave(reply))
+                                        view->noHaveMoreData();
+                                    else
+                                        view->loadingDataFail();
+                                }
                             }
-                            page.updateFooter();
                         }));
 }
 
@@ -429,7 +411,7 @@ void PostViewController::toolBarBtnClicked(int tag)
     const ReplyList held = std::move(replyList);
     replyList.clear();
     sortNow = true;
-    requestReplys(false);
+    requestReplys();
     replyList = held;
 }
 
@@ -776,9 +758,8 @@ void PostViewController::showReplyBoxView()
 
 void PostViewController::finishedReply()
 {
-    // The list that opened the page hears the new count when the page goes away.
-    zanView_->replyNum += 1;
-    requestReplys(false);
+    // In the normal order with every reply held, the next page brings the new reply.
+    requestReplys();
     showToast(YTLocalizable::localized("回复成功"));
 }
 
@@ -899,6 +880,13 @@ void PostViewController::postManagerView(PostManagerView&, const std::string& ti
                                                 self<PostViewController>());
         report->startReport();
     }
+}
+
+void PostViewController::scrollViewWillBeginDragging(pf::ScrollView&)
+{
+    for (const auto& sub : view()->subviews())
+        if (auto box = std::dynamic_pointer_cast<ReplyBoxView>(sub))
+            box->inputTV->resignFirstResponder();
 }
 
 void PostViewController::clickedButtonAtIndex(pf::AlertView& alert, int index)
@@ -1038,7 +1026,7 @@ void PostViewController::shareBtnClicked()
             pf::SharingKit::ShareOptions options;
             options.viewTitle = YTLocalizable::localized("分享话题");
             const std::string appName = pf::Bundle::main().string("app_name").value_or("");
-            options.followAccounts = {{P::SinaWeibo, appName}, {P::QZone, appName}};
+            options.followAccounts = {{P::SinaWeibo, appName}, {P::TencentWeibo, appName}};
             options.hiddenButtons = {P::QQ, P::WeChatSession, P::WeChatTimeline};
             options.autoShowKeyboard = false;
             options.cancelTitle = YTLocalizable::localized("取消");
@@ -1056,6 +1044,9 @@ void PostViewController::shareBtnClicked()
                         pf::Log::warning("分享失败,错误码:%ld,错误描述:%s", r.errorCode, r.errorDescription.c_str());
                         p->showToast(YTLocalizable::localized("分享失败") + ":" + r.errorDescription);
                     }
+                },
+                [](pf::SharingKit::EditView& editView, P) {
+                    editView.navigationBarTintColor = QNAppSetting::standardSetting().themeColorOrDefault();
                 });
         }));
 }

@@ -32,6 +32,7 @@ class Button;
 class Label;
 }  // namespace pf
 class PostViewController;
+class RefreshBaseView;
 class RefreshFooterView;
 class ReportPost;
 namespace pf {
@@ -64,8 +65,6 @@ class PostViewController : public pf::ViewController,
                            public ReplyBoxViewDelegate {
 public:
     using ReplyList = std::vector<std::shared_ptr<QNPost>>;
-    // What became of the last next-page request, for the footer that shows it.
-    enum class FooterState { Idle, Refreshing, NoMoreData, LoadFailed };
 
     static std::shared_ptr<PostViewController> create();
     ~PostViewController() override;
@@ -99,7 +98,6 @@ public:
     std::shared_ptr<QNPostView> postView() const { return postView_; }
     std::shared_ptr<PostZanAndReplyView> zanView() const { return zanView_; }
     std::shared_ptr<pf::View> maskView() const { return maskView_; }
-    FooterState footerState() const { return footerState_; }
     std::shared_ptr<RefreshFooterView> footer() const { return footer_; }
 
     void viewDidLoad() override;
@@ -116,8 +114,9 @@ public:
 
     // The flat reply list.
     void addListToReplyList(const pf::Json& list);
-    // The next page in the current order; `fromFooter` when the footer asked.
-    void requestReplys(bool fromFooter = false);
+    // The next page in the current order; `refreshView` is the view that asked (the footer), which
+    // the answer ends; none when the page asks by itself.
+    void requestReplys(const std::shared_ptr<RefreshBaseView>& refreshView = nullptr);
     void removeReplyToReplyListWithIndex(std::int64_t index);
     void subReplySuccessWithIndex(std::int64_t index, const std::string& content) override;
     void insertSubReplyToReplyList(const pf::Json& reply, std::int64_t index);
@@ -135,8 +134,8 @@ public:
     void likePost();
     // Logs in first; the reply box itself belongs to the writing side.
     void showReplyBoxView();
-    // What the reply box reports: the server took the reply (the page loads the next page and
-    // counts it), or refused it with a message.
+    // What the reply box reports: the server took the reply (the page loads the next page), or
+    // refused it with a message.
     void finishedReply();
     // ReplyBoxViewDelegate: the server took the reply, or refused it with `msg`.
     void finishedReplyWithReplyBoxView(ReplyBoxView&) override { finishedReply(); }
@@ -197,6 +196,8 @@ public:
     void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) override;
     // pf::AlertViewDelegate
     void clickedButtonAtIndex(pf::AlertView& alert, int index) override;
+    // pf::ScrollViewDelegate: a drag of the table puts the reply box's keyboard away.
+    void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override;
 
 protected:
     PostViewController() = default;
@@ -204,7 +205,6 @@ protected:
 private:
     void initUI();
     void addFooter();
-    void updateFooter();
     void clickedImage(const pf::Notification& notification);
     void showToast(const std::string& text);
     // The user may delete: a manager of the channel (pm 0 or more) or the author.
@@ -224,7 +224,6 @@ private:
     std::shared_ptr<pf::View> maskView_;
     std::shared_ptr<pf::ActivityIndicatorView> activityInd_;
     std::shared_ptr<RefreshFooterView> footer_;
-    FooterState footerState_ = FooterState::Idle;
     bool loadingPage_ = false;
     bool fetchingShareUrl_ = false;
 };

@@ -1,12 +1,19 @@
 #include "reading/PraisePersonTableVC.h"
 
 #include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/QNVRefreshTableVC.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "core/UITableViewSeparator.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "users/RecentlyVisitTableCell.h"
 
@@ -15,28 +22,82 @@ std::shared_ptr<PraisePersonTableVC> PraisePersonTableVC::create()
     return std::shared_ptr<PraisePersonTableVC>(new PraisePersonTableVC());
 }
 
-void PraisePersonTableVC::viewDidLoad()
+PraisePersonTableVC::~PraisePersonTableVC()
 {
-    QNVRefreshTableVC::viewDidLoad();
-    tableView()->setSeparatorInset({0, 70, 0, 0});
-    tableView()->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
-    addHeader();
-    addFooter();
+    if (footer)
+        footer->free();
+    if (header)
+        header->free();
 }
 
-void PraisePersonTableVC::beginRefreshing(RefreshBaseView& view)
+void PraisePersonTableVC::viewDidLoad()
 {
+    pf::TableViewController::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+    // The rows, and the header band above them, start below the navigation bar.
+    edgesForExtendedLayout = pf::RectEdge::None;
+    auto table = tableView();
+    table->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
+
+    header = RefreshHeaderView::header();
+    header->setScrollView(table);
+    header->setBeginRefreshingBlock(pf::weakBind(self<PraisePersonTableVC>(), [](PraisePersonTableVC& list, RefreshBaseView& band) {
+        list.bandStarted(band, true);
+    }));
+    footer = RefreshFooterView::footer();
+    footer->setScrollView(table);
+    footer->setBeginRefreshingBlock(pf::weakBind(self<PraisePersonTableVC>(), [](PraisePersonTableVC& list, RefreshBaseView& band) {
+        list.bandStarted(band, false);
+    }));
+    // The bands take the table's insets at their first layout, and the header's first load
+    // widens the top inset there: the footer must take them before it does.
+    table->insertSubviewBelow(footer, header);
+    header->beginRefreshing();
+
+    table->setSeparatorInset({0, 70, 0, 0});
+    UITableViewSeparator::bottomSeparatorHidden(*table);
+}
+
+void PraisePersonTableVC::bandStarted(RefreshBaseView& band, bool pullDown)
+{
+    for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
+        if (other && other != &band && other->isRefreshing()) {
+            band.endRefreshing();
+            return;
+        }
+    if (pullDown)
+        isPullDownRefreshing = true;
+    requestPost(band);
+}
+
+void PraisePersonTableVC::requestPost(RefreshBaseView& view)
+{
+    const std::size_t begin = isPullDownRefreshing ? 0 : dataList.size();
     const pf::Json params = {{"support_id", postId},
                              {"praise_kind", "1"},
-                             {"index", pageBegin(dataList.size())},
+                             {"index", std::to_string(begin)},
                              {"size", std::to_string(kPageSize)}};
-    requestPage(view, ApiUrl::praiseUserListUrlStr(), params, "list",
-                ApiUrl::praiseUserListUrlStr() + "#support_id:" + postId, [this](const pf::Json& rows, bool replace) {
-                    if (replace)
-                        dataList = pf::Json::array();
-                    for (const pf::Json& row : rows)
-                        dataList.push_back(row);
-                });
+    NetRequest().urlStr(ApiUrl::praiseUserListUrlStr(), params,
+                        [weak = weakSelf<PraisePersonTableVC>(), band = view.weakSelf<RefreshBaseView>()](const pf::Json& reply) {
+                            auto list = weak.lock();
+                            if (!list)
+                                return;
+                            auto view = band.lock();
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+                                QNVRefreshTableVC::showPageFailure(view.get(), reply);
+                                return;
+                            }
+                            if (view)
+                                view->endRefreshing();
+                            if (list->isPullDownRefreshing)
+                                list->dataList = pf::Json::array();
+                            list->isPullDownRefreshing = false;
+                            if (const pf::Json* rows = pf::json::find(reply, "list"); rows && rows->is_array())
+                                for (const pf::Json& row : *rows)
+                                    list->dataList.push_back(row);
+                            list->tableView()->reloadData();
+                        });
 }
 
 int PraisePersonTableVC::numberOfRowsInSection(pf::TableView&, int)

@@ -70,8 +70,6 @@ void QNAudioPlayerManger::startPlayWithAudioID(std::int64_t clipId)
         return;
     lastAudioID = audioID;
     audioID = clipId;
-    // A download for the clip that gave way would otherwise finish and cut in.
-    cancelDownload();
     const double length = audioPlayer ? audioPlayer->duration() : 0;
     post(length, length, lastAudioID, true);
 
@@ -89,8 +87,6 @@ void QNAudioPlayerManger::stopPlay()
         audioPlayer->setCurrentTime(0);
     }
     timer.reset();
-    // Stopping means the person no longer wants this clip: its download must not start it.
-    cancelDownload();
 }
 
 std::string QNAudioPlayerManger::getPlayUrl() const
@@ -113,9 +109,7 @@ void QNAudioPlayerManger::getNetworkAudio()
             if (!self || !result.ok())
                 return;
             self->operation.reset();
-            // Only the clip still wanted plays: a stop or another start gives this one up.
-            if (self->audioID != clipId)
-                return;
+            // A clip stopped or passed over while it came down still plays once it is here.
             pf::Log::info("download completed");
             // The decoded copy appears under its name only once whole, so a crash half way never
             // leaves a short copy that would be played from then on instead of downloading.

@@ -61,8 +61,6 @@ std::shared_ptr<pf::View> QNCoreTextGetView::createImageViewFromCoreText(const Q
     auto container = pf::View::create(rect);
     auto imageView = pf::ImageView::create(pf::Rect{0, 4, rect.size.width, rect.size.height - 8});
     imageView->setContentMode(pf::ContentMode::ScaleAspectFit);
-    // A pale box holds the picture's place while it loads.
-    imageView->setBackgroundColor(pf::Color::white(0.94));
     imageView->setClipsToBounds(true);
     // The id is the tag without "[img:" and "]"; the parser only makes picture segments of
     // 1 to 15 digits, so it always fits in 64 bits.

@@ -11,10 +11,11 @@
 #include "platform/media/ImagePicker.h"
 #include "users/UserNotifications.h"
 
-std::shared_ptr<AvatarUpload> AvatarUpload::create(std::function<void(std::int64_t imgId)> saved)
+std::shared_ptr<AvatarUpload> AvatarUpload::create(std::function<void(std::int64_t imgId)> saved, bool announces)
 {
     std::shared_ptr<AvatarUpload> upload(new AvatarUpload());
     upload->saved_ = std::move(saved);
+    upload->announces_ = announces;
     return upload;
 }
 
@@ -84,18 +85,20 @@ void AvatarUpload::setTouxiangByImgId(std::int64_t imgId)
 {
     std::weak_ptr<AvatarUpload> weak = weak_from_this();
     NetRequest().urlStr("sns/save_tx_imgid", pf::Json{{"uid", VelmoUtil::getUdidStr()}, {"img_id", std::to_string(imgId)}},
-                        [weak, imgId](const pf::Json& reply) {
+                        [weak, imgId, announces = announces_](const pf::Json& reply) {
                             const std::string msg = userjson::shown(reply, "msg");
                             VelmoUtil::showMsg(msg, "");
                             if (pf::json::intValue(reply, "ret") == 0)
                                 return;
                             SQLDataBase().updateValue(std::to_string(imgId), usernotify::kImgId);
-                            pf::Json store = pf::Json::object();
-                            for (const auto& [key, value] : SQLDataBase().query().value_or(std::map<std::string, std::string>{}))
-                                store[key] = value;
                             if (auto self = weak.lock())
                                 if (self->saved_)
                                     self->saved_(imgId);
+                            if (!announces)
+                                return;
+                            pf::Json store = pf::Json::object();
+                            for (const auto& [key, value] : SQLDataBase().query().value_or(std::map<std::string, std::string>{}))
+                                store[key] = value;
                             pf::NotificationCenter::defaultCenter().post(usernotify::kAvatarChanged, nullptr, store);
                         });
 }

@@ -13,11 +13,12 @@ enum class ImagePickerSource;
 
 // Changing the signed-in user's avatar, as the profile and the own personal page offer it: a
 // sheet (album or camera), the square crop of the picker, the upload, the server told the new
-// picture id, the store updated and "用户更改头像" posted, so every avatar on screen follows.
+// picture id and the store updated. Only the personal page's header then posts "用户更改头像"
+// (`announces`); the profile leaves the other avatars to catch up when they next read the store.
 class AvatarUpload : public pf::ActionSheetDelegate, public std::enable_shared_from_this<AvatarUpload> {
 public:
     // `saved` runs with the new picture id once the server has taken it.
-    static std::shared_ptr<AvatarUpload> create(std::function<void(std::int64_t imgId)> saved);
+    static std::shared_ptr<AvatarUpload> create(std::function<void(std::int64_t imgId)> saved, bool announces);
 
     void showSheet();
     void pickPhotoWithSourceType(pf::ImagePickerSource source);
@@ -31,4 +32,5 @@ public:
 private:
     AvatarUpload() = default;
     std::function<void(std::int64_t)> saved_;
+    bool announces_ = false;
 };

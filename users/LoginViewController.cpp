@@ -83,10 +83,8 @@ void LoginViewController::initSubviews()
 
 void LoginViewController::loginAction(pf::Button& sender)
 {
+    // The screen stays usable while a request is out: every tap sends one.
     endFormEditing();
-    if (loggingIn_)
-        return;
-    loggingIn_ = true;
     sender.setTitle(YTLocalizable::localized("登录账号中..."), pf::ControlState::Normal);
     NetRequest().urlStr(ApiUrl::loginUrlStr(), UserSession::loginParameters(userName->text(), password->text(), true),
                         pf::weakBind(self<LoginViewController>(), &LoginViewController::loginReplied));
@@ -94,7 +92,6 @@ void LoginViewController::loginAction(pf::Button& sender)
 
 void LoginViewController::loginReplied(const pf::Json& reply)
 {
-    loggingIn_ = false;
     std::string reason;
     if (pf::json::intValue(reply, "ret") != 0) {
         const auto failure = UserSession::signIn(reply);

@@ -31,14 +31,10 @@ public:
     void back();
     void toRegisterVC();
 
-    // Whether a log-in request is out (the button ignores taps until it answers).
-    bool isLoggingIn() const { return loggingIn_; }
-
 protected:
     LoginViewController() : UserFormViewController("登录") {}
 
 private:
     void initSubviews();
     void loginReplied(const pf::Json& reply);
-    bool loggingIn_ = false;
 };

@@ -35,15 +35,16 @@ void MyCollectionTableVC::requestPost(RefreshBaseView& view)
                           {"op", "0"},
                           {"act_kind", "1"},
                           {"index", std::to_string(index)},
-                          {"size", "20"}});
+                          {"size", "20"}},
+                 "posts-list:");
 }
 
 std::shared_ptr<pf::TableViewCell> MyCollectionTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                              const pf::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<MyFeedsCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
+    auto cell = std::dynamic_pointer_cast<MyCollectionTableCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
     if (!cell) {
-        cell = MyFeedsCell::create(pf::TableViewCellStyle::Default, "Cell");
+        cell = MyCollectionTableCell::create(pf::TableViewCellStyle::Default, "Cell");
         cell->head->addTarget(pf::weakBind(self<MyCollectionTableVC>(),
                                            [](MyCollectionTableVC& list, pf::Control& sender) {
                                                list.txClicked(static_cast<pf::Button&>(sender));

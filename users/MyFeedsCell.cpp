@@ -15,6 +15,14 @@ std::shared_ptr<MyFeedsCell> MyFeedsCell::create(pf::TableViewCellStyle style, c
     return cell;
 }
 
+std::shared_ptr<MyCollectionTableCell> MyCollectionTableCell::create(pf::TableViewCellStyle style,
+                                                                   const std::string& reuseIdentifier)
+{
+    std::shared_ptr<MyCollectionTableCell> cell(new MyCollectionTableCell(style, reuseIdentifier));
+    cell->build();
+    return cell;
+}
+
 MyFeedsCell::MyFeedsCell(pf::TableViewCellStyle style, const std::string& reuseIdentifier)
     : pf::TableViewCell(style, reuseIdentifier)
 {

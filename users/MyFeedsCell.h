@@ -35,3 +35,12 @@ protected:
     MyFeedsCell(pf::TableViewCellStyle style, const std::string& reuseIdentifier);
     void build();
 };
+
+// The collection's row: the feed row's views, frames, fonts and colours; nothing of its own.
+class MyCollectionTableCell : public MyFeedsCell {
+public:
+    static std::shared_ptr<MyCollectionTableCell> create(pf::TableViewCellStyle style, const std::string& reuseIdentifier);
+
+protected:
+    using MyFeedsCell::MyFeedsCell;
+};

@@ -159,7 +159,7 @@ void MyProfileTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
                 if (profile.headerImage)
                     profile.headerImage->setImageWithURL(ApiUrl::getImageUrlStrFromID(imgId, 160),
                                                          pf::Image::named("nm.png"));
-            }));
+            }), false);
         upload_->showSheet();
         break;
     case 1:

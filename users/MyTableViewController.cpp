@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TabBarItem.h"
+#include "social/SocialScreens.h"
 #include "users/QNVMyFeedTableVC.h"
 #include "users/UserNavigation.h"
 #include "users/UserSession.h"
@@ -164,9 +165,9 @@ void MyTableViewController::clickedLoginBtn()
         Screens::perform("tologinWithVC", {}, self<MyTableViewController>());
         return;
     }
-    // Signing out asks nothing: the followed list goes up, the store empties, everybody hears.
-    UserSession::signOut();
-    didNotLogin();
+    // Signing out asks nothing: the followed list goes up, the store empties, this tab shows
+    // the signed-out state, then everybody hears.
+    UserSession::signOut(pf::weakBind(self<MyTableViewController>(), &MyTableViewController::didNotLogin));
 }
 
 bool MyTableViewController::ensureLogined()
@@ -258,8 +259,11 @@ void MyTableViewController::clickedMyTalkButton(MyTableViewMessageCell&, pf::But
 {
     if (!ensureLogined())
         return;
-    // The friends side builds the chat container, the same one the bridge route opens.
-    Screens::perform("pushChatContainer", {}, self<MyTableViewController>());
+    // The friends side builds the chat container, the same one the bridge route opens; here its
+    // line is inset like the feeds container's.
+    auto container = makeChatContainer();
+    container->setIndicatorInsets({0, 8, 0, 8});
+    usernav::push(container, self<MyTableViewController>());
 }
 
 void MyTableViewController::searchUser()

@@ -47,7 +47,7 @@ void PersonageDynamicTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::
     const pf::Json* item = itemAt(indexPath.row);
     if (!item)
         return;
-    // An item that names no topic opens nothing.
-    if (auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(*item, "cs")))
-        QNPostJumpTool::intoPage(*postId, indexPath.row, {}, self<PersonageDynamicTableVC>(), "");
+    // An item that names no topic still opens the topic page, with no id.
+    const auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(*item, "cs"));
+    QNPostJumpTool::intoPage(postId.value_or(""), indexPath.row, {}, self<PersonageDynamicTableVC>(), "");
 }

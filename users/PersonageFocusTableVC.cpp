@@ -2,10 +2,14 @@
 #include "users/PersonageFocusTableVC.h"
 
 #include "channels/PindaoCacher.h"
+#include "channels/QNFocusTableCell.h"
+#include "core/ApiUrl.h"
 #include "core/Pindao.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
-#include "users/PersonageFocusCell.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "users/UserNavigation.h"
 
 std::shared_ptr<PersonageFocusTableVC> PersonageFocusTableVC::create()
@@ -22,7 +26,6 @@ void PersonageFocusTableVC::viewDidLoad()
 {
     PersonageTableVC::viewDidLoad();
     auto table = tableView();
-    table->registerClass<PersonageFocusCell>("ShequPindaoTableCell");
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     table->setBackgroundColor(pf::Color::rgb255(243, 245, 246));
     addHeader();
@@ -52,25 +55,34 @@ int PersonageFocusTableVC::numberOfRowsInSection(pf::TableView&, int)
 
 double PersonageFocusTableVC::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&)
 {
-    return PersonageFocusCell::cellHeight;
+    return QNFocusTableCell::cellHeight();
 }
 
 std::shared_ptr<pf::TableViewCell> PersonageFocusTableVC::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                const pf::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<PersonageFocusCell>(
-        tableView.dequeueReusableCellWithIdentifier("ShequPindaoTableCell", indexPath));
-    if (!dataList || indexPath.row >= static_cast<int>(dataList->size()))
+    // The community's channel row, which lays itself out; this list fills it and wires its button.
+    auto cell = std::dynamic_pointer_cast<ShequPindaoTableCell>(tableView.dequeueReusableCellWithIdentifier("ShequPindaoTableCell"));
+    if (!cell) {
+        cell = ShequPindaoTableCell::create("ShequPindaoTableCell");
+        cell->concernBtn->addTarget(pf::weakBind(self<PersonageFocusTableVC>(),
+                                                 [](PersonageFocusTableVC& tab, pf::Control& sender) {
+                                                     tab.focus(static_cast<pf::Button&>(sender));
+                                                 }),
+                                    pf::ControlEvent::TouchUpInside);
+    }
+    if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
         return cell;
     const Pindao& pindao = *(*dataList)[indexPath.row];
-    cell->setPindao(pindao, isFocused(pindao));
+    cell->titleLabel->setText(pindao.name.value_or(""));
+    cell->headImageView->setImageWithURL(
+        ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(pindao.imageId.value_or("0"))), 100),
+        pf::Image::named("频道默认图片.png"));
+    cell->fansNum->setText(pindao.userNum.value_or(""));
+    cell->topicNum->setText(pindao.todayPostNum.value_or(""));
+    cell->content->setText(pindao.desc.value_or(""));
+    cell->concernBtn->setSelected(isFocused(pindao));
     cell->concernBtn->setTag(indexPath.row);
-    cell->concernBtn->removeAllTargets();
-    cell->concernBtn->addTarget(pf::weakBind(self<PersonageFocusTableVC>(),
-                                             [](PersonageFocusTableVC& tab, pf::Control& sender) {
-                                                 tab.focus(static_cast<pf::Button&>(sender));
-                                             }),
-                                pf::ControlEvent::TouchUpInside);
     return cell;
 }
 

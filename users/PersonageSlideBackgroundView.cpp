@@ -130,6 +130,7 @@ void PersonageSlideBackgroundView::uploadTxClicked()
         upload_ = AvatarUpload::create(pf::weakBind(self<PersonageSlideBackgroundView>(),
                                                     [](PersonageSlideBackgroundView& header, std::int64_t imgId) {
                                                         header.showAvatar(imgId);
-                                                    }));
+                                                    }),
+                                        true);
     upload_->showSheet();
 }

@@ -74,28 +74,16 @@ PersonageSlideVC::~PersonageSlideVC()
     pf::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-bool PersonageSlideVC::isOwnTab(const void* sender) const
-{
-    for (const auto& tab : viewControllers_)
-        if (static_cast<const void*>(tab.get()) == sender)
-            return true;
-    return false;
-}
-
 void PersonageSlideVC::viewDidLoad()
 {
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     auto& center = pf::NotificationCenter::defaultCenter();
+    // The lists post without a sender, so every personal page on the stack follows any of
+    // them, the ones lower in the navigation stack included.
     center.observe<PersonageSlideVC>(self<PersonageSlideVC>(), usernotify::kPersonageUp, nullptr,
-                                     [](PersonageSlideVC& page, const pf::Notification& n) {
-                                         if (page.isOwnTab(n.sender))
-                                             page.personageTableVCUp();
-                                     });
+                                     [](PersonageSlideVC& page, const pf::Notification&) { page.personageTableVCUp(); });
     center.observe<PersonageSlideVC>(self<PersonageSlideVC>(), usernotify::kPersonageDown, nullptr,
-                                     [](PersonageSlideVC& page, const pf::Notification& n) {
-                                         if (page.isOwnTab(n.sender))
-                                             page.personageTableVCDown();
-                                     });
+                                     [](PersonageSlideVC& page, const pf::Notification&) { page.personageTableVCDown(); });
 
     auto root = view();
     root->setBackgroundColor(pf::Color::white());

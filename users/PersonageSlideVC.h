@@ -74,6 +74,5 @@ protected:
 private:
     // Moves the bar to `barY` and the lists under it, animated, unless both are there already.
     void moveBar(double barY);
-    bool isOwnTab(const void* sender) const;
     std::vector<std::shared_ptr<PersonageTableVC>> viewControllers_;
 };

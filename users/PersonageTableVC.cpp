@@ -12,7 +12,7 @@ void PersonageTableVC::scrollViewWillBeginDragging(pf::ScrollView& scrollView)
 void PersonageTableVC::scrollViewDidScroll(pf::ScrollView& scrollView)
 {
     // Measured against where the drag began, so the deceleration after the finger lifts
-    // counts too. The list itself is the sender: a page moves only for its own lists.
+    // counts too. Posted without a sender: every personal page moves its header.
     const double y = scrollView.contentOffset().y;
     const char* name = nullptr;
     if (y < lastContentOffset && y <= 10)
@@ -20,5 +20,5 @@ void PersonageTableVC::scrollViewDidScroll(pf::ScrollView& scrollView)
     else if (y > lastContentOffset && y >= 10)
         name = usernotify::kPersonageUp;
     if (name)
-        pf::NotificationCenter::defaultCenter().post(name, this);
+        pf::NotificationCenter::defaultCenter().post(name);
 }

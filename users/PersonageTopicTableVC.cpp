@@ -139,12 +139,9 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
     auto holder = button.superview();
     if (!holder)
         return;
-    // The bar's corner sits by the button at the row's foot, as on the home lists: the centre is
-    // taken against the row's place in the window, so a row lower in the list gets its bar
-    // there too (taken in the window itself a lower row's bar went above the screen).
-    const pf::Point centre = button.center();
-    const pf::Point rowOrigin = holder->convertPointToWindow({0, 0});
-    const pf::Point origin{centre.x - rowOrigin.x + 10, 2 * holder->bounds().height() - (centre.y - rowOrigin.y) - 53};
+    // The button's centre in the window places the bar beside it.
+    const pf::Point centre = holder->convertPointToWindow(button.center());
+    const pf::Point origin{centre.x + 10, 2 * holder->bounds().height() - centre.y - 53};
     pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
     auto menu = ReplyManagerView::initWithButtonTitles(
         {YTLocalizable::localized("赞"), YTLocalizable::localized("收藏"), YTLocalizable::localized("举报")},

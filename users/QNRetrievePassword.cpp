@@ -73,8 +73,6 @@ void QNRetrievePassword::sendCodeRequest(const std::string& phone, std::function
 void QNRetrievePassword::sendAction(pf::Button& sender)
 {
     endFormEditing();
-    if (sending_)
-        return;
     const char* problem = nullptr;
     if (!userforms::longerThan(phoneNumber->text(), 10))
         problem = "请输入手机号！";
@@ -86,7 +84,6 @@ void QNRetrievePassword::sendAction(pf::Button& sender)
         userforms::alert("", YTLocalizable::localized(problem));
         return;
     }
-    sending_ = true;
     sender.setTitle(YTLocalizable::localized("发送中..."), pf::ControlState::Normal);
     const pf::Json parameters = {{"phone", phoneNumber->text()},
                                  {"app_kind", UserSession::appKind()},
@@ -95,19 +92,17 @@ void QNRetrievePassword::sendAction(pf::Button& sender)
                                  {"sms_code", smsPassword->text()}};
     NetRequest().urlStr(ApiUrl::smsRetrievePassword(), parameters,
                         pf::weakBind(self<QNRetrievePassword>(), [](QNRetrievePassword& s, const pf::Json& reply) {
-                            s.sending_ = false;
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 pf::AnalyticsService::usage().event("register");
                                 s.sendBtn->setTitle(YTLocalizable::localized("找回密码成功"), pf::ControlState::Normal);
                                 s.countdown_.stop();
                                 return;
                             }
-                            // A refusal shows the server's reason; a network failure says so
-                            // rather than staying at "发送中...".
-                            const bool refused = pf::json::has(reply, "ret");
-                            VelmoUtil::showMsg(refused ? userforms::messageText(reply)
-                                                       : YTLocalizable::localized("请检查网络连接"),
-                                               YTLocalizable::localized("失败"));
+                            // A network failure (no "ret") shows nothing: the button keeps
+                            // "发送中..." and can be tapped again.
+                            if (!pf::json::has(reply, "ret"))
+                                return;
+                            VelmoUtil::showMsg(userforms::messageText(reply), YTLocalizable::localized("失败"));
                             s.sendBtn->setTitle(YTLocalizable::localized("确定"), pf::ControlState::Normal);
                         }));
 }

@@ -35,5 +35,4 @@ protected:
     void sendCodeRequest(const std::string& phone, std::function<void(const pf::Json&)> replied) override;
 
 private:
-    bool sending_ = false;
 };

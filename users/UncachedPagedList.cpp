@@ -11,10 +11,14 @@ const pf::Json& UncachedPagedList::itemAt(std::size_t index) const
     return index < itemCount() ? dataArray[index] : kNone;
 }
 
-void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters)
+void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
+                                     const char* replyLog)
 {
     std::weak_ptr<RefreshBaseView> band = view.weakSelf<RefreshBaseView>();
-    NetRequest().urlStr(action, parameters, [weak = weakSelf<UncachedPagedList>(), band](const pf::Json& reply) {
+    NetRequest().urlStr(action, parameters, [weak = weakSelf<UncachedPagedList>(), band, replyLog](const pf::Json& reply) {
+        // The list's reply holds items only, nothing of the session.
+        if (replyLog)
+            pf::Log::debug("%s%s", replyLog, reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace).c_str());
         auto list = weak.lock();
         if (!list)
             return;

@@ -7,7 +7,7 @@ namespace usernotify {
 // picture id).
 inline constexpr const char* kAvatarChanged = "用户更改头像";
 // A personal page's list was scrolled up (the header slides away) or back to its top (it comes
-// back). The sender is the list that scrolled; a page moves only for its own lists.
+// back). Posted with no sender and observed without a filter: every personal page moves.
 inline constexpr const char* kPersonageUp = "PersonageTableVCUp";
 inline constexpr const char* kPersonageDown = "PersonageTableVCDown";
 

@@ -13,30 +13,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/text/Utf16.h"
 #include "platform/ui/ViewController.h"
 #include "users/UserForms.h"
 
-namespace {
-
-// A value the rest of the client reads back as the user's id: present, not null, not empty.
-bool hasUserId(const pf::Json& reply)
-{
-    const pf::Json* uid = pf::json::find(reply, "phone_uid");
-    return !pf::json::isNullish(uid) && !pf::json::describe(*uid).empty();
-}
-
-}  // namespace
-
 std::optional<std::string> UserSession::signIn(const pf::Json& reply)
 {
-    const pf::Json* phone = pf::json::find(reply, "phone");
-    const bool hasPhone = !pf::json::isNullish(phone) && pf::utf16::length(pf::json::describe(*phone)) > 2;
-    if (!reply.is_object() || !hasUserId(reply) || !hasPhone) {
-        const pf::Json* msg = pf::json::find(reply, "msg");
-        const std::string text = pf::json::isNullish(msg) ? std::string() : pf::json::describe(*msg);
-        return text.empty() ? YTLocalizable::localized("登录信息不完整") : text;
-    }
+    // The reply is stored as it comes: one without a phone of more than 2 characters leaves
+    // the user counted as signed out, which is what the store then says.
     if (!SQLDataBase().save(reply)) {
         pf::Log::error("the log-in could not be stored");
         return YTLocalizable::localized("登录信息保存失败");
@@ -45,10 +28,12 @@ std::optional<std::string> UserSession::signIn(const pf::Json& reply)
     return std::nullopt;
 }
 
-void UserSession::signOut()
+void UserSession::signOut(const std::function<void()>& showSignedOut)
 {
     uploadFollowedList();
     SQLDataBase().deleteData();
+    if (showSignedOut)
+        showSignedOut();
     NotifyCenter::sendLoginStatus(nullptr);
     NetRequest::requestUdidInfo();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,16 +15,16 @@ class ViewController;
 // log-in reply and nothing else of the user; these are the only ways in and out of it.
 class UserSession {
 public:
-    // Replaces the session store by a successful log-in reply in one write and announces it.
-    // A reply without the user id or without a phone of more than 2 characters would leave
-    // nobody signed in, and a write that fails keeps the old rows: both store and announce
-    // nothing and answer the reason to show under "登录失败".
+    // Replaces the session store by a successful log-in reply in one write and announces it,
+    // whatever keys the reply carries. A write that fails keeps the old rows: it announces
+    // nothing and answers the reason to show under "登录失败".
     static std::optional<std::string> signIn(const pf::Json& reply);
 
     // The log-out steps, in order: the followed-channel list goes up while the user id is still
-    // stored, the store is emptied, the signed-out state is announced, and the device
-    // registers anew as an anonymous one. The server's session stays valid: no action ends it.
-    static void signOut();
+    // stored, the store is emptied, `showSignedOut` lets the screen that signs out show it,
+    // the signed-out state is announced, and the device registers anew as an anonymous one.
+    // The server's session stays valid: no action ends it.
+    static void signOut(const std::function<void()>& showSignedOut = {});
 
     // Sends the signed-in user's followed-channel list, when one is stored, and announces the
     // log-in status once more (signed out) when the server answers, whatever it says: the

@@ -48,9 +48,7 @@ void userStatusPhoto::initUI()
     addSubview(head);
     head->addTarget(pf::weakBind(self<userStatusPhoto>(), &userStatusPhoto::clickedHead), pf::ControlEvent::TouchUpInside);
 
-    auto store = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
-    auto imgId = store.find("img_id");
-    showAvatar(imgId == store.end() ? pf::Json() : pf::Json(imgId->second));
+    showStoredAvatar();
 
     auto& center = pf::NotificationCenter::defaultCenter();
     for (const std::string& name : {NotifyCenter::userLoginStatusKey(), std::string(usernotify::kAvatarChanged)})
@@ -62,28 +60,40 @@ void userStatusPhoto::initUI()
 
 void userStatusPhoto::showAvatar(const pf::Json& imgId)
 {
-    if (VelmoUtil::isLogined()) {
-        pf::setBackgroundImageWithURL(*head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(imgId), 50),
-                                      pf::ControlState::Normal, pf::Image::named("nm.png"));
-        head->setTag(1);
-    } else {
-        pf::cancelImageLoads(*head);
-        head->setBackgroundImage(pf::Image::named("nm.png"), pf::ControlState::Normal);
-        head->setTag(0);
+    pf::setBackgroundImageWithURL(*head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(imgId), 50),
+                                  pf::ControlState::Normal, pf::Image::named("nm.png"));
+    head->setTag(1);
+}
+
+void userStatusPhoto::showPlaceholder()
+{
+    pf::cancelImageLoads(*head);
+    head->setBackgroundImage(pf::Image::named("nm.png"), pf::ControlState::Normal);
+    head->setTag(0);
+}
+
+void userStatusPhoto::showStoredAvatar()
+{
+    if (!VelmoUtil::isLogined()) {
+        showPlaceholder();
+        return;
     }
+    const auto stored = SQLDataBase().queryWithCondition("img_id");
+    showAvatar(stored ? pf::Json(*stored) : pf::Json());
 }
 
 void userStatusPhoto::reveiveDidLogin(const pf::Json& userInfo)
 {
-    // The user info holds the session (its id and proofs): nothing of it goes to the log. A
-    // notification without it is not always a sign-out (every upload of the followed list
-    // sends one), so the store decides, and its avatar id when the notification names none.
-    pf::Json imgId = userInfo.is_object() && pf::json::has(userInfo, "img_id") ? *pf::json::find(userInfo, "img_id")
-                                                                                : pf::Json();
-    if (imgId.is_null())
-        if (auto stored = SQLDataBase().queryWithCondition("img_id"))
-            imgId = *stored;
-    showAvatar(imgId);
+    // The user info holds the session (its id and proofs): nothing of it goes to the log. User
+    // info names the avatar to show, whatever the store holds (a registration's reply comes
+    // before its log-in is stored). A notification without it is not always a sign-out (every
+    // upload of the followed list sends one), so then the store decides.
+    if (!userInfo.is_null()) {
+        const pf::Json* imgId = pf::json::find(userInfo, "img_id");
+        showAvatar(imgId ? *imgId : pf::Json());
+    } else {
+        showStoredAvatar();
+    }
     bringSubviewToFront(head);
 }
 

@@ -31,6 +31,9 @@ protected:
     void initUI();
 
 private:
-    // The signed-in user's avatar when someone is signed in, else the placeholder.
+    // The avatar of picture `imgId` (tag 1), or the placeholder (tag 0).
     void showAvatar(const pf::Json& imgId);
+    void showPlaceholder();
+    // The stored user's avatar when the store says someone is signed in, else the placeholder.
+    void showStoredAvatar();
 };

@@ -242,28 +242,16 @@ void AudioRecordView::recordCancel(pf::Control&)
 std::string AudioRecordView::writeClip() const
 {
     const std::string path = clipPath(pf::RunLoop::main().now(), static_cast<std::int64_t>(recordTime * 1000));
-    if (EncodeWAVEFileToAMRFile(takePath(), path, 1, 16) <= 0) {
+    // The receiver copes with a clip the encoder could not write (missing or empty).
+    if (EncodeWAVEFileToAMRFile(takePath(), path, 1, 16) <= 0)
         pf::Log::warning("voice: the take could not be encoded");
-        pf::file::remove(path);
-        return {};
-    }
     return path;
 }
 
 void AudioRecordView::createAudio()
 {
     const std::string path = writeClip();
-    auto d = delegate.lock();
-    if (path.empty()) {
-        // Nothing to preview or send: back to the record button, and the composer drops its clip.
-        if (avPlay)
-            avPlay->stop();
-        backToIdle();
-        if (d)
-            d->audioRecordViewFailedAudio(this);
-        return;
-    }
-    if (d)
+    if (auto d = delegate.lock())
         d->audioRecordViewCreatedAudio(this, path, static_cast<std::int64_t>(recordTime * 1000));
 }
 
@@ -386,8 +374,6 @@ void AudioRecordView::insert(pf::Control&)
     if (!d)
         return;
     const std::string path = writeClip();
-    if (path.empty())
-        return;
     const bool sent = d->sendAudio(path, static_cast<std::int64_t>(recordTime * 1000));
     pf::Log::info("voice: clip sent from the preview: %s", sent ? "yes" : "no");
 }

@@ -28,9 +28,6 @@ public:
     virtual void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) {}
     // The clip handed over before is no longer wanted.
     virtual void audioRecordViewWithCancelAudio(AudioRecordView* view) {}
-    // A take the encoder could not turn into a clip: nothing was handed over, and what was
-    // handed over before is no longer wanted either.
-    virtual void audioRecordViewFailedAudio(AudioRecordView* view) { audioRecordViewWithCancelAudio(view); }
 };
 
 // The voice recorder in place of the keyboard: press and hold the round button to record, let go

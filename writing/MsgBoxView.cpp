@@ -10,27 +10,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 
-void MsgBoxView::initSubviews()
-{
-    ReplyBoxView::initSubviews();
-    failedDot = pf::View::create({sendBtn->bounds().size.width - 12, 6, 8, 8});
-    failedDot->setBackgroundColor(pf::Color::red());
-    failedDot->setCornerRadius(4);
-    failedDot->setUserInteractionEnabled(false);
-    failedDot->setHidden(true);
-    sendBtn->addSubview(failedDot);
-}
-
-bool MsgBoxView::hasFailed() const
-{
-    return !failedDot->isHidden();
-}
-
-bool MsgBoxView::isSending() const
-{
-    return !sendBtn->isEnabled();
-}
-
 void MsgBoxView::replyPost(const std::string& text)
 {
     if (!VelmoUtil::isLogined()) {
@@ -39,17 +18,16 @@ void MsgBoxView::replyPost(const std::string& text)
     }
     if (toUid.empty())
         return;
-    // An empty message is refused as in the reply box, and a message on its way is not sent twice.
-    if (!beginPost(text))
-        return;
+    content = text;
+    ++sending_;
     const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid}, {"msg", text}});
     auto me = weakSelf<MsgBoxView>();
     NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [me, text](const pf::Json& reply) {
         auto box = me.lock();
         if (!box)
             return;
-        box->sendBtn->setEnabled(true);
-        box->failedDot->setHidden(pf::json::intValue(reply, "ret") != 0);
+        --box->sending_;
+        box->failed_ = pf::json::intValue(reply, "ret") == 0;
         if (pf::json::intValue(reply, "ret") != 0) {
             if (auto d = box->msgDelegate.lock())
                 {

@@ -20,15 +20,13 @@ public:
 
     std::string toUid;
     std::weak_ptr<MsgBoxViewDelegate> msgDelegate;
-    // A red dot on send, like the voice button's, while the box holds a message whose last send
-    // failed; the content stays for the retry.
-    std::shared_ptr<pf::View> failedDot;
 
-    void initSubviews() override;
+    // Sends at every tap, an empty content too, with the send button left on.
     void replyPost(const std::string& content) override;
-    bool hasFailed() const;
-    // Send stays off from the tap until the answer.
-    bool isSending() const;
+    // The last answer was a refusal or a lost connection (the content is still in the box).
+    bool hasFailed() const { return failed_; }
+    // A message of this box is on its way.
+    bool isSending() const { return sending_ > 0; }
     void keyboardWillHide(const pf::Notification& notification) override;
 
 protected:
@@ -37,4 +35,8 @@ protected:
     {
     }
     friend class QNKeyboardToolView;
+
+private:
+    bool failed_ = false;
+    int sending_ = 0;
 };

@@ -131,23 +131,14 @@ void NewPostBoxView::faceScrollViewSelectedDeleteButton(QNVFaceScrollView*, pf::
         contentTV->deleteBackward();
 }
 
-void NewPostBoxView::audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t)
+void NewPostBoxView::audioRecordViewCreatedAudio(AudioRecordView*, const std::string& path, std::int64_t)
 {
     auto clip = WaitUploadAudio::uploadClip(path);
-    if (!clip) {
-        audioRecordViewFailedAudio(view);
+    // A clip that is missing or empty is ignored: an earlier clip stays attached.
+    if (!clip)
         return;
-    }
     audioNumLabel->setHidden(false);
     waitUploadAudio = clip;
-}
-
-void NewPostBoxView::audioRecordViewFailedAudio(AudioRecordView* view)
-{
-    // A take that is no clip drops the earlier one too: nobody sends a clip other than the one
-    // just previewed.
-    audioRecordViewWithCancelAudio(view);
-    Praise::hudShowTextOnly(YTLocalizable::localized("录音失败"), delegate.lock());
 }
 
 void NewPostBoxView::audioRecordViewWithCancelAudio(AudioRecordView*)

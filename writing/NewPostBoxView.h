@@ -54,7 +54,6 @@ public:
     void faceScrollViewSelectedDeleteButton(QNVFaceScrollView* view, pf::Button& button) override;
     void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) override;
     void audioRecordViewWithCancelAudio(AudioRecordView* view) override;
-    void audioRecordViewFailedAudio(AudioRecordView* view) override;
     void drawPictureViewUploadImage(DrawPictureView* view, const pf::ImagePtr& image) override;
 
 protected:

@@ -341,12 +341,9 @@ void NewPostViewController::selectedPindaoTVC(const std::shared_ptr<Pindao>& pin
 
 void NewPostViewController::waitUploadImageviewDidClickedAddPhotoBtn()
 {
-    // With nine pictures there is nothing left to offer.
-    if (waitView->imageList->size() >= QNWaitUploadImageView::kMaxImages)
-        return;
     auto sheet = pf::ActionSheet::create("", self<pf::ActionSheetDelegate>(), YTLocalizable::localized("取消"), "",
                                          {YTLocalizable::localized("拍照"), YTLocalizable::localized("从相册选择")});
-    sheet->showInView(view());
+    sheet->showInView(pf::Window::keyWindow());
 }
 
 void NewPostViewController::clickedButtonAtIndex(pf::ActionSheet& sheet, int index)
@@ -383,8 +380,8 @@ void NewPostViewController::pickPhotos()
 {
     auto picker = pf::ImagePicker::create(pf::ImagePickerSource::PhotoLibrary);
     picker->title = YTLocalizable::localized("照片");
-    // No more than the grid still takes, so that no chosen picture is dropped unseen.
-    picker->selectionLimit = static_cast<int>(QNWaitUploadImageView::kMaxImages - waitView->imageList->size());
+    // Nine at most whatever the grid holds; the grid drops what comes beyond its ninth.
+    picker->selectionLimit = static_cast<int>(QNWaitUploadImageView::kMaxImages);
     auto me = weakSelf<NewPostViewController>();
     picker->onFinish = [me](const std::vector<pf::PickedImage>& pictures) {
         if (auto vc = me.lock()) {
@@ -559,9 +556,8 @@ void NewPostViewController::newPost()
     if (!sendBarBtn->isEnabled())
         return;
     sendBarBtn->setEnabled(false);
-    auto& setting = QNAppSetting::standardSetting();
-    // Anonymity only where the community offers it, whatever the hidden switch holds.
-    const bool niming = setting.isOpenAnonymity() && nimingSwitch && nimingSwitch->isOn();
+    // The switch's state goes out also when its row is hidden: it then holds the draft's value.
+    const bool niming = nimingSwitch && nimingSwitch->isOn();
     const std::string pindaoId = *selectedPindao->pindaoId;
     pf::Json params = ReplyBoxView::placeParameters(
         {{"uid", VelmoUtil::getUdidStr()}, {"subject", subject}, {"kind_id", pindaoId}, {"content", body}});
@@ -592,12 +588,14 @@ void NewPostViewController::newPost()
         auto page = Screens::make("PostViewController", {keys::postId(postId)});
         page->hidesBottomBarWhenPushed = true;
         std::weak_ptr<pf::ViewController> weakPage = page;
-        page->navigationItem()->setLeftBarButtonItem(pf::BarButtonItem::createWithImage(
+        auto backItem = pf::BarButtonItem::createWithImage(
             pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain, [weakPage](auto&&...) {
                 if (auto p = weakPage.lock())
                     if (auto nav = p->navigationController())
                         nav->dismissViewControllerAnimated(true);
-            }));
+            });
+        backItem->setImageInsets({0, -8, 0, 8});
+        page->navigationItem()->setLeftBarButtonItem(backItem);
         if (auto nav = vc->navigationController())
             nav->pushViewController(page, true);
     });

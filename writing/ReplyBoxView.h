@@ -89,7 +89,6 @@ public:
 
     void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) override;
     void audioRecordViewWithCancelAudio(AudioRecordView* view) override;
-    void audioRecordViewFailedAudio(AudioRecordView* view) override;
     void drawPictureViewUploadImage(DrawPictureView* view, const pf::ImagePtr& image) override;
 
     void textViewDidChange(pf::TextView& view) override;

@@ -15,6 +15,7 @@ const char* SharingKit::platformName(Platform platform)
     case Platform::WeChatSession: return "WeChatSession";
     case Platform::WeChatTimeline: return "WeChatTimeline";
     case Platform::QQ: return "QQ";
+    case Platform::TencentWeibo: return "TencentWeibo";
     }
     return "?";
 }
@@ -114,6 +115,7 @@ std::string SharingKit::targetTitle(Platform platform)
     case Platform::WeChatSession: return "微信好友";
     case Platform::WeChatTimeline: return "微信朋友圈";
     case Platform::QQ: return "QQ";
+    case Platform::TencentWeibo: return "腾讯微博";
     }
     return "?";
 }
@@ -226,8 +228,13 @@ void SharingKit::finishShare(std::optional<Platform> platform)
         tell({ShareState::Cancel, std::nullopt, 0, {}});
         return;
     }
-    if (pending->willShow)
-        pending->willShow(*platform);
+    if (pending->willShow) {
+        EditView view;
+        pending->willShow(view, *platform);
+        recorder_.record({{"call", "editView"},
+                          {"platform", platformName(*platform)},
+                          {"navigationBarTint", view.navigationBarTintColor ? view.navigationBarTintColor->hexString() : ""}});
+    }
     tell({ShareState::Begin, platform, 0, {}});
     tell(takeAnswer(*platform));
 }

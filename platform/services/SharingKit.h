@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Color.h"
 #include "platform/services/ServiceRecorder.h"
 
 namespace pf {
@@ -16,7 +17,7 @@ namespace pf {
 // the machine; the kit keeps what it was given, and its answer to an address is configurable.
 class SharingKit {
 public:
-    enum class Platform { SinaWeibo, QZone, WeChatSession, WeChatTimeline, QQ };
+    enum class Platform { SinaWeibo, QZone, WeChatSession, WeChatTimeline, QQ, TencentWeibo };
     static const char* platformName(Platform platform);
 
     struct Connection {
@@ -77,8 +78,13 @@ public:
         std::string errorDescription;
     };
     using ShareResultHandler = std::function<void(const ShareResult& result)>;
-    // Told before the edit view of a target comes up (it may tint its bar).
-    using EditViewWillShow = std::function<void(Platform platform)>;
+    // The edit view of a target, as the caller may style it before it comes up.
+    struct EditView {
+        std::optional<Color> navigationBarTintColor;
+    };
+    // Told before the edit view of a target comes up (it may tint its bar); the kit records the
+    // look it then shows.
+    using EditViewWillShow = std::function<void(EditView& view, Platform platform)>;
 
     // Offers `targets` (in this order) in a sheet over the key window. Choosing one shares to
     // it: the handler hears Begin and then the outcome, which is success unless a test set

@@ -308,13 +308,18 @@ void TableViewCell::layoutSubviews()
         break;
     }
     case TableViewCellStyle::Value1: {
-        double dw = 0;
-        if (detailTextLabel_)
-            dw = std::min(detailTextLabel_->sizeThatFits({textRight - textX, h}).width, textRight - textX);
-        if (detailTextLabel_)
-            detailTextLabel_->setFrame({textRight - dw, 0, std::max(0.0, dw), h});
+        // The caption keeps its one-line width; the detail takes what is left, right-aligned,
+        // and wraps there when it may have more lines (a long detail given the room first
+        // squeezed a short caption to "…").
+        const double room = std::max(0.0, textRight - textX);
+        double tw = 0;
+        if (textLabel_ && !textLabel_->text().empty())
+            tw = std::min(textLabel_->sizeThatFits({room, h}).width, room);
         if (textLabel_)
-            textLabel_->setFrame({textX, 0, std::max(0.0, textRight - dw - textX - (dw > 0 ? 8 : 0)), h});
+            textLabel_->setFrame({textX, 0, tw, h});
+        const double detailX = textX + tw + (tw > 0 ? 8 : 0);
+        if (detailTextLabel_)
+            detailTextLabel_->setFrame({detailX, 0, std::max(0.0, textRight - detailX), h});
         break;
     }
     case TableViewCellStyle::Value2: {

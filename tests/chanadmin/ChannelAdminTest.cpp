@@ -94,15 +94,19 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
             EXPECT_EQ(sentPages[0].param(key), value) << key;
         ASSERT_EQ(list->dataList.size(), 20u);
 
-        // A pull while the page is on its way asks nothing more; the reply ends the footer.
+        // A pull asks for the next page; the footer ends a second after the pull, whatever
+        // the reply, and a pull while a page is on its way asks nothing more.
         list->footer->beginRefreshing();
-        list->footer->beginRefreshing();
+        list->requestUsers();
         waitForReplies();
-        pf::test::settle();
         EXPECT_EQ(sent(c.action).size(), 2u);
         EXPECT_EQ(sent(c.action)[1].param("begin"), "20");
         EXPECT_EQ(list->dataList.size(), 25u);
+        pf::test::advance(0.9);
+        EXPECT_TRUE(list->footer->isRefreshing()) << "the reply does not end it";
+        pf::test::advance(0.1 + 0.3);
         EXPECT_FALSE(list->footer->isRefreshing());
+        pf::test::settle();
 
         auto table = list->tableView();
         EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).size.height, c.rowHeight);
@@ -129,13 +133,20 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
         EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 1u) << "one upload a minute later";
         row->concernBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
         EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "500"));
+        // A channel that came without an id is followed all the same, as the id 0.
+        list->dataList[1]->pindaoId.reset();
+        auto second = std::dynamic_pointer_cast<QNFocusTableCell>(table->cellForRowAtIndexPath({0, 1}));
+        ASSERT_TRUE(second);
+        second->concernBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        EXPECT_TRUE(second->concernBtn->isSelected());
+        EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "0"));
 
-        // A failed page adds nothing and still ends the footer.
+        // A failed page adds nothing; the footer still ends a second after the pull.
         server.onAction(c.action, FixtureReply::json(Json::object()));
         list->footer->beginRefreshing();
         waitForReplies();
-        pf::test::settle();
         EXPECT_EQ(list->dataList.size(), 25u);
+        pf::test::advance(1.0 + 0.3);
         EXPECT_FALSE(list->footer->isRefreshing());
         pf::test::advance(61);
         waitForReplies();
@@ -253,8 +264,35 @@ TEST_F(FansPageTest, ManagersHeaderButtonFollowsTheViewersRole)
     }
 }
 
-TEST_F(FansPageTest, RemovingAManagerWaitsForTheServer)
+TEST_F(FansPageTest, APullWhileTheFirstPageLoadsEndsWithThatPageAndPagingGoesOn)
 {
+    server.setDefaultDelay(0.3);
+    auto page = PindaoFansViewController::create("101");
+    nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitFor([&] { return sent("lbbs/bbs_index_mems2").size() == 1; }));
+    page->footer->beginRefreshing();
+    ASSERT_EQ(page->footer->state(), RefreshBaseView::Refreshing);
+    waitForReplies();
+    pf::test::settle();
+    EXPECT_EQ(sent("lbbs/bbs_index_mems2").size(), 1u) << "the first page is asked once";
+    EXPECT_EQ(page->footer->state(), RefreshBaseView::Normal) << "the first page's reply ends the footer";
+    EXPECT_EQ(page->fansList.size(), 10u);
+
+    page->footer->beginRefreshing();
+    waitForReplies();
+    pf::test::settle();
+    auto pages = sent("lbbs/bbs_index_mems2");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].param("begin"), "10");
+    EXPECT_EQ(page->fansList.size(), 20u);
+    EXPECT_EQ(page->footer->state(), RefreshBaseView::Normal);
+}
+
+TEST_F(FansPageTest, ARemovedManagerLeavesTheListWhateverTheServerAnswers)
+{
+    managers.push_back(manager("4", 2, 0));
     auto page = open();
     auto table = page->tableView();
     // The first manager (the creator) and fans cannot be removed.
@@ -263,13 +301,14 @@ TEST_F(FansPageTest, RemovingAManagerWaitsForTheServer)
         EXPECT_FALSE(pf::test::visibleAlert());
     }
     struct Case {
+        const char* name;
         Json reply;
         std::size_t managersLeft;
-        const char* alert;
-    } cases[] = {{{{"ret", 0}, {"msg", "只有创建人可以删除管理员"}}, 3, "原因:只有创建人可以删除管理员"},
-                 {Json::object(), 3, "请检查网络连接"},
-                 {{{"ret", 1}}, 2, nullptr}};
+    } cases[] = {{"refused", {{"ret", 0}, {"msg", "只有创建人可以删除管理员"}}, 3},
+                 {"no network", Json::object(), 2},
+                 {"removed", {{"ret", 1}}, 1}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         server.onAction("pindao/pd_manager_del", FixtureReply::json(c.reply));
         ASSERT_TRUE(pf::test::longPress(table->cellForRowAtIndexPath({0, 1})));
         auto alert = pf::test::visibleAlert();
@@ -279,15 +318,13 @@ TEST_F(FansPageTest, RemovingAManagerWaitsForTheServer)
         waitForReplies();
         pf::test::settle();
         EXPECT_EQ(page->mList.size(), c.managersLeft);
-        auto failure = pf::test::visibleAlert();
-        EXPECT_EQ(failure ? failure->message() + failure->title() : "", c.alert ? c.alert : "");
-        if (failure)
-            pf::test::chooseAlertButton(0);
-        pf::test::settle();
+        EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(c.managersLeft));
+        EXPECT_FALSE(pf::test::visibleAlert()) << "no alert of its own";
     }
     auto removal = sent("pindao/pd_manager_del");
     ASSERT_EQ(removal.size(), 3u);
     EXPECT_EQ(removal[0].param("uid"), "2");
+    EXPECT_EQ(removal[2].param("uid"), "4");
     EXPECT_EQ(removal[0].param("kind_id"), "101");
 }
 
@@ -345,7 +382,7 @@ TEST_F(CreateFormTest, ChecksRunInOrderAndSendNothing)
     EXPECT_TRUE(sent("pindao/edit_tavimbo_pd").empty());
 }
 
-TEST_F(CreateFormTest, CreateSendsTheFormOnceAndHidesNoPlaceAsNoPosition)
+TEST_F(CreateFormTest, CreateSendsTheDevicesPositionAndEveryTapThatPassesTheChecksSends)
 {
     QNAppSetting::standardSetting().setLongitude(91.1);
     QNAppSetting::standardSetting().setLatitude(29.65);
@@ -356,34 +393,37 @@ TEST_F(CreateFormTest, CreateSendsTheFormOnceAndHidesNoPlaceAsNoPosition)
     auto place = SelectLocationTVC::create();
     form->selectLocationTVCSelectedLocation(*place, std::nullopt);
     form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
-    EXPECT_FALSE(form->createPindaoBtn->isEnabled()) << "disabled while the request runs";
-    form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    EXPECT_EQ(form->createPindaoBtn->titleForState(pf::ControlState::Normal), "创建中...");
+    EXPECT_TRUE(form->createPindaoBtn->isEnabled()) << "not disabled while the request runs";
     waitForReplies();
     auto failed = sent("pindao/create_tavimbo_pd");
     ASSERT_EQ(failed.size(), 1u);
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"uid", kUserA}, {"name", "湖"}, {"desc", "简介"}, {"img_id", "42"}, {"k_status", "5"}, {"audio_id", ""},
-             {"audio_len", ""}, {"gps_lng", "0.000000"}, {"gps_lat", "0.000000"}, {"loc_addr", ""}})
+             {"audio_len", ""}, {"gps_lng", "91.100000"}, {"gps_lat", "29.650000"}, {"loc_addr", ""}})
         EXPECT_EQ(failed[0].param(key), value) << key;
     EXPECT_EQ(form->createPindaoBtn->titleForState(pf::ControlState::Normal), "创建频道");
     EXPECT_TRUE(pf::test::findViewWithText(window, "创建失败：频道名已被使用"));
     pf::test::settle();
 
+    // A place with its own coordinates is shown and named; the device's position still goes.
     server.onAction("pindao/create_tavimbo_pd", FixtureReply::json({{"ret", 1}}));
     form->selectLocationTVCSelectedLocation(*place, std::string("宇拓路"));
+    form->selectLocationTVCSelectedLocation(*place, std::string("宇拓路"), std::string("30.3"), std::string("120.1"));
     form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     waitForReplies();
+    EXPECT_EQ(form->createPindaoBtn->titleForState(pf::ControlState::Normal), "创建成功");
+    EXPECT_TRUE(form->createPindaoBtn->isEnabled());
     form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     waitForReplies();
     auto sentForms = sent("pindao/create_tavimbo_pd");
-    ASSERT_EQ(sentForms.size(), 2u) << "one tap, one channel";
-    EXPECT_EQ(sentForms[1].param("gps_lng"), QNAppSetting::standardSetting().longitudeStr());
-    EXPECT_EQ(sentForms[1].param("loc_addr"), "宇拓路");
-    EXPECT_EQ(form->createPindaoBtn->titleForState(pf::ControlState::Normal), "创建成功");
-    EXPECT_FALSE(form->createPindaoBtn->isEnabled());
-    // A new name makes another channel possible.
-    form->shouldChangeCharactersInRange(*form->pindaoName, {0, 0}, "2");
-    EXPECT_TRUE(form->createPindaoBtn->isEnabled());
+    ASSERT_EQ(sentForms.size(), 3u) << "a second tap after \"创建成功\" creates again";
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(sentForms[i].param("gps_lng"), "91.100000");
+        EXPECT_EQ(sentForms[i].param("gps_lat"), "29.650000");
+        EXPECT_EQ(sentForms[i].param("loc_addr"), "宇拓路");
+        EXPECT_EQ(sentForms[i].param("name"), "湖");
+    }
 }
 
 TEST_F(CreateFormTest, ModesAndEdit)
@@ -414,52 +454,20 @@ TEST_F(CreateFormTest, ModesAndEdit)
     EXPECT_TRUE(pf::test::findViewWithText(window, "保存失败：只有创建人和管理员可以编辑频道"));
     pf::test::settle();
 
-    // "不显示位置" in edit mode sends no position either.
-    edit->selectLocationTVCSelectedLocation(*SelectLocationTVC::create(), std::nullopt);
+    // A picked place, "不显示位置" too, sends the device's position with the place's name.
+    QNAppSetting::standardSetting().setLongitude(91.1);
+    QNAppSetting::standardSetting().setLatitude(29.65);
+    auto picker = SelectLocationTVC::create();
+    edit->selectLocationTVCSelectedLocation(*picker, std::nullopt);
+    edit->selectLocationTVCSelectedLocation(*picker, std::nullopt, std::string("30.3"), std::string("120.1"));
     server.onAction("pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 1}}));
     edit->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     waitForReplies();
     pf::test::settle();
-    EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("gps_lng"), "0.000000");
+    EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("gps_lng"), "91.100000");
+    EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("gps_lat"), "29.650000");
     EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("addr"), "");
     EXPECT_NE(nav->topViewController(), edit) << "a saved form closes";
-}
-
-// The place picker calls back twice, as it will: the name, then the name with the place's own
-// coordinates, which go instead of the device's (create) or the channel's (edit) position.
-TEST_F(CreateFormTest, APlaceWithItsOwnCoordinatesGoesWithThem)
-{
-    signIn(kUserA);
-    QNAppSetting::standardSetting().setLongitude(91.1);
-    QNAppSetting::standardSetting().setLatitude(29.65);
-    server.onAction("pindao/create_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "稍后再试"}}));
-    server.onAction("pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "稍后再试"}}));
-    struct Case {
-        int mode;
-        std::optional<std::string> latitude, longitude;
-        const char* lng;
-        const char* lat;
-    } cases[] = {{0, "30.3", "120.1", "120.100000", "30.300000"},  // a place with its own position
-                 {0, "", "", "91.100000", "29.650000"},            // one without: the device's
-                 {0, std::nullopt, std::nullopt, "91.100000", "29.650000"},
-                 {2, "30.3", "120.1", "120.100000", "30.300000"},
-                 {2, "", "", "91.100000", "29.650000"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + " " + c.latitude.value_or("none"));
-        auto form = open(c.mode, c.mode == 2 ? channel() : nullptr);
-        fill(*form, "湖", "简介", 42);
-        auto picker = SelectLocationTVC::create();
-        form->selectLocationTVCSelectedLocation(*picker, std::string("宇拓路"));
-        form->selectLocationTVCSelectedLocation(*picker, std::string("宇拓路"), c.latitude, c.longitude);
-        form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
-        waitForReplies();
-        auto sentForms = sent(c.mode == 2 ? "pindao/edit_tavimbo_pd" : "pindao/create_tavimbo_pd");
-        ASSERT_FALSE(sentForms.empty());
-        EXPECT_EQ(sentForms.back().param("gps_lng"), c.lng);
-        EXPECT_EQ(sentForms.back().param("gps_lat"), c.lat);
-        EXPECT_EQ(sentForms.back().param(c.mode == 2 ? "addr" : "loc_addr"), "宇拓路");
-        pf::test::settle();
-    }
 }
 
 TEST_F(CreateFormTest, PictureUploadKeepsThePreviousOnFailure)

@@ -161,8 +161,12 @@ TEST_F(ChannelKindPageTest, LoadMoreAsksFromTheCountHeldAndOnlyOnceAtATime)
     waitForReplies();
     EXPECT_EQ(pageRequests(), (std::vector<std::string>{"11@0", "11@10"}));
     EXPECT_EQ(names(*view), expectedNames("11", 20));
-    pf::test::settle();
-    EXPECT_FALSE(view->footer()->isRefreshing()) << "the reply ends the footer";
+    EXPECT_TRUE(view->footer()->isRefreshing()) << "the reply does not end the footer";
+    // The first pull's time is up 1.5 s after it started, whatever came back.
+    pf::test::advance(QNPindaoKindView::kFooterSeconds - 0.3 - 0.5 - 0.01);
+    EXPECT_TRUE(view->footer()->isRefreshing());
+    pf::test::advance(0.01 + 0.3);
+    EXPECT_FALSE(view->footer()->isRefreshing());
 
     startFooter(*view);
     waitForReplies();
@@ -197,7 +201,7 @@ TEST_F(ChannelKindPageTest, RepliesForAnOlderSelectionAreDropped)
         for (int row : c.taps)
             view->leftView()->userSelectRowAtIndexPath({0, row});
         waitForReplies();
-        pf::test::settle();
+        pf::test::advance(QNPindaoKindView::kFooterSeconds + 0.3);
         EXPECT_EQ(names(*view), c.shown);
         EXPECT_FALSE(view->footer()->isRefreshing());
     }
@@ -210,7 +214,9 @@ TEST_F(ChannelKindPageTest, WithoutKindsAPullAsksNothing)
     auto view = open();
     EXPECT_TRUE(view->pindaoKinds().empty());
     startFooter(*view);
-    pf::test::settle();
+    pf::test::advance(QNPindaoKindView::kFooterSeconds - 0.3 - 0.01);
+    EXPECT_TRUE(view->footer()->isRefreshing()) << "the footer still ends 1.5 s after the pull";
+    pf::test::advance(0.01 + 0.3);
     EXPECT_TRUE(pageRequests().empty());
     EXPECT_FALSE(view->footer()->isRefreshing());
     EXPECT_EQ(view->rightView()->numberOfRowsInSection(0), 0);
@@ -254,11 +260,16 @@ TEST_F(ChannelKindPageTest, ColumnsRowsAndTheChannelTap)
     auto followed = std::dynamic_pointer_cast<QNPindaoListCell>(view->rightView()->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(followed);
     EXPECT_TRUE(followed->focusButton->isSelected());
-    // A channel without an id cannot be followed.
-    auto noId = Pindao::getPindaoByJson(Json{{"kind", "无名"}});
+    // A channel without an id cannot be followed; one whose id is 0 can.
+    auto noId = std::make_shared<Pindao>();
+    noId->name = "无名";
     row->setPd(noId);
     row->focusButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     EXPECT_FALSE(row->focusButton->isSelected());
+    row->setPd(Pindao::getPindaoByJson(Json{{"kind_id", 0}, {"kind", "零号"}}));
+    row->focusButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(row->focusButton->isSelected());
+    EXPECT_TRUE(PindaoCacher::isFocused(TAVIMBO_PD, "0"));
 
     bool opened = false;
     std::string openedId;

@@ -4,9 +4,12 @@
 #include "tests/channels/ChannelTestSupport.h"
 
 #include "home/PindaoHomeNewsCell.h"
+#include "home/QNSarvoPostCell.h"
+#include "channels/PindaoThemeTitleView.h"
 #include "channels/PindaoIndexViewController.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -113,6 +116,29 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
     EXPECT_EQ(CSHistory::getCSHistors().size(), 1u);
 }
 
+TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage)
+{
+    // A second visit, as in the window: the page paints from the cache at once.
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->pindaoInfo; }));
+    drain();
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    FixtureReply slow = FixtureReply::json(page(100, 15));
+    slow.delay = 0.3;
+    server.onAction("lbbs/new_bbs_posts2", slow);
+    pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", {keys::pindaoId("101")}));
+    nav->pushViewController(pageVC, true);
+    pf::test::render(*window);
+    EXPECT_EQ(pageVC->header->state(), RefreshBaseView::Refreshing) << "loading from the first frame drawn";
+    EXPECT_EQ(pageVC->header->statusLabel()->text(), "加载中...");
+    pf::test::advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return pageVC->header->state() == RefreshBaseView::Normal; }));
+    pf::test::advance(RefreshBaseView::kAnimationSeconds);
+    EXPECT_EQ(pageVC->tableView()->contentInset().top, 0);
+    EXPECT_EQ(pageVC->tableView()->presentationBounds().y(), 0) << "the band is drawn away with the page";
+}
+
 TEST_F(ChannelPageTest, WithoutCachedDetailsAFailedDetailsReplyShowsNoRows)
 {
     server.onAction("lbbs/bbs_info", FixtureReply::json({{"ret", 0}, {"msg", "坏了"}}));
@@ -175,6 +201,50 @@ TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsD
     EXPECT_EQ(sent("lbbs/hot_bbs_posts2")[0].param("begin"), "0");
     EXPECT_EQ(sent("lbbs/new_bbs_posts")[0].param("begin"), "0");
     EXPECT_EQ(pageVC->tableView()->contentOffset().y, 0);
+}
+
+TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
+{
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+    drain();
+    FixtureReply failedHot = FixtureReply::json({{"ret", 0}});
+    failedHot.delay = 0.2;
+    server.onAction("lbbs/hot_bbs_posts2", failedHot);
+    FixtureReply slowInteraction = FixtureReply::json(page(500, 3));
+    slowInteraction.delay = 1.0;
+    server.onAction("lbbs/new_bbs_posts", slowInteraction);
+    const auto titles = PindaoIndexViewController::themeTitles();
+    pageVC->clickedThemeTitleBtn();
+    EXPECT_TRUE(std::dynamic_pointer_cast<PindaoThemeTitleView>(pageVC->themeTitleManagerView));
+    pageVC->postManagerView(*pageVC->themeTitleManagerView, titles[2]);
+    pageVC->postManagerView(*pageVC->themeTitleManagerView, titles[1]);
+    ASSERT_TRUE(waitFor([&] { return !pageVC->isClickedThemeTitle; })) << "any reply ends the wait";
+    EXPECT_EQ(pageVC->hud->labelText(), "加载失败");
+    EXPECT_EQ(pageVC->nePostList->size(), 15u);
+    // The current sort's page still replaces the list when it comes.
+    ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 3; }));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
+}
+
+TEST_F(ChannelPageTest, TopicRowsTakeTheListStyle)
+{
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        const bool sarvo = style == 1;
+        settings(Json::array({{{"key", "style"}, {"setting", std::to_string(style)}}}));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo && pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+        drain();
+        auto table = pageVC->tableView();
+        auto cell = table->cellForRowAtIndexPath({2, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<QNSarvoPostCell>(cell)), sarvo);
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<PindaoHomeNewsCell>(cell)), !sarvo);
+        const Post& first = *(*pageVC->nePostList)[0];
+        EXPECT_EQ(table->rectForRowAtIndexPath({2, 0}).size.height,
+                  sarvo ? QNSarvoPostCell::getCellHeightByPost(first) : PindaoHomeNewsCell::getCellHeightByPost(first));
+    }
 }
 
 TEST_F(ChannelPageTest, OnlyTheNewestSortsFirstPageIsCachedAndNeverEmpty)

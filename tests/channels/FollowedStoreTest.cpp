@@ -109,40 +109,46 @@ TEST_F(FollowedStoreTest, ChangesWithinAMinuteGoUpOnceWithTheListOfThatMoment)
     EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
 }
 
-TEST_F(FollowedStoreTest, AFailedUploadKeepsTheMarkAndTriesAgainAMinuteLater)
+TEST_F(FollowedStoreTest, ARefusedUploadWaitsForTheNextChangeAndOneWithoutAnswerTriesAgain)
 {
+    PindaoCacher::startSync();
     server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 0}, {"msg", "busy"}}));
     server.onAction("pindao/user_pindaolist",
                     FixtureReply::json({{"ret", 1}, {"ver", 9}, {"list", Json({{"ret", "1"}, {"list", Json::array()}}).dump()}}));
     ASSERT_TRUE(follow(12));
     PindaoCacher::forceSaveToNetwork();
     pf::test::advance(60);
-    ASSERT_TRUE(waitFor([&] { return PindaoCacher::pendingUploadCount() == 1; }));
-    EXPECT_TRUE(PindaoCacher::hasPendingChanges(kUserA));
-
-    // No network for the second try: the mark still stays.
-    server.refuseConnections();
-    bool completed = false;
-    PindaoCacher::getPindaoListFromNetwork(0, [&](const Json&) { completed = true; });
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
     drain();
+    // Refused: logged only; the mark stays and no minute brings it back by itself.
+    EXPECT_TRUE(PindaoCacher::hasPendingChanges(kUserA));
+    EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
+    pf::test::advance(180);
+    drain();
+    EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 1u);
+
+    // The next change goes up; without a network it tries again a minute later.
+    server.refuseConnections();
+    ASSERT_TRUE(follow(13));
+    PindaoCacher::forceSaveToNetwork();
     pf::test::advance(60);
     ASSERT_TRUE(waitFor([&] { return PindaoCacher::pendingUploadCount() == 1; }));
     EXPECT_TRUE(PindaoCacher::hasPendingChanges(kUserA));
-    EXPECT_FALSE(completed);
 
     server.acceptConnections();
     // A download while the change waits leaves the file and the version alone.
+    bool completed = false;
     PindaoCacher::getPindaoListFromNetwork(0, [&](const Json&) { completed = true; });
     ASSERT_TRUE(waitFor([&] { return sent("pindao/user_pindaolist").size() == 1; }));
     drain();
     EXPECT_FALSE(completed);
-    EXPECT_EQ(PindaoCacher::getPindaoList(), Json::array({item(12, "湖畔")}));
+    EXPECT_EQ(PindaoCacher::getPindaoList(), Json::array({item(12, "湖畔"), item(13, "湖畔")}));
     EXPECT_FALSE(SQLDataBase().queryWithCondition("pdlist-ver"));
 
     server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 10}}));
     pf::test::advance(60);
     ASSERT_TRUE(waitFor([&] { return !PindaoCacher::hasPendingChanges(kUserA); }));
-    EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 2u);  // the refused one never arrived
+    EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 2u);  // the one without a network never arrived
 }
 
 TEST_F(FollowedStoreTest, AMarkedListGoesUpAfterARestartAndNoNewerDownloadReplacesIt)

@@ -75,9 +75,11 @@ TEST_F(PickerAndChooserTest, TheRulePickerHandsBackTheTickedRulesAsTextAndBits)
         {"anonymous and voice", 0, {0, 2}, "  匿名,语音", 5, {false, false, false, false}},
         {"all four", 0, {0, 1, 2, 3}, "  匿名,图片,语音,管理员", 15, {false, false, false, false}},
         {"ticked twice", 0, {1, 1}, " ", 0, {false, false, false, false}},
-        // The channel's rules start ticked and the protected bit, which has no row, survives.
-        {"managers and protected", 8 + 16, {}, "  管理员", 24, {false, false, false, true}},
-        {"protected, managers cleared", 8 + 16, {3}, " ", 16, {false, false, false, true}},
+        // The channel's rules start unticked, so OK alone replies them by nothing but the
+        // protected bit, which has no row and survives.
+        {"rules at open, OK alone", 1 + 8, {}, " ", 0, {false, false, false, false}},
+        {"managers and protected", 8 + 16, {}, " ", 16, {false, false, false, false}},
+        {"protected, managers ticked again", 8 + 16, {3}, "  管理员", 24, {false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -126,6 +126,44 @@ TEST_F(HomeScreenTest, AChannelTabOpensTheChannelListAndNoTabsGiveTheNotice)
     EXPECT_EQ(ids(NaviPindao::unarchiverDisplayList()), std::vector<std::string>{"1"}) << "archives untouched";
 }
 
+TEST_F(HomeScreenTest, TheHotSpotPageAsksForItsSlidesWhenItComesOnScreenLaterToo)
+{
+    struct Case {
+        const char* name;
+        Json navigation;
+        bool throughEditor;  // else by tapping its title
+    };
+    const Case cases[] = {
+        {"another tab first", navi({{2, "最新"}, {1, "热点"}, {-1, "活动"}, {0, "图片"}}), false},
+        {"pages rebuilt by the editor", navi({{1, "热点"}, {2, "最新"}, {-1, "活动"}, {0, "图片"}}), true},
+    };
+    server.onAction("app/app_main_img_post", FixtureReply::json({{"ret", 0}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::TempHome fresh;
+        server.clearLog();
+        settings(c.navigation);
+        auto home = showHome();
+        auto own = std::dynamic_pointer_cast<QNVSlideSegmentController>(home->viewControllers().at(0));
+        ASSERT_TRUE(own);
+        const auto slidesAsked = [&] { return server.requestsForAction("app/app_main_img_post").size(); };
+        pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+        const std::size_t before = slidesAsked();
+        if (c.throughEditor) {
+            ASSERT_TRUE(pf::test::tap(own->selectPindaoBtn));
+            ASSERT_TRUE(pf::test::tap(own->selectPindaoBtn));
+        } else {
+            ASSERT_TRUE(pf::test::tap(own->titles.at(1)));
+        }
+        pf::test::settle();
+        ASSERT_TRUE(waitFor([&] { return slidesAsked() == before + 1; }));
+        pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(slidesAsked(), before + 1);
+        home->view()->removeFromSuperview();
+        window->setRootViewController(nullptr);
+    }
+}
+
 class ContainerTest : public HomeScreenTest {
 protected:
     // Thirteen pages; each one's view load is counted, which is when its first request goes.

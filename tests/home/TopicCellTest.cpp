@@ -13,6 +13,7 @@
 #include "home/QNPostListButton.h"
 #include "home/QNSarvoPostCell.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/support/UITest.h"
@@ -89,6 +90,20 @@ TEST_F(TopicCellTest, SarvoRowsAndCounts)
     EXPECT_EQ(cell->replyBtn->currentTitle(), "") << "no replies: the picture alone";
     EXPECT_EQ(cell->replyBtn->frame(), (pf::Rect{320 - 26 - 10, T + 212 - 28, 26, 16}));
     EXPECT_EQ(cell->timeLab->text(), "12-14 09:30   摄影");
+    // The title keeps the label's own font: the bold 18 only measures it.
+    EXPECT_EQ(*cell->postTitleLab->font(), *pf::Label::create()->font());
+    // A thumbnail waits on its square tiled with the bundle picture.
+    const auto tile = pf::Image::named("default_bg.png");
+    ASSERT_TRUE(tile);
+    const auto waiting = cell->imgs[2]->image();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->size(), (pf::Size{90, 90}));
+    for (const pf::Point at : {pf::Point{0.5, 0.5}, pf::Point{1.5, 2.5}, pf::Point{3.5, 1.5}})
+        EXPECT_EQ(waiting->pixelAt({at.x + 4 * 21, at.y + 4 * 13}), tile->pixelAt(at)) << at.x << "," << at.y;
+    // Without a channel name only the channel is missing.
+    p->pindaoName.reset();
+    lay(*cell, QNSarvoPostCell::getCellHeightByPost(*p));
+    EXPECT_EQ(cell->timeLab->text(), "12-14 09:30   ");
     // Reused for a topic without pictures: no thumbnail stays.
     cell->setPost(post("没有图", 0));
     lay(*cell, 150);
@@ -163,8 +178,9 @@ TEST_F(TopicCellTest, ActivityCard)
         {"湖边摄影大赛", "2026-12-18 09:00:00.000", "2026-12-18 17:30:00.000", "湖边摄影",
          "活动时间：" + friendly("2026-12-18 09:00:00.000") + "~" + friendly("2026-12-18 17:30:00.000")},
         {"骑行", "", "", "骑行", "活动时间：~"},
-        {"", std::nullopt, "(null)", "", "活动时间：~"},
-        {"公益", "2026-12-18", "明天", "公益", "活动时间：~"},
+        // An unreadable time (a missing one reads "(null)") is the time 0: a day in 1970.
+        {"", std::nullopt, "(null)", "", "活动时间：" + friendly("") + "~" + friendly("")},
+        {"公益", "2026-12-18", "明天", "公益", "活动时间：" + friendly("") + "~" + friendly("")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tagShown + c.times);

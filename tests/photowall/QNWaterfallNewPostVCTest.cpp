@@ -134,7 +134,8 @@ TEST_F(PosterTest, ChecksThatFailSendNothing)
         // Signed out first: a fresh home is.
         {"signed out", false, {}, uploaded, "好的标题", "内容", nullptr, "您尚未登录", "请登录后再发表新话题", 0},
         {"uploading", true, {200}, held, "好", "", "图片还未上传完", nullptr, nullptr, 1},
-        {"failed picture", true, {200}, refused, "好的标题", "", "图片还未上传完", nullptr, nullptr, 2},
+        // A failed picture is not sent again by "发表".
+        {"failed picture", true, {200}, refused, "好的标题", "", "图片还未上传完", nullptr, nullptr, 1},
         {"short title", true, {200}, uploaded, "好", "内容", nullptr, "", "标题最少输入2个字", 1},
         {"emoji title", true, {}, uploaded, "😀😀", "内容", nullptr, "", "标题最少输入2个字", 0},
         {"nothing to say", true, {}, uploaded, "好的标题", "", nullptr, "", "内容为空", 0},

@@ -148,20 +148,44 @@ TEST_F(WallTest, AFailedPullDownMakesTheNextPullUpReplaceTheTiles)
     EXPECT_FALSE(wall->isPullDownRefreshing);
 }
 
-TEST_F(WallTest, APullUpDuringAPullDownSendsNothing)
+TEST_F(WallTest, ABandPulledWhileTheOtherLoadsSendsNothingAndNoTileIsLost)
 {
-    auto wall = showWall();
-    pf::test::settle();
-    server.setDefaultDelay(0.3);
-    server.clearLog();
-    wall->header->beginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return server.requestsForAction(kAction).size() == 1; }));
-    wall->footer->beginRefreshing();
-    waitForReplies();
-    pf::test::settle();
-    EXPECT_EQ(begins(), std::vector<std::string>{"0"});
-    EXPECT_EQ(wall->footer->state(), RefreshBaseView::Normal);
-    EXPECT_EQ(wall->dataList.size(), 10u) << "no tile twice";
+    struct Case {
+        const char* name;
+        bool headerFirst;
+        std::vector<std::string> begins;  // after the first page
+        std::vector<std::string> firstIds;
+        std::size_t tiles;
+        int nextBegin;
+    };
+    const Case cases[] = {
+        {"pull-up during a pull-down", true, {"0"}, {"0"}, 10, 10},
+        // The pull-down leaves no mark behind: the pull-up's page is appended, not taken for
+        // a first page.
+        {"pull-down during a pull-up", false, {"10"}, {"0", "10"}, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setDefaultDelay(0);
+        auto wall = showWall();
+        pf::test::settle();
+        server.setDefaultDelay(0.3);
+        server.clearLog();
+        RefreshBaseView& first = c.headerFirst ? static_cast<RefreshBaseView&>(*wall->header) : *wall->footer;
+        RefreshBaseView& second = c.headerFirst ? static_cast<RefreshBaseView&>(*wall->footer) : *wall->header;
+        first.beginRefreshing();
+        ASSERT_TRUE(waitFor([&] { return server.requestsForAction(kAction).size() == 1; }));
+        second.beginRefreshing();
+        waitForReplies();
+        pf::test::settle();
+        EXPECT_EQ(begins(), c.begins);
+        EXPECT_EQ(second.state(), RefreshBaseView::Normal);
+        EXPECT_FALSE(wall->isPullDownRefreshing);
+        ASSERT_EQ(wall->dataList.size(), c.tiles) << "no tile twice, none lost";
+        for (std::size_t i = 0; i < c.firstIds.size(); ++i)
+            EXPECT_EQ(ids(*wall)[i * 10], c.firstIds[i]);
+        EXPECT_EQ(wall->beginCount, c.nextBegin);
+    }
 }
 
 TEST_F(WallTest, TheEndAndAFailureShowTheirTexts)

@@ -2,7 +2,11 @@
 // hears, and how they go away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/Window.h"
 #include "reading/PostManagerView.h"
 #include "reading/ReplyManagerView.h"
@@ -63,6 +67,38 @@ TEST_F(MenusTest, TheTopicColumnSlidesDownAtTheRightEdgeAndReportsTheRowTitle)
     EXPECT_TRUE(inWindow(*menu));
     pf::test::advance(0.02);
     EXPECT_FALSE(inWindow(*menu)) << "it closes itself 0.2 s after the choice";
+}
+
+TEST_F(MenusTest, TheColumnsIconsStandOutOnTheirWhiteAndPressedGreyRows)
+{
+    std::vector<ManagerMenuEntry> entries;
+    for (const char* image : {"删除话题_查看话题", "收藏话题_查看话题", "举报话题_查看话题", "最近访客_查看话题",
+                              "分享话题_查看话题", "倒序查看_查看话题", "编辑_频道主页_社区", "新建_频道主页_社区",
+                              "查看_频道主页_社区"})
+        entries.push_back({"项", image});
+    auto menu = PostManagerView::initWithButtonTitles(entries, listener);
+    auto rows = entryButtons(*menu);
+    ASSERT_EQ(rows.size(), entries.size());
+    auto luminance = [](const pf::Color& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        ASSERT_TRUE(row->backgroundImageForState(pf::ControlState::Normal)) << "矩形白.jpg";
+        ASSERT_TRUE(row->backgroundImageForState(pf::ControlState::Highlighted)) << "矩形灰.jpg";
+        for (bool pressed : {false, true}) {
+            row->setHighlighted(pressed);
+            row->layoutIfNeeded();
+            const auto pixels = pf::test::render(*row, 1);
+            const double ground = luminance(pf::pixelAt(pixels.get(), 145, 4));
+            EXPECT_NEAR(ground, pressed ? 230.0 / 255 : 1.0, 0.02) << entries[i].image;
+            const pf::Rect icon = row->imageView()->frame();
+            ASSERT_GT(icon.width(), 0) << entries[i].image;
+            double darkest = 1;
+            for (int y = static_cast<int>(icon.y()); y < static_cast<int>(icon.maxY()); ++y)
+                for (int x = static_cast<int>(icon.x()); x < static_cast<int>(icon.maxX()); ++x)
+                    darkest = std::min(darkest, luminance(pf::pixelAt(pixels.get(), x, y)));
+            EXPECT_LT(darkest, ground - 0.3) << entries[i].image << (pressed ? " pressed" : "");
+        }
+    }
 }
 
 TEST_F(MenusTest, ABackdropTapClosesWithoutTellingTheDelegate)

@@ -3,8 +3,10 @@
 // numbers.
 #include <gtest/gtest.h>
 
+#include "core/QNAppSetting.h"
 #include "core/ScreenKeys.h"
 #include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
 #include "core/SQLDataBase.h"
 #include "core/TimeUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "reading/PostManagerView.h"
 #include "reading/PraisePersonTableVC.h"
@@ -74,17 +77,19 @@ TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
 {
     struct Case {
         const char* topicUid;
-        std::optional<int> pm;  // none: the reply has no "pm"
+        Json pm;  // null: the reply has no "pm"; a reply's null counts as none too
         std::size_t topicEntries;
         std::size_t replyEntries;  // for a reply by uid 5
     };
     logIn("7");
-    for (const Case& c : std::vector<Case>{{"7", -1, 6, 3}, {"9", 0, 6, 3}, {"9", 3, 6, 3}, {"9", -1, 5, 2}, {"9", std::nullopt, 5, 2}}) {
+    // An absent or null "pm" reads 0, which offers the delete items like any pm of 0 or more.
+    for (const Case& c : std::vector<Case>{
+             {"7", -1, 6, 3}, {"9", 0, 6, 3}, {"9", 3, 6, 3}, {"9", -1, 5, 2}, {"9", nullptr, 6, 3}, {"9", "-2", 5, 2}}) {
         topic["uid"] = c.topicUid;
-        if (c.pm)
-            topic["pm"] = *c.pm;
-        else
+        if (c.pm.is_null())
             topic.erase("pm");
+        else
+            topic["pm"] = c.pm;
         nav.reset();
         auto page = openLoaded();
         const auto entries = page->postManagerEntries();
@@ -176,13 +181,30 @@ TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheReco
         page->cellForRowAtIndexPath(*page->tableView(), pf::IndexPath::forRow(0, 1)));
     EXPECT_TRUE(cell->praiseBtn()->isSelected());
 
-    // A reply sent through the box counts in what the list hears back.
+    // A reply sent through the box loads the next page; the list hears the like and the reply
+    // count the topic came with.
+    const std::size_t pages = requests("lbbs/post_replys").size();
     page->finishedReply();
     EXPECT_TRUE(toasted("回复成功"));
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", pages + 1));
     nav->pushViewController(pf::ViewController::create(), false);
     ASSERT_FALSE(delegate->reports.empty());
     EXPECT_EQ(delegate->reports.back()[2], 13);
-    EXPECT_EQ(delegate->reports.back()[3], 31);
+    EXPECT_EQ(delegate->reports.back()[3], 30);
+}
+
+TEST_F(TopicActionsTest, DraggingTheRepliesPutsTheReplyBoxKeyboardAway)
+{
+    logIn("7");
+    auto page = openLoaded();
+    ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
+    pf::test::settle();
+    auto boxes = pf::test::findViews<ReplyBoxView>(page->view());
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(boxes[0]->inputTV->isFirstResponder());
+    pf::test::drag({{160, 250}, {160, 230}, {160, 150}});
+    pf::test::settle();
+    EXPECT_FALSE(boxes[0]->inputTV->isFirstResponder());
 }
 
 TEST_F(TopicActionsTest, DeletingAReplyActsOnTheReplyWhoseMenuWasOpened)
@@ -299,11 +321,17 @@ TEST_F(TopicActionsTest, SharingAsksTheAddressOnceAndHandsTheKitTheTopic)
     EXPECT_EQ(shares[0]["targets"], Json::array({"WeChatSession", "WeChatTimeline", "QQ", "QZone", "SinaWeibo"}));
     EXPECT_EQ(shares[0]["options"]["viewTitle"], "分享话题");
     EXPECT_EQ(shares[0]["options"]["hiddenButtons"], Json::array({"QQ", "WeChatSession", "WeChatTimeline"}));
-    // The sheet lists the targets; choosing one shares.
+    const std::string appName = pf::Bundle::main().string("app_name").value_or("");
+    EXPECT_EQ(shares[0]["options"]["followAccounts"], (Json{{"SinaWeibo", appName}, {"TencentWeibo", appName}}));
+    // The sheet lists the targets; choosing one shares, its edit view barred in the theme colour.
     auto sheet = pf::test::visibleActionSheet();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(kit.chooseShareTarget(pf::SharingKit::Platform::QZone));
     EXPECT_TRUE(toasted("分享成功"));
+    const auto editViews = kit.recorder().entries("editView");
+    ASSERT_EQ(editViews.size(), 1u);
+    EXPECT_EQ(editViews[0]["platform"], "QZone");
+    EXPECT_EQ(editViews[0]["navigationBarTint"], QNAppSetting::standardSetting().themeColorOrDefault().hexString());
 
     // Again: the address is known, no request; a failure shows the kit's description.
     page->toolBarBtnClicked(2);
@@ -432,6 +460,8 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     EXPECT_EQ(row->name->text(), "赞2");
     EXPECT_EQ(row->msgLabel->text(), "常客");
     EXPECT_EQ(row->timeLabel->text(), TimeUtil::getFriendlySimpleTime(pf::Json(1700000000)));
+    // The separators start beside the avatars, 70 points in, not at the left edge.
+    EXPECT_EQ(row->separatorInset().left, 70);
     pf::test::settle();  // the header band at rest again
     likers->footer->beginRefreshing();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 20; }));
@@ -449,6 +479,21 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     ASSERT_TRUE(person);
     EXPECT_EQ(person->args().get(keys::userId), "103");
     EXPECT_EQ(person->title(), "赞3");
+
+    // A failed pull-down keeps the likers and its mark: the next page starts again from 0 and
+    // replaces them.
+    server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 0}, {"msg", "忙"}}));
+    likers->isPullDownRefreshing = true;
+    likers->requestPost(*likers->header);
+    ASSERT_TRUE(waitForRequests("lbbs/bbs_praise_topN", 5));
+    pf::test::settle();
+    EXPECT_EQ(likers->dataList.size(), 20u);
+    EXPECT_TRUE(likers->isPullDownRefreshing);
+    server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 1}, {"name", "新"}}})}}));
+    likers->requestPost(*likers->footer);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 1; }));
+    EXPECT_EQ(requests("lbbs/bbs_praise_topN").back().param("index"), "0");
+    EXPECT_FALSE(likers->isPullDownRefreshing);
 }
 
 }  // namespace

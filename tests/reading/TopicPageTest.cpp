@@ -93,17 +93,29 @@ TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder
 {
     auto page = open();
     ASSERT_TRUE(loaded(page));
-    page->requestReplys(true);
+    auto footer = page->footer();
+    auto footerText = [&] { return footer->statusLabel()->text(); };
+    page->tableView()->setContentOffset({0, 0});
+    // The footer asks for the next page as a pull past the end would.
+    auto pull = [&] {
+        pf::RunLoop::main().advance(1.3);
+        ASSERT_FALSE(footer->isRefreshing());
+        footer->beginRefreshing();
+        ASSERT_TRUE(footer->isRefreshing());
+    };
+    pull();
     ASSERT_TRUE(waitForRequests("lbbs/post_replys", 1));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 19; }));
     EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "10");
-    page->requestReplys(true);
+    pull();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 22; }));
     EXPECT_EQ(requests("lbbs/post_replys")[1].param("begin"), "20");
-    page->requestReplys(true);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil(
-        [&] { return page->footerState() == PostViewController::FooterState::NoMoreData; }));
+    pull();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return footerText() == "没有更多"; }));
     EXPECT_EQ(requests("lbbs/post_replys")[2].param("begin"), "23");
+    // The end text gives way to the idle one; the toggle's page and a reload leave it there.
+    pf::RunLoop::main().advance(1.3);
+    EXPECT_EQ(footerText(), "上拉加载更多");
 
     page->toolBarBtnClicked(1);
     EXPECT_EQ(page->replyList.back()->range.location, 22u);  // the old rows stay meanwhile
@@ -112,12 +124,16 @@ TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
     EXPECT_EQ(page->replyList.back()->range.location, 9u);
     EXPECT_EQ(*std::dynamic_pointer_cast<QNReply>(page->replyList[0])->content, "倒序");
+    pf::RunLoop::main().advance(1.3);
+    EXPECT_EQ(footerText(), "上拉加载更多");
+    EXPECT_FALSE(footer->isRefreshing());
 
     // A reload puts the normal order back, so the footer continues the topic's own first page.
     page->requestPostInfo();
     ASSERT_TRUE(waitForRequests("lbbs/post_info2", 2));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->pullOrder; }));
-    page->requestReplys(true);
+    EXPECT_EQ(footerText(), "上拉加载更多");
+    pull();
     ASSERT_TRUE(waitForRequests("lbbs/post_replys", 4));
     EXPECT_EQ(requests("lbbs/post_replys")[3].param("begin"), "10");
 }
@@ -133,11 +149,10 @@ TEST_F(TopicPageTest, DeletingAGroupRenumbersAndACommentInsertsOnlyItsSubReply)
     page->removeReplyToReplyListWithIndex(group2);
     auto r = ranges(*page);
     EXPECT_EQ(r, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}}));
-    page->requestReplys(true);
+    page->footer()->beginRefreshing();
     ASSERT_TRUE(waitForRequests("lbbs/post_replys", 1));
     EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "5");
-    ASSERT_TRUE(pf::RunLoop::main().runUntil(
-        [&] { return page->footerState() == PostViewController::FooterState::NoMoreData; }));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->footer()->statusLabel()->text() == "没有更多"; }));
 
     // Out of range does nothing.
     page->removeReplyToReplyListWithIndex(99);

@@ -6,7 +6,9 @@
 #include "core/QNReply.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/Label.h"
 #include "reading/PostVisitorsCell.h"
 #include "reading/PostZanAndReplyView.h"
@@ -124,6 +126,27 @@ TEST_F(TopicViewsTest, APictureTapReportsItsIdInDigits)
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_TRUE(pf::test::tap(pictures[0]));
     EXPECT_EQ(recorder->ids, std::vector<std::string>{"123456789012"});
+}
+
+TEST_F(TopicViewsTest, APictureNarrowerThanItsBoxLeavesTheRowShowingBesideIt)
+{
+    auto segments = measured("[img:7]", Json{{"w7", 600}, {"h7", 400}});
+    auto row = pf::View::create({0, 0, 300, QNCoreTextView::heightFromRegularMatchArray(segments)});
+    row->setBackgroundColor(pf::Color::white());
+    auto view = QNCoreTextView::create(row->bounds());
+    row->addSubview(view);
+    view->setRegularMatchArray(segments);
+    view->layoutSubviews();
+    auto picture = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(view, 7));
+    ASSERT_TRUE(picture);
+    // The picture that arrives is a tall one: fitted, it leaves bands on both sides.
+    picture->setImage(pf::Image::withColor(pf::Color::rgb255(200, 30, 30), {20, 60}));
+    const auto pixels = pf::test::render(*row, 1);
+    const pf::Rect box = picture->convertRectToView(picture->bounds(), row.get());
+    const int midY = static_cast<int>(box.midY());
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(pixels.get(), 5, midY), pf::Color::white()));
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(pixels.get(), 295, midY), pf::Color::white()));
+    EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(pixels.get(), 150, midY), pf::Color::rgb255(200, 30, 30)));
 }
 
 TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)

@@ -446,31 +446,51 @@ TEST_F(VoicePlaybackTest, FailedDownloadPlaysNothingAndTheNextStartTriesAgain)
     }
 }
 
-TEST_F(VoicePlaybackTest, StoppingOrStartingAnotherGivesUpTheDownload)
+TEST_F(VoicePlaybackTest, ADownloadOutlivesAStopOrAnotherClipAndPlaysWhenItArrives)
 {
-    // Clip A's reply stalls half way; B plays from its decoded copy.
-    server.onAction("sns/get_audio_k", [this](const pf::test::FixtureRequest&) {
-        auto reply = pf::test::FixtureReply::text(clips[501], "audio/amr");
-        reply.pauseAfterBytes = 10;
-        reply.pauseSeconds = 5;
+    // Clip A's reply stalls a moment half way; B plays from its decoded copy; C is downloaded.
+    clips[503] = amrFor(13);
+    server.onAction("sns/get_audio_k", [this](const pf::test::FixtureRequest& request) {
+        std::lock_guard lock(clipsMutex);
+        const std::int64_t id = std::stoll("0" + request.param("id"));
+        auto reply = pf::test::FixtureReply::text(clips[id], "audio/amr");
+        if (id == 501) {
+            reply.pauseAfterBytes = 10;
+            reply.pauseSeconds = 0.3;
+        }
         return reply;
     });
     ASSERT_TRUE(pf::file::write(QNAudioPlayerManger::accPath(502), pf::file::read(home->file("tone.wav")).value()));
     auto& manager = QNAudioPlayerManger::sharedQNAudioPlayerManger();
 
     for (bool startAnother : {false, true}) {
+        manager.stopPlay();
+        pf::file::remove(QNAudioPlayerManger::accPath(501));
+        server.clearLog();
         ASSERT_TRUE(pf::test::tap(button(a)));
         ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return clipRequests() > 0; }));
-        EXPECT_EQ(pf::HttpClient::shared().activeCount(), 1u);
+        // A tap on A again stops it; a tap on B plays B from its copy.
         ASSERT_TRUE(pf::test::tap(startAnother ? button(b) : button(a)));
-        // Given up at once: a download that is cancelled never calls back, so it can neither
-        // write the decoded copy nor cut into what plays now.
-        EXPECT_EQ(pf::HttpClient::shared().activeCount(), 0u);
-        EXPECT_FALSE(manager.operation);
-        EXPECT_EQ(manager.audioID, startAnother ? 502 : 501);
-        server.clearLog();
+        EXPECT_EQ(pf::HttpClient::shared().activeCount(), 1u) << startAnother;
+        if (startAnother)
+            EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(502));
+        // When A arrives it plays, in place of whatever plays then.
+        waitForDownloads();
+        EXPECT_TRUE(pf::file::exists(QNAudioPlayerManger::accPath(501))) << startAnother;
+        ASSERT_TRUE(manager.audioPlayer) << startAnother;
+        EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(501)) << startAnother;
+        EXPECT_TRUE(manager.audioPlayer->isPlaying()) << startAnother;
     }
-    EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(502));
+
+    // Another clip that has to come down itself gives up the download held.
+    manager.stopPlay();
+    pf::file::remove(QNAudioPlayerManger::accPath(501));
+    server.clearLog();
+    ASSERT_TRUE(pf::test::tap(button(a)));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return clipRequests() > 0; }));
+    manager.startPlayWithAudioID(503);
+    waitForDownloads();
+    EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(503));
     EXPECT_FALSE(pf::file::exists(QNAudioPlayerManger::accPath(501)));
 }
 

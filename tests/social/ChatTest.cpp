@@ -3,6 +3,8 @@
 #include "core/ScreenKeys.h"
 #include "social/MyMsgViewController.h"
 
+#include <atomic>
+
 #include "core/CoreNotifications.h"
 #include "core/RefreshHeaderView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -252,18 +254,19 @@ TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
     }
     server.acceptConnections();
 
-    // A second tap while the send is on its way sends nothing; the success clears the dot.
-    server.onAction("sns/send_msg", [](const FixtureRequest&) {
-        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"msg_id", 1030}});
+    // A second tap while the send is on its way sends the message again; a success clears the
+    // failure.
+    std::atomic<int> nextId{1030};
+    server.onAction("sns/send_msg", [&nextId](const FixtureRequest&) {
+        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"msg_id", nextId++}});
         reply.delay = 0.3;
         return reply;
     });
     const std::size_t before = server.requestsForAction("sns/send_msg").size();
     ASSERT_TRUE(pf::test::tap(bar->sendBtn));
-    EXPECT_FALSE(bar->sendBtn->isEnabled());
+    EXPECT_TRUE(bar->sendBtn->isEnabled());
     bar->sendMessage();
-    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 11; }));
-    EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), before + 1);
+    ASSERT_TRUE(waitFor([&] { return server.requestsForAction("sns/send_msg").size() == before + 2 && !bar->isSending(); }));
     EXPECT_EQ(server.requestsForAction("sns/send_msg").back().param("msg"), "周末见");
     EXPECT_FALSE(bar->hasFailed());
     EXPECT_EQ(bar->inputTV->text(), "");

@@ -6,6 +6,7 @@
 
 #include "core/ScreenKeys.h"
 #include "channels/PindaoCacher.h"
+#include "channels/QNFocusTableCell.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/ImagePicker.h"
@@ -26,8 +27,9 @@
 #include "users/MyProfileTableViewController.h"
 #include "users/MySettingTableVC.h"
 #include "users/MyFeedsCell.h"
-#include "users/PersonageFocusCell.h"
 #include "users/PersonageFocusTableVC.h"
+#include "users/PersonageSlideBackgroundView.h"
+#include "users/PersonageSlideVC.h"
 #include "users/UserNotifications.h"
 
 namespace usertest {
@@ -232,31 +234,67 @@ protected:
     }
 };
 
-TEST_F(AvatarTest, APickedPictureIsUploadedSavedStoredAndAnnounced)
+TEST_F(AvatarTest, APickedPictureIsUploadedSavedAndStoredAndOnlyTheOwnPageAnnouncesIt)
 {
     server.onAction(kUpload, FixtureReply::json({{"ret", 1}, {"img_id", 9555}}));
     server.onAction("sns/save_tx_imgid", FixtureReply::json({{"ret", 1}, {"msg", "头像已更新"}}));
-    observeAvatar();
-    auto profile = openProfileSheet();
-    ASSERT_TRUE(profile);
-    chooseAlbumPicture();
-    ASSERT_TRUE(waitFor([&] { return avatarNotices == 1; }));
-    pf::test::settle();
+    std::vector<Json> notices;
+    pf::NotificationCenter::defaultCenter().addObserver(observer, usernotify::kAvatarChanged, nullptr,
+                                                        [&notices](const pf::Notification& n) { notices.push_back(n.userInfo); });
+    struct Case {
+        const char* name;
+        std::function<void()> openSheet;
+        bool announced;
+    } cases[] = {
+        // The profile stores the avatar and tells nobody: the other avatars catch up when they
+        // next read the store.
+        {"profile", [&] { ASSERT_TRUE(openProfileSheet()); }, false},
+        // The own personal page's header posts it with the whole store.
+        {"own personal page",
+         [&] {
+             auto page = push<PersonageSlideVC>("PersonageSlideVC", Json{{"userId", "10001"}});
+             ASSERT_TRUE(page);
+             ASSERT_TRUE(pf::test::tap(page->header->head));
+             pf::test::settle();
+             ASSERT_TRUE(pf::test::visibleActionSheet());
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        notices.clear();
+        ASSERT_TRUE(SQLDataBase().updateValue("9101", "img_id"));
+        c.openSheet();
+        chooseAlbumPicture();
+        ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
+        EXPECT_EQ(takeAlert(), "|头像已更新");
+        pf::test::settle();
 
-    const auto uploads = server.requestsForAction(kUpload);
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].header("Content-Type").find("multipart/form-data"), std::string::npos);
-    const auto saves = server.requestsForAction("sns/save_tx_imgid");
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(own(saves[0], {"uid", "img_id"}), (std::map<std::string, std::string>{{"uid", "10001"}, {"img_id", "9555"}}));
-    EXPECT_EQ(store().at("img_id"), "9555");
-    EXPECT_EQ(store().at("phone"), "13900000001") << "nothing else of the store changes";
-    EXPECT_TRUE(waitFor([&] {
-        for (const auto& r : server.requestsForAction("comm/comm_img"))
-            if (r.param("id") == "9555" && r.param("w") == "160")
-                return true;
-        return false;
-    })) << "the new avatar at width 160";
+        const auto uploads = server.requestsForAction(kUpload);
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_NE(uploads[0].header("Content-Type").find("multipart/form-data"), std::string::npos);
+        const auto saves = server.requestsForAction("sns/save_tx_imgid");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(own(saves[0], {"uid", "img_id"}), (std::map<std::string, std::string>{{"uid", "10001"}, {"img_id", "9555"}}));
+        EXPECT_EQ(store().at("img_id"), "9555");
+        EXPECT_EQ(store().at("phone"), "13900000001") << "nothing else of the store changes";
+        EXPECT_TRUE(waitFor([&] {
+            for (const auto& r : server.requestsForAction("comm/comm_img"))
+                if (r.param("id") == "9555" && r.param("w") == "160")
+                    return true;
+            return false;
+        })) << "the new avatar at width 160";
+        if (c.announced) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(pf::json::describe(notices[0], "img_id"), "9555");
+            EXPECT_EQ(pf::json::describe(notices[0], "phone"), "13900000001");
+        } else {
+            EXPECT_TRUE(notices.empty());
+        }
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(AvatarTest, ARefusedUploadAlertsAndSavesNothing)
@@ -424,15 +462,28 @@ TEST_F(AccountPagesTest, ChannelFollowButtonsChangeTheViewersOwnList)
 {
     server.onAction("pindao/user_pindaolist2",
                     FixtureReply::json({{"ret", 1},
-                                        {"list", Json::array({{{"id", 101}, {"kind", "湖畔"}, {"img_id", 31}, {"desc", "湖"}},
+                                        {"list", Json::array({{{"id", 101}, {"kind", "湖畔"}, {"img_id", 31}, {"desc", "湖"},
+                                                               {"user_num", 1280}, {"cur_post_num", 7}},
                                                               {{"id", 103}, {"kind", "摄影"}, {"img_id", 33}}})}}));
     ASSERT_TRUE(PindaoCacher::focusPindao("摄影", TAVIMBO_PD, 103, 33, ""));
     auto tab = push<PersonageFocusTableVC>("PersonageFocusTableVC", {keys::userId("10002")});
     ASSERT_TRUE(tab);
     ASSERT_TRUE(waitFor([&] { return tab->dataList && tab->dataList->size() == 2; }));
     pf::test::settle();
+    // The rows are the community's channel row, filled as the channel lists fill it.
+    auto cellAt = [&](int row) {
+        return std::dynamic_pointer_cast<ShequPindaoTableCell>(tab->tableView()->cellForRowAtIndexPath({0, row}));
+    };
+    auto first = cellAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(tab->tableView()->rectForRowAtIndexPath({0, 0}).height(), 95);
+    EXPECT_EQ(first->titleLabel->text(), "湖畔");
+    EXPECT_EQ(first->fansNum->text(), "1280");
+    EXPECT_EQ(first->topicNum->text(), "7");
+    EXPECT_EQ(first->content->text(), "湖");
+    EXPECT_EQ(first->concernBtn->frame(), (pf::Rect{first->bounds().width() - 72, 25, 64, 30}));
     auto button = [&](int row) {
-        auto cell = std::dynamic_pointer_cast<PersonageFocusCell>(tab->tableView()->cellForRowAtIndexPath({0, row}));
+        auto cell = cellAt(row);
         return cell ? cell->concernBtn : nullptr;
     };
     ASSERT_TRUE(button(0) && button(1));
@@ -492,7 +543,7 @@ TEST_F(AccountPagesTest, TheCollectionPagesByTwentyAndOpensTopicsPagesAndPeople)
         {"web page", [&] { list->tableView()->userSelectRowAtIndexPath({0, 1}); }, "QNSuperCSTabJumpVC", nullptr},
         {"round picture",
          [&] {
-             auto cell = std::dynamic_pointer_cast<MyFeedsCell>(list->tableView()->cellForRowAtIndexPath({0, 2}));
+             auto cell = std::dynamic_pointer_cast<MyCollectionTableCell>(list->tableView()->cellForRowAtIndexPath({0, 2}));
              ASSERT_TRUE(cell);
              pf::test::tap(cell->head);
          },

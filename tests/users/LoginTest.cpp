@@ -31,11 +31,31 @@ const Json kReply = {{"ret", 1}, {"msg", ""}, {"phone_uid", 10001}, {"session_id
 
 TEST_F(LoginTest, SuccessfulRepliesBecomeTheWholeSession)
 {
-    for (int ret : {1, 2}) {
-        SCOPED_TRACE(ret);
-        Json reply = kReply;
-        reply["ret"] = ret;
-        server.onAction("c/login_community", FixtureReply::json(reply));
+    auto rowsOf = [](const Json& reply) {
+        Rows rows;
+        for (const auto& [key, value] : reply.items())
+            rows[key] = pf::json::describe(value);
+        return rows;
+    };
+    Json withRet2 = kReply;
+    withRet2["ret"] = 2;
+    struct Case {
+        const char* name;
+        Json reply;
+        bool signedIn;  // what the logged-in test says afterwards
+    };
+    // Any non-zero "ret" is a success, and the reply is stored as it comes even when it names
+    // no user or too short a phone: the user then still counts as signed out.
+    const std::vector<Case> cases = {
+        {"ret 1", kReply, true},
+        {"ret 2", withRet2, true},
+        {"no user id", Json{{"ret", 1}, {"phone", "13900000001"}, {"session_id", "s"}}, true},
+        {"short phone", Json{{"ret", 1}, {"phone_uid", 10001}, {"phone", "13"}, {"msg", ""}}, false},
+        {"no phone", Json{{"ret", 1}, {"phone_uid", 10001}, {"msg", "账号未激活"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("c/login_community", FixtureReply::json(c.reply));
         announcements.clear();
         pf::AnalyticsService::usage().reset();
         auto login = presentLogin();
@@ -44,20 +64,18 @@ TEST_F(LoginTest, SuccessfulRepliesBecomeTheWholeSession)
         ASSERT_TRUE(waitFor([&] { return !announcements.empty(); }));
         pf::test::settle();
 
-        EXPECT_EQ(store(), (Rows{{"ret", std::to_string(ret)}, {"msg", ""}, {"phone_uid", "10001"},
-                                 {"session_id", "sess-user"}, {"safe_md5", "proof-user"}, {"phone", "13900000001"},
-                                 {"user_name", "湖边散步的猫"}, {"img_id", "9101"}}));
+        EXPECT_EQ(store(), rowsOf(c.reply));
         ASSERT_EQ(announcements.size(), 1u);
-        EXPECT_EQ(announcements[0], reply);
+        EXPECT_EQ(announcements[0], c.reply);
         EXPECT_EQ(events(), std::vector<std::string>{"login"});
         EXPECT_FALSE(nav->presentedViewController());
         EXPECT_EQ(login->loginBtn->currentTitle(), "登录账号成功");
-        EXPECT_TRUE(VelmoUtil::isLogined());
+        EXPECT_EQ(VelmoUtil::isLogined(), c.signedIn);
         EXPECT_EQ(takeAlert(), "");
     }
 }
 
-TEST_F(LoginTest, RefusedFailedOrIncompleteRepliesLeaveTheStoreAlone)
+TEST_F(LoginTest, RefusedOrFailedRepliesLeaveTheStoreAlone)
 {
     struct Case {
         const char* name;
@@ -70,9 +88,6 @@ TEST_F(LoginTest, RefusedFailedOrIncompleteRepliesLeaveTheStoreAlone)
         {"null msg", Json{{"ret", 0}, {"msg", nullptr}}, "请检查网络连接"},
         {"(null) msg", Json{{"ret", 0}, {"msg", "(null)"}}, "请检查网络连接"},
         {"no connection", std::nullopt, "请检查网络连接"},
-        {"no user id", Json{{"ret", 1}, {"phone", "13900000001"}, {"session_id", "s"}}, "登录信息不完整"},
-        {"short phone", Json{{"ret", 1}, {"phone_uid", 10001}, {"phone", "13"}, {"msg", ""}}, "登录信息不完整"},
-        {"incomplete with msg", Json{{"ret", 1}, {"phone_uid", 10001}, {"msg", "账号未激活"}}, "账号未激活"},
     };
     {
         // While the request is out the button says so: the server holds its answer until the
@@ -136,7 +151,7 @@ TEST_F(LoginTest, AStoreThatRefusesTheWriteKeepsItsRows)
     EXPECT_FALSE(VelmoUtil::isLogined());
 }
 
-TEST_F(LoginTest, SendsWhatWasTypedAndIgnoresTapsWhileWaiting)
+TEST_F(LoginTest, SendsWhatWasTypedAndEveryTapWhileWaiting)
 {
     FixtureReply slow = FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}});
     slow.delay = 0.3;
@@ -146,23 +161,29 @@ TEST_F(LoginTest, SendsWhatWasTypedAndIgnoresTapsWhileWaiting)
     pf::test::typeText(" 湖边 ");
     ASSERT_TRUE(pf::test::tap(login->password));
     pf::test::typeText("p a\"ss");
+    // The screen stays usable while the first request is out: a second tap sends a second one.
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
+    ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() >= 2; }));
     ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
     takeAlert();
-    // The answer frees the button; empty fields go as they are.
+    ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
+    takeAlert();
+    // Empty fields go as they are.
     login->userName->setText("");
     login->password->setText("");
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
-    ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() >= 3; }));
     pf::RunLoop::main().runUntil([] { return false; }, 0.5);
     const auto requests = server.requestsForAction("c/login_community");
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     const std::vector<std::string> names = {"user", "pwd", "app_kind", "imei"};
-    EXPECT_EQ(own(requests[0], names), (std::map<std::string, std::string>{
-                                           {"user", " 湖边 "}, {"pwd", "p a\"ss"}, {"app_kind", "ulmapp_qinghu"}, {"imei", kVendorId}}));
-    EXPECT_EQ(own(requests[1], names)["user"], "");
-    EXPECT_EQ(own(requests[1], names)["pwd"], "");
+    const std::map<std::string, std::string> typed = {
+        {"user", " 湖边 "}, {"pwd", "p a\"ss"}, {"app_kind", "ulmapp_qinghu"}, {"imei", kVendorId}};
+    EXPECT_EQ(own(requests[0], names), typed);
+    EXPECT_EQ(own(requests[1], names), typed);
+    EXPECT_EQ(own(requests[2], names)["user"], "");
+    EXPECT_EQ(own(requests[2], names)["pwd"], "");
 }
 
 TEST_F(LoginTest, ScreenShowPasswordKeyboardPageViewsAndRegistrationByCodeChecking)

@@ -10,6 +10,7 @@
 #include "tests/users/UserTestSupport.h"
 #include "users/MyCollectionTableVC.h"
 #include "users/PersonageCardTableVC.h"
+#include "users/PersonageDynamicTableVC.h"
 #include "users/PersonageSlideBackgroundView.h"
 #include "users/PersonageSlideVC.h"
 #include "home/PindaoHomeNewsCell.h"
@@ -76,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlidesForItsOwnLists)
+TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlidesForAnyList)
 {
     auto page = openPage("10002");
     ASSERT_TRUE(page);
@@ -96,19 +97,29 @@ TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlid
     ASSERT_TRUE(topics);
     EXPECT_EQ(topics->tableView()->numberOfRowsInSection(0), 2);
     keepPicture(*window, "personal-page");
-    // A list of another page moves nothing here; its own list slides the bar up once.
-    auto other = PersonageTopicTableVC::create();
-    pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageUp, static_cast<PersonageTableVC*>(other.get()));
+    // The lists post without a sender: a page pushed above this one scrolls its list up and
+    // both pages slide their bars up, once however many posts follow.
+    auto above = openPage("10003");
+    ASSERT_TRUE(above && above != page);
+    auto aboveTopics = tabOf<PersonageTopicTableVC>(*above, 0);
+    auto list = aboveTopics->tableView();
+    list->setContentOffset({0, 0});
+    aboveTopics->scrollViewWillBeginDragging(*list);
+    for (double y : {20.0, 30.0, 40.0}) {
+        list->setContentOffset({0, y});
+        aboveTopics->scrollViewDidScroll(*list);
+    }
+    pf::test::advance(0.3);
+    for (const auto& p : {page, above}) {
+        EXPECT_EQ(p->segmentBar->frame().y(), 0);
+        EXPECT_EQ(p->slideView->frame().y(), 34);
+    }
+    pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageDown);
+    pf::test::advance(0.3);
+    EXPECT_EQ(page->segmentBar->frame().y(), 200);
+    EXPECT_EQ(above->segmentBar->frame().y(), 200);
+    above->navigationController()->popViewControllerAnimated(false);
     pf::test::settle();
-    EXPECT_EQ(page->segmentBar->frame().y(), 200);
-    for (int i = 0; i < 3; ++i)
-        pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageUp, static_cast<PersonageTableVC*>(topics.get()));
-    pf::test::advance(0.3);
-    EXPECT_EQ(page->segmentBar->frame().y(), 0);
-    EXPECT_EQ(page->slideView->frame().y(), 34);
-    pf::NotificationCenter::defaultCenter().post(usernotify::kPersonageDown, static_cast<PersonageTableVC*>(topics.get()));
-    pf::test::advance(0.3);
-    EXPECT_EQ(page->segmentBar->frame().y(), 200);
 
     // The visitors are asked for at their first selection only.
     server.onAction("sns/get_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 10003}, {"name", "陈一"}}})}}));
@@ -131,8 +142,11 @@ TEST_F(PersonalPageTest, AListPostsUpAndDownMeasuredFromWhereTheDragBegan)
     std::vector<std::string> posted;
     auto token = std::make_shared<int>(0);
     for (const char* name : {usernotify::kPersonageUp, usernotify::kPersonageDown})
-        pf::NotificationCenter::defaultCenter().addObserver(token, name, nullptr,
-                                                            [&posted](const pf::Notification& n) { posted.push_back(n.name); });
+        pf::NotificationCenter::defaultCenter().addObserver(token, name, nullptr, [&posted](const pf::Notification& n) {
+            // No sender: every personal page follows every list.
+            EXPECT_EQ(n.sender, nullptr);
+            posted.push_back(n.name);
+        });
     auto scroll = pf::ScrollView::create({0, 0, 320, 400});
     struct Case {
         double from;
@@ -207,17 +221,51 @@ TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
     ASSERT_TRUE(cell);
     topics->clickedManagerBtn(*cell->managerBtn);
     EXPECT_EQ(topics->selectedPostId, "2");
-    // The bar shows beside the button, within the row it acts on.
+    // The bar's corner: the button's centre taken into the window, (cx + 10, 2 × the height of
+    // the button's holder − cy − 53).
     auto menus = pf::test::findViews<ReplyManagerView>(window);
     ASSERT_EQ(menus.size(), 1u);
-    const pf::Rect row = cell->convertRectToView(cell->bounds(), nullptr);
-    EXPECT_GE(menus[0]->viewOringin.y, row.minY());
-    EXPECT_LE(menus[0]->viewOringin.y + ReplyManagerView::kButtonHeight, row.maxY());
+    auto holder = cell->managerBtn->superview();
+    const pf::Point centre = holder->convertPointToWindow(cell->managerBtn->center());
+    const pf::Point rowInWindow = cell->convertPointToWindow({0, 0});
+    ASSERT_GT(rowInWindow.y, 0);  // the second row lies below the page's header: the window's y counts
+    EXPECT_DOUBLE_EQ(menus[0]->viewOringin.x, centre.x + 10);
+    EXPECT_DOUBLE_EQ(menus[0]->viewOringin.y, 2 * holder->bounds().height() - centre.y - 53);
     topics->header->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return topics->dataList && topics->dataList->size() == 3; }));
     topics->replyManagerView(*ReplyManagerView::initWithButtonTitles({}, {}, {}), "赞");
     ASSERT_TRUE(waitFor([&] { return !server.requestsForAction("lbbs/bbs_praise_add").empty(); }));
     EXPECT_EQ(server.requestsForAction("lbbs/bbs_praise_add").front().param("support_id"), "2");
+}
+
+TEST_F(PersonalPageTest, AnActivityRowOpensItsTopicOrATopicPageWithNoId)
+{
+    server.onAction("c/user_feeds_src",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"user_name", "周明"}, {"cs", "http://cs/Tavimbo.50001"}},
+                                                              {{"user_name", "周明"}, {"cs", "周末集市"}},
+                                                              {{"user_name", "周明"}}})}}));
+    Screens::addPlaceholder("PostViewController");
+    auto tab = std::dynamic_pointer_cast<PersonageDynamicTableVC>(
+        Screens::make("PersonageDynamicTableVC", {keys::userId("10002")}));
+    ASSERT_TRUE(tab);
+    nav->pushViewController(tab, false);
+    pf::test::settle();
+    ASSERT_TRUE(waitForAction("c/user_feeds_src"));
+    ASSERT_TRUE(waitFor([&] { return tab->tableView()->numberOfRowsInSection(0) == 3; }));
+    pf::test::settle();
+    const char* expected[] = {"50001", "", ""};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        tab->tableView()->userSelectRowAtIndexPath({0, row});
+        pf::test::settle();
+        auto top = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->screenClassName(), "PostViewController");
+        EXPECT_EQ(top->args().get(keys::postId), expected[row]);
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(PersonalPageTest, TheTopicCacheIsPaintedFirstAndAnEmptyPullDownKeepsIt)
@@ -237,9 +285,10 @@ TEST_F(PersonalPageTest, TheTopicCacheIsPaintedFirstAndAnEmptyPullDownKeepsIt)
     EXPECT_EQ((*cached)["list"].size(), 1u);
 }
 
-TEST_F(PersonalPageTest, TheCardTabShowsZeroForAMissingQQ)
+TEST_F(PersonalPageTest, TheCardTabShowsZeroForAMissingQQAndTheIntroductionInThreeLines)
 {
-    server.onAction("circle/query_card", FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"desc", "周末摆摊"}}));
+    const std::string desc = "周末在湖边摆摊卖自己烤的面包和咖啡，欢迎路过的朋友来坐坐，顺便聊聊摄影和徒步的路线";
+    server.onAction("circle/query_card", FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"desc", desc}}));
     auto tab = std::dynamic_pointer_cast<PersonageCardTableVC>(Screens::make("PersonageCardTableVC", {keys::userId("10002")}));
     nav->pushViewController(tab, false);
     ASSERT_TRUE(waitFor([&] { return pf::json::has(tab->cardInfo, "name"); }));
@@ -250,6 +299,20 @@ TEST_F(PersonalPageTest, TheCardTabShowsZeroForAMissingQQ)
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->detailTextLabel()->text(), "周明");
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "QQ");
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->detailTextLabel()->text(), "0");
+    // The caption "介绍" keeps its width; the introduction wraps beside it, in up to 3 lines.
+    auto intro = table->cellForRowAtIndexPath({0, 5});
+    intro->layoutIfNeeded();
+    auto caption = intro->textLabel();
+    auto detail = intro->detailTextLabel();
+    EXPECT_EQ(caption->text(), "介绍");
+    EXPECT_GE(caption->frame().width(), caption->sizeThatFits({1000, 90}).width);
+    EXPECT_GE(detail->frame().minX(), caption->frame().maxX());
+    EXPECT_EQ(detail->text(), desc);
+    const double line = detail->font()->lineHeight();
+    const double wrapped = detail->sizeThatFits({detail->frame().width(), 90}).height;
+    EXPECT_GT(wrapped, 2.5 * line) << "three lines";
+    EXPECT_LT(wrapped, 3.5 * line);
+    keepPicture(*window, "card-tab");
     EXPECT_EQ(server.requestsForAction("circle/query_card").front().param("uid"), "10002");
 }
 

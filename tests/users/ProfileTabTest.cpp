@@ -215,6 +215,7 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     for (const auto& page : chat->viewControllers())
         titles.push_back(page->title());
     EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
+    EXPECT_EQ(chat->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
     ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
 }
 
@@ -222,7 +223,20 @@ TEST_F(ProfileTabTest, SigningOutAtOnceShowsTheSignedOutState)
 {
     signIn();
     showTab();
+    // By the time everybody hears of it, the store is empty and the tab shows the signed-out
+    // state.
+    struct Heard {
+        bool storeEmpty, buttonSelected;
+    };
+    std::vector<Heard> heard;
+    auto observer = std::make_shared<int>(0);
+    pf::NotificationCenter::defaultCenter().addObserver(observer, notify::kUserLoginStatus, nullptr, [&](const pf::Notification&) {
+        heard.push_back({store().empty(), tab->loginBtn->isSelected()});
+    });
     tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard[0].storeEmpty);
+    EXPECT_FALSE(heard[0].buttonSelected);
     pf::test::settle();
     EXPECT_FALSE(VelmoUtil::isLogined());
     auto head = std::dynamic_pointer_cast<MyTableViewHeadCell>(cell(0, 0));
@@ -279,6 +293,16 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     SQLDataBase().deleteData();
     NotifyCenter::sendLoginStatus();
     EXPECT_EQ(photo->head->tag(), 0);
+    // User info names the avatar whatever the store says: a registration's reply is announced
+    // before its log-in is stored.
+    NotifyCenter::sendLoginStatus({{"ret", 1}, {"img_id", 9333}});
+    EXPECT_EQ(photo->head->tag(), 1);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& r : server.requestsForAction("comm/comm_img"))
+            if (r.param("id") == "9333" && r.param("w") == "50")
+                return true;
+        return false;
+    }));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(RecoveryTest, TheCodeGoesOnlyToARegisteredNumberAsAnEncipheredKey)
     EXPECT_EQ(pf::json::parse(quoted), (Json{{"app_kind", "ulmapp_qinghu"}, {"phone", "1390000\"0001"}}));
 }
 
-TEST_F(RecoveryTest, ResetSucceedsFailsOrReportsTheNetwork)
+TEST_F(RecoveryTest, ResetSucceedsFailsOrWaitsSilentlyAfterANetworkFailure)
 {
     auto screen = open();
     screen->phoneNumber->setText("13900000001");
@@ -93,12 +93,18 @@ TEST_F(RecoveryTest, ResetSucceedsFailsOrReportsTheNetwork)
     EXPECT_EQ(takeAlert(), "失败|验证码错误");
     EXPECT_EQ(screen->sendBtn->currentTitle(), "确定");
 
+    // A network failure is silent: the button keeps "发送中..." and a tap sends again.
     server.refuseConnections();
     ASSERT_TRUE(pf::test::tap(screen->sendBtn));
-    ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
-    EXPECT_EQ(takeAlert(), "失败|请检查网络连接");
-    EXPECT_EQ(screen->sendBtn->currentTitle(), "确定");
+    pf::RunLoop::main().runUntil([] { return pf::test::visibleAlert() != nullptr; }, 0.5);
+    EXPECT_EQ(takeAlert(), "");
+    EXPECT_EQ(screen->sendBtn->currentTitle(), "发送中...");
     server.acceptConnections();
+    const auto resets = server.requestsForAction("c/reback_user_pwd").size();
+    ASSERT_TRUE(pf::test::tap(screen->sendBtn));
+    ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
+    EXPECT_EQ(takeAlert(), "失败|验证码错误");
+    EXPECT_EQ(server.requestsForAction("c/reback_user_pwd").size(), resets + 1);
 
     sendCode(*screen, "13900000001");
     ASSERT_TRUE(waitFor([&] { return screen->authCodeBtn->currentTitle() == "60"; }));

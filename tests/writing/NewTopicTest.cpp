@@ -18,11 +18,13 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/Window.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/DrawPad.h"
 #include "writing/NewPostViewController.h"
@@ -170,6 +172,9 @@ TEST_F(NewTopicTest, AWholeTopicReachesTheServerAndOpensItsPage)
     pf::test::settle();
     auto top = screen->navigationController()->topViewController();
     EXPECT_NE(top, screen);
+    // The new topic's back arrow sits as the presented screens' arrows do.
+    ASSERT_TRUE(top->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(top->navigationItem()->leftBarButtonItem()->imageInsets(), (pf::EdgeInsets{0, -8, 0, 8}));
     EXPECT_FALSE(draftKept());
     const auto events = pf::AnalyticsService::pageStats().recorder().entries("event");
     ASSERT_FALSE(events.empty());
@@ -309,7 +314,7 @@ TEST_F(NewTopicTest, TypingReachesTheStoredDraftWithinHalfASecond)
     EXPECT_EQ(pf::UserDefaults::standard().string("content"), "写到一半");
 }
 
-TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsNo)
+TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsTheDraftsSwitch)
 {
     setAnonymity(false);
     pf::UserDefaults::standard().setBool("niming", true);
@@ -323,12 +328,89 @@ TEST_F(NewTopicTest, APresetChannelAsksAndHiddenAnonymitySendsNo)
     screen->sendPost();
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(requests("lbbs/new_post_plus").size(), 1u);
-    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("nm_post"), "no");
+    // The row is hidden, the switch still holds the draft's value, and that is what goes out.
+    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("nm_post"), "yes");
     EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("kind_id"), "88");
 
     auto other = open({keys::selectedPindao(preset)});
     other->back();
     EXPECT_TRUE(pf::test::visibleAlert());
+}
+
+TEST_F(NewTopicTest, ARefusalOrALostConnectionAlertsAndKeepsTheFormAndTheDraft)
+{
+    auto screen = open();
+    write(*screen, "周末湖边", "约起");
+    chooseChannel(*screen, "101", "湖畔闲话");
+    pf::test::advance(NewPostViewController::kDraftDelay);
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"refused", [&] { server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", "标题重复"}})); },
+         "原因:标题重复"},
+        {"no network", [&] { server.refuseConnections(); }, "原因:网络连接失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        screen->sendPost();
+        EXPECT_FALSE(screen->sendBarBtn->isEnabled());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::test::visibleAlert() != nullptr; }));
+        EXPECT_EQ(pf::test::visibleAlert()->title(), "发表新话题失败");
+        EXPECT_EQ(pf::test::visibleAlert()->message(), c.message);
+        pf::test::chooseAlertButton(0);
+        pf::test::settle();
+        EXPECT_TRUE(screen->sendBarBtn->isEnabled());
+        EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+        EXPECT_EQ(screen->titleText->text(), "周末湖边");
+        EXPECT_EQ(screen->contentTV->text(), "约起");
+        pf::UserDefaults::standard().reload();
+        EXPECT_EQ(pf::UserDefaults::standard().string("title"), "周末湖边");
+        EXPECT_EQ(pf::UserDefaults::standard().string("pindaoId"), "101");
+    }
+    // The next tap sends again.
+    server.acceptConnections();
+    server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 1}, {"post_id", 9002}}));
+    const std::size_t sent = requests("lbbs/new_post_plus").size();
+    screen->sendPost();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] {
+        pf::test::settle();
+        return screen->navigationController()->topViewController() != screen;
+    }));
+    EXPECT_EQ(requests("lbbs/new_post_plus").size(), sent + 1);
+}
+
+TEST_F(NewTopicTest, TheAlbumOffersNineWhateverTheGridHoldsAndTheGridKeepsNine)
+{
+    auto screen = open();
+    for (int shade : {10, 20, 30})
+        screen->addPicture(picture(shade), picture(shade));
+    std::vector<std::string> nine;
+    for (int i = 0; i < 9; ++i)
+        nine.push_back(albumPicture(40 + 10 * i));
+    screen->waitUploadImageviewDidClickedAddPhotoBtn();
+    auto sheet = pf::test::visibleActionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(pf::test::chooseAlertButton("从相册选择"));
+    ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+    EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9);
+    pf::ImagePicker::presented()[0]->finishPicking(nine);
+    pf::test::settle();
+    // Six of the nine join the three; the rest are dropped without a word.
+    EXPECT_EQ(screen->waitView->imageList->size(), 9u);
+    EXPECT_FALSE(pf::test::visibleAlert());
+
+    // With nine the add cell is still there and still opens the sheet.
+    auto add = screen->waitView->addPhoto;
+    EXPECT_FALSE(add->isHidden());
+    EXPECT_EQ(add->superview(), screen->waitView);
+    add->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(pf::test::visibleActionSheet());
+    pf::test::chooseAlertButton("取消");
+    ASSERT_TRUE(finishTransfers());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ScreenKeys.h"
+#include "platform/ui/ProgressHUD.h"
+
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
 #include "platform/media/ImagePicker.h"
@@ -203,15 +205,20 @@ TEST_F(ReplyBoxTest, PicturesAndClipsStillUploadingStopTheSend)
     ASSERT_TRUE(finishTransfers());
     EXPECT_TRUE(requests("lbbs/new_reply_plus").empty());
 
-    // A clip the encoder did not write is dropped with the earlier one.
+    // A clip the encoder did not write is ignored: the earlier one stays, and nothing is shown.
+    auto earlier = box->waitUploadAudio;
+    ASSERT_TRUE(earlier->isUploadSuccess);
     box->audioRecordViewCreatedAudio(nullptr, home->file("tmp/missing.umamr"), 1500);
-    EXPECT_FALSE(box->waitUploadAudio->hasClip());
-    EXPECT_TRUE(box->audioNumLabel->isHidden());
+    EXPECT_EQ(box->waitUploadAudio, earlier);
+    EXPECT_FALSE(box->audioNumLabel->isHidden());
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(pf::ProgressHUD::shownTexts().empty() ||
+                pf::ProgressHUD::shownTexts().back() != "录音失败");
     server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
-    EXPECT_EQ(requests("lbbs/new_reply_plus")[0].param("content"), "[img:5]");
+    EXPECT_EQ(requests("lbbs/new_reply_plus")[0].param("content"), *earlier->audioId + "[img:5]");
 }
 
 TEST_F(ReplyBoxTest, NoCameraGivesTheAlertAsWritten)
@@ -227,7 +234,7 @@ TEST_F(ReplyBoxTest, NoCameraGivesTheAlertAsWritten)
     EXPECT_TRUE(pf::ImagePicker::presented().empty());
 }
 
-TEST_F(ReplyBoxTest, TheMessageBoxSendsAPrivateMessageOnce)
+TEST_F(ReplyBoxTest, TheMessageBoxSendsAtEveryTapAnEmptyMessageToo)
 {
     auto box = MsgBoxView::create({0, page->view()->bounds().size.height - 44, 320, 44});
     box->delegate = page;
@@ -239,28 +246,33 @@ TEST_F(ReplyBoxTest, TheMessageBoxSendsAPrivateMessageOnce)
     auto answer = FixtureReply::json({{"ret", 1}, {"msg_id", 88}});
     answer.delay = 0.3;
     server.onAction("sns/send_msg", answer);
+    // A second tap while the first message is on its way sends it again.
     box->sendMessage();
-    EXPECT_FALSE(box->sendBtn->isEnabled());
+    EXPECT_TRUE(box->sendBtn->isEnabled());
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    ASSERT_EQ(requests("sns/send_msg").size(), 1u);
+    ASSERT_EQ(requests("sns/send_msg").size(), 2u);
     const auto sent = requests("sns/send_msg")[0];
     EXPECT_EQ(sent.param("to_uid"), "20002");
     EXPECT_EQ(sent.param("msg"), "你好");
     EXPECT_EQ(sent.param("uid"), "10001");
-    EXPECT_EQ(outcome->events, std::vector<std::string>{"88:你好"});
+    EXPECT_EQ(requests("sns/send_msg")[1].param("msg"), "你好");
+    EXPECT_EQ(outcome->events, (std::vector<std::string>{"88:你好", "88:你好"}));
     pf::test::settle();
     EXPECT_NEAR(box->frame().origin.y, pf::kScreenHeight - 44, 1e-9);  // stays in sight
 
+    // An empty box sends an empty message, without the reply box's alert.
     box->sendMessage();
-    ASSERT_TRUE(pf::test::visibleAlert());
-    EXPECT_EQ(pf::test::visibleAlert()->message(), "输入内容为空!");
-    pf::test::chooseAlertButton(0);
+    EXPECT_FALSE(pf::test::visibleAlert());
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("sns/send_msg").size(), 3u);
+    EXPECT_EQ(requests("sns/send_msg")[2].param("msg"), "");
 
     signOut();
     pf::test::typeText("再见");
     box->sendMessage();
-    EXPECT_EQ(requests("sns/send_msg").size(), 1u);
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(requests("sns/send_msg").size(), 3u);
 }
 
 }  // namespace

@@ -451,3 +451,33 @@ TEST_F(TableViewTest, ATableScreenServesItsOwnTable)
     screen->beginAppearanceTransition(true, false);  // ... and goes again
     EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
 }
+
+TEST_F(TableViewTest, AValueOneCellKeepsItsCaptionWholeAndGivesTheDetailWhatIsLeft)
+{
+    struct Case {
+        const char* detail;
+        int lines;
+    };
+    // A short detail sits at the right edge; a long one wraps beside the caption.
+    const Case cases[] = {{"周明", 1},
+                          {"周末在湖边摆摊卖自己烤的面包和咖啡，欢迎路过的朋友来坐坐，顺便聊聊摄影和徒步的路线", 3}};
+    double right = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        auto cell = TableViewCell::create(TableViewCellStyle::Value1, "Cell");
+        cell->setFrame({0, 0, 320, 90});
+        cell->textLabel()->setText("介绍");
+        cell->detailTextLabel()->setText(c.detail);
+        cell->detailTextLabel()->setNumberOfLines(c.lines);
+        cell->layoutIfNeeded();
+        auto caption = cell->textLabel();
+        auto detail = cell->detailTextLabel();
+        EXPECT_GE(caption->frame().width(), caption->sizeThatFits({1000, 90}).width) << "the caption is not cut";
+        EXPECT_GE(detail->frame().minX(), caption->frame().maxX());
+        if (right >= 0)
+            EXPECT_EQ(detail->frame().maxX(), right);
+        right = detail->frame().maxX();
+        const double shown = detail->sizeThatFits({detail->frame().width(), 90}).height;
+        EXPECT_NEAR(shown / detail->font()->lineHeight(), c.lines, 0.5);
+    }
+}
