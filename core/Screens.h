@@ -17,12 +17,22 @@ namespace pf {
 class NavigationController;
 }
 
+template <class T>
+struct ScreenKey;
+
 // One argument an opener hands over: a key of ScreenKeys.h with its value (`keys::postId(id)`).
-struct ScreenArg {
+// Only a key makes one, so `{"postId", id}` written by hand does not compile.
+class ScreenArg {
+public:
     std::string key;
     pf::Json value;  // plain values (a placeholder shows them)
     std::any object;  // what is not a value: delegates, callbacks, records
     bool isObject = false;
+
+private:
+    ScreenArg() = default;
+    template <class T>
+    friend struct ScreenKey;
 };
 
 namespace screenkey_detail {

@@ -98,7 +98,8 @@ void HotNavigationController::setBarItems(pf::ViewController& root)
 void HotNavigationController::clickedCreatePostBtn()
 {
     if (!VelmoUtil::isLogined()) {
-        Screens::present("LoginViewController", {}, shared());
+        // The same log-in screen every "log-in first" opener shows (titled, its back closing it).
+        Screens::perform("tologinWithVC", {}, shared());
         return;
     }
     auto screen = Screens::make("NewPostViewController");

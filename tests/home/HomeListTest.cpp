@@ -143,7 +143,11 @@ TEST_F(HomeListTest, EachListAsksPagesAndKeepsTheFirstInTheCache)
         QNVUrlCacher().insertUrlStr(c.cacheKey, {{"ret", 1}, {c.rowsKey, Json::array({topic(7, 1)})}});
         serve(c.action, topics(100, 40, 1), c.rowsKey, c.offsetKey, c.sizeKey);
 
-        auto list = open(c.screen, {{"title", "页"}, {"pindaoId", "250"}});
+        // Only a channel's list is opened for a channel.
+        ScreenArgs args{keys::title("页")};
+        if (c.screen == std::string("HotGeneralPindaoTableVC"))
+            args.set(keys::pindaoId, std::string("250"));
+        auto list = open(c.screen, args);
         ASSERT_TRUE(list);
         EXPECT_EQ(list->title(), "页");
         ASSERT_TRUE(list->dataList);

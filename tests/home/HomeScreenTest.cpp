@@ -6,6 +6,7 @@
 
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "home/HotGeneralPindaoTableVC.h"
 #include "home/HotNavigationController.h"
 #include "home/ManagerHotDotPindaoView.h"
 #include "home/NaviButton.h"
@@ -106,14 +107,15 @@ TEST_F(HomeScreenTest, TheHomeBuildsItsContainerFromTheServersTabsAndTheArchives
 
 TEST_F(HomeScreenTest, AChannelTabOpensTheChannelListAndNoTabsGiveTheNotice)
 {
-    ScreenArgs seen;
-    Screens::add("HotGeneralPindaoTableVC", [&](const ScreenArgs& args) {
-        seen = args;
-        return pf::ViewController::create();
-    });
     settings(navi({{1, "热点"}, {2, "最新"}, {0, "图片"}, {250, "摄影"}}));
     auto home = showHome();
-    EXPECT_EQ(seen.get(keys::pindaoId), "250");
+    auto own = std::dynamic_pointer_cast<QNVSlideSegmentController>(home->viewControllers().at(0));
+    ASSERT_TRUE(own);
+    ASSERT_EQ(own->viewControllers().size(), 4u);
+    auto channel = std::dynamic_pointer_cast<HotGeneralPindaoTableVC>(own->viewControllers()[3]);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->pindaoId, "250");
+    EXPECT_EQ(channel->title(), "摄影");
 
     pf::test::TempHome fresh;
     settings(Json::array());
@@ -174,7 +176,8 @@ protected:
             tabs.push_back({100 + i, "频道" + std::to_string(i)});
         for (const char* name : {"HotDotPindaoTableVC", "HotNewInteractionTableVC", "HotActivityPindaoTableVC2",
                                  "HotPhotoPindaoTableVC", "HotGeneralPindaoTableVC"})
-            Screens::add(name, [this](const ScreenArgs&) {
+            Screens::add(name, [this](const ScreenArgs& args) {
+                args.markAllRead();  // a stand-in page: only its view load counts here
                 auto page = pf::ViewController::create();
                 made.push_back(page);
                 return page;
@@ -292,7 +295,10 @@ protected:
     {
         for (const char* name : {"HotDotPindaoTableVC", "HotNewInteractionTableVC", "HotActivityPindaoTableVC2",
                                  "HotPhotoPindaoTableVC", "HotGeneralPindaoTableVC"})
-            Screens::add(name, [](const ScreenArgs&) { return pf::ViewController::create(); });
+            Screens::add(name, [](const ScreenArgs& args) {
+                args.markAllRead();  // a stand-in page
+                return pf::ViewController::create();
+            });
         settings(navi(tabs));
         home = showHome();
         c = std::dynamic_pointer_cast<QNVSlideSegmentController>(home->viewControllers().at(0));

@@ -6,19 +6,38 @@
 #include <string>
 
 #include "channels/PindaoIndexViewController.h"
+#include "channels/PlateTableViewController.h"
 #include "core/ApiUrl.h"
+#include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "home/HotNavigationController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/web/WebView.h"
 #include "reading/PostManagerView.h"
 #include "reading/PostViewController.h"
-#include "core/ScreenKeys.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "reading/QNPostView.h"
+#include "core/ArchiverAndUnarchiver.h"
+#include "platform/foundation/Home.h"
+#include "users/LoginViewController.h"
+#include "platform/ui/TableViewController.h"
+#include "social/AddFriendView.h"
+#include "social/MyMsgTableVC.h"
+#include "social/MyMsgViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
+#include "users/PersonageSlideVC.h"
 #include "users/RecentlyVisitTableVC.h"
+#include "web/QNVWebVC.h"
 #include "writing/NewPostViewController.h"
 
 namespace {
@@ -57,6 +76,31 @@ protected:
         pf::test::settle();
         return screen;
     }
+    // The screen on top of whatever `from` presented last (or of `nav` itself).
+    static std::shared_ptr<pf::ViewController> presentedTop(const std::shared_ptr<pf::ViewController>& from)
+    {
+        auto presented = from->presentedViewController();
+        if (auto presentedNav = std::dynamic_pointer_cast<pf::NavigationController>(presented))
+            return presentedNav->topViewController();
+        return presented;
+    }
+    // Taps the navigation bar's button showing the picture `image`.
+    static bool tapBarButton(const std::shared_ptr<pf::NavigationController>& in, const std::string& image)
+    {
+        for (const auto& button : pf::test::findViews<pf::Button>(in->navigationBar()))
+            if (button->imageForState(pf::ControlState::Normal) == pf::Image::named(image))
+                return pf::test::tap(button);
+        return false;
+    }
+    bool sentWith(const std::string& action, const std::string& param, const std::string& value)
+    {
+        return waitFor([&] {
+            for (const auto& request : server.requestsForAction(action))
+                if (request.param(param) == value)
+                    return true;
+            return false;
+        });
+    }
     std::shared_ptr<pf::ViewController> top() const
     {
         auto presented = nav->presentedViewController();
@@ -67,6 +111,22 @@ protected:
     pf::test::FixtureServer server;
     std::shared_ptr<pf::NavigationController> nav;
 };
+
+// What an opened screen holds of the person, topic or channel it was opened for.
+std::string heldId(const std::shared_ptr<pf::ViewController>& screen)
+{
+    if (auto page = std::dynamic_pointer_cast<PostViewController>(screen))
+        return page->postID.value_or("");
+    if (auto page = std::dynamic_pointer_cast<PindaoIndexViewController>(screen))
+        return page->kind_id;
+    if (auto page = std::dynamic_pointer_cast<PersonageSlideVC>(screen))
+        return page->userId;
+    if (auto chat = std::dynamic_pointer_cast<MyMsgViewController>(screen))
+        return chat->to_uid + "/" + chat->to_name;
+    if (std::dynamic_pointer_cast<NewPostViewController>(screen))
+        return "composer";
+    return "?";
+}
 
 TEST_F(OpenersTest, RecentVisitorsAskForTheTopicOrTheChannelTheyWereOpenedFor)
 {
@@ -116,6 +176,238 @@ TEST_F(OpenersTest, TheChannelPagesNewTopicStartsInThatChannelAndBackStillAsks)
     // Nothing typed, but a channel shown: the draft question comes up.
     composer->back();
     EXPECT_TRUE(pf::test::visibleAlert());
+}
+
+// Two conversations: the second, with 小青, lies below the navigation bar where a finger reaches it.
+const Json conversations = Json::array({{{"uid", 20009}, {"name", "阿满"}, {"tx_id", 9101}, {"msg", "好"}, {"time", 1700000000}, {"msg_new", 0}},
+                                        {{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}, {"msg", "在吗"}, {"time", 1700000000}, {"msg_new", 0}}});
+
+// A finger on the centre of `control` as the window shows it: whatever lies on top there takes it.
+bool tapFinger(const std::shared_ptr<pf::View>& control)
+{
+    if (!control->window())
+        return false;
+    const auto frame = control->convertRectToView(control->bounds(), nullptr);
+    return pf::test::tapAt({frame.midX(), frame.midY()});
+}
+
+// Taps the words of the link `text` in the page the web view shows.
+bool tapLink(const std::shared_ptr<pf::WebView>& web, const std::string& text)
+{
+    web->layoutSubviews();
+    auto label = web->contentLabel();
+    for (double y = 2; y < label->bounds().height(); y += 3)
+        for (double x = 2; x < label->bounds().width(); x += 3)
+            if (auto link = web->linkAt({x, y}); link && link->text == text)
+                return pf::test::tapAt(label->convertPointToWindow({x, y}));
+    return false;
+}
+
+TEST_F(OpenersTest, TheHomeAndCommunityTabsNewTopicAsksForLogInThenOpensAnEmptyComposer)
+{
+    // The home tab builds its bar once the settings name its tabs.
+    const Json settings = {{"ret", 1},
+                           {"list", Json::array({{{"key", "navigation"},
+                                                  {"setting", Json::array({{{"kind_id", 1}, {"kind", "热点"}}}).dump()}}})}};
+    const std::string name = QNAppSetting::appSettingFileName();
+    ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), settings, name));
+    QNAppSetting::standardSetting().updateData();
+    struct Case {
+        const char* tab;
+        bool signedIn;
+    };
+    for (const Case& c : {Case{"home", false}, Case{"home", true}, Case{"community", false}, Case{"community", true}}) {
+        SCOPED_TRACE(std::string(c.tab) + (c.signedIn ? " signed in" : " signed out"));
+        ASSERT_TRUE(SQLDataBase().save(c.signedIn ? Json{{"phone", "13900000001"}, {"phone_uid", "10001"}}
+                                                  : Json{{"phone", "0"}, {"phone_uid", "600"}}));
+        std::shared_ptr<pf::NavigationController> tab;
+        if (std::string(c.tab) == "home") {
+            tab = std::dynamic_pointer_cast<HotNavigationController>(Screens::make("HotNavigationController"));
+        } else {
+            tab = pf::NavigationController::create(Screens::make("PlateTableViewController"));
+        }
+        ASSERT_TRUE(tab);
+        show(tab);
+        pf::test::settle();
+        ASSERT_TRUE(tapBarButton(tab, "编辑_频道主页.png"));
+        pf::test::settle();
+        auto opened = presentedTop(tab);
+        if (!c.signedIn) {
+            ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(opened));
+            EXPECT_EQ(opened->title(), "登录");
+            tab->presentedViewController()->dismissViewControllerAnimated(false);
+            pf::test::settle();
+            continue;
+        }
+        auto composer = std::dynamic_pointer_cast<NewPostViewController>(opened);
+        ASSERT_TRUE(composer);
+        EXPECT_EQ(composer->title(), "发帖");
+        ASSERT_TRUE(composer->pindaoLabel);
+        EXPECT_EQ(composer->pindaoLabel->text(), "") << "no channel preset";
+        // Nothing typed and no channel: back closes without the draft question.
+        ASSERT_TRUE(tapBarButton(composer->navigationController(), "返回箭头.png"));
+        pf::test::settle();
+        EXPECT_FALSE(pf::test::visibleAlert());
+        EXPECT_FALSE(tab->presentedViewController());
+    }
+}
+
+TEST_F(OpenersTest, PortalLinksInAWebScreenOpenTheScreensTheyNameWithTheirIds)
+{
+    std::string host = server.url("").substr(7);
+    if (!host.empty() && host.back() == '/')
+        host.pop_back();
+    QNCoreTextRegularMatch::setPortalHost(host);
+    const std::string route = "http://" + host + "/bbs/ketralo";
+    server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    struct Case {
+        const char* link;
+        const char* path;
+        const char* held;  // what the opened screen holds (see heldId)
+        const char* title;
+        const char* action;  // what it asks the server, with one parameter
+        const char* param;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"话题", "/post/123", "123", "查看话题", "lbbs/post_info2", "post_id", "123"},
+        {"频道", "/channel/101", "101", nullptr, "lbbs/bbs_info", "id", "101"},
+        {"私信", "/chat/20002/%E5%B0%8F%E9%9D%92", "20002/小青", "私信小青", "sns/get_msgs", "to_uid", "20002"},
+        {"主页", "/personalpage/20003", "20003", "个人主页", "sns/get_user_info_dv", "to_uid", "20003"},
+        {"写", "/newpost", "composer", "发帖", nullptr, nullptr, nullptr},
+    };
+    std::string html;
+    for (const Case& c : cases)
+        html += "<p><a href=\"" + route + c.path + "\">" + c.link + "</a></p>";
+    server.onPath("/portal/routes", FixtureReply::text(html));
+    const std::string pageUrl = server.url("/portal/routes");
+    auto web = open<QNVWebVC>("QNSuperCSTabJumpVC", {keys::urlStr(pageUrl)});
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitFor([&] { return !web->webView()->isLoading() && web->webView()->currentUrl() == pageUrl; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.clearLog();
+        ASSERT_TRUE(tapLink(web->webView(), c.link));
+        ASSERT_TRUE(waitFor([&] { return top() != web; }));
+        pf::test::settle();
+        auto opened = top();
+        EXPECT_EQ(heldId(opened), c.held);
+        if (c.title)
+            EXPECT_EQ(opened->title(), c.title);
+        if (c.action)
+            EXPECT_TRUE(sentWith(c.action, c.param, c.value));
+        // The page stays where it was.
+        EXPECT_EQ(web->webView()->currentUrl(), pageUrl);
+        opened->navigationController()->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    QNCoreTextRegularMatch::setPortalHost("");
+}
+
+TEST_F(OpenersTest, TheChatOpensForThePersonFromTheRelationHeaderAndTheConversationList)
+{
+    server.onAction("sns/get_user_info_dv", FixtureReply::json({{"ret", 1}, {"flag", 1}, {"name", "小青"}}));
+    server.onAction("sns/user_msgs",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", conversations}}));
+    server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    struct Case {
+        const char* from;
+        std::function<std::shared_ptr<pf::View>()> control;
+    };
+    const Case cases[] = {
+        {"the personal page's relation header",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto page = pf::TableViewController::create();
+             nav = pf::NavigationController::create(page);
+             show(nav);
+             auto header = AddFriendView::create({0, 0, pf::kScreenWidth, 0}, "20002");
+             header->delegate = page;
+             page->tableView()->setTableHeaderView(header);
+             EXPECT_TRUE(waitFor([&] { return header->frame().height() == 100; }));
+             pf::test::settle();
+             return header->talkBtn;
+         }},
+        {"a conversation's row",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto list = open<MyMsgTableVC>("MyMsgTableVC", {});
+             EXPECT_TRUE(waitFor([&] { return list->list.size() == 2; }));
+             pf::test::settle();
+             list->tableView()->layoutIfNeeded();
+             return list->tableView()->cellForRowAtIndexPath({0, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        server.clearLog();
+        auto control = c.control();
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(tapFinger(control));
+        pf::test::settle();
+        auto chat = std::dynamic_pointer_cast<MyMsgViewController>(nav->topViewController());
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(heldId(chat), "20002/小青");
+        EXPECT_EQ(chat->title(), "私信小青");
+        EXPECT_TRUE(sentWith("sns/get_msgs", "to_uid", "20002"));
+    }
+}
+
+TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
+{
+    server.onAction("lbbs/post_visitors",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20003}, {"name", "阿满"}, {"title", "湖边"},
+                                                               {"praise_time", 1700000000}, {"img_id", 0}}})}}));
+    server.onAction("sns/user_msgs",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", conversations}}));
+    struct Case {
+        const char* from;
+        std::function<std::shared_ptr<pf::View>()> control;
+        const char* userId;
+    };
+    const Case cases[] = {
+        {"the topic page's avatar",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto page = open<PostViewController>("PostViewController", {keys::postId("123")});
+             EXPECT_TRUE(waitFor([&] { return page->post != nullptr; }));
+             pf::test::settle();
+             return page->postView() ? page->postView()->txView() : nullptr;
+         },
+         "10003"},
+        {"a recent visitor's row",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto list = open<RecentlyVisitTableVC>("RecentlyVisitTableVC", {keys::postId("123")});
+             EXPECT_TRUE(waitFor([&] { return list->tableView()->numberOfRowsInSection(0) == 1; }));
+             pf::test::settle();
+             list->tableView()->layoutIfNeeded();
+             return list->tableView()->cellForRowAtIndexPath({0, 0});
+         },
+         "20003"},
+        {"a conversation's avatar",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto list = open<MyMsgTableVC>("MyMsgTableVC", {});
+             EXPECT_TRUE(waitFor([&] { return list->list.size() == 2; }));
+             pf::test::settle();
+             list->tableView()->layoutIfNeeded();
+             auto cell = std::dynamic_pointer_cast<MyMsgTableCell>(list->tableView()->cellForRowAtIndexPath({0, 1}));
+             return cell ? cell->head : nullptr;
+         },
+         "20002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        server.clearLog();
+        auto control = c.control();
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(tapFinger(control));
+        pf::test::settle();
+        auto person = std::dynamic_pointer_cast<PersonageSlideVC>(nav->topViewController());
+        ASSERT_TRUE(person);
+        EXPECT_EQ(heldId(person), c.userId);
+        EXPECT_EQ(person->title(), "个人主页");
+        EXPECT_TRUE(sentWith("sns/get_user_info_dv", "to_uid", c.userId));
+    }
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ protected:
     template <class T>
     std::shared_ptr<T> push(const std::string& name, ScreenArgs args = {})
     {
-        auto screen = Screens::push(name, args.set(keys::mtableView, std::weak_ptr<pf::TableView>(profileTable)),
-                                    root, false);
+        // The profile hands its table to the name and phone screens; the password screen takes nothing.
+        if (name != "UpdatePwdTableViewController")
+            args.set(keys::mtableView, std::weak_ptr<pf::TableView>(profileTable));
+        auto screen = Screens::push(name, args, root, false);
         pf::test::settle();
         return std::dynamic_pointer_cast<T>(screen);
     }

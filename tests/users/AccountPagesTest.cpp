@@ -252,7 +252,7 @@ TEST_F(AvatarTest, APickedPictureIsUploadedSavedAndStoredAndOnlyTheOwnPageAnnoun
         // The own personal page's header posts it with the whole store.
         {"own personal page",
          [&] {
-             auto page = push<PersonageSlideVC>("PersonageSlideVC", Json{{"userId", "10001"}});
+             auto page = push<PersonageSlideVC>("PersonageSlideVC", {keys::userId("10001")});
              ASSERT_TRUE(page);
              ASSERT_TRUE(pf::test::tap(page->header->head));
              pf::test::settle();

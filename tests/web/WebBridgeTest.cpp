@@ -325,12 +325,15 @@ TEST_F(WebBridgeTest, PageCallsAnswerOnlyThePortalsMainFrame)
 
     // Scan mode 1 hands the text back intact; the scanner reports what it read.
     std::function<void(const std::string&)> finish;
+    std::string handleCode;
     Screens::add("ScanViewController", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         finish = args.get(keys::didFinish);
+        handleCode = args.get(keys::handleCode);
         return pf::ViewController::create();
     });
     call("udv://dv.scanQRCode?1?x");
     ASSERT_TRUE(finish);
+    EXPECT_EQ(handleCode, "udv://dv.scanQRCode?1?x");
     finish("a\"b\nc\u2028");
     script = lastScript();
     EXPECT_EQ(script.rfind("javascript:kt.success('scanQRCode',{'resultStr':", 0), 0u);
