@@ -62,6 +62,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
         return;
     auto old = rootViewController_;
     if (old) {
+        old->dropPresentedScreens(visible_);
         if (visible_)
             old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded())

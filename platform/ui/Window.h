@@ -26,8 +26,8 @@ public:
     bool isVisible() const { return visible_; }
 
     std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
-    // The old root's view leaves the window and the old root is released (unless someone
-    // else holds it).
+    // The old root's view leaves the window together with every screen it presents, and the
+    // old root is released (unless someone else holds it).
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
     // Touch input in window coordinates (one finger; the host and the test helpers use it).
