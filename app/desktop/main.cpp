@@ -649,6 +649,14 @@ int main(int argc, char** argv)
         // than have it warn at every start.
         if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
             setenv("GTK_A11Y", "none", 0);
+        // The window shows one picture that the client draws with Cairo; GTK's GL renderer
+        // would only put it on screen, and making its context loads the display's GL driver
+        // at every launch (most of a second with a software driver). Pages draw without it
+        // too. Set either variable to have GTK's own choice.
+        if (!std::getenv("GSK_RENDERER") && !std::getenv("GDK_DEBUG")) {
+            setenv("GSK_RENDERER", "cairo", 0);
+            setenv("GDK_DEBUG", "gl-disable", 0);
+        }
     }
     if (windowed && !gtk_init_check()) {
         std::cerr << "community-client: cannot open the display; "
