@@ -631,6 +631,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 result.errorMessage = "The file could not be written.";
             }
         }
+        // A failed download's partial file goes before its completion is told, not after.
+        if (!transfer->tempPath.empty()) {
+            std::remove(transfer->tempPath.c_str());
+            transfer->tempPath.clear();
+        }
         post(transfer->state, std::move(result));
     }
 
