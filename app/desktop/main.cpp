@@ -40,14 +40,6 @@ namespace {
 const int kPixelWidth = static_cast<int>(pf::kScreenWidth * pf::kScreenScale);
 const int kPixelHeight = static_cast<int>(pf::kScreenHeight * pf::kScreenScale);
 
-bool treeIsAnimating(const pf::View& view)
-{
-    if (view.isAnimating())
-        return true;
-    return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [](const auto& sub) { return treeIsAnimating(*sub); });
-}
-
 // Everything the window needs between GTK's callbacks.
 struct Host {
     GMainLoop* mainLoop = nullptr;
@@ -248,6 +240,18 @@ void firstFrameDrawn(Host& host, bool tabFrame)
                      &host);
 }
 
+// The next frame of an animation. The loop's turn runs first: its idle source waits behind
+// drawing, and while frames take longer than their interval (the sanitizer build) it would
+// wait as long as anything moves, so a reply that came during a spinner would be handled
+// only when some timer fell due.
+gboolean onFrameDue(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    pump(host);
+    gtk_widget_queue_draw(host.area);
+    return G_SOURCE_REMOVE;
+}
+
 void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
@@ -291,14 +295,8 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
     // then stands still half way until something else redraws), so it is asked for once the
     // paint is over, a frame's time later.
-    if (treeIsAnimating(*window))
-        g_timeout_add_full(
-            G_PRIORITY_DEFAULT, 16,
-            [](gpointer area) {
-                gtk_widget_queue_draw(GTK_WIDGET(area));
-                return G_SOURCE_REMOVE;
-            },
-            g_object_ref(host.area), g_object_unref);
+    if (window->needsFrame())
+        g_timeout_add(16, onFrameDue, &host);
 }
 
 // After input, the client may have posted work, started timers or changed the screen.

@@ -43,6 +43,8 @@ public:
     void settleGestures();
 
     // Lays out and paints the whole window into `cr` (in points; the caller scales for pixels).
+    // A picture that catches an animation part way leaves needsFrame() set: the host draws the
+    // next one.
     void renderWindow(cairo_t* cr);
 
     // Something on screen changed; the host is told once until the next frame.

@@ -41,6 +41,22 @@ InkRows inkRowsOnWhite(const std::shared_ptr<View>& view)
     view->removeFromSuperview();
     return ink;
 }
+
+// A view that takes long to draw: the clock moves on while the frame is drawn.
+class SlowToDraw : public View {
+public:
+    static std::shared_ptr<SlowToDraw> create(double seconds)
+    {
+        auto view = std::shared_ptr<SlowToDraw>(new SlowToDraw(Rect{0, 300, 10, 10}));
+        view->seconds_ = seconds;
+        return view;
+    }
+    void draw(cairo_t*, const Rect&) override { advance(seconds_); }
+
+private:
+    using View::View;
+    double seconds_ = 0;
+};
 }  // namespace
 
 TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
@@ -77,6 +93,33 @@ TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
     EXPECT_EQ(box->presentationCenter().x, 10);
     advance(0);
     EXPECT_TRUE(completed);
+}
+
+TEST_F(RenderTest, AFrameThatCatchesAnAnimationPartWayAsksForTheNextEvenWhenTheAnimationEndsMeanwhile)
+{
+    auto box = View::create({0, 0, 100, 100});
+    box->setBackgroundColor(Color::red());
+    window->addSubview(box);
+    // Drawn after the box, and slower than the whole move.
+    window->addSubview(SlowToDraw::create(0.5));
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 568), cairo_surface_destroy);
+    auto frame = [&] {
+        cairo_t* cr = cairo_create(surface.get());
+        window->renderWindow(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+    };
+    frame();
+    ASSERT_FALSE(window->needsFrame());
+
+    Animation::animateWithDuration(0.25, [&] { box->setFrame({200, 0, 100, 100}); });
+    advance(0.1);
+    frame();
+    EXPECT_FALSE(colorNear(pixelAt(surface.get(), 250, 50), Color::red())) << "this picture has the box part way";
+    EXPECT_TRUE(window->needsFrame()) << "the half-way picture is not the last";
+    frame();
+    EXPECT_TRUE(colorNear(pixelAt(surface.get(), 250, 50), Color::red()));
+    EXPECT_FALSE(window->needsFrame()) << "once the picture shows the end, frames stop";
 }
 
 TEST_F(RenderTest, ComposedScreenRendersItsPiecesWhereTheyBelong)
