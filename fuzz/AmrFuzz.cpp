@@ -6,8 +6,13 @@
 #include "fuzz/ScratchFile.h"
 #include "reading/AmrFileCodec.h"
 
+// A few hundred frames reach every path of the decoder; longer inputs only repeat them at a
+// cost that kept the fuzzer at tens of runs a second.
+constexpr size_t kMaxInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    size = size < kMaxInput ? size : kMaxInput;
     const std::string* path = writeScratchFile(data, size);
     if (!path)
         return 0;

@@ -1,5 +1,6 @@
 // Content markup (what other users write) through the segmenter, the measuring and the face
 // table: segments cover the whole text in order, and every size is a real one.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,9 +12,14 @@
 #include "reading/QNCoreTextRegularMatch.h"
 #include "reading/QNVFaceImage.h"
 
+// A topic's worth of markup reaches every tag and every measuring path; longer texts only
+// repeat them, each run laying out all of it, which kept the fuzzer at tens of runs a second.
+constexpr std::size_t kMaxInput = 2048;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     pf::fuzz::prepare();
+    size = std::min(size, kMaxInput);
     // The picture sizes a reply carries beside its content ("img_wh"), a zero byte, then the
     // content; an input that does not start with "{" is all content.
     std::string_view all = pf::fuzz::bytes(data, size);

@@ -9,12 +9,14 @@
 
 inline const std::string* writeScratchFile(const uint8_t* data, size_t size)
 {
+    // In memory when the system has such a folder: a file on disk at every run slows the
+    // fuzzer down to a crawl.
     static const std::string path = [] {
-        char name[] = "/tmp/voice-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/voice-fuzz-XXXXXX" : "/tmp/voice-fuzz-XXXXXX";
+        const int fd = mkstemp(name.data());
         if (fd >= 0)
             close(fd);
-        return std::string(name);
+        return name;
     }();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)

@@ -133,7 +133,11 @@ void MySettingTableVC::showShareSheet(const std::string& logoBytes)
         content, targets, options,
         pf::weakBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::SharingKit::ShareResult& result) {
             settings.shareFinished(result);
-        }));
+        }),
+        // The kit's own screens wear the community's colour on their bar.
+        [](pf::SharingKit::EditView& editView, P) {
+            editView.navigationBarTintColor = QNAppSetting::standardSetting().themeColorOrDefault();
+        });
 }
 
 void MySettingTableVC::shareFinished(const pf::SharingKit::ShareResult& result)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Praise.h"
+#include "core/QNAppSetting.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/SharingKit.h"
@@ -167,6 +168,10 @@ void QNVSuperCSWebVC::shareScreen()
                 pf::Log::info("分享失败,错误码:%ld,错误描述:%s", result.errorCode, result.errorDescription.c_str());
                 Praise::hudShowTextOnly(YTLocalizable::localized("分享失败") + ":" + result.errorDescription, screen);
             }
+        },
+        // The kit's share view wears the community's colour on its bar.
+        [](pf::SharingKit::EditView& editView, P) {
+            editView.navigationBarTintColor = QNAppSetting::standardSetting().themeColorOrDefault();
         });
 }
 

@@ -1,6 +1,6 @@
 // The channel square's and the channel administration's actions: the channel kinds and each
-// kind's channels, the newest channels and the hot channels near a position (from
-// "chanadmin.json"), a channel's managers and fans, removing a manager, and creating and
+// kind's channels, the newest channels and the hot channels near a position (the community's
+// own channels, "channels.json"), a channel's managers and fans ("chanadmin.json"), removing a manager, and creating and
 // editing a channel. Channels made or changed here answer the channel page's detail actions
 // too; the rest of those answers stay with the channels' own actions.
 #include "app/demo-server/DemoServer.h"
@@ -36,28 +36,24 @@ Json channelItem(const DemoServer& demo, const Json& channel)
 FixtureReply page(const DemoServer& demo, const std::vector<Json>& items, std::int64_t begin, std::int64_t plen)
 {
     Json list = Json::array();
-    for (std::int64_t i = std::max<std::int64_t>(begin, 0);
-         plen > 0 && i < std::min<std::int64_t>(begin + plen, std::int64_t(items.size())); ++i)
+    const std::int64_t first = std::max<std::int64_t>(begin, 0);
+    for (std::int64_t i = first; plen > 0 && i < std::int64_t(items.size()) && i - first < plen; ++i)
         list.push_back(channelItem(demo, items[std::size_t(i)]));
     return DemoServer::ok({{"list", list}, {"not_have", list.size() < std::size_t(std::max<std::int64_t>(plen, 0)) ? 1 : 0}});
 }
 
+// The square shows the community's channels, under the id the square's lists name them by.
 std::vector<Json> channelsOf(const Json& document)
 {
     std::vector<Json> out;
     if (document.is_object() && document.contains("channels") && document["channels"].is_array())
-        for (const auto& channel : document["channels"])
-            out.push_back(channel);
+        for (Json channel : document["channels"]) {
+            if (!channel.is_object())
+                continue;
+            channel["kind_id"] = pf::json::intValue(channel, "id");
+            out.push_back(std::move(channel));
+        }
     return out;
-}
-
-// Metres between two positions (degrees), near enough for a town.
-double metresBetween(double lat1, double lng1, double lat2, double lng2)
-{
-    constexpr double kEarth = 6371000.0, kRad = 3.14159265358979323846 / 180.0;
-    const double x = (lng2 - lng1) * kRad * std::cos((lat1 + lat2) / 2 * kRad);
-    const double y = (lat2 - lat1) * kRad;
-    return std::sqrt(x * x + y * y) * kEarth;
 }
 
 // A person of the demo: who manages a channel or belongs to it.
@@ -86,9 +82,10 @@ struct AdminState {
 void registerChannelAdminActions(DemoServer& demo)
 {
     const Json& document = demo.document("chanadmin.json");
-    const Json kinds = document.is_object() && document.contains("kinds") ? document["kinds"] : Json::array();
+    const Json& community = demo.document("channels.json");
+    const Json kinds = community.is_object() && community.contains("kinds") ? community["kinds"] : Json::array();
     auto state = std::make_shared<AdminState>();
-    state->channels = channelsOf(document);
+    state->channels = channelsOf(community);
     state->nextId = 300;
 
     // The demo accounts manage channels; the other names of the file are their fans.
@@ -170,7 +167,7 @@ void registerChannelAdminActions(DemoServer& demo)
         for (Json& channel : nearest) {
             const double clat = pf::json::doubleValue(channel, "gps_lat"), clng = pf::json::doubleValue(channel, "gps_lng");
             if ((lat != 0 || lng != 0) && (clat != 0 || clng != 0))
-                channel["distance"] = std::int64_t(metresBetween(lat, lng, clat, clng));
+                channel["distance"] = std::int64_t(DemoServer::metresBetween(lat, lng, clat, clng));
         }
         std::stable_sort(nearest.begin(), nearest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "distance") < pf::json::intValue(b, "distance");
@@ -203,7 +200,7 @@ void registerChannelAdminActions(DemoServer& demo)
         const std::int64_t begin = std::max<std::int64_t>(request.number("begin"), 0);
         const std::int64_t plen = std::max<std::int64_t>(request.number("plen"), 0);
         Json list = Json::array();
-        for (std::int64_t i = begin; i < std::min<std::int64_t>(begin + plen, std::int64_t(count)); ++i) {
+        for (std::int64_t i = begin; i < std::int64_t(count) && i - begin < plen; ++i) {
             const Person& fan = fans[std::size_t(i)];
             list.push_back({{"uid", fan.uid},
                             {"name", fan.name},
@@ -216,7 +213,7 @@ void registerChannelAdminActions(DemoServer& demo)
         return DemoServer::ok({{"pm", role},
                                {"mlist", managers},
                                {"list", list},
-                               {"not_have", begin + plen >= std::int64_t(count) ? 1 : 0}});
+                               {"not_have", plen >= std::int64_t(count) - begin ? 1 : 0}});
     });
 
     demo.onAction("pindao/pd_manager_del", [&demo, state, staffOf, roleOf](const FixtureRequest& request) {

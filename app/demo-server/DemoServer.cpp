@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 #include "platform/foundation/Bundle.h"
@@ -102,7 +103,18 @@ void DemoServer::prepareCommunity()
         }
         topic["reply_num"] = replies.size();
         topic["replies"] = replies;
+        for (const pf::Json& liker : objects(topic, "likers")) {
+            const pf::Json* ago = pf::json::find(liker, "ago");
+            likes_.push_back({"1", pf::json::describe(topic, "post_id"), pf::json::describe(liker, "uid"),
+                              timestampAgo(ago ? *ago : pf::Json(0)), liker, true});
+        }
+        topic.erase("likers");
         topics_.push_back(topic);
+    }
+    for (const pf::Json& collected : objects(document("users.json"), "collections")) {
+        const pf::Json* ago = pf::json::find(collected, "ago");
+        favourites_.push_back({"1", pf::json::describe(collected, "post_id"), pf::json::describe(collected, "uid"),
+                               timestampAgo(ago ? *ago : pf::Json(0)), pf::Json(), true});
     }
 }
 
@@ -120,6 +132,29 @@ pf::test::FixtureHandler DemoServer::handlerOf(const std::string& action)
     std::lock_guard lock(mutex_);
     auto found = handlers_.find(action);
     return found == handlers_.end() ? pf::test::FixtureHandler() : found->second;
+}
+
+void DemoServer::onPath(const std::string& path, pf::test::FixtureHandler handler)
+{
+    {
+        std::lock_guard lock(mutex_);
+        handlers_[path] = handler;
+    }
+    server_.onPath(path, std::move(handler));
+}
+
+void DemoServer::onPath(const std::string& path, pf::test::FixtureReply reply)
+{
+    onPath(path, [reply](const pf::test::FixtureRequest&) { return reply; });
+}
+
+std::vector<std::string> DemoServer::routes()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : handlers_)
+        names.push_back(name);
+    return names;
 }
 
 const pf::Json& DemoServer::document(const std::string& fileName)
@@ -191,7 +226,85 @@ pf::Json DemoServer::topics()
     pf::Json all = addedTopics_;
     for (const pf::Json& topic : topics_)
         all.push_back(topic);
+    // The likes given while the server runs count on top of the data folder's.
+    std::map<std::string, std::int64_t> liked;
+    for (const Act& like : likes_)
+        if (like.kind == "1" && !like.given)
+            ++liked[like.id];
+    if (!liked.empty())
+        for (pf::Json& topic : all)
+            if (auto found = liked.find(pf::json::describe(topic, "post_id")); found != liked.end())
+                topic["praise_num"] = pf::json::intValue(topic, "praise_num") + found->second;
     return all;
+}
+
+namespace {
+
+bool sameAct(const DemoServer::Act& act, const std::string& kind, const std::string& id, const std::string& user)
+{
+    return act.kind == kind && act.id == id && act.user == user;
+}
+
+std::int64_t secondsNow()
+{
+    return static_cast<std::int64_t>(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+bool DemoServer::addLike(const std::string& kind, const std::string& id, const std::string& user, pf::Json who)
+{
+    std::lock_guard lock(mutex_);
+    for (const Act& like : likes_)
+        if (sameAct(like, kind, id, user))
+            return false;
+    likes_.push_back({kind, id, user, secondsNow(), std::move(who), false});
+    return true;
+}
+
+bool DemoServer::addFavourite(const std::string& kind, const std::string& id, const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    for (const Act& favourite : favourites_)
+        if (sameAct(favourite, kind, id, user))
+            return false;
+    favourites_.push_back({kind, id, user, secondsNow(), pf::Json(), false});
+    return true;
+}
+
+bool DemoServer::hasLike(const std::string& kind, const std::string& id, const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(likes_.begin(), likes_.end(), [&](const Act& a) { return sameAct(a, kind, id, user); });
+}
+
+bool DemoServer::hasFavourite(const std::string& kind, const std::string& id, const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(favourites_.begin(), favourites_.end(), [&](const Act& a) { return sameAct(a, kind, id, user); });
+}
+
+std::vector<DemoServer::Act> DemoServer::likesOf(const std::string& kind, const std::string& id)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Act> found;
+    for (const Act& like : likes_)
+        if (like.kind == kind && like.id == id)
+            found.push_back(like);
+    std::stable_sort(found.begin(), found.end(), [](const Act& a, const Act& b) { return a.time > b.time; });
+    return found;
+}
+
+std::vector<DemoServer::Act> DemoServer::favouritesOf(const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Act> found;
+    for (const Act& favourite : favourites_)
+        if (favourite.user == user)
+            found.push_back(favourite);
+    std::stable_sort(found.begin(), found.end(), [](const Act& a, const Act& b) { return a.time > b.time; });
+    return found;
 }
 
 void DemoServer::addTopic(pf::Json topic)
@@ -276,17 +389,37 @@ std::optional<DemoServer::Media> DemoServer::media(std::int64_t id)
     return media_.emplace(id, std::move(made)).first->second;
 }
 
+double DemoServer::metresBetween(double lat1, double lng1, double lat2, double lng2)
+{
+    constexpr double kEarth = 6371000.0, kRad = 3.14159265358979323846 / 180.0;
+    const double x = (lng2 - lng1) * kRad * std::cos((lat1 + lat2) / 2 * kRad);
+    const double y = (lat2 - lat1) * kRad;
+    return std::sqrt(x * x + y * y) * kEarth;
+}
+
+bool DemoServer::isDeviceUser(const std::string& user)
+{
+    return pf::json::intValue(pf::Json(user)) >= 100000000;
+}
+
 pf::test::FixtureReply DemoServer::ok(pf::Json reply)
 {
     if (!reply.is_object())
         reply = pf::Json::object();
     reply["ret"] = 1;
-    return pf::test::FixtureReply::json(reply);
+    return answer(reply);
 }
 
 pf::test::FixtureReply DemoServer::failure(const std::string& message)
 {
-    return pf::test::FixtureReply::json({{"ret", 0}, {"msg", message}});
+    return answer({{"ret", 0}, {"msg", message}});
+}
+
+pf::test::FixtureReply DemoServer::answer(const pf::Json& reply)
+{
+    // Replies echo what requests sent, which need not be UTF-8: such bytes are written as
+    // U+FFFD rather than failing the whole answer.
+    return pf::test::FixtureReply::text(reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace));
 }
 
 pf::test::FixtureReply DemoServer::page(const pf::Json& items, std::int64_t offset, std::int64_t size, const char* key)
@@ -294,7 +427,7 @@ pf::test::FixtureReply DemoServer::page(const pf::Json& items, std::int64_t offs
     if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
         return pf::test::FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     pf::Json list = pf::Json::array();
-    for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + size, std::int64_t(items.size())); ++i) {
+    for (std::int64_t i = offset; i < std::int64_t(items.size()) && i - offset < size; ++i) {
         pf::Json item = items[std::size_t(i)];
         item.erase("replies");
         list.push_back(std::move(item));

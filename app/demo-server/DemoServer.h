@@ -38,6 +38,11 @@ public:
     // The handler registered so far for `action` (empty when none), for an area that adds to
     // another's answer instead of replacing it.
     pf::test::FixtureHandler handlerOf(const std::string& action);
+    // A handler of an exact path ("/map/geocoder"), kept beside the actions under that path.
+    void onPath(const std::string& path, pf::test::FixtureHandler handler);
+    void onPath(const std::string& path, pf::test::FixtureReply reply);
+    // Every action and path answered, in order of name.
+    std::vector<std::string> routes();
 
     // A JSON document of the data folder, read at start-up; null when missing or damaged.
     const pf::Json& document(const std::string& fileName);
@@ -58,6 +63,24 @@ public:
     // Hands the topics, newest first, to `edit` until it answers true (it found and changed its
     // topic: a reply written, a comment added); whether one did.
     bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
+
+    // Likes and favourites: one store that every action reads (the topic lists' "praise_num",
+    // the likers, the collected topics, a user's state on a topic). `kind` is the client's: "1"
+    // a topic, "2" a reply. Those of the data folder are in it from the start.
+    struct Act {
+        std::string kind, id, user;
+        std::int64_t time = 0;
+        pf::Json who;  // a liker as the likers list shows one: name, title, img_id
+        bool given = false;  // from the data folder, so already in its counts
+    };
+    // False when that user already had done it.
+    bool addLike(const std::string& kind, const std::string& id, const std::string& user, pf::Json who);
+    bool addFavourite(const std::string& kind, const std::string& id, const std::string& user);
+    bool hasLike(const std::string& kind, const std::string& id, const std::string& user);
+    bool hasFavourite(const std::string& kind, const std::string& id, const std::string& user);
+    // Newest first.
+    std::vector<Act> likesOf(const std::string& kind, const std::string& id);
+    std::vector<Act> favouritesOf(const std::string& user);
 
     // The build's secret key, as the community server shares it with its client.
     const std::string& secretKey() const { return secretKey_; }
@@ -90,9 +113,17 @@ public:
     void putMediaMaker(std::int64_t id, std::function<Media()> make);
     std::optional<Media> media(std::int64_t id);
 
+    // Metres between two positions (degrees), near enough for a town.
+    static double metresBetween(double lat1, double lng1, double lat2, double lng2);
+    // A user id of a device that registered but never signed in (registerDevice hands out nine
+    // digits; members' ids are shorter).
+    static bool isDeviceUser(const std::string& user);
+
     // The common answers.
     static pf::test::FixtureReply ok(pf::Json reply = pf::Json::object());
     static pf::test::FixtureReply failure(const std::string& message);
+    // Any JSON answer, as the community server labels its replies.
+    static pf::test::FixtureReply answer(const pf::Json& reply);
     // One page of `items` (topics lose their "replies") from `offset`, `size` long, under
     // `key`; past the end "ret" 0 with "not_have" 1.
     static pf::test::FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
@@ -117,6 +148,8 @@ private:
     std::map<std::int64_t, Media> media_;
     std::map<std::int64_t, std::function<Media()>> mediaMakers_;
     std::deque<std::int64_t> uploads_;
+    std::vector<Act> likes_;       // oldest first
+    std::vector<Act> favourites_;  // oldest first
     std::size_t uploadBytes_ = 0;
 
     // Last, so it is the first to go: no handler still running reaches the members above.

@@ -24,7 +24,7 @@ FixtureReply page(const DemoServer& demo, const pf::Json& items, std::int64_t of
     if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
         return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     pf::Json list = pf::Json::array();
-    for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + size, std::int64_t(items.size())); ++i) {
+    for (std::int64_t i = offset; i < std::int64_t(items.size()) && i - offset < size; ++i) {
         pf::Json topic = items[std::size_t(i)];
         topic.erase("replies");
         const std::string url = pf::json::text(topic, "url").value_or("");
@@ -210,7 +210,7 @@ void registerHomeActions(DemoServer& demo)
         return DemoServer::ok({{"list", list}});
     });
     // The page of the topic that is a web page.
-    demo.http().onPath("/demo/page.html", FixtureReply::text(
+    demo.onPath("/demo/page.html", FixtureReply::text(
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
         "<title>青湖周末活动日程</title></head><body style=\"font-family:sans-serif;margin:16px\">"
         "<h2>青湖周末活动日程</h2><ul><li>周六 07:00 湖边骑行集合</li><li>周六 19:00 老街夜市</li>"

@@ -22,7 +22,7 @@ void registerPhotoWallActions(DemoServer& demo)
         if (begin < 0 || length <= 0 || begin >= std::int64_t(pictured.size()))
             return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
         pf::Json list = pf::Json::array();
-        for (std::int64_t i = begin; i < std::min<std::int64_t>(begin + length, std::int64_t(pictured.size())); ++i) {
+        for (std::int64_t i = begin; i < std::int64_t(pictured.size()) && i - begin < length; ++i) {
             pf::Json topic = pictured[std::size_t(i)];
             topic.erase("replies");
             topic.erase("likers");

@@ -46,9 +46,9 @@ FixtureReply page(const Json& items, const FixtureRequest& request, const char* 
     if (length <= 0 || length > 100)
         length = 15;
     Json list = Json::array();
-    for (std::int64_t i = begin; i < static_cast<std::int64_t>(items.size()) && i < begin + length; ++i)
+    for (std::int64_t i = begin; i < static_cast<std::int64_t>(items.size()) && i - begin < length; ++i)
         list.push_back(items[static_cast<std::size_t>(i)]);
-    const bool end = begin + length >= static_cast<std::int64_t>(items.size());
+    const bool end = length >= static_cast<std::int64_t>(items.size()) - begin;
     if (list.empty())
         return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     return DemoServer::ok({{"list", list}, {"not_have", end ? 1 : 0}});
@@ -217,29 +217,28 @@ void registerProfileActions(DemoServer& demo)
         });
 
     // Collected topics of the signed-in user.
-    demo.onAction("lbbs/bbs_acts", [&demo, document, profiles](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_acts", [&demo, profiles](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
         Json rows = Json::array();
-        if (const Json* list = pf::json::find(document, "collections"); list && list->is_array())
-            for (const Json& item : *list) {
-                if (uidText(pf::json::find(item, "uid") ? *pf::json::find(item, "uid") : Json()) != *user)
-                    continue;
-                const std::int64_t postId = pf::json::intValue(item, "post_id");
-                for (const Json& topic : demo.topics())
-                    if (pf::json::intValue(topic, "post_id") == postId) {
-                        const std::string author = uidText(pf::json::find(topic, "uid") ? *pf::json::find(topic, "uid") : Json());
-                        std::lock_guard lock(profiles->mutex);
-                        rows.push_back({{"post_id", postId},
-                                        {"subject", pf::json::text(topic, "subject").value_or("")},
-                                        {"owner_name", profiles->name(author)},
-                                        {"uid", pf::json::intValue(Json(author))},
-                                        {"img_id", profiles->avatar(author)},
-                                        {"create_time", demo.timestampAgo(pf::json::find(item, "ago") ? *pf::json::find(item, "ago") : Json(0))},
-                                        {"url", ""}});
-                    }
-            }
+        const Json topics = demo.topics();
+        for (const DemoServer::Act& favourite : demo.favouritesOf(*user)) {
+            if (favourite.kind != "1")
+                continue;
+            for (const Json& topic : topics)
+                if (pf::json::describe(topic, "post_id") == favourite.id) {
+                    const std::string author = uidText(pf::json::find(topic, "uid") ? *pf::json::find(topic, "uid") : Json());
+                    std::lock_guard lock(profiles->mutex);
+                    rows.push_back({{"post_id", pf::json::intValue(topic, "post_id")},
+                                    {"subject", pf::json::text(topic, "subject").value_or("")},
+                                    {"owner_name", profiles->name(author)},
+                                    {"uid", pf::json::intValue(Json(author))},
+                                    {"img_id", profiles->avatar(author)},
+                                    {"create_time", favourite.time},
+                                    {"url", ""}});
+                }
+        }
         return page(rows, request, "index", "size");
     });
 

@@ -59,7 +59,7 @@ pf::Json replyPage(Deletions& deletions, const pf::Json& topic, std::int64_t beg
         std::reverse(replies.begin(), replies.end());
     pf::Json page = pf::Json::array();
     const auto count = static_cast<std::int64_t>(replies.size());
-    for (std::int64_t i = std::max<std::int64_t>(begin, 0); i < count && i < begin + len; ++i)
+    for (std::int64_t i = std::max<std::int64_t>(begin, 0); i < count && i - begin < len; ++i)
         page.push_back(replies[static_cast<std::size_t>(i)]);
     return page;
 }
@@ -156,16 +156,17 @@ void registerReadingActions(DemoServer& demo)
         if (!topic)
             return FixtureReply::json({{"ret", 0}, {"msg", "话题不存在"}});
         pf::Json likers = pf::Json::array();
-        if (const pf::Json* all = pf::json::find(*topic, "likers"); all && all->is_array())
-            likers = *all;
+        for (const DemoServer::Act& like : demo.likesOf("1", pf::json::describe(*topic, "post_id"))) {
+            pf::Json liker = like.who.is_object() ? like.who : pf::Json::object();
+            liker["praise_time"] = like.time;
+            likers.push_back(liker);
+        }
         const std::int64_t begin = std::max<std::int64_t>(0, pf::json::intValue(pf::Json(request.param("index"))));
         const std::int64_t size = std::max<std::int64_t>(1, pf::json::intValue(pf::Json(request.param("size"))));
         pf::Json page = pf::Json::array();
-        for (std::int64_t i = begin; i < static_cast<std::int64_t>(likers.size()) && i < begin + size; ++i)
+        for (std::int64_t i = begin; i < static_cast<std::int64_t>(likers.size()) && i - begin < size; ++i)
         {
             pf::Json liker = likers[static_cast<std::size_t>(i)];
-            const pf::Json* ago = pf::json::find(liker, "ago");
-            liker["praise_time"] = demo.timestampAgo(ago ? *ago : pf::Json(0));
             liker.erase("ago");
             page.push_back(liker);
         }

@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <atomic>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "app/demo-server/DemoServer.h"
 #include "platform/foundation/Crypto.h"
@@ -128,32 +130,96 @@ void registerShellActions(DemoServer& demo)
         return FixtureReply::json(settings);
     });
 
-    // A little news at every poll, so the badge moves while the client runs. The friends' side
-    // (registered later) keeps this feed news and puts the user's real request and message
-    // counts in place of the stand-ins here.
-    auto polls = std::make_shared<std::atomic<int>>(0);
-    demo.onAction("comm/user_status_all", [&demo, polls](const FixtureRequest& request) {
+    // The news poll counts the feed news of a signed-in member: the topics and replies others
+    // wrote after those the member's previous poll saw (after the community's own, at the
+    // first). A device without a member has none. The friends' side (registered later) adds
+    // the user's request, friend and message counts.
+    struct Marks {
+        std::int64_t topic = 0, reply = 0;  // the newest ids seen
+    };
+    struct Polls {
+        std::mutex mutex;
+        Marks start;
+        std::map<std::string, Marks> seen;  // by member
+    };
+    auto polls = std::make_shared<Polls>();
+    auto newest = [](const Json& topics, Marks marks, const std::string& reader, std::int64_t* count) {
+        for (const Json& topic : topics) {
+            const std::int64_t id = pf::json::intValue(topic, "post_id");
+            if (id > marks.topic && count)
+                *count += pf::json::describe(topic, "uid") != reader;
+            if (const Json* replies = pf::json::find(topic, "replies"); replies && replies->is_array())
+                for (const Json& reply : *replies) {
+                    const std::int64_t replyId = pf::json::intValue(reply, "reply_id");
+                    if (replyId > marks.reply && count)
+                        *count += pf::json::describe(reply, "uid") != reader;
+                }
+        }
+        Marks after = marks;
+        for (const Json& topic : topics) {
+            after.topic = std::max(after.topic, pf::json::intValue(topic, "post_id"));
+            if (const Json* replies = pf::json::find(topic, "replies"); replies && replies->is_array())
+                for (const Json& reply : *replies)
+                    after.reply = std::max(after.reply, pf::json::intValue(reply, "reply_id"));
+        }
+        return after;
+    };
+    polls->start = newest(demo.topics(), Marks{}, "", nullptr);
+    demo.onAction("comm/user_status_all", [&demo, polls, newest](const FixtureRequest& request) {
         if (!demo.hasSession(request))
             return DemoServer::failure("session_error");
-        int n = ++*polls;
-        return DemoServer::ok({{"feed_cnt", n == 1 ? 2 : 1}, {"freq_cnt", 1}, {"umsg_new", n == 1 ? 3 : 0}});
+        const auto user = demo.sessionUser(request);
+        std::int64_t news = 0;
+        if (user && !DemoServer::isDeviceUser(*user)) {
+            const Json topics = demo.topics();
+            std::lock_guard lock(polls->mutex);
+            if (polls->seen.size() >= DemoServer::kMaxSessions && !polls->seen.count(*user))
+                polls->seen.clear();
+            Marks& marks = polls->seen.emplace(*user, polls->start).first->second;
+            marks = newest(topics, marks, *user, &news);
+        }
+        return DemoServer::ok({{"feed_cnt", news}, {"freq_cnt", 0}, {"umsg_new", 0}});
     });
 
     // The channel kinds the start-up asks for come with the channel square's actions.
 
-    auto& http = demo.http();
+    DemoServer& http = demo;
     http.onPath("/map/ag/coord/convert", convert);
-    http.onPath("/map/geocoder", [](const FixtureRequest& request) {
+    // The address of the community's place nearest to the position asked about (its channels'
+    // addresses); nothing is known farther than a town away.
+    http.onPath("/map/geocoder", [&demo](const FixtureRequest& request) {
         auto parts = pf::split(request.param("location"), ",");
         if (parts.size() != 2)
             return FixtureReply::json({{"status", "INVALID_PARAMETERS"}});
+        const double lat = pf::json::doubleValue(Json(parts[0])), lng = pf::json::doubleValue(Json(parts[1]));
+        std::string nearest;
+        double best = 20000;
+        if (const Json* channels = pf::json::find(demo.document("channels.json"), "channels"); channels && channels->is_array())
+            for (const Json& channel : *channels) {
+                const double metres = DemoServer::metresBetween(lat, lng, pf::json::doubleValue(channel, "gps_lat"),
+                                                                pf::json::doubleValue(channel, "gps_lng"));
+                if (metres < best) {
+                    best = metres;
+                    nearest = pf::json::text(channel, "addr").value_or("");
+                }
+            }
+        Json components = {{"province", ""}, {"city", ""}, {"district", ""}, {"street", ""}, {"street_number", ""}};
+        std::string address;
+        // "西湖区文三路25号": the district up to its "区", the street up to the number.
+        if (const auto district = nearest.find("区"); district != std::string::npos) {
+            const std::size_t streetAt = district + std::string("区").size();
+            const std::size_t numberAt = nearest.find_first_of("0123456789", streetAt);
+            components = {{"province", "浙江省"},
+                          {"city", "杭州市"},
+                          {"district", nearest.substr(0, streetAt)},
+                          {"street", nearest.substr(streetAt, numberAt - streetAt)},
+                          {"street_number", numberAt == std::string::npos ? "" : nearest.substr(numberAt)}};
+            address = "浙江省杭州市" + nearest.substr(0, numberAt);
+        }
         return FixtureReply::json(
             {{"status", "OK"},
              {"result",
-              {{"location", {{"lat", pf::json::doubleValue(Json(parts[0]))}, {"lng", pf::json::doubleValue(Json(parts[1]))}}},
-               {"formatted_address", "西藏自治区拉萨市城关区北京中路"},
-               {"addressComponent",
-                {{"province", "西藏自治区"}, {"city", "拉萨市"}, {"district", "城关区"}, {"street", "北京中路"}, {"street_number", "8号"}}}}}});
+              {{"location", {{"lat", lat}, {"lng", lng}}}, {"formatted_address", address}, {"addressComponent", components}}}});
     });
     http.onPath("/store/lookup", [&demo](const FixtureRequest& request) {
         Json results = Json::array();

@@ -4,8 +4,6 @@
 
 #include <memory>
 #include <mutex>
-#include <set>
-#include <tuple>
 #include <vector>
 
 #include "app/demo-server/DemoServer.h"
@@ -17,18 +15,28 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-// What the users of this demo have done, kept while the server runs.
-struct Acts {
-    // (kind, id, user)
-    using Key = std::tuple<std::string, std::string, std::string>;
-    std::mutex mutex;
-    std::set<Key> likes;
-    std::set<Key> favourites;
+// The reports the users of this demo have made, kept while the server runs (their likes and
+// favourites are the server's, which the lists read too).
+struct Reports {
     struct Report {
         std::string postId, user, reason;
     };
+    std::mutex mutex;
     std::vector<Report> reports;
 };
+
+// The name and avatar a new liker shows in the likers list: a member's own, else a newcomer's.
+Json likerOf(DemoServer& demo, const std::string& user)
+{
+    Json liker{{"uid", pf::json::intValue(Json(user))}, {"name", "新用户"}, {"title", ""}, {"img_id", 0}};
+    if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
+        for (const Json& member : *users)
+            if (pf::json::describe(member, "uid") == user) {
+                liker["name"] = pf::json::text(member, "user_name").value_or("");
+                liker["img_id"] = pf::json::intValue(member, "tx_id");
+            }
+    return liker;
+}
 
 // The kinds the client sends: 1 a topic, 2 a reply.
 bool knownKind(const std::string& kind)
@@ -40,7 +48,7 @@ bool knownKind(const std::string& kind)
 
 void registerTopicActions(DemoServer& demo)
 {
-    auto acts = std::make_shared<Acts>();
+    auto acts = std::make_shared<Reports>();
 
     demo.onAction("lbbs/bbs_praise_add", [&demo, acts](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
@@ -50,8 +58,7 @@ void registerTopicActions(DemoServer& demo)
         const std::string kind = request.param("praise_kind");
         if (id.empty() || !knownKind(kind))
             return DemoServer::failure("参数错误");
-        std::lock_guard lock(acts->mutex);
-        if (!acts->likes.insert({kind, id, *user}).second)
+        if (!demo.addLike(kind, id, *user, likerOf(demo, *user)))
             return DemoServer::failure("您已经赞过了");
         return DemoServer::ok({{"msg", "点赞成功"}});
     });
@@ -65,9 +72,8 @@ void registerTopicActions(DemoServer& demo)
         const std::string op = request.param("op");
         if (id.empty() || !knownKind(kind))
             return DemoServer::failure("参数错误");
-        std::lock_guard lock(acts->mutex);
         if (op == "0") {
-            if (!acts->favourites.insert({kind, id, *user}).second)
+            if (!demo.addFavourite(kind, id, *user))
                 return DemoServer::failure("您已经收藏过了");
             return DemoServer::ok({{"msg", "收藏成功"}});
         }
@@ -75,6 +81,7 @@ void registerTopicActions(DemoServer& demo)
             const std::string reason = request.param("reason");
             if (pf::trim(reason).empty())
                 return DemoServer::failure("请填写举报原因");
+            std::lock_guard lock(acts->mutex);
             acts->reports.push_back({id, *user, reason});
             return DemoServer::ok({{"msg", "举报成功"}});
         }
@@ -87,19 +94,26 @@ void registerTopicActions(DemoServer& demo)
             return DemoServer::failure("session_error");
         const std::string id = request.param("post_id");
         const std::string kind = request.param("act_kind");
-        std::lock_guard lock(acts->mutex);
         bool reported = false;
-        for (const auto& report : acts->reports)
-            reported = reported || (report.postId == id && report.user == *user);
-        return DemoServer::ok({{"isSupport", acts->likes.count({kind, id, *user}) ? "1" : "0"},
-                               {"isCollect", acts->favourites.count({kind, id, *user}) ? "1" : "0"},
+        {
+            std::lock_guard lock(acts->mutex);
+            for (const auto& report : acts->reports)
+                reported = reported || (report.postId == id && report.user == *user);
+        }
+        return DemoServer::ok({{"isSupport", demo.hasLike(kind, id, *user) ? "1" : "0"},
+                               {"isCollect", demo.hasFavourite(kind, id, *user) ? "1" : "0"},
                                {"isReport", reported ? "1" : "0"}});
     });
 
     // The address a shared topic points at: the topic on the portal.
     demo.onAction("post_wap/share_post", [](const FixtureRequest& request) {
+        // The product is what follows "ulmapp_"; the cut moves past a character it would split,
+        // so a name in any script gives a readable address.
         const std::string appKind = request.param("app_kind");
-        const std::string product = appKind.size() > 7 ? appKind.substr(7) : std::string();
+        std::size_t cut = 7;
+        while (cut < appKind.size() && (static_cast<unsigned char>(appKind[cut]) & 0xC0) == 0x80)
+            ++cut;
+        const std::string product = cut < appKind.size() ? appKind.substr(cut) : std::string();
         return DemoServer::ok({{"url", "http://" + QNCoreTextRegularMatch::portalHost() + "/app/" + product +
                                            "/post/" + request.param("post_id")}});
     });

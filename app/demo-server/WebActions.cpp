@@ -1,6 +1,7 @@
 // The service portal: the portal tab's page, whose buttons call the client and whose links
 // open the client's screens, and short links that resolve, per user, to pages that greet them.
 // Pages live under "/pages/": a path of one word on the portal host is a short link.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,7 @@ std::string userName(DemoServer& demo, const std::string& uid)
 void registerWebActions(DemoServer& demo)
 {
     auto tokens = std::make_shared<Tokens>();
-    auto& http = demo.http();
+    DemoServer& http = demo;
     // The host the client's portal routes name: this server.
     const std::string base = demo.baseUrl() + "/";
     const std::string routes = base + "bbs/ketralo";
@@ -92,6 +93,26 @@ void registerWebActions(DemoServer& demo)
                                 "<li><a target=\"_blank\" href=\"" + base + "pages/news\">社区新闻（新窗口）</a></li>"
                                 "</ul>",
                                 kt));
+    // The portal's "热门话题" button asks the server through the page bridge: the topics with the
+    // most replies and likes, ten a page from page 1.
+    demo.onAction("lbbs/hot_posts", [&demo](const FixtureRequest& request) {
+        const Json topics = demo.topics();
+        Json hot = Json::array();
+        for (const Json& topic : topics)
+            hot.push_back({{"post_id", pf::json::intValue(topic, "post_id")},
+                           {"subject", pf::json::text(topic, "subject").value_or("")},
+                           {"kind", pf::json::text(topic, "kind").value_or("")},
+                           {"reply_num", pf::json::intValue(topic, "reply_num")},
+                           {"praise_num", pf::json::intValue(topic, "praise_num")}});
+        std::stable_sort(hot.begin(), hot.end(), [](const Json& a, const Json& b) {
+            return pf::json::intValue(a, "reply_num") + pf::json::intValue(a, "praise_num") >
+                   pf::json::intValue(b, "reply_num") + pf::json::intValue(b, "praise_num");
+        });
+        constexpr std::int64_t kPerPage = 10;
+        const std::int64_t page =
+            std::clamp<std::int64_t>(request.number("page"), 1, std::int64_t(hot.size()) / kPerPage + 2);
+        return DemoServer::page(hot, (page - 1) * kPerPage, kPerPage);
+    });
     http.onPath("/pages/news", page("社区新闻", "<h1>社区新闻</h1><p>本周六湖畔音乐会，欢迎邻居们来玩。</p>"));
 
     // Short links: the link posts back to itself; the reply carries the target and a token for

@@ -171,7 +171,9 @@ FixtureReply placeSearch(DemoServer& demo, const FixtureRequest& request)
     const pf::Json* places = pf::json::find(data, "places");
     if (!places || !places->is_array() || request.param("query").empty() || request.param("location").empty())
         return FixtureReply::json({{"status", 2}, {"message", "Parameter Invalid"}});
-    const std::int64_t pageNum = std::max<std::int64_t>(1, pf::json::intValue(pf::Json(request.param("page_num"))));
+    // A page past every place is empty (and its first index cannot overflow).
+    const std::int64_t pageNum = std::clamp<std::int64_t>(pf::json::intValue(pf::Json(request.param("page_num"))), 1,
+                                                          std::int64_t(places->size()) / kPageSize + 2);
     pf::Json results = pf::Json::array();
     const auto begin = static_cast<std::size_t>((pageNum - 1) * kPageSize);
     for (std::size_t i = begin; i < places->size() && i < begin + kPageSize; ++i)
@@ -193,5 +195,5 @@ void registerWritingActions(DemoServer& demo)
                   [&demo, writtenIds](const FixtureRequest& request) { return newReply(demo, *writtenIds, request); });
     demo.onAction("lbbs/post_sub_reply",
                   [&demo, writtenIds](const FixtureRequest& request) { return newComment(demo, *writtenIds, request); });
-    demo.http().onPath("/map/place/v2/search", [&demo](const FixtureRequest& request) { return placeSearch(demo, request); });
+    demo.onPath("/map/place/v2/search", [&demo](const FixtureRequest& request) { return placeSearch(demo, request); });
 }

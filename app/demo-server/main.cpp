@@ -7,6 +7,7 @@
 // of the community's links into a folder, for the client's camera.
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -80,6 +81,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demo-server: port %d on 127.0.0.1 is taken (another demo server?)\n", port);
         return 1;
     }
+
+    // An upload is read whole into memory on one of the server's threads, up to the body limit.
+    // glibc would keep each such block in that thread's arena once freed (and raise its mmap
+    // threshold with every large block freed), so a few refused uploads left hundreds of
+    // megabytes behind. Few arenas and a fixed threshold give large blocks back when freed.
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     // The server's threads must not take the stop signals: the main thread waits for them.
     sigset_t stop;

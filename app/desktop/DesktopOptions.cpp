@@ -67,6 +67,10 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
             o.help = true;
             continue;
         }
+        if (name == "--startup-times" && !inlineValue) {
+            o.startupTimes = true;
+            continue;
+        }
         std::string* target = nullptr;
         const char* what = nullptr;
         if (name == "--home") { target = &o.home; what = "a folder"; }
@@ -135,7 +139,9 @@ std::string desktopUsage(const std::string& program)
            "  --resources DIR    the resource folder (default: the one of the build)\n"
            "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"
            "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n"
-           "  --position LAT,LNG where the machine says it is (default: no position)\n";
+           "  --position LAT,LNG where the machine says it is (default: no position)\n"
+           "  --startup-times    print when main began and when the first frame was painted\n"
+           "                     (monotonic nanoseconds), then quit\n";
 }
 
 std::string chooseHomeFolder(const DesktopOptions& options,

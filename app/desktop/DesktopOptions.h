@@ -17,6 +17,9 @@ struct DesktopOptions {
     // Where the machine says it is (latitude, longitude); none: no position can be had.
     std::optional<std::pair<double, double>> position;
     bool help = false;
+    // Print when main began and when the tab frame's first frame was painted (the monotonic
+    // clock, in nanoseconds), then quit: what the start-up benchmark reads.
+    bool startupTimes = false;
 };
 
 struct ParsedOptions {

@@ -1,4 +1,5 @@
 #include "app/desktop/WebKitWebEngine.h"
+#include "app/desktop/WebPageModule.h"
 
 #include <webkit/webkit.h>
 
@@ -18,6 +19,10 @@ struct WebKitLayer {
     cairo_surface_t* frameTarget = nullptr;
     WebKitNetworkSession* session = nullptr;
     std::vector<WebKitWebEngine*> engines;
+    // A view made at warm-up, whose empty page started the engine's web process; the first
+    // page engine takes it once that page has loaded.
+    WebKitWebView* spare = nullptr;
+    bool spareReady = false;
     double zoom = 1;
     guint applySource = 0;
 };
@@ -155,7 +160,6 @@ GtkWidget* WebKitWebEngine::install()
     layer.widget = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_widget_set_layout_manager(layer.widget, gtk_custom_layout_new(nullptr, webkitMeasureNothing, webkitAllocateLayer));
     g_object_ref_sink(layer.widget);
-    pf::WebEngine::setFactory([] { return std::static_pointer_cast<pf::WebEngine>(WebKitWebEngine::create()); });
     return layer.widget;
 }
 
@@ -164,11 +168,15 @@ void WebKitWebEngine::uninstall()
     // Pages still held by the client's screens keep their widgets until they go; they are
     // placed no more.
     auto& layer = webkitLayer();
-    pf::WebEngine::setFactory(nullptr);
     if (layer.applySource)
         g_source_remove(layer.applySource);
     layer.applySource = 0;
     layer.frameTarget = nullptr;
+    if (layer.spare) {
+        g_signal_handlers_disconnect_by_data(layer.spare, &layer);
+        g_object_unref(layer.spare);
+        layer.spare = nullptr;
+    }
 }
 
 std::shared_ptr<WebKitWebEngine> WebKitWebEngine::create()
@@ -183,11 +191,33 @@ WebKitWebEngine::WebKitWebEngine()
     webkitLayer().engines.push_back(this);
 }
 
+void WebKitWebEngine::warmUp()
+{
+    auto& layer = webkitLayer();
+    if (layer.spare || !layer.session)
+        return;
+    layer.spare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", layer.session, nullptr));
+    g_object_ref_sink(layer.spare);
+    layer.spareReady = false;
+    g_signal_connect(layer.spare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         if (event == WEBKIT_LOAD_FINISHED)
+                             webkitLayer().spareReady = true;
+                     }),
+                     &layer);
+    webkit_web_view_load_uri(layer.spare, "about:blank");
+}
+
 void WebKitWebEngine::attach()
 {
     auto& layer = webkitLayer();
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", layer.session, nullptr));
-    g_object_ref_sink(view_);
+    if (layer.spare && layer.spareReady) {
+        view_ = layer.spare;
+        g_signal_handlers_disconnect_by_data(view_, &layer);
+        layer.spare = nullptr;
+    } else {
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", layer.session, nullptr));
+        g_object_ref_sink(view_);
+    }
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_web_view_set_zoom_level(view_, layer.zoom);
@@ -592,4 +622,24 @@ void WebKitWebEngine::takeSnapshot()
             g_object_unref(texture);
         },
         pending);
+}
+
+// ---- the module ----
+
+extern "C" __attribute__((visibility("default"))) const WebPageModuleApi* community_web_page_module()
+{
+    static const WebPageModuleApi api{
+        +[]() -> void* { return WebKitWebEngine::install(); },
+        &WebKitWebEngine::uninstall,
+        &WebKitWebEngine::setFrameTarget,
+        &WebKitWebEngine::beginFrame,
+        +[](double x, double y, double fit, double zoom) { WebKitWebEngine::endFrame({x, y}, fit, zoom); },
+        +[](pf::WebEngine& engine, double x, double y) {
+            auto* page = dynamic_cast<WebKitWebEngine*>(&engine);
+            return page && page->showsAt({x, y});
+        },
+        +[]() -> std::shared_ptr<pf::WebEngine> { return WebKitWebEngine::create(); },
+        &WebKitWebEngine::warmUp,
+    };
+    return &api;
 }

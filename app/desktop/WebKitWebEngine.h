@@ -14,19 +14,20 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
-// The desktop window's page engine: WebKitGTK behind the web view's engine interface. Each page
+// The desktop window's page engine, loaded as a module of its own (WebPageModule.h): WebKitGTK behind the web view's engine interface. Each page
 // is a native WebKit widget in a layer under the window's drawing area, placed where its web
 // view shows the page at each frame; the drawing area leaves a transparent hole there (and lets
 // the pointer through it), so toolkit views above the page still cover it.
 class WebKitWebEngine : public pf::WebEngine, public std::enable_shared_from_this<WebKitWebEngine> {
 public:
-    // Makes the layer the pages live in, and the factory the web views take their engine from
-    // (before the client makes its first web view).
+    // Makes the layer the pages live in (before the first page is made).
     static GtkWidget* install();
     // The surface the window's frame is drawn into: only views drawn there are placed (a
     // screenshot draws the page's last snapshot); null: none is.
     static void setFrameTarget(cairo_surface_t* frameTarget);
     static void uninstall();
+    // Starts the engine's web process with an empty page, so that the first page finds it.
+    static void warmUp();
     // Around each frame of the window: views that did not place their page in it are hidden;
     // the others move to where they were drawn. `origin` and `fit` turn frame pixels into the
     // layer's pixels; `zoom` is the layer's pixels per screen point.

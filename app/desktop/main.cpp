@@ -4,7 +4,7 @@
 // phone.
 //
 //   community-client [--home DIR] [--server URL] [--lang LANG] [--resources DIR]
-//                    [--screenshot FILE [--wait SECONDS]]
+//                    [--screenshot FILE [--wait SECONDS]] [--startup-times]
 
 #include "app/desktop/ClientStart.h"
 #include "app/desktop/DesktopOptions.h"
@@ -12,7 +12,7 @@
 #include "app/desktop/PickerDialog.h"
 #include "app/desktop/PointerInput.h"
 #include "app/desktop/Screenshot.h"
-#include "app/desktop/WebKitWebEngine.h"
+#include "app/desktop/WebPageModule.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
@@ -30,21 +30,15 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 namespace {
 
 const int kPixelWidth = static_cast<int>(pf::kScreenWidth * pf::kScreenScale);
 const int kPixelHeight = static_cast<int>(pf::kScreenHeight * pf::kScreenScale);
-
-bool treeIsAnimating(const pf::View& view)
-{
-    if (view.isAnimating())
-        return true;
-    return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [](const auto& sub) { return treeIsAnimating(*sub); });
-}
 
 // Everything the window needs between GTK's callbacks.
 struct Host {
@@ -58,6 +52,10 @@ struct Host {
     // The touchpad pinch's scale at its last step.
     double zoomScale = 1;
     std::weak_ptr<pf::Window> shownWindow;
+    // Holds the pages' layer under the drawing area once the web page module is there.
+    GtkWidget* stack = nullptr;
+    const WebPageModuleApi* pages = nullptr;
+    bool firstFrameDrawn = false;
     std::weak_ptr<pf::Responder> textTarget;
     bool hadTextTarget = false;
     cairo_surface_t* frame = nullptr;
@@ -82,8 +80,7 @@ bool pageUnder(Host& host, double x, double y)
         return false;
     for (auto view = window->hitTest(window->convertPointFromWindow(screen)); view; view = view->superview())
         if (auto* web = dynamic_cast<pf::WebView*>(view.get()))
-            if (auto* engine = dynamic_cast<WebKitWebEngine*>(&web->engine()))
-                return engine->showsAt({x, y});
+            return host.pages && host.pages->showsAt(web->engine(), x, y);
     return false;
 }
 
@@ -193,6 +190,68 @@ void pump(Host& host)
         gtk_widget_queue_draw(host.area);
 }
 
+// The pages' layer goes under the drawing area, and the browser engine starts its processes.
+void attachPages(Host& host, const WebPageModuleApi& pages)
+{
+    if (host.pages || !host.stack)
+        return;
+    host.pages = &pages;
+    pages.setFrameTarget(host.frame);
+    gtk_overlay_set_child(GTK_OVERLAY(host.stack), static_cast<GtkWidget*>(pages.install()));
+    pages.warmUp();
+    gtk_widget_queue_draw(host.area);
+}
+
+// With --startup-times: when main began and when the first frame of the tab frame was painted.
+std::int64_t mainBegan = 0;
+bool reportStartup = false;
+
+std::int64_t monotonicNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The first frame that shows a screen of the client is being painted. The web page module is
+// loaded on the first idle moment after it, so that its libraries never stand between the
+// launch and what the person sees.
+void firstFrameDrawn(Host& host, bool tabFrame)
+{
+    host.firstFrameDrawn = true;
+    g_idle_add_full(
+        G_PRIORITY_LOW, +[](gpointer) -> gboolean {
+            WebPageModule::startLoading();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+    if (!reportStartup)
+        return;
+    if (!tabFrame) {
+        std::cerr << "community-client: --startup-times: the first screen is not the tab frame\n";
+        std::exit(1);
+    }
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(host.area);
+    g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
+                         std::cout << "main " << mainBegan << "\nfirst-frame " << monotonicNanoseconds() << "\n" << std::flush;
+                         g_signal_handlers_disconnect_by_data(clock, data);
+                         g_main_loop_quit(static_cast<Host*>(data)->mainLoop);
+                     }),
+                     &host);
+}
+
+// The next frame of an animation. The loop's turn runs first: its idle source waits behind
+// drawing, and while frames take longer than their interval (the sanitizer build) it would
+// wait as long as anything moves, so a reply that came during a spinner would be handled
+// only when some timer fell due.
+gboolean onFrameDue(gpointer data)
+{
+    auto& host = *static_cast<Host*>(data);
+    pump(host);
+    gtk_widget_queue_draw(host.area);
+    return G_SOURCE_REMOVE;
+}
+
 void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
@@ -209,7 +268,8 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     cairo_set_source_rgb(fc, 1, 1, 1);
     cairo_paint(fc);
     cairo_scale(fc, pf::kScreenScale, pf::kScreenScale);
-    WebKitWebEngine::beginFrame();
+    if (host.pages)
+        host.pages->beginFrame();
     window->renderWindow(fc);
     cairo_destroy(fc);
     cairo_surface_flush(host.frame);
@@ -226,20 +286,17 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     cairo_pattern_set_filter(cairo_get_source(cr), fit == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
-    WebKitWebEngine::endFrame(origin, fit, host.pointer.scale());
+    if (host.pages)
+        host.pages->endFrame(origin.x, origin.y, fit, host.pointer.scale());
+    if (!host.firstFrameDrawn && window->rootViewController())
+        firstFrameDrawn(host, clientIsUp(*window));
 
     // Animations are worked out from the clock at each frame, so while one runs the next
     // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
     // then stands still half way until something else redraws), so it is asked for once the
     // paint is over, a frame's time later.
-    if (treeIsAnimating(*window))
-        g_timeout_add_full(
-            G_PRIORITY_DEFAULT, 16,
-            [](gpointer area) {
-                gtk_widget_queue_draw(GTK_WIDGET(area));
-                return G_SOURCE_REMOVE;
-            },
-            g_object_ref(host.area), g_object_unref);
+    if (window->needsFrame())
+        g_timeout_add(16, onFrameDue, &host);
 }
 
 // After input, the client may have posted work, started timers or changed the screen.
@@ -426,11 +483,12 @@ int runWindow()
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(host.area), draw, &host, nullptr);
     g_signal_connect(host.area, "resize", G_CALLBACK(onAreaResize), &host);
     // The pages' widgets lie under the area, which draws the toolkit's views over them.
-    GtkWidget* stack = gtk_overlay_new();
-    WebKitWebEngine::setFrameTarget(host.frame);
-    gtk_overlay_set_child(GTK_OVERLAY(stack), WebKitWebEngine::install());
-    gtk_overlay_add_overlay(GTK_OVERLAY(stack), host.area);
-    gtk_window_set_child(GTK_WINDOW(top), stack);
+    host.stack = gtk_overlay_new();
+    gtk_overlay_set_child(GTK_OVERLAY(host.stack), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+    gtk_overlay_add_overlay(GTK_OVERLAY(host.stack), host.area);
+    gtk_window_set_child(GTK_WINDOW(top), host.stack);
+    if (const WebPageModuleApi* pages = WebPageModule::loaded())
+        attachPages(host, *pages);
 
     GtkGesture* drag = gtk_gesture_drag_new();
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
@@ -525,8 +583,11 @@ int runWindow()
 
     // Threads still finishing transfers may post after this; they must not reach the host.
     pf::RunLoop::main().setWakeupHandler(nullptr);
-    WebKitWebEngine::setFrameTarget(nullptr);
-    WebKitWebEngine::uninstall();
+    WebPageModule::stopServing();
+    if (host.pages) {
+        host.pages->setFrameTarget(nullptr);
+        host.pages->uninstall();
+    }
     shownHost = nullptr;
     pf::Application::sharedApplication().urlOpener = nullptr;
     if (auto shown = host.shownWindow.lock())
@@ -556,6 +617,7 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    mainBegan = monotonicNanoseconds();
     const ParsedOptions parsed = parseDesktopOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << "community-client: " << parsed.error << " (--help lists the options)\n";
@@ -585,6 +647,14 @@ int main(int argc, char** argv)
         // than have it warn at every start.
         if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
             setenv("GTK_A11Y", "none", 0);
+        // The window shows one picture that the client draws with Cairo; GTK's GL renderer
+        // would only put it on screen, and making its context loads the display's GL driver
+        // at every launch (most of a second with a software driver). Pages draw without it
+        // too. Set either variable to have GTK's own choice.
+        if (!std::getenv("GSK_RENDERER") && !std::getenv("GDK_DEBUG")) {
+            setenv("GSK_RENDERER", "cairo", 0);
+            setenv("GDK_DEBUG", "gl-disable", 0);
+        }
     }
     if (windowed && !gtk_init_check()) {
         std::cerr << "community-client: cannot open the display; "
@@ -593,9 +663,18 @@ int main(int argc, char** argv)
     }
     if (!windowed && options.screenshot.empty())
         options.screenshot = pf::Home::tmp() + "screenshot.png";
-    // In the window, pages are WebKit's from the first web view the client makes on.
+    // In the window, pages are the browser engine's, from its module; a web view the first
+    // screen asks for waits for the module.
     if (windowed)
-        WebKitWebEngine::install();
+        WebPageModule::serveWebViews(WebPageModule::besideProgram(), [](const WebPageModuleApi& pages) {
+            if (shownHost)
+                attachPages(*shownHost, pages);
+        });
+    reportStartup = options.startupTimes;
+    if (reportStartup && !windowed) {
+        std::cerr << "community-client: --startup-times needs a display\n";
+        return 1;
+    }
 
     // Held here, so the client goes before the process's singletons do.
     const auto delegate = startClient();

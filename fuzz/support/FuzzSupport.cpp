@@ -1,7 +1,13 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
@@ -55,6 +61,85 @@ Json replyList(const std::uint8_t* data, std::size_t size)
     const auto reply = json::parse(bytes(data, size));
     const Json* list = reply ? json::find(*reply, "list") : nullptr;
     return list && list->is_array() ? *list : Json::array();
+}
+
+namespace {
+
+struct ReplyServer {
+    std::mutex mutex;
+    std::string reply;
+    bool raw = false;
+    int port = 0;
+};
+
+ReplyServer& replyServerState()
+{
+    static ReplyServer* server = [] {
+        auto* made = new ReplyServer;  // lives as long as the process, like its thread
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 64) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return made;
+        made->port = ntohs(address.sin_port);
+        std::thread([made, listener] {
+            for (;;) {
+                const int fd = ::accept(listener, nullptr, nullptr);
+                if (fd < 0)
+                    continue;
+                // The request's head is read and dropped: every request gets the same reply.
+                std::string head;
+                char buffer[4096];
+                for (ssize_t n; head.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                    head.append(buffer, static_cast<std::size_t>(n));
+                std::string body;
+                bool raw;
+                {
+                    std::lock_guard lock(made->mutex);
+                    body = made->reply;
+                    raw = made->raw;
+                }
+                const std::string out = raw ? body
+                                            : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+                for (std::size_t sent = 0; sent < out.size();) {
+                    const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0)
+                        break;
+                    sent += static_cast<std::size_t>(n);
+                }
+                ::close(fd);
+            }
+        }).detach();
+        return made;
+    }();
+    return *server;
+}
+
+}  // namespace
+
+std::string replyServer()
+{
+    return "http://127.0.0.1:" + std::to_string(replyServerState().port) + "/";
+}
+
+void setReply(std::string body)
+{
+    ReplyServer& server = replyServerState();
+    std::lock_guard lock(server.mutex);
+    server.reply = std::move(body);
+    server.raw = false;
+}
+
+void setRawReply(std::string response)
+{
+    ReplyServer& server = replyServerState();
+    std::lock_guard lock(server.mutex);
+    server.reply = std::move(response);
+    server.raw = true;
 }
 
 }  // namespace pf::fuzz

@@ -27,6 +27,14 @@ inline std::string_view bytes(const std::uint8_t* data, std::size_t size)
 // The items of a paged server reply's "list" in the input; none when the input is no such reply.
 Json replyList(const std::uint8_t* data, std::size_t size);
 
+// A server on 127.0.0.1, started at the first call, that answers every request with the reply
+// last given to setReply (labelled as the community server labels its replies); its address
+// with a trailing "/". For targets that feed a reply to a screen through its own request.
+std::string replyServer();
+void setReply(std::string body);
+// The whole answer as sent, status line and head included, for targets of the head itself.
+void setRawReply(std::string response);
+
 // Splits input into pieces: a reader that hands out a few control bytes before the rest, so one
 // input can pick a mode and still carry a payload.
 class Input {

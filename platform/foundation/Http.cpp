@@ -108,6 +108,23 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(begin, end - begin + 1));
 }
 
+}  // namespace
+
+void http::readHeaderLine(std::string_view line, std::vector<std::pair<std::string, std::string>>& headers,
+                          std::string& reason)
+{
+    if (line.substr(0, 5) == "HTTP/") {
+        headers.clear();
+        auto space = line.find(' ');
+        auto second = space == std::string_view::npos ? space : line.find(' ', space + 1);
+        reason = second == std::string_view::npos ? std::string() : trimmed(line.substr(second + 1));
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+}
+
+namespace {
+
 enum class Kind { Get, PostForm, PostMultipart, Download };
 
 // Everything the worker needs to make the transfer; fixed once the request starts.
@@ -247,6 +264,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         std::string tempPath;
         HttpResult result;
         std::string reason;
+        std::size_t bound = 0;   // of the body, in bytes
+        bool tooLarge = false;   // the body passed it: the transfer was stopped
+        std::uint64_t received = 0;
 
         ~Transfer()
         {
@@ -269,6 +289,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     std::mutex mutex;
     std::deque<std::shared_ptr<HttpTask::State>> incoming;  // guarded by mutex
     bool stopping = false;                                   // guarded by mutex
+    std::atomic<bool> quitting{false};                       // stopping, read without the lock
 
     // Main loop only: every request not yet settled.
     std::unordered_map<std::uint64_t, std::weak_ptr<HttpTask::State>> live;
@@ -294,6 +315,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 return;
             stopping = true;
         }
+        quitting = true;
         curl_multi_wakeup(multi);
         if (worker.joinable())
             worker.join();
@@ -302,6 +324,30 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     }
 
     void wake() { curl_multi_wakeup(multi); }
+
+    // Parses a JSON reply on the worker, giving up as soon as the client shuts down, so that
+    // going away never waits for a large reply to be read.
+    std::optional<Json> parseReply(const std::string& body)
+    {
+        if (json::nestingDepth(body, json::kMaxDepth) > json::kMaxDepth)
+            return std::nullopt;
+        struct Quit {};
+        try {
+            Json value = Json::parse(
+                body,
+                [this](int, Json::parse_event_t, Json&) {
+                    if (quitting.load(std::memory_order_relaxed))
+                        throw Quit{};
+                    return true;
+                },
+                false);
+            if (value.is_discarded())
+                return std::nullopt;
+            return value;
+        } catch (const Quit&) {
+            return std::nullopt;
+        }
+    }
 
     HttpTaskPtr start(RequestSpec spec, HttpProgress progress, HttpCompletion completion)
     {
@@ -379,6 +425,17 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     {
         auto* transfer = static_cast<Transfer*>(user);
         size_t length = size * count;
+        // A declared length past the bound fails at the first bytes; a body without one (or
+        // one that lies) once it passes the bound. Returning short stops the transfer.
+        curl_off_t declared = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        transfer->received += length;
+        if (transfer->received > transfer->bound
+            || (declared > 0 && static_cast<std::uint64_t>(declared) > transfer->bound)) {
+            transfer->tooLarge = true;
+            std::string().swap(transfer->result.body);
+            return 0;
+        }
         if (transfer->file)
             return std::fwrite(data, 1, length, transfer->file);
         transfer->result.body.append(data, length);
@@ -389,16 +446,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     {
         auto* transfer = static_cast<Transfer*>(user);
         size_t length = size * count;
-        std::string_view line(data, length);
-        if (line.substr(0, 5) == "HTTP/") {
-            // A new reply begins (after a redirect or an interim "100 Continue").
-            transfer->result.headers.clear();
-            auto space = line.find(' ');
-            auto second = space == std::string_view::npos ? space : line.find(' ', space + 1);
-            transfer->reason = second == std::string_view::npos ? std::string() : trimmed(line.substr(second + 1));
-        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            transfer->result.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
-        }
+        http::readHeaderLine(std::string_view(data, length), transfer->result.headers, transfer->reason);
         return length;
     }
 
@@ -442,6 +490,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
         const RequestSpec& spec = state->spec;
+        transfer->bound = spec.options.maxBodyBytes ? spec.options.maxBodyBytes
+                          : spec.options.parseJson && spec.kind != Kind::Download ? http::kMaxJsonReplyBytes
+                                                                                   : http::kMaxMediaReplyBytes;
 
         if (spec.kind == Kind::Download) {
             transfer->tempPath = spec.filePath + ".download-" + std::to_string(state->id);
@@ -550,7 +601,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 code = CURLE_WRITE_ERROR;
         }
 
-        if (code != CURLE_OK) {
+        if (transfer->tooLarge) {
+            std::string().swap(result.body);
+            result.errorCode = http::error::TooLarge;
+            result.errorMessage = "The reply is larger than " + std::to_string(transfer->bound) + " bytes.";
+        } else if (code != CURLE_OK) {
             std::tie(result.errorCode, result.errorMessage) = errorForCurlCode(code);
         } else if (result.status < 200 || result.status > 299) {
             result.errorCode = http::error::BadStatus;
@@ -561,8 +616,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             result.errorMessage = "Request failed: unacceptable content-type: "
                 + (result.contentType.empty() ? std::string("(none)") : http::mediaType(result.contentType));
         } else if (spec.options.parseJson && spec.kind != Kind::Download) {
-            result.json = json::parse(result.body);
-            if (!result.json) {
+            result.json = parseReply(result.body);
+            if (quitting) {
+                return;  // the client is going away: nobody waits for this reply
+            } else if (!result.json) {
                 result.errorCode = http::error::BadJson;
                 result.errorMessage = "The data couldn't be read because it isn't in the correct format.";
             }
@@ -576,6 +633,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 result.errorCode = http::error::CannotWriteFile;
                 result.errorMessage = "The file could not be written.";
             }
+        }
+        // A failed download's partial file goes before its completion is told, not after.
+        if (!transfer->tempPath.empty()) {
+            std::remove(transfer->tempPath.c_str());
+            transfer->tempPath.clear();
         }
         post(transfer->state, std::move(result));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,12 @@ std::string mediaType(std::string_view contentType);
 // The first header of that name (compared case-insensitively), or "".
 std::string headerValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name);
 
+// Reads one line of a reply's head, as it arrives: a status line ("HTTP/...") begins a new reply
+// (after a redirect or an interim "100 Continue"), empties `headers` and sets `reason` to its
+// reason phrase; any other line with a colon adds a header, name and value trimmed.
+void readHeaderLine(std::string_view line, std::vector<std::pair<std::string, std::string>>& headers,
+                    std::string& reason);
+
 // Error codes of HttpResult::errorCode (0 is success).
 namespace error {
 inline constexpr int Unknown = -1;
@@ -47,7 +54,14 @@ inline constexpr int UnacceptableContentType = -1016;  // a media type not in th
 inline constexpr int SecureConnectionFailed = -1200;
 inline constexpr int CannotWriteFile = -3003;          // a download's file could not be written
 inline constexpr int BadJson = 3840;                   // JSON expected, the body does not parse
+inline constexpr int TooLarge = -1103;                 // the reply's body passed its bound
 }  // namespace error
+
+// How large a reply's body may grow before the request fails with error::TooLarge, far above
+// any real one: a JSON reply is read whole into memory and then parsed; a picture, a clip or a
+// page (in memory or into a file) is of the size users upload.
+inline constexpr std::size_t kMaxJsonReplyBytes = std::size_t(32) << 20;
+inline constexpr std::size_t kMaxMediaReplyBytes = std::size_t(64) << 20;
 
 }  // namespace http
 
@@ -61,6 +75,10 @@ struct HttpOptions {
     bool parseJson = false;
     // Extra request headers, in order.
     std::vector<std::pair<std::string, std::string>> headers;
+    // The bound of the reply's body; 0 takes http::kMaxJsonReplyBytes when parsing JSON, else
+    // http::kMaxMediaReplyBytes. A reply past it fails with error::TooLarge as soon as it is
+    // known to (a declared length at once), and what was read of it is let go.
+    std::size_t maxBodyBytes = 0;
 };
 
 // A file part of a multipart form.

@@ -1,8 +1,25 @@
 #include "platform/media/CameraFrameSource.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <map>
+
 namespace pf {
+
+namespace {
+// Where the next source over a list of files starts: after the picture that the last source
+// over that list showed first.
+std::map<std::vector<std::string>, std::size_t>& cameraNextStarts()
+{
+    static std::map<std::vector<std::string>, std::size_t>* starts = [] {
+        auto* made = new std::map<std::vector<std::string>, std::size_t>();
+        ProcessState::onReset("CameraFrameSource", [made] { made->clear(); });
+        return made;
+    }();
+    return *starts;
+}
+}  // namespace
 
 std::shared_ptr<CameraFrameSource> CameraFrameSource::create(std::vector<std::string> files, double framesPerSecond)
 {
@@ -12,6 +29,8 @@ std::shared_ptr<CameraFrameSource> CameraFrameSource::create(std::vector<std::st
 CameraFrameSource::CameraFrameSource(std::vector<std::string> files, double framesPerSecond)
     : files_(std::move(files)), interval_(framesPerSecond > 0 ? 1.0 / framesPerSecond : 0.1)
 {
+    if (!files_.empty())
+        index_ = cameraNextStarts()[files_] % files_.size();
 }
 
 void CameraFrameSource::start()
@@ -38,7 +57,8 @@ void CameraFrameSource::next()
         const std::string& path = files_[index_];
         index_ = (index_ + 1) % files_.size();
         if (ImagePtr frame = Image::fromFile(path)) {
-            ++delivered_;
+            if (++delivered_ == 1)
+                cameraNextStarts()[files_] = index_;
             if (onFrame)
                 onFrame(frame);
             return;

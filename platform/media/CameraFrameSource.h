@@ -13,7 +13,9 @@ class Timer;
 
 // The camera's stream of frames, for scanning: there is no camera here, so the frames are
 // picture files, shown in turn (round and round) at a set rate on the run loop's clock.
-// Files that are not pictures are passed over.
+// Files that are not pictures are passed over. A scanner reads the first code it is shown, so
+// each new source over the same files starts after the picture that the last one showed first:
+// opening the scanner again is how a person points the camera at the next code.
 class CameraFrameSource {
 public:
     static std::shared_ptr<CameraFrameSource> create(std::vector<std::string> files, double framesPerSecond = 10);

@@ -76,7 +76,10 @@ void AlertView::buildPanel()
     panel_->setBackgroundColor(Color::white(0.97));
     panel_->setCornerRadius(7);
     panel_->setClipsToBounds(true);
-    double y = 20;
+    // Text and fields get a margin above and below; an alert of buttons alone has none, so that
+    // no empty strip shows above its buttons.
+    const bool hasContent = !title_.empty() || !message_.empty() || !fields_.empty();
+    double y = hasContent ? 20 : 0;
     auto addText = [&](const std::string& text, double size, bool bold) {
         if (text.empty())
             return;
@@ -93,7 +96,8 @@ void AlertView::buildPanel()
         panel_->addSubview(f);
         y += 30;
     }
-    y += 14;
+    if (hasContent)
+        y += 14;
     int n = numberOfButtons();
     auto addButton = [&](int index, const Rect& frame) {
         auto button = makeButton(index, index == cancelIndex_, Color::rgb255(0, 122, 255));

@@ -199,14 +199,16 @@ void Label::draw(cairo_t* cr, const Rect& rect)
     if (attributed_) {
         Size used = attributedSize(b.size);
         TextLayout layout(attributedShaped(b.width()), used.height);
-        layout.draw(cr, {b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2)}, filledAttributedText());
+        layout.draw(cr, {b.x(), b.y() + (b.height() - used.height) / 2}, filledAttributedText());
         return;
     }
     PlainTextLayout& layout = plainLayout(drawingLayout_, b.width());
     Size used = layout.size(b.height());
     if (used.height <= 0)
         used.height = std::min(b.height(), font_->lineHeight());
-    Rect box{b.x(), b.y() + std::max(0.0, (b.height() - used.height) / 2), b.width(), used.height};
+    // Centred also when the line is taller than the label (a 17-point line in an 18-point row):
+    // it reaches out above and below alike instead of hanging down from the top.
+    Rect box{b.x(), b.y() + (b.height() - used.height) / 2, b.width(), used.height};
     Color color = textColor_;
     if (highlighted_ && !highlightedTextColor_.isClear())
         color = highlightedTextColor_;

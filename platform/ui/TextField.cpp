@@ -12,6 +12,7 @@ namespace pf {
 
 namespace {
 constexpr double kClearButtonSize = 19;
+constexpr double kSecureDotScale = 0.55;
 }  // namespace
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame)
@@ -262,25 +263,33 @@ void TextField::draw(cairo_t* cr, const Rect& rect)
     }
     Rect tr = textRect();
     std::string shown = buffer_.text;
+    auto shownFont = font_;
     if (secure_ && !shown.empty()) {
         std::size_t n = utf16::composedCharacterRanges(utf16::fromUtf8(shown)).size();
         shown.clear();
         for (std::size_t i = 0; i < n; ++i)
             shown += "\xE2\x97\x8F";  // a black circle per character
+        // The circle is as large as a Chinese character of its font: a smaller font keeps the
+        // dots about as high as the small letters of the text they stand for.
+        shownFont = font_->fontWithSize(font_->pointSize() * kSecureDotScale);
     }
     TextStyle style;
-    style.font = font_;
+    style.font = shown.empty() ? font_ : shownFont;
     style.alignment = alignment_;
     style.numberOfLines = 1;
     style.lineBreakMode = LineBreakMode::TruncateHead;
-    double lh = font_->lineHeight();
-    Rect line{tr.x(), tr.midY() - lh / 2, tr.width(), lh};
+    auto lineOf = [&](const Font& font) {
+        const double h = font.lineHeight();
+        return Rect{tr.x(), tr.midY() - h / 2, tr.width(), h};
+    };
     if (shown.empty())
-        plaintext::draw(cr, placeholder_, line, style, placeholderColor);
+        plaintext::draw(cr, placeholder_, lineOf(*font_), style, placeholderColor);
     else
-        plaintext::draw(cr, shown, line, style, textColor_);
+        plaintext::draw(cr, shown, lineOf(*shownFont), style, textColor_);
+    const double lh = font_->lineHeight();
+    const Rect line = lineOf(*font_);
     if (isEditing()) {
-        double w = std::min(tr.width(), plaintext::lineWidth(shown, font_));
+        double w = std::min(tr.width(), plaintext::lineWidth(shown, shownFont));
         double x = alignment_ == TextAlignment::Center ? tr.midX() + w / 2
                    : alignment_ == TextAlignment::Right ? tr.maxX()
                                                         : tr.x() + w;

@@ -249,6 +249,31 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     }
 }
 
+void ViewController::dropPresentedScreens(bool onScreen)
+{
+    // Topmost first, as a dismissal would, but nothing below comes back on screen on the way:
+    // the screens underneath go too.
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto c = presented_; c; c = c->presented_)
+        chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto& c = *it;
+        if (onScreen)
+            c->beginAppearanceTransition(false, false);
+        if (c->isViewLoaded())
+            c->view_->removeFromSuperview();
+        if (onScreen)
+            c->endAppearanceTransition();
+    }
+    presented_.reset();
+    for (auto& c : chain) {
+        c->presented_.reset();
+        c->presenting_.reset();
+        c->beingPresented_ = false;
+        c->beingDismissed_ = false;
+    }
+}
+
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
 {
     std::shared_ptr<ViewController> host;

@@ -131,6 +131,9 @@ private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void finishPresentation(const std::shared_ptr<ViewController>& host, const std::shared_ptr<ViewController>& presented,
                             std::function<void()> completion);
+    // The window replaces this root: what it presents leaves the window with it.
+    friend class Window;
+    void dropPresentedScreens(bool onScreen);
 
     std::shared_ptr<View> view_;
     std::string title_;

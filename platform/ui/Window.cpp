@@ -62,6 +62,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
         return;
     auto old = rootViewController_;
     if (old) {
+        old->dropPresentedScreens(visible_);
         if (visible_)
             old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded())
@@ -94,13 +95,27 @@ void Window::windowContentChanged() const
     }
 }
 
+namespace {
+bool treeIsAnimating(const View& view)
+{
+    if (view.isAnimating())
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& sub) { return treeIsAnimating(*sub); });
+}
+}  // namespace
+
 void Window::renderWindow(cairo_t* cr)
 {
     layoutIfNeeded();
+    // Whether this picture is a step of an animation is decided at the time it is drawn for. A
+    // slow frame outlasts a short animation: asked once the drawing is done, the animation
+    // would have ended and its half-way picture would stay on screen.
+    const bool partWay = treeIsAnimating(*this);
     cairo_save(cr);
     renderInContext(cr);
     cairo_restore(cr);
-    needsFrame_ = false;
+    needsFrame_ = partWay;
 }
 
 // ---- touches ----

@@ -26,8 +26,8 @@ public:
     bool isVisible() const { return visible_; }
 
     std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
-    // The old root's view leaves the window and the old root is released (unless someone
-    // else holds it).
+    // The old root's view leaves the window together with every screen it presents, and the
+    // old root is released (unless someone else holds it).
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
     // Touch input in window coordinates (one finger; the host and the test helpers use it).
@@ -43,6 +43,8 @@ public:
     void settleGestures();
 
     // Lays out and paints the whole window into `cr` (in points; the caller scales for pixels).
+    // A picture that catches an animation part way leaves needsFrame() set: the host draws the
+    // next one.
     void renderWindow(cairo_t* cr);
 
     // Something on screen changed; the host is told once until the next frame.

@@ -201,6 +201,57 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
     EXPECT_EQ(demo.http().requestCount(), 0u);
 }
 
+// Sends an upload in chunks, announcing no length, until the server answers or hangs up; the
+// body bytes it got out and the server's answer.
+std::pair<std::size_t, std::string> chunkedUpload(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval patience{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::size_t sent = 0;
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string head = "POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                 "5f\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
+                                 "Content-Type: image/jpg\r\n\r\n\r\n";
+        const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        bool going = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
+        // Far past the limit: a server that took it all would be read to the end.
+        while (going && sent < 3 * DemoServer::kMaxBodyBytes) {
+            going = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(chunk.size());
+            sent += going ? 0x10000 : 0;
+        }
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return {sent, answer};
+}
+
+TEST_F(DemoServerTest, RefusesAChunkedUploadOnceItPassesTheLimit)
+{
+    bool handled = false;
+    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+        handled = true;
+        return DemoServer::ok();
+    });
+    for (int round = 0; round < 3; ++round) {
+        const auto [sent, answer] = chunkedUpload(demo.http().port());
+        // The refusal, unless the hang-up with the rest unread reset the connection first.
+        EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 413", 0) == 0) << answer.substr(0, 200);
+        // What the sockets hold on the way aside, no more than the limit was taken.
+        EXPECT_LT(sent, DemoServer::kMaxBodyBytes + 16 * 1024 * 1024);
+    }
+    EXPECT_FALSE(handled);
+}
+
 TEST_F(DemoServerTest, RemembersABoundedNumberOfSessions)
 {
     std::string proof;

@@ -48,6 +48,10 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
              o.language = "en";
              o.help = true;
          })},
+        {{"--startup-times", "--home", "/h"}, with([](DesktopOptions& o) {
+             o.startupTimes = true;
+             o.home = "/h";
+         })},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -65,6 +69,7 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
         EXPECT_EQ(o.waitSeconds, c.expected.waitSeconds);
         EXPECT_EQ(o.help, c.expected.help);
         EXPECT_EQ(o.position, c.expected.position);
+        EXPECT_EQ(o.startupTimes, c.expected.startupTimes);
     }
 }
 

@@ -287,6 +287,36 @@ TEST_F(MediaTest, CameraFramesComeAtTheirRateRoundTheFiles)
     EXPECT_EQ(camera->frameCount(), 3);
 }
 
+TEST_F(MediaTest, EachNewCameraOverTheSamePicturesShowsTheNextOneFirst)
+{
+    const std::string red = picture("red.png", {8, 8}, pf::Color::rgb255(255, 0, 0));
+    const std::string blue = picture("blue.png", {8, 8}, pf::Color::rgb255(0, 0, 255));
+    const std::string green = picture("green.png", {8, 8}, pf::Color::rgb255(0, 255, 0));
+    const std::string broken = writeFile("broken.png", "\x89PNG broken");
+    const std::vector<std::string> files{red, broken, blue, green};
+    // The colour of the first frame a new camera over `shown` delivers, when it is started.
+    auto firstFrame = [](const std::vector<std::string>& shown, bool started = true) {
+        auto camera = pf::CameraFrameSource::create(shown);
+        std::string seen;
+        camera->onFrame = [&](const pf::ImagePtr& frame) {
+            if (seen.empty()) {
+                const pf::Color c = frame->pixelAt({4, 4});
+                seen = c.r > 0.5 ? "red" : c.g > 0.5 ? "green" : "blue";
+            }
+        };
+        if (started)
+            camera->start();
+        pf::RunLoop::main().advance(0.5);
+        return seen;
+    };
+    EXPECT_EQ(firstFrame(files), "red");
+    EXPECT_EQ(firstFrame(files), "blue") << "a file that is no picture is passed over";
+    EXPECT_EQ(firstFrame(files, false), "") << "a camera that showed nothing";
+    EXPECT_EQ(firstFrame(files), "green") << "leaves the turn where it was";
+    EXPECT_EQ(firstFrame({blue, red}), "blue") << "other pictures have a turn of their own";
+    EXPECT_EQ(firstFrame(files), "red") << "round again";
+}
+
 TEST_F(MediaTest, RouteChangesArePostedWithTheirReason)
 {
     auto& session = pf::AudioSession::sharedInstance();

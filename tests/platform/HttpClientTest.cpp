@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -453,4 +458,98 @@ TEST_F(HttpClientTest, ClientGoingAwayMidRequestJoinsCleanlyAndStaysSilent)
     EXPECT_LT(elapsed, 10);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
+}
+
+namespace {
+
+// A server that answers one request with a chunked reply that never ends, until the client
+// hangs up: a body with no declared length to stop at.
+class EndlessServer {
+public:
+    EndlessServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            char request[4096];
+            (void)::recv(fd, request, sizeof request, 0);
+            std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+            const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+            while (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size())) {
+                sent_ += out.size();
+                out = chunk;
+            }
+            ::close(fd);
+        });
+    }
+    ~EndlessServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::size_t sent() const { return sent_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<std::size_t> sent_{0};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, ABodyPastItsBoundFailsWithoutBeingKept)
+{
+    // Declared lengths: the default bound of a JSON reply, a bound of the caller's, a download.
+    // The server pauses after the first bytes; a client that waited for the rest would not end.
+    auto paused = [](std::size_t size) {
+        FixtureReply reply = FixtureReply::text(std::string(size, ' '), "text/html");
+        reply.pauseAfterBytes = 65536;
+        reply.pauseSeconds = 600;
+        return reply;
+    };
+    server.onPath("/json", paused(pf::http::kMaxJsonReplyBytes + 1));
+    server.onPath("/small", paused(100 * 1000));
+    server.onPath("/exact", FixtureReply::text(std::string(1000, 'x'), "text/html"));
+
+    HttpResult json = get(server.url("/json"), acceptingHtml(true));
+    EXPECT_EQ(json.errorCode, error::TooLarge);
+    EXPECT_TRUE(json.body.empty());
+    EXPECT_FALSE(json.json);
+
+    HttpOptions bounded = acceptingHtml(false);
+    bounded.maxBodyBytes = 1000;
+    EXPECT_EQ(get(server.url("/small"), bounded).errorCode, error::TooLarge);
+    HttpResult exact = get(server.url("/exact"), bounded);
+    EXPECT_TRUE(exact.ok()) << exact.errorMessage;
+    EXPECT_EQ(exact.body.size(), 1000u);
+
+    const fs::path file = home / "clip.amr";
+    HttpResult download = await([&](auto done) {
+        return client.download(server.url("/small"), file.string(), bounded, nullptr, done);
+    });
+    EXPECT_EQ(download.errorCode, error::TooLarge);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(leftovers().empty());
+
+    // No declared length: the reply is cut off once it passes the bound.
+    EndlessServer endless;
+    HttpOptions small = acceptingHtml(false);
+    small.maxBodyBytes = 1 << 20;
+    HttpResult endlessResult = get(endless.url(), small);
+    EXPECT_EQ(endlessResult.errorCode, error::TooLarge);
+    EXPECT_TRUE(endlessResult.body.empty());
 }

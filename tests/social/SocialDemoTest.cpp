@@ -131,15 +131,15 @@ TEST_F(SocialDemoTest, NewsPollCarriesTheFeedNewsAndTheAccountsRealCounts)
         return reply.value_or(Json());
     };
     // The first account has two friend requests waiting and one conversation whose newest
-    // message it has not read; the feed news is the start-up's (two, then one a poll).
+    // message it has not read; nobody has written since the server started: no feed news.
     const Json first = poll();
     EXPECT_EQ(pf::json::intValue(first, "ret"), 1);
-    EXPECT_EQ(pf::json::intValue(first, "feed_cnt"), 2);
+    EXPECT_EQ(pf::json::intValue(first, "feed_cnt"), 0);
     EXPECT_EQ(pf::json::intValue(first, "freq_cnt"), 2);
     EXPECT_EQ(pf::json::intValue(first, "umsg_new"), 1);
     EXPECT_EQ(pf::json::intValue(first, "gf_new"), 0);
     const Json second = poll();
-    EXPECT_EQ(pf::json::intValue(second, "feed_cnt"), 1);
+    EXPECT_EQ(pf::json::intValue(second, "feed_cnt"), 0);
     EXPECT_EQ(pf::json::intValue(second, "umsg_new"), 1);
 
     // Without a session nothing is counted.

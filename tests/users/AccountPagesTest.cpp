@@ -7,6 +7,7 @@
 #include "core/ScreenKeys.h"
 #include "channels/PindaoCacher.h"
 #include "channels/QNFocusTableCell.h"
+#include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/ImagePicker.h"
@@ -134,6 +135,11 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         ASSERT_TRUE(kit.chooseShareTarget(c.chosen));
         pf::test::settle();
         EXPECT_EQ(toasts(), c.toasts);
+        // A chosen target's own screen wears the theme colour on its bar.
+        const auto editViews = kit.recorder().entries("editView");
+        ASSERT_EQ(editViews.size(), c.chosen ? 1u : 0u);
+        if (c.chosen)
+            EXPECT_EQ(editViews[0]["navigationBarTint"], QNAppSetting::standardSetting().themeColorOrDefault().hexString());
     }
     bool askedForLogo = false;
     for (const auto& r : server.requestsForAction("comm/comm_img"))

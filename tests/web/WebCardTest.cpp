@@ -352,6 +352,9 @@ TEST_F(WebCardTest, TheScreenshotShareOffersFiveTargetsWithTheAddressWithoutItsT
             kit.answerNextShare(*c.answer);
         ASSERT_TRUE(kit.chooseShareTarget(P::QQ));
         pf::test::settle();
+        const auto editViews = kit.recorder().entries("editView");
+        ASSERT_EQ(editViews.size(), 1u);
+        EXPECT_EQ(editViews[0]["navigationBarTint"], QNAppSetting::standardSetting().themeColorOrDefault().hexString());
         const auto& toasts = pf::ProgressHUD::shownTexts();
         EXPECT_NE(std::find(toasts.begin(), toasts.end(), c.toast), toasts.end()) << c.toast;
     }

@@ -224,6 +224,39 @@ TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)
     EXPECT_TRUE(window->isKeyWindow());
 }
 
+TEST_F(ControllerTest, ReplacingTheRootTakesTheScreensItPresentedAlong)
+{
+    // A picker presented from a screen that was itself presented: the new root replaces them all.
+    auto a = Screen::create("A");
+    auto b = Screen::create("B");
+    auto c = Screen::create("C");
+    auto root = NavigationController::create(a);
+    auto wrapper = NavigationController::create(c);
+    std::weak_ptr<ViewController> oldRoot = root, pickerWrapper = wrapper;
+    show(root);
+    a->presentViewController(NavigationController::create(b), true);
+    settle();
+    b->presentViewController(wrapper, false);
+    take();
+    a.reset();
+    b.reset();
+    root.reset();
+    wrapper.reset();
+
+    auto d = Screen::create("D");
+    show(d);
+    EXPECT_EQ(take(), (Events{"C:willDisappear", "C:didDisappear", "D:load", "D:willAppear", "D:didAppear"}))
+        << "the screen on top leaves, and nothing under it comes back on screen on the way out";
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews().front(), d->view());
+    EXPECT_TRUE(oldRoot.expired());
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+    c.reset();
+    EXPECT_TRUE(pickerWrapper.expired());
+    auto touched = window->hitTest({160, 300});
+    EXPECT_TRUE(touched && touched->isDescendantOfView(d->view().get())) << "touches reach the new root";
+}
+
 TEST_F(ControllerTest, SixScreensShowFourItemsAndMoreWhoseListOpensTheOthers)
 {
     struct Delegate : TabBarControllerDelegate {

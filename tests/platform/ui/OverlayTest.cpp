@@ -66,6 +66,23 @@ TEST_F(OverlayTest, AlertButtonsAreIndexedCancelFirstAndReportedToTheDelegate)
     EXPECT_TRUE(chooseAlertButton(0));
 }
 
+TEST_F(OverlayTest, AnAlertOfButtonsAloneShowsNothingAboveThem)
+{
+    // The panel's height above its buttons, for an alert with and without texts.
+    auto spaceAbove = [](const std::string& title, const std::string& message) {
+        auto alert = AlertView::create(title, message, {}, "取消", {"加为朋友", "加为网友"});
+        alert->show();
+        auto first = findViewWithText(alert, "加为朋友");
+        EXPECT_TRUE(first && first->superview());
+        const double above = first ? first->frame().y() : -1;
+        chooseAlertButton("取消");
+        return above;
+    };
+    EXPECT_EQ(spaceAbove("", ""), 0);
+    EXPECT_GT(spaceAbove("", "删除后将无法及时收到对方动态"), 20);
+    EXPECT_GT(spaceAbove("确定删除好友吗?", ""), 20);
+}
+
 TEST_F(OverlayTest, PlainTextAlertTakesTheKeyboardAndHandsTheTextOver)
 {
     auto recorder = std::make_shared<OverlayRecorder>();

@@ -4,6 +4,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/UITest.h"
 
@@ -16,6 +17,46 @@ using namespace pf::test;
 
 namespace {
 class RenderTest : public UITest {};
+
+// The rows, in points, that hold dark ink when `view` is drawn on a white stage 100 points high.
+struct InkRows {
+    double top = -1, bottom = -1;
+    double middle() const { return (top + bottom) / 2; }
+    double height() const { return bottom - top; }
+};
+InkRows inkRowsOnWhite(const std::shared_ptr<View>& view)
+{
+    auto stage = View::create({0, 0, 320, 100});
+    stage->setBackgroundColor(Color::white());
+    stage->addSubview(view);
+    auto pixels = render(*stage, 2);
+    InkRows ink;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixelAt(pixels.get(), x, y).r < 0.5) {
+                ink.top = ink.top < 0 ? y / 2.0 : ink.top;
+                ink.bottom = (y + 1) / 2.0;
+                break;
+            }
+    view->removeFromSuperview();
+    return ink;
+}
+
+// A view that takes long to draw: the clock moves on while the frame is drawn.
+class SlowToDraw : public View {
+public:
+    static std::shared_ptr<SlowToDraw> create(double seconds)
+    {
+        auto view = std::shared_ptr<SlowToDraw>(new SlowToDraw(Rect{0, 300, 10, 10}));
+        view->seconds_ = seconds;
+        return view;
+    }
+    void draw(cairo_t*, const Rect&) override { advance(seconds_); }
+
+private:
+    using View::View;
+    double seconds_ = 0;
+};
 }  // namespace
 
 TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
@@ -52,6 +93,33 @@ TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
     EXPECT_EQ(box->presentationCenter().x, 10);
     advance(0);
     EXPECT_TRUE(completed);
+}
+
+TEST_F(RenderTest, AFrameThatCatchesAnAnimationPartWayAsksForTheNextEvenWhenTheAnimationEndsMeanwhile)
+{
+    auto box = View::create({0, 0, 100, 100});
+    box->setBackgroundColor(Color::red());
+    window->addSubview(box);
+    // Drawn after the box, and slower than the whole move.
+    window->addSubview(SlowToDraw::create(0.5));
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 568), cairo_surface_destroy);
+    auto frame = [&] {
+        cairo_t* cr = cairo_create(surface.get());
+        window->renderWindow(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+    };
+    frame();
+    ASSERT_FALSE(window->needsFrame());
+
+    Animation::animateWithDuration(0.25, [&] { box->setFrame({200, 0, 100, 100}); });
+    advance(0.1);
+    frame();
+    EXPECT_FALSE(colorNear(pixelAt(surface.get(), 250, 50), Color::red())) << "this picture has the box part way";
+    EXPECT_TRUE(window->needsFrame()) << "the half-way picture is not the last";
+    frame();
+    EXPECT_TRUE(colorNear(pixelAt(surface.get(), 250, 50), Color::red()));
+    EXPECT_FALSE(window->needsFrame()) << "once the picture shows the end, frames stop";
 }
 
 TEST_F(RenderTest, ComposedScreenRendersItsPiecesWhereTheyBelong)
@@ -140,4 +208,54 @@ TEST_F(RenderTest, LabelDrawsAColouredRangeOfItsAttributedText)
     EXPECT_GT(dark, 20) << "characters without a colour take the label's";
     label->setText("plain");
     EXPECT_FALSE(label->attributedText().has_value());
+}
+
+TEST_F(RenderTest, LabelTextStaysCentredWhenItsLineIsTallerThanTheLabel)
+{
+    struct Case {
+        std::shared_ptr<Font> font;
+        std::string text;
+        bool attributed;
+        double height;  // shorter than the font's line
+    };
+    const Case cases[] = {
+        {Font::systemFontOfSize(17), "设置", false, 18},  // a settings or own-profile row
+        {Font::systemFontOfSize(19), "点击登录", false, 21},
+        {Font::systemFontOfSize(12), "UID：10001", false, 14},
+        {Font::systemFontOfSize(14), "Settings", false, 16},
+        {Font::boldSystemFontOfSize(17), "我的话题", true, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto make = [&](double height) {
+            // Every label is centred on y 50 of the stage.
+            auto label = Label::create({45, 50 - height / 2, 220, height});
+            label->setFont(c.font);
+            if (c.attributed)
+                label->setAttributedText(AttributedString(c.text));
+            else
+                label->setText(c.text);
+            return label;
+        };
+        ASSERT_LT(c.height, c.font->lineHeight());
+        const auto roomy = inkRowsOnWhite(make(c.font->lineHeight() + 20));
+        ASSERT_GT(roomy.height(), 0);
+        EXPECT_NEAR(roomy.middle(), 50, 0.2 * c.font->pointSize()) << "the ink sits about the label's middle";
+        EXPECT_NEAR(inkRowsOnWhite(make(c.height)).middle(), roomy.middle(), 0.5)
+            << "a label shorter than its line draws the text where a tall one does";
+    }
+}
+
+TEST_F(RenderTest, PasswordDotsAreNoTallerThanTheLettersTheyStandFor)
+{
+    auto field = TextField::create({20, 35, 280, 30});
+    field->setFont(Font::systemFontOfSize(14));
+    field->setText("secret12");
+    const auto letters = inkRowsOnWhite(field);
+    field->setSecureTextEntry(true);
+    const auto dots = inkRowsOnWhite(field);
+    ASSERT_GT(dots.height(), 0);
+    EXPECT_GT(dots.height(), 0.3 * 14) << "the dots are seen";
+    EXPECT_LT(dots.height(), letters.height());
+    EXPECT_NEAR(dots.middle(), 50, 1.5) << "in the middle of the field";
 }

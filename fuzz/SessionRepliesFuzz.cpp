@@ -1,0 +1,44 @@
+// The replies that sign a user in or out of the device: a log-in, a registration, the news poll
+// and the version offer it carries. The first byte picks the reader, the rest is the reply;
+// whatever it holds, each either takes it or refuses it, and the store stays readable.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/NotifyCenter.h"
+#include "core/SQLDataBase.h"
+#include "core/UpdateSoftware.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
+#include "users/UserSession.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    pf::fuzz::prepare();
+    pf::fuzz::Input input(data, size);
+    const std::uint8_t mode = input.byte() % 4;
+    const auto reply = pf::json::parse(input.rest());
+    if (!reply)
+        return 0;
+    switch (mode) {
+    case 0:
+        if (!UserSession::signIn(*reply) && !SQLDataBase().queryWithCondition("phone_uid"))
+            std::abort();  // a log-in taken leaves its user stored
+        break;
+    case 1:
+        UserSession::registered(*reply, "13800138000", "secret", {});
+        break;
+    case 2:
+        NotifyCenter::handleUserNews(*reply);
+        break;
+    default:
+        UpdateSoftware::create()->updateAppVer(pf::Notification{"updateAppVer", nullptr, *reply});
+        break;
+    }
+    // What a reply started (requests, alerts, announcements) ends with the run.
+    pf::RunLoop::main().runUntilIdle();
+    pf::ProcessState::resetAll();
+    return 0;
+}

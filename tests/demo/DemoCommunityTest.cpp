@@ -1,0 +1,193 @@
+// The demo community agrees with itself: what one action records, every other action shows;
+// a channel has one name wherever it appears; the map and the news poll answer what is so.
+#include "app/demo-server/DemoServer.h"
+
+#include <map>
+#include <set>
+
+#include "platform/foundation/Home.h"
+#include "reading/QNCoreTextRegularMatch.h"
+#include "tests/core/CoreTestSupport.h"
+
+namespace {
+
+using pf::Json;
+
+class DemoCommunityTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        for (auto* add : {registerCoreActions, registerShellActions, registerTopicActions, registerHomeActions,
+                          registerReadingActions, registerUserActions, registerWebActions, registerSocialActions,
+                          registerWritingActions, registerProfileActions, registerChannelActions,
+                          registerChannelAdminActions})
+            add(demo);
+    }
+
+    // A session of `user` (a member's id, or a device's when empty).
+    std::string sessionOf(std::string user = "")
+    {
+        std::string proof;
+        if (user.empty())
+            user = demo.registerDevice(proof);
+        return demo.openSession(user, demo.proofFor(user)).value_or("");
+    }
+    Json ask(const std::string& route, std::vector<std::pair<std::string, std::string>> params)
+    {
+        pf::test::FixtureRequest request;
+        request.method = "GET";
+        request.path = route[0] == '/' ? route : "/qinghu";
+        if (route[0] != '/')
+            params.emplace_back("action", route);
+        request.params = std::move(params);
+        const auto handler = demo.handlerOf(route);
+        EXPECT_TRUE(handler) << route;
+        return handler ? pf::json::parse(handler(request).body).value_or(Json()) : Json();
+    }
+    static Json find(const Json& list, const char* key, std::int64_t id)
+    {
+        for (const Json& item : list)
+            if (pf::json::intValue(item, key) == id)
+                return item;
+        return Json();
+    }
+
+    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+};
+
+TEST_F(DemoCommunityTest, ALikeAndAFavouriteShowInEveryListThatReadsThem)
+{
+    std::string proof;
+    const std::string newcomer = demo.registerDevice(proof);
+    const std::string me = sessionOf(newcomer);
+    auto praiseNum = [&] {
+        return pf::json::intValue(find(ask("lbbs/new_bbs_posts", {{"id", "101"}, {"begin", "0"}, {"plen", "100"}})["list"],
+                                       "post_id", 50001),
+                                  "praise_num");
+    };
+    auto likers = [&] { return ask("lbbs/bbs_praise_topN", {{"support_id", "50001"}, {"index", "0"}, {"size", "50"}}); };
+    const std::int64_t before = praiseNum();
+    const std::int64_t likersBefore = pf::json::intValue(likers(), "size");
+
+    EXPECT_EQ(pf::json::intValue(ask("lbbs/bbs_praise_add", {{"s_id", me}, {"support_id", "50001"}, {"praise_kind", "1"}}), "ret"), 1);
+    EXPECT_EQ(praiseNum(), before + 1);
+    const Json after = likers();
+    EXPECT_EQ(pf::json::intValue(after, "size"), likersBefore + 1);
+    ASSERT_FALSE(after["list"].empty());
+    EXPECT_EQ(pf::json::describe(after["list"][0], "uid"), newcomer);  // the newest liker first
+    EXPECT_FALSE(pf::json::text(after["list"][0], "name").value_or("").empty());
+
+    EXPECT_EQ(pf::json::intValue(ask("lbbs/bbs_act_add", {{"s_id", me}, {"post_id", "50004"}, {"act_kind", "1"}, {"op", "0"}}), "ret"), 1);
+    const Json collected = ask("lbbs/bbs_acts", {{"s_id", me}, {"index", "0"}, {"size", "20"}});
+    ASSERT_FALSE(collected["list"].empty());
+    EXPECT_EQ(pf::json::intValue(collected["list"][0], "post_id"), 50004);
+
+    const Json state = ask("lbbs/get_user_acts", {{"s_id", me}, {"post_id", "50001"}, {"act_kind", "1"}});
+    EXPECT_EQ(pf::json::text(state, "isSupport"), "1");
+    // The community's own favourites are in the same store: a member's list holds them.
+    const Json given = ask("lbbs/bbs_acts", {{"s_id", sessionOf("10001")}, {"index", "0"}, {"size", "20"}});
+    EXPECT_EQ(given["list"].size(), 2u);
+    EXPECT_EQ(pf::json::text(ask("lbbs/get_user_acts", {{"s_id", sessionOf("10001")}, {"post_id", "50002"}, {"act_kind", "1"}}),
+                             "isCollect"),
+              "1");
+}
+
+TEST_F(DemoCommunityTest, EachChannelHasOneNameAndTheSquareListsTheCommunitysChannels)
+{
+    std::map<std::int64_t, std::set<std::string>> names;
+    std::set<std::int64_t> community;
+    for (const Json& channel : demo.document("channels.json")["channels"]) {
+        names[pf::json::intValue(channel, "id")].insert(pf::json::describe(channel, "kind"));
+        community.insert(pf::json::intValue(channel, "id"));
+    }
+    for (const Json& channel : demo.channels())
+        names[pf::json::intValue(channel, "kind_id")].insert(pf::json::describe(channel, "kind"));
+    for (const Json& topic : demo.topics())
+        names[pf::json::intValue(topic, "kind_id")].insert(pf::json::describe(topic, "kind"));
+    for (const Json& item : demo.document("app_settings.json")["list"])
+        if (pf::json::describe(item, "key") == "navigation")
+            for (const Json& tab : pf::json::parse(pf::json::describe(item, "setting")).value_or(Json::array()))
+                if (pf::json::intValue(tab, "kind_id") > 100)
+                    names[pf::json::intValue(tab, "kind_id")].insert(pf::json::describe(tab, "kind"));
+    std::map<std::string, std::int64_t> idOfName;
+    for (const auto& [id, all] : names) {
+        EXPECT_EQ(all.size(), 1u) << id;
+        for (const std::string& name : all)
+            EXPECT_TRUE(idOfName.emplace(name, id).second) << name << " names " << id << " and " << idOfName[name];
+    }
+
+    const std::string me = sessionOf();
+    std::vector<Json> lists = {ask("lbbs/bbs_kinds_new2", {{"begin", "0"}, {"plen", "100"}}),
+                               ask("lbbs/bbs_kind_nearby2", {{"begin", "0"}, {"plen", "100"}, {"gps_lat", "30.2741"}, {"gps_lng", "120.1551"}})};
+    const Json kinds = ask("lbbs/class_api", {{"op", "class_list"}});
+    for (const Json& kind : kinds["list"])
+        lists.push_back(ask("lbbs/class_api", {{"op", "class_kinds"}, {"class_id", pf::json::describe(kind, "class_id")}, {"begin", "0"}, {"plen", "100"}}));
+    for (const Json& list : lists) {
+        ASSERT_FALSE(list["list"].empty());
+        for (const Json& channel : list["list"]) {
+            EXPECT_TRUE(community.count(pf::json::intValue(channel, "kind_id"))) << channel;
+            EXPECT_EQ(idOfName[pf::json::describe(channel, "kind")], pf::json::intValue(channel, "kind_id"));
+        }
+    }
+}
+
+TEST_F(DemoCommunityTest, TheMapAnswersAroundThePositionItIsAskedAbout)
+{
+    const Json lake = ask("/map/geocoder", {{"location", "30.2741,120.1551"}});
+    const Json& parts = lake["result"]["addressComponent"];
+    EXPECT_EQ(pf::json::describe(parts, "district"), "西湖区");
+    EXPECT_FALSE(pf::json::describe(parts, "street").empty());
+    EXPECT_EQ(pf::json::describe(lake["result"], "formatted_address").rfind("浙江省杭州市西湖区", 0), 0u);
+    // Far from the community the service knows no address.
+    const Json far = ask("/map/geocoder", {{"location", "29.65,91.13"}});
+    EXPECT_EQ(pf::json::describe(far["result"], "formatted_address"), "");
+
+    const Json places = ask("/map/place/v2/search", {{"query", "西湖区"}, {"location", "30.2741,120.1551"}, {"page_num", "1"}});
+    ASSERT_FALSE(places["results"].empty());
+    for (const Json& place : places["results"])
+        EXPECT_EQ(pf::json::describe(place, "address").rfind("浙江省杭州市西湖区", 0), 0u) << place;
+}
+
+TEST_F(DemoCommunityTest, TheNewsPollCountsOnlyWhatOthersWrote)
+{
+    auto feed = [&](const std::string& session) {
+        return pf::json::intValue(ask("comm/user_status_all", {{"s_id", session}}), "feed_cnt");
+    };
+    const std::string device = sessionOf(), reader = sessionOf("10001"), writer = sessionOf("10002");
+    for (int poll = 0; poll < 3; ++poll) {
+        EXPECT_EQ(feed(device), 0);
+        EXPECT_EQ(feed(reader), 0);
+    }
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/new_post_plus", {{"s_id", writer}, {"kind_id", "101"}, {"subject", "湖边散步"}, {"content", "今天天气好"}}), "ret"), 1);
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/new_reply_plus", {{"s_id", writer}, {"post_id", "50001"}, {"content", "同去"}}), "ret"), 1);
+    EXPECT_EQ(feed(reader), 2);
+    EXPECT_EQ(feed(reader), 0);  // counted once
+    EXPECT_EQ(feed(writer), 0);  // one's own writing is no news
+    EXPECT_EQ(feed(device), 0);
+}
+
+TEST_F(DemoCommunityTest, ThePortalsHotTopicsAndAShortLinkOnTheDemosOwnHost)
+{
+    const Json hot = ask("lbbs/hot_posts", {{"page", "1"}});
+    EXPECT_EQ(pf::json::intValue(hot, "ret"), 1);
+    ASSERT_EQ(hot["list"].size(), 10u);
+    auto weight = [](const Json& t) { return pf::json::intValue(t, "reply_num") + pf::json::intValue(t, "praise_num"); };
+    for (std::size_t i = 1; i < hot["list"].size(); ++i)
+        EXPECT_GE(weight(hot["list"][i - 1]), weight(hot["list"][i]));
+
+    // A topic's text carries a link the client takes for a short link of the portal it is
+    // pointed at, the demo server itself (as scripts/run points it).
+    const std::string host = demo.baseUrl().substr(std::string("http://").size());
+    QNCoreTextRegularMatch::setPortalHost(host);
+    bool found = false;
+    for (const Json& topic : demo.topics())
+        for (const auto& segment :
+             QNCoreTextRegularMatch::arrayFromString(pf::json::describe(topic, "content")).value_or(QNCoreTextRegularMatch::Segments{}))
+            if (QNCoreTextRegularMatch::coreTextKindFromString(segment->string) == 3)
+                found = found || segment->string.rfind(demo.baseUrl() + "/", 0) == 0;
+    QNCoreTextRegularMatch::setPortalHost("");
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
