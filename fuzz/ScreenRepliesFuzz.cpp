@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/ApiUrl.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/Http.h"
@@ -17,14 +18,15 @@
 
 namespace {
 
-const std::pair<const char*, const char*> kScreens[] = {
-    {"PindaoIndexViewController", "pindaoId"}, {"PindaoFansViewController", "kind_id"},
-    {"FriendViewController", ""},              {"FriendReqsViewController", ""},
-    {"MyMsgViewController", ""},               {"MyCardViewController", ""},
-    {"PersonageCardTableVC", "userId"},        {"PersonageTopicTableVC", "userId"},
-    {"PersonageDynamicTableVC", "userId"},     {"PersonageFocusTableVC", "userId"},
-    {"PersonageVisitorTableVC", "userId"},     {"PersonageSlideVC", "userId"},
-    {"SearchTableViewController", ""},         {"SearchUserViewController", ""},
+// Each screen with the one id it is opened for (none: nullptr).
+const std::pair<const char*, const ScreenKey<std::string>*> kScreens[] = {
+    {"PindaoIndexViewController", &keys::pindaoId}, {"PindaoFansViewController", &keys::pindaoId},
+    {"FriendViewController", nullptr},              {"FriendReqsViewController", nullptr},
+    {"MyMsgViewController", nullptr},               {"MyCardViewController", nullptr},
+    {"PersonageCardTableVC", &keys::userId},        {"PersonageTopicTableVC", &keys::userId},
+    {"PersonageDynamicTableVC", &keys::userId},     {"PersonageFocusTableVC", &keys::userId},
+    {"PersonageVisitorTableVC", &keys::userId},     {"PersonageSlideVC", &keys::userId},
+    {"SearchTableViewController", nullptr},         {"SearchUserViewController", nullptr},
 };
 
 }  // namespace
@@ -39,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Screens::installAll();
     ApiUrl::setServerRoot(pf::fuzz::replyServer());
 
-    pf::Json values = pf::Json::object();
-    if (*key)
-        values[key] = "101";
-    auto screen = Screens::make(name, ScreenArgs(values));
+    ScreenArgs args;
+    if (key)
+        args.set(*key, std::string("101"));
+    auto screen = Screens::make(name, args);
     screen->view()->setFrame({0, 0, 320, 568});
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
