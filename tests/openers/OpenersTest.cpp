@@ -101,6 +101,27 @@ protected:
             return false;
         });
     }
+    // The conversation list opened, and the row of the conversation with 小青 (the second).
+    std::shared_ptr<MyMsgTableCell> conversationWithXiaoqing()
+    {
+        auto list = open<MyMsgTableVC>("MyMsgTableVC", {});
+        EXPECT_TRUE(waitFor([&] { return list->list.size() == 2; }));
+        pf::test::settle();
+        list->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MyMsgTableCell>(list->tableView()->cellForRowAtIndexPath({0, 1}));
+    }
+    // Brings up the control and taps it as a finger would, with a fresh request log.
+    bool tapMade(const std::function<std::shared_ptr<pf::View>()>& control)
+    {
+        server.clearLog();
+        auto view = control();
+        if (!view || !view->window())
+            return false;
+        const auto frame = view->convertRectToView(view->bounds(), nullptr);
+        const bool tapped = pf::test::tapAt({frame.midX(), frame.midY()});
+        pf::test::settle();
+        return tapped;
+    }
     std::shared_ptr<pf::ViewController> top() const
     {
         auto presented = nav->presentedViewController();
@@ -181,15 +202,6 @@ TEST_F(OpenersTest, TheChannelPagesNewTopicStartsInThatChannelAndBackStillAsks)
 // Two conversations: the second, with 小青, lies below the navigation bar where a finger reaches it.
 const Json conversations = Json::array({{{"uid", 20009}, {"name", "阿满"}, {"tx_id", 9101}, {"msg", "好"}, {"time", 1700000000}, {"msg_new", 0}},
                                         {{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}, {"msg", "在吗"}, {"time", 1700000000}, {"msg_new", 0}}});
-
-// A finger on the centre of `control` as the window shows it: whatever lies on top there takes it.
-bool tapFinger(const std::shared_ptr<pf::View>& control)
-{
-    if (!control->window())
-        return false;
-    const auto frame = control->convertRectToView(control->bounds(), nullptr);
-    return pf::test::tapAt({frame.midX(), frame.midY()});
-}
 
 // Taps the words of the link `text` in the page the web view shows.
 bool tapLink(const std::shared_ptr<pf::WebView>& web, const std::string& text)
@@ -330,20 +342,12 @@ TEST_F(OpenersTest, TheChatOpensForThePersonFromTheRelationHeaderAndTheConversat
          }},
         {"a conversation's row",
          [&]() -> std::shared_ptr<pf::View> {
-             auto list = open<MyMsgTableVC>("MyMsgTableVC", {});
-             EXPECT_TRUE(waitFor([&] { return list->list.size() == 2; }));
-             pf::test::settle();
-             list->tableView()->layoutIfNeeded();
-             return list->tableView()->cellForRowAtIndexPath({0, 1});
+             return conversationWithXiaoqing();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        server.clearLog();
-        auto control = c.control();
-        ASSERT_TRUE(control);
-        ASSERT_TRUE(tapFinger(control));
-        pf::test::settle();
+        ASSERT_TRUE(tapMade(c.control));
         auto chat = std::dynamic_pointer_cast<MyMsgViewController>(nav->topViewController());
         ASSERT_TRUE(chat);
         EXPECT_EQ(heldId(chat), "20002/小青");
@@ -386,22 +390,14 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
          "20003"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
-             auto list = open<MyMsgTableVC>("MyMsgTableVC", {});
-             EXPECT_TRUE(waitFor([&] { return list->list.size() == 2; }));
-             pf::test::settle();
-             list->tableView()->layoutIfNeeded();
-             auto cell = std::dynamic_pointer_cast<MyMsgTableCell>(list->tableView()->cellForRowAtIndexPath({0, 1}));
+             auto cell = conversationWithXiaoqing();
              return cell ? cell->head : nullptr;
          },
          "20002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        server.clearLog();
-        auto control = c.control();
-        ASSERT_TRUE(control);
-        ASSERT_TRUE(tapFinger(control));
-        pf::test::settle();
+        ASSERT_TRUE(tapMade(c.control));
         auto person = std::dynamic_pointer_cast<PersonageSlideVC>(nav->topViewController());
         ASSERT_TRUE(person);
         EXPECT_EQ(heldId(person), c.userId);
