@@ -12,6 +12,7 @@
 #include "core/SQLDataBase.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "home/HomeTopicListVC.h"
 #include "home/HotNavigationController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -146,6 +147,8 @@ std::string heldId(const std::shared_ptr<pf::ViewController>& screen)
         return chat->to_uid + "/" + chat->to_name;
     if (std::dynamic_pointer_cast<NewPostViewController>(screen))
         return "composer";
+    if (auto web = std::dynamic_pointer_cast<QNVWebVC>(screen))
+        return web->urlStr;
     return "?";
 }
 
@@ -403,6 +406,43 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
         EXPECT_EQ(heldId(person), c.userId);
         EXPECT_EQ(person->title(), "个人主页");
         EXPECT_TRUE(sentWith("sns/get_user_info_dv", "to_uid", c.userId));
+    }
+}
+
+TEST_F(OpenersTest, AHomeListTopicOpensItsPageOrItsWebAddressThroughTheJumpTool)
+{
+    const std::string act = server.url("/act");
+    server.onPath("/act", FixtureReply::text("<title>活动</title><p>活动</p>"));
+    auto topic = [](int id, const std::string& url) {
+        return Json{{"post_id", id}, {"subject", "春游" + std::to_string(id)}, {"content", "去湖边"}, {"uid", 10003},
+                    {"kind_id", 101}, {"kind", "湖畔闲话"}, {"create_time", 1700000000}, {"url", url}};
+    };
+    // The first row lies under the navigation bar; the next two are tapped.
+    server.onAction("lbbs/new_posts_action2",
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({topic(100, ""), topic(123, ""), topic(124, act)})}}));
+    struct Case {
+        int row;
+        std::string held;
+        const char* action;
+    };
+    for (const Case& c : {Case{1, "123", "lbbs/post_info2"}, Case{2, act, nullptr}}) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(tapMade([&]() -> std::shared_ptr<pf::View> {
+            auto list = open<HomeTopicListVC>("HotNewInteractionTableVC", {keys::title("最新")});
+            EXPECT_TRUE(waitFor([&] { return list->tableView()->numberOfRowsInSection(0) == 3; }));
+            pf::test::settle();
+            list->tableView()->layoutIfNeeded();
+            return list->tableView()->cellForRowAtIndexPath({0, c.row});
+        }));
+        auto opened = nav->topViewController();
+        EXPECT_EQ(heldId(opened), c.held);
+        if (c.action)
+            EXPECT_TRUE(sentWith(c.action, "post_id", c.held));
+        else
+            EXPECT_TRUE(waitFor([&] {
+                auto web = std::dynamic_pointer_cast<QNVWebVC>(opened);
+                return web && web->webView() && !web->webView()->isLoading() && web->webView()->currentUrl() == act;
+            }));
     }
 }
 
