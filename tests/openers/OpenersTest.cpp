@@ -32,6 +32,7 @@
 #include "users/LoginViewController.h"
 #include "platform/ui/TableViewController.h"
 #include "social/AddFriendView.h"
+#include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/MyMsgViewController.h"
 #include "tests/support/FixtureServer.h"
@@ -368,6 +369,8 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
     server.onAction("sns/user_msgs",
                     FixtureReply::json({{"ret", 1},
                                         {"list", conversations}}));
+    server.onAction("sns/good_friends",
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}}})}}));
     struct Case {
         const char* from;
         std::function<std::shared_ptr<pf::View>()> control;
@@ -391,6 +394,16 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
              return list->tableView()->cellForRowAtIndexPath({0, 0});
          },
          "20003"},
+        {"a friend in the contacts",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto contacts = open<FriendViewController>("FriendViewController", {keys::title("通讯录")});
+             EXPECT_TRUE(pf::test::tapText("朋友"));
+             EXPECT_TRUE(waitFor([&] { return contacts->dataArray.size() == 5; }));
+             pf::test::settle();
+             contacts->tableView()->layoutIfNeeded();
+             return contacts->tableView()->cellForRowAtIndexPath({0, 2});
+         },
+         "20002"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
              auto cell = conversationWithXiaoqing();
