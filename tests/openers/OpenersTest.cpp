@@ -34,6 +34,7 @@
 #include "social/AddFriendView.h"
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
+#include "social/NearbyUsersViewController.h"
 #include "social/MyMsgViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
@@ -369,6 +370,10 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
     server.onAction("sns/user_msgs",
                     FixtureReply::json({{"ret", 1},
                                         {"list", conversations}}));
+    server.onAction("c/nearby_users",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20004}, {"name", "邻居"}, {"tx_id", 9101}, {"distance", 100}},
+                                                              {{"uid", 20005}, {"name", "老周"}, {"tx_id", 9101}, {"distance", 300}}})}}));
     server.onAction("sns/good_friends",
                     FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}}})}}));
     struct Case {
@@ -404,6 +409,15 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
              return contacts->tableView()->cellForRowAtIndexPath({0, 2});
          },
          "20002"},
+        {"a person nearby",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto nearby = open<NearbyUsersViewController>("NearbyUsersViewController", {keys::title("附近的人")});
+             EXPECT_TRUE(waitFor([&] { return nearby->dataList.size() == 2; }));
+             pf::test::settle();
+             nearby->tableView()->layoutIfNeeded();
+             return nearby->tableView()->cellForRowAtIndexPath({0, 1});
+         },
+         "20005"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
              auto cell = conversationWithXiaoqing();
