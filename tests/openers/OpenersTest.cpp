@@ -35,6 +35,8 @@
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/NearbyUsersViewController.h"
+#include "social/SearchUserViewController.h"
+#include "platform/ui/SearchBar.h"
 #include "social/MyMsgViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
@@ -374,6 +376,10 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
                     FixtureReply::json({{"ret", 1},
                                         {"list", Json::array({{{"uid", 20004}, {"name", "邻居"}, {"tx_id", 9101}, {"distance", 100}},
                                                               {{"uid", 20005}, {"name", "老周"}, {"tx_id", 9101}, {"distance", 300}}})}}));
+    server.onAction("sns/search_users",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20006}, {"name", "青一"}, {"tx_id", 9101}},
+                                                              {{"uid", 20007}, {"name", "青二"}, {"tx_id", 9101}}})}}));
     server.onAction("sns/good_friends",
                     FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}}})}}));
     struct Case {
@@ -418,6 +424,18 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
              return nearby->tableView()->cellForRowAtIndexPath({0, 1});
          },
          "20005"},
+        {"a user found by the search",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto search = open<SearchUserViewController>("SearchUserViewController", {keys::title("搜索")});
+             EXPECT_TRUE(pf::test::tap(search->searchBar));
+             pf::test::typeText("青");
+             pf::test::pressReturn();
+             EXPECT_TRUE(waitFor([&] { return search->dataList.size() == 2; }));
+             pf::test::settle();
+             search->tableView()->layoutIfNeeded();
+             return search->tableView()->cellForRowAtIndexPath({0, 1});
+         },
+         "20007"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
              auto cell = conversationWithXiaoqing();
