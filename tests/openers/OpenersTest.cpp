@@ -24,6 +24,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/web/WebView.h"
 #include "reading/PostManagerView.h"
+#include "reading/PraisePersonTableVC.h"
 #include "reading/PostViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "reading/QNPostView.h"
@@ -380,12 +381,17 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
                     FixtureReply::json({{"ret", 1},
                                         {"list", Json::array({{{"uid", 20006}, {"name", "青一"}, {"tx_id", 9101}},
                                                               {{"uid", 20007}, {"name", "青二"}, {"tx_id", 9101}}})}}));
+    server.onAction("lbbs/bbs_praise_topN",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20008}, {"name", "赞一"}, {"img_id", 0}},
+                                                              {{"uid", 20009}, {"name", "赞二"}, {"img_id", 0}}})}}));
     server.onAction("sns/good_friends",
                     FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}}})}}));
     struct Case {
         const char* from;
         std::function<std::shared_ptr<pf::View>()> control;
         const char* userId;
+        const char* title = "个人主页";
     };
     const Case cases[] = {
         {"the topic page's avatar",
@@ -436,6 +442,15 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
              return search->tableView()->cellForRowAtIndexPath({0, 1});
          },
          "20007"},
+        {"a liker's row",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto likers = open<PraisePersonTableVC>("PraisePersonTableVC", {keys::postId("123")});
+             EXPECT_TRUE(waitFor([&] { return likers->dataList.size() == 2; }));
+             pf::test::settle();
+             likers->tableView()->layoutIfNeeded();
+             return likers->tableView()->cellForRowAtIndexPath({0, 1});
+         },
+         "20009", "赞二"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
              auto cell = conversationWithXiaoqing();
@@ -449,7 +464,7 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
         auto person = std::dynamic_pointer_cast<PersonageSlideVC>(nav->topViewController());
         ASSERT_TRUE(person);
         EXPECT_EQ(heldId(person), c.userId);
-        EXPECT_EQ(person->title(), "个人主页");
+        EXPECT_EQ(person->title(), c.title);
         EXPECT_TRUE(sentWith("sns/get_user_info_dv", "to_uid", c.userId));
     }
 }
