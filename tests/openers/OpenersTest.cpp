@@ -36,6 +36,7 @@
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
 #include "social/NearbyUsersViewController.h"
+#include "social/RecommendFriendTableVC.h"
 #include "social/SearchUserViewController.h"
 #include "platform/ui/SearchBar.h"
 #include "social/MyMsgViewController.h"
@@ -385,6 +386,10 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
                     FixtureReply::json({{"ret", 1},
                                         {"list", Json::array({{{"uid", 20008}, {"name", "赞一"}, {"img_id", 0}},
                                                               {{"uid", 20009}, {"name", "赞二"}, {"img_id", 0}}})}}));
+    server.onAction("sns/recommend_friends",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20010}, {"name", "荐一"}, {"tx_id", 9101}},
+                                                              {{"uid", 20011}, {"name", "荐二"}, {"tx_id", 9101}}})}}));
     server.onAction("sns/good_friends",
                     FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101}}})}}));
     struct Case {
@@ -451,6 +456,15 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
              return likers->tableView()->cellForRowAtIndexPath({0, 1});
          },
          "20009", "赞二"},
+        {"a recommended friend",
+         [&]() -> std::shared_ptr<pf::View> {
+             auto recommended = open<RecommendFriendTableVC>("RecommendFriendTableVC", {keys::title("推荐好友")});
+             EXPECT_TRUE(waitFor([&] { return recommended->dataList.size() == 2; }));
+             pf::test::settle();
+             recommended->tableView()->layoutIfNeeded();
+             return recommended->tableView()->cellForRowAtIndexPath({0, 1});
+         },
+         "20011"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
              auto cell = conversationWithXiaoqing();
