@@ -24,7 +24,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/web/WebView.h"
 #include "reading/PostManagerView.h"
-#include "reading/PraisePersonTableVC.h"
 #include "reading/PostViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "reading/QNPostView.h"
@@ -35,8 +34,6 @@
 #include "social/AddFriendView.h"
 #include "social/FriendViewController.h"
 #include "social/MyMsgTableVC.h"
-#include "social/NearbyUsersViewController.h"
-#include "social/RecommendFriendTableVC.h"
 #include "social/SearchUserViewController.h"
 #include "platform/ui/SearchBar.h"
 #include "social/MyMsgViewController.h"
@@ -107,6 +104,19 @@ protected:
                     return true;
             return false;
         });
+    }
+    // `name` opened with `args` and, once its table shows `rows` rows, the cell of `row`.
+    std::shared_ptr<pf::View> rowOfList(const std::string& name, const ScreenArgs& args, int rows, int row)
+    {
+        auto screen = open<pf::ViewController>(name, args);
+        auto tables = pf::test::findViews<pf::TableView>(screen->view());
+        if (tables.empty())
+            return nullptr;
+        auto table = tables.front();
+        EXPECT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) == rows; })) << name;
+        pf::test::settle();
+        table->layoutIfNeeded();
+        return table->cellForRowAtIndexPath({0, row});
     }
     // The conversation list opened, and the row of the conversation with 小青 (the second).
     std::shared_ptr<MyMsgTableCell> conversationWithXiaoqing()
@@ -408,13 +418,7 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
          },
          "10003"},
         {"a recent visitor's row",
-         [&]() -> std::shared_ptr<pf::View> {
-             auto list = open<RecentlyVisitTableVC>("RecentlyVisitTableVC", {keys::postId("123")});
-             EXPECT_TRUE(waitFor([&] { return list->tableView()->numberOfRowsInSection(0) == 1; }));
-             pf::test::settle();
-             list->tableView()->layoutIfNeeded();
-             return list->tableView()->cellForRowAtIndexPath({0, 0});
-         },
+         [&] { return rowOfList("RecentlyVisitTableVC", {keys::postId("123")}, 1, 0); },
          "20003"},
         {"a friend in the contacts",
          [&]() -> std::shared_ptr<pf::View> {
@@ -427,13 +431,7 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
          },
          "20002"},
         {"a person nearby",
-         [&]() -> std::shared_ptr<pf::View> {
-             auto nearby = open<NearbyUsersViewController>("NearbyUsersViewController", {keys::title("附近的人")});
-             EXPECT_TRUE(waitFor([&] { return nearby->dataList.size() == 2; }));
-             pf::test::settle();
-             nearby->tableView()->layoutIfNeeded();
-             return nearby->tableView()->cellForRowAtIndexPath({0, 1});
-         },
+         [&] { return rowOfList("NearbyUsersViewController", {keys::title("附近的人")}, 2, 1); },
          "20005"},
         {"a user found by the search",
          [&]() -> std::shared_ptr<pf::View> {
@@ -448,22 +446,10 @@ TEST_F(OpenersTest, ThePersonalPageOpensForThePersonTappedInEachList)
          },
          "20007"},
         {"a liker's row",
-         [&]() -> std::shared_ptr<pf::View> {
-             auto likers = open<PraisePersonTableVC>("PraisePersonTableVC", {keys::postId("123")});
-             EXPECT_TRUE(waitFor([&] { return likers->dataList.size() == 2; }));
-             pf::test::settle();
-             likers->tableView()->layoutIfNeeded();
-             return likers->tableView()->cellForRowAtIndexPath({0, 1});
-         },
+         [&] { return rowOfList("PraisePersonTableVC", {keys::postId("123")}, 2, 1); },
          "20009", "赞二"},
         {"a recommended friend",
-         [&]() -> std::shared_ptr<pf::View> {
-             auto recommended = open<RecommendFriendTableVC>("RecommendFriendTableVC", {keys::title("推荐好友")});
-             EXPECT_TRUE(waitFor([&] { return recommended->dataList.size() == 2; }));
-             pf::test::settle();
-             recommended->tableView()->layoutIfNeeded();
-             return recommended->tableView()->cellForRowAtIndexPath({0, 1});
-         },
+         [&] { return rowOfList("RecommendFriendTableVC", {keys::title("推荐好友")}, 2, 1); },
          "20011"},
         {"a conversation's avatar",
          [&]() -> std::shared_ptr<pf::View> {
