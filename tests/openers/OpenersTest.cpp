@@ -204,7 +204,7 @@ TEST_F(OpenersTest, TheChannelPagesNewTopicStartsInThatChannelAndBackStillAsks)
 {
     auto page = open<PindaoIndexViewController>("PindaoIndexViewController", {keys::pindaoId("101")});
     ASSERT_TRUE(waitFor([&] { return page->pindaoInfo.has_value(); }));
-    page->clickedCreatePostBtn();
+    ASSERT_TRUE(tapBarButton(nav, "编辑_频道主页.png"));
     pf::test::settle();
     auto composer = std::dynamic_pointer_cast<NewPostViewController>(top());
     ASSERT_TRUE(composer);
@@ -214,7 +214,7 @@ TEST_F(OpenersTest, TheChannelPagesNewTopicStartsInThatChannelAndBackStillAsks)
     ASSERT_TRUE(composer->pindaoLabel);
     EXPECT_EQ(composer->pindaoLabel->text(), "湖畔闲话");
     // Nothing typed, but a channel shown: the draft question comes up.
-    composer->back();
+    ASSERT_TRUE(tapBarButton(composer->navigationController(), "返回箭头.png"));
     EXPECT_TRUE(pf::test::visibleAlert());
 }
 
