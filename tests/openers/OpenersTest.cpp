@@ -178,17 +178,20 @@ TEST_F(OpenersTest, RecentVisitorsAskForTheTopicOrTheChannelTheyWereOpenedFor)
     for (const Case& c : {Case{"topic", "lbbs/post_visitors", "post_id"}, Case{"channel", "lbbs/bbs_index_visitors", "id"}}) {
         SCOPED_TRACE(c.from);
         server.clearLog();
-        auto menu = PostManagerView::initWithButtonTitles({}, {});
         std::string expected;
         if (std::string(c.from) == "topic") {
             auto page = open<PostViewController>("PostViewController", {keys::postId("123")});
             ASSERT_TRUE(waitFor([&] { return page->post != nullptr; }));
-            page->postManagerView(*menu, "最近访客");
+            ASSERT_TRUE(tapBarButton(nav, "更多操作_帖子_查看话题.png"));
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tapText("最近访客"));
             expected = "123";
         } else {
             auto page = open<PindaoIndexViewController>("PindaoIndexViewController", {keys::pindaoId("101")});
             ASSERT_TRUE(waitFor([&] { return page->pindaoInfo.has_value(); }));
-            page->postManagerView(*menu, "最近访客");
+            ASSERT_TRUE(tapBarButton(nav, "更多操作_帖子_查看话题.png"));
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tapText("最近访客"));
             expected = "101";
         }
         pf::test::settle();
