@@ -23,7 +23,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/web/WebView.h"
-#include "reading/PostManagerView.h"
 #include "reading/PostViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "reading/QNPostView.h"
