@@ -292,4 +292,21 @@ void BM_ParseTopicListReply(benchmark::State& state)
 }
 BENCHMARK(BM_ParseTopicListReply)->Unit(benchmark::kMicrosecond);
 
+// A reply of 40,000 small objects, read plainly (0) and as the HTTP worker reads it, ready to
+// stop when the client quits (1).
+void BM_ParseLongListReply(benchmark::State& state)
+{
+    std::string reply = "{\"ret\":1,\"list\":[";
+    for (int i = 0; i < 40000; ++i)
+        reply += R"({"id":123456,"list":[1,2,3,{"a":null}]},)";
+    reply += "{}]}";
+    const bool stoppable = state.range(0) == 1;
+    for (auto _ : state) {
+        auto parsed = stoppable ? pf::json::parse(reply, [] { return true; }) : pf::json::parse(reply);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["bytes"] = static_cast<double>(reply.size());
+}
+BENCHMARK(BM_ParseLongListReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

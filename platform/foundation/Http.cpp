@@ -329,24 +329,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     // going away never waits for a large reply to be read.
     std::optional<Json> parseReply(const std::string& body)
     {
-        if (json::nestingDepth(body, json::kMaxDepth) > json::kMaxDepth)
-            return std::nullopt;
-        struct Quit {};
-        try {
-            Json value = Json::parse(
-                body,
-                [this](int, Json::parse_event_t, Json&) {
-                    if (quitting.load(std::memory_order_relaxed))
-                        throw Quit{};
-                    return true;
-                },
-                false);
-            if (value.is_discarded())
-                return std::nullopt;
-            return value;
-        } catch (const Quit&) {
-            return std::nullopt;
-        }
+        return json::parse(body, [this] { return !quitting.load(std::memory_order_relaxed); });
     }
 
     HttpTaskPtr start(RequestSpec spec, HttpProgress progress, HttpCompletion completion)

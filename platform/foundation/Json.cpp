@@ -288,6 +288,52 @@ std::optional<Json> parse(std::string_view text, int maxDepth)
     return j;
 }
 
+namespace {
+
+// Builds the value as the plain parser does, stopping when asked to. (The library's callback
+// parser could stop too, but at the end of every object it searches the enclosing container for
+// a discarded element: quadratic in a long list of objects.)
+class StoppableBuilder {
+public:
+    StoppableBuilder(Json& result, const std::function<bool()>& keepGoing) : dom_(result, false), keepGoing_(keepGoing) {}
+    bool null() { return keepGoing_() && dom_.null(); }
+    bool boolean(bool v) { return keepGoing_() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return keepGoing_() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return keepGoing_() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return keepGoing_() && dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return keepGoing_() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return keepGoing_() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return keepGoing_() && dom_.start_object(n); }
+    bool key(Json::string_t& v) { return keepGoing_() && dom_.key(v); }
+    bool end_object() { return keepGoing_() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return keepGoing_() && dom_.start_array(n); }
+    bool end_array() { return keepGoing_() && dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e)
+    {
+        return dom_.parse_error(position, token, e);
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    const std::function<bool()>& keepGoing_;
+};
+
+}  // namespace
+
+std::optional<Json> parse(std::string_view text, const std::function<bool()>& keepGoing, int maxDepth)
+{
+    if (!keepGoing)
+        return parse(text, maxDepth);
+    if (nestingDepth(text, maxDepth) > maxDepth)
+        return std::nullopt;
+    Json j;
+    StoppableBuilder builder(j, keepGoing);
+    if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false))
+        return std::nullopt;
+    return j;
+}
+
 std::optional<std::string> scalarText(const Json& value)
 {
     if (value.is_string())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ inline constexpr int kMaxDepth = 256;
 
 // Parses `text`; nullopt when it is not JSON or nests containers deeper than `maxDepth`.
 std::optional<Json> parse(std::string_view text, int maxDepth = kMaxDepth);
+// The same, asking `keepGoing` at every value, key and bracket: nullopt as soon as it answers
+// false. Takes time in proportion to the text, however it is shaped.
+std::optional<Json> parse(std::string_view text, const std::function<bool()>& keepGoing, int maxDepth = kMaxDepth);
 
 // The deepest nesting of arrays and objects in `text`, read as JSON (texts inside strings do not
 // count), stopping early once it passes `limit`.

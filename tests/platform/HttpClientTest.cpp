@@ -460,6 +460,40 @@ TEST_F(HttpClientTest, ClientGoingAwayMidRequestJoinsCleanlyAndStaysSilent)
     EXPECT_FALSE(called);
 }
 
+TEST_F(HttpClientTest, ClientGoingAwayWhileAReplyIsParsedDoesNotWaitForTheParse)
+{
+    // A reply that takes a while to parse: its whole parse here is the yardstick.
+    std::string body = "[";
+    while (body.size() < (std::size_t(3) << 19))
+        body += R"({"id":123456,"list":[1,2,3,{"a":null}]},)";
+    body += "0]";
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
+    auto parseStart = Clock::now();
+    ASSERT_TRUE(pf::json::parse(body));
+    const double parse = seconds(parseStart);
+
+    server.onPath("/large", FixtureReply::text(body, "text/html"));
+    bool called = false;
+    std::int64_t received = 0, expected = -1;
+    auto local = std::make_unique<HttpClient>();
+    local->getData(server.url("/large"), acceptingHtml(true),
+                   [&](std::int64_t, std::int64_t soFar, std::int64_t total) {
+                       received = soFar;
+                       expected = total;
+                   },
+                   [&](const HttpResult&) { called = true; });
+    // Every byte is in; the worker goes on to parse it.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return received == expected; }, 60));
+    std::this_thread::sleep_for(std::chrono::duration<double>(parse / 10));
+    auto quitStart = Clock::now();
+    local.reset();
+    const double quit = seconds(quitStart);
+    EXPECT_LT(quit, parse / 4) << "a parse of " << parse << " s";
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(called);
+}
+
 namespace {
 
 // A server that answers one request with a chunked reply that never ends, until the client

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <string>
 
 using pf::Json;
 namespace pj = pf::json;
@@ -86,4 +88,38 @@ TEST(JsonParse, RefusesNestingDeeperThanAnArchiveHolds)
     EXPECT_EQ(pj::parse(brackets)->at("msg").get<std::string>().size(), 2001u);
     // A caller that keeps deeper documents says so.
     EXPECT_TRUE(pj::parse(nested(300, "[", "]"), 300));
+}
+
+TEST(JsonParse, AStoppableParseReadsAsThePlainOneAndStopsWhenAsked)
+{
+    const auto always = [] { return true; };
+    for (const char* text : {R"({"ret":1,"list":[{"id":"12","n":null},{"id":-3,"x":1.5e300}],"t":true})", "[]", "\"\"",
+                             "12", "{bad", "[1,]", "{\"a\":1} trailing", "", R"({"a":"\ud800"})"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(pj::parse(text, always), pj::parse(text));
+    }
+    std::string deep(pj::kMaxDepth + 1, '[');
+    EXPECT_FALSE(pj::parse(deep + std::string(pj::kMaxDepth + 1, ']'), always));
+
+    int asked = 0;
+    EXPECT_FALSE(pj::parse("[1,2,3,4,5,6]", [&] { return ++asked < 4; }));
+    EXPECT_EQ(asked, 4);
+}
+
+TEST(JsonParse, ALongListOfObjectsTakesNoLongerToParseStoppably)
+{
+    // Time in proportion to the text: ending an object must not search the list it is in.
+    std::string text = "[";
+    for (int i = 0; i < 40000; ++i)
+        text += R"({"id":1},)";
+    text += "{}]";
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto parse) {
+        auto start = Clock::now();
+        EXPECT_TRUE(parse());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const double plain = timed([&] { return pj::parse(text); });
+    const double stoppable = timed([&] { return pj::parse(text, [] { return true; }); });
+    EXPECT_LT(stoppable, 5 * plain + 0.05) << plain << " s plain";
 }
