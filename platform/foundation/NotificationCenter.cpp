@@ -96,9 +96,13 @@ std::size_t NotificationCenter::observationCount()
 
 void NotificationCenter::prune()
 {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::shared_ptr<Entry>& e) { return e->removed || e->owner.expired(); }),
-                   entries_.end());
+    // Ended observations go only once the list is whole again: what their handlers held may,
+    // as it is destroyed, add or remove observations itself.
+    std::vector<std::shared_ptr<Entry>> kept, gone;
+    kept.reserve(entries_.size());
+    for (auto& e : entries_)
+        (e->removed || e->owner.expired() ? gone : kept).push_back(std::move(e));
+    entries_.swap(kept);
 }
 
 }  // namespace pf

@@ -98,3 +98,36 @@ TEST_F(NotificationTest, OwnerDroppedByItsOwnHandlerLivesUntilTheHandlerReturns)
     EXPECT_EQ(center.observationCount(), 1u);
     EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
 }
+
+TEST_F(NotificationTest, AnObservationWhoseEndEndsOthersLeavesTheRestWhole)
+{
+    // What a handler holds may, as it goes, remove or add observations of its own (a screen
+    // released with the handler that held it last).
+    struct Leaving {
+        NotificationCenter* center = nullptr;
+        const void* other = nullptr;
+        std::shared_ptr<int> owner;
+        ~Leaving()
+        {
+            if (!center)
+                return;
+            center->removeObserver(other);
+            for (int i = 0; i < 40; ++i)
+                center->addObserver(owner, "later", nullptr, [](const Notification&) {});
+        }
+    };
+    auto first = std::make_shared<int>(1), second = std::make_shared<int>(2), third = std::make_shared<int>(3);
+    int heard = 0;
+    auto leaving = std::make_shared<Leaving>();
+    leaving->center = &center;
+    leaving->other = second.get();
+    leaving->owner = third;
+    auto id = center.addObserver(first, "n", nullptr, [leaving](const Notification&) {});
+    leaving.reset();
+    center.addObserver(second, "n", nullptr, [&](const Notification&) { heard += 10; });
+    center.addObserver(third, "n", nullptr, [&](const Notification&) { ++heard; });
+    center.removeObservation(id);
+    center.post("n");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(center.observationCount(), 41u);
+}
