@@ -1,14 +1,20 @@
-// The map service's replies: a geocoding result read into an address, and a page of places
-// taken by the place picker and drawn in its rows. The first byte picks the reader; whatever
-// the reply holds, the picker's rows are its places and each row can be drawn.
+// The map service's replies: a geocoding result read into an address, a page of places taken by
+// the place picker and drawn in its rows, and the device position's chain (two coordinate
+// conversions, then geocoding) answered by a server that gives every request the input. The
+// first byte picks the reader; whatever the reply holds, the picker's rows are its places and
+// each row can be drawn, and the chain answers each of its callbacks at most once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/HVLocationManager.h"
 #include "core/QNLocation.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/LocationProvider.h"
+#include "platform/services/MapWebService.h"
 #include "platform/ui/TableView.h"
 #include "writing/SelectLocationTVC.h"
 
@@ -16,9 +22,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     pf::fuzz::prepare();
     pf::fuzz::Input input(data, size);
-    const std::uint8_t mode = input.byte();
+    const std::uint8_t mode = input.byte() % 3;
+    if (mode == 2) {
+        pf::fuzz::setReply(std::string(input.rest()));
+        pf::LocationProvider::setSimulatedPosition(pf::Coordinate{29.65, 91.13});
+        pf::MapWebService::shared().setBaseUrl(pf::fuzz::replyServer() + "map/");
+        int located = 0, addressed = 0;
+        HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
+            [&located](double, double) { ++located; }, [&addressed](const std::string&) { ++addressed; });
+        // The fix, then up to three requests one after the other.
+        for (int step = 0; step < 4; ++step) {
+            pf::RunLoop::main().runUntil([] { return false; }, 0.05);
+            pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
+        }
+        if (located > 1 || addressed > 1)
+            std::abort();
+        pf::ProcessState::resetAll();
+        return 0;
+    }
     const auto reply = pf::json::parse(input.rest());
-    if (mode % 2 == 0) {
+    if (mode == 0) {
         if (!reply)
             return 0;
         const pf::Json* result = pf::json::find(*reply, "result");
