@@ -109,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string scanned(input.piece());
     const std::string reply(input.rest());
 
-    if (!Screens::isInstalled())
-        Screens::installAll();
+    pf::fuzz::installScreens();
     std::string host = pf::fuzz::replyServer().substr(7);
     host.pop_back();
     QNCoreTextRegularMatch::setPortalHost(host);

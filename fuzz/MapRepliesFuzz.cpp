@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [&located](double, double) { ++located; }, [&addressed](const std::string&) { ++addressed; });
         // The fix, then up to three requests one after the other.
         for (int step = 0; step < 4; ++step) {
-            pf::RunLoop::main().runUntil([] { return false; }, 0.05);
+            pf::RunLoop::main().advance(1);
             pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
         }
         if (located > 1 || addressed > 1)

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::fuzz::Input input(data, size);
     const auto& [name, key] = kScreens[input.byte() % std::size(kScreens)];
     pf::fuzz::setReply(std::string(input.rest()));
-    if (!Screens::isInstalled())
-        Screens::installAll();
+    pf::fuzz::installScreens();
     ApiUrl::setServerRoot(pf::fuzz::replyServer());
 
     ScreenArgs args;

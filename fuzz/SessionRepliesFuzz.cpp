@@ -24,8 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     switch (mode) {
     case 0:
-        if (!UserSession::signIn(*reply) && !SQLDataBase().queryWithCondition("phone_uid"))
-            std::abort();  // a log-in taken leaves its user stored
+        if (!UserSession::signIn(*reply)) {
+            // A log-in taken is stored as it came, whatever keys it carries.
+            const auto rows = SQLDataBase().query();
+            if (!rows || rows->size() != reply->size())
+                std::abort();
+            for (const auto& [key, value] : reply->items())
+                if (auto row = rows->find(key); row == rows->end() || row->second != pf::json::describe(value))
+                    std::abort();
+        }
         break;
     case 1:
         UserSession::registered(*reply, "13800138000", "secret", {});

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "app/client/ClientScreens.h"
+#include "core/Screens.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -49,6 +51,17 @@ void prepare()
         return true;
     }();
     (void)done;
+}
+
+void installScreens()
+{
+    if (Screens::isInstalled())
+        return;
+    Screens::setInstallList(installClientScreens);
+    Screens::installAll();
+    // Stand-ins in place of the screens would fuzz nothing and pass.
+    if (!Screens::isInstalled())
+        std::abort();
 }
 
 const std::string& home()

@@ -16,6 +16,9 @@ namespace pf::fuzz {
 // which would drown the fuzzer's own output and slow it down).
 void prepare();
 
+// The client's screens in the registry (after a process reset too), as the program installs them.
+void installScreens();
+
 // The home folder prepare() made.
 const std::string& home();
 
