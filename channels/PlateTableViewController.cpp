@@ -305,15 +305,8 @@ std::shared_ptr<pf::TableViewCell> PlateTableViewController::cellForRowAtIndexPa
         cell->topicNum->setText(std::to_string(pf::json::intValue(row, "post_num")));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<ShequPindaoTableCell>(tableView.dequeueReusableCellWithIdentifier("recommendCell"));
-    if (!cell) {
-        cell = ShequPindaoTableCell::create("recommendCell");
-        cell->concernBtn->addTarget(pf::weakBind(self<PlateTableViewController>(),
-                                                 [](PlateTableViewController& me, pf::Control& button) {
-                                                     me.focus(static_cast<pf::Button&>(button));
-                                                 }),
-                                    pf::ControlEvent::TouchUpInside);
-    }
+    auto cell = ShequPindaoTableCell::dequeue(tableView, "recommendCell",
+                                              pf::weakBind(self<PlateTableViewController>(), &PlateTableViewController::focus));
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(displayPindaos.size()))
         return cell;
     const auto& pindao = displayPindaos[static_cast<std::size_t>(indexPath.row)];

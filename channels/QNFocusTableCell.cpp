@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -66,6 +67,18 @@ std::shared_ptr<ShequPindaoTableCell> ShequPindaoTableCell::create(const std::st
 {
     auto cell = std::shared_ptr<ShequPindaoTableCell>(new ShequPindaoTableCell(reuseIdentifier));
     cell->initSubviews();
+    return cell;
+}
+
+std::shared_ptr<ShequPindaoTableCell> ShequPindaoTableCell::dequeue(pf::TableView& tableView,
+                                                                   const std::string& reuseIdentifier,
+                                                                   std::function<void(pf::Button&)> follow)
+{
+    if (auto cell = std::dynamic_pointer_cast<ShequPindaoTableCell>(tableView.dequeueReusableCellWithIdentifier(reuseIdentifier)))
+        return cell;
+    auto cell = create(reuseIdentifier);
+    cell->concernBtn->addTarget([follow = std::move(follow)](pf::Control& sender) { follow(static_cast<pf::Button&>(sender)); },
+                                pf::ControlEvent::TouchUpInside);
     return cell;
 }
 

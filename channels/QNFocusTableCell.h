@@ -10,6 +10,7 @@ namespace pf {
 class Button;
 class ImageView;
 class Label;
+class TableView;
 class View;
 }  // namespace pf
 
@@ -53,6 +54,10 @@ protected:
 class ShequPindaoTableCell : public QNFocusTableCell {
 public:
     static std::shared_ptr<ShequPindaoTableCell> create(const std::string& reuseIdentifier);
+    // The row `tableView` has for reuse under `reuseIdentifier`, or a new one whose follow button
+    // hands itself to `follow` when tapped.
+    static std::shared_ptr<ShequPindaoTableCell> dequeue(pf::TableView& tableView, const std::string& reuseIdentifier,
+                                                         std::function<void(pf::Button&)> follow);
 
 protected:
     using QNFocusTableCell::QNFocusTableCell;

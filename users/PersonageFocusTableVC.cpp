@@ -62,15 +62,8 @@ std::shared_ptr<pf::TableViewCell> PersonageFocusTableVC::cellForRowAtIndexPath(
                                                                                const pf::IndexPath& indexPath)
 {
     // The community's channel row, which lays itself out; this list fills it and wires its button.
-    auto cell = std::dynamic_pointer_cast<ShequPindaoTableCell>(tableView.dequeueReusableCellWithIdentifier("ShequPindaoTableCell"));
-    if (!cell) {
-        cell = ShequPindaoTableCell::create("ShequPindaoTableCell");
-        cell->concernBtn->addTarget(pf::weakBind(self<PersonageFocusTableVC>(),
-                                                 [](PersonageFocusTableVC& tab, pf::Control& sender) {
-                                                     tab.focus(static_cast<pf::Button&>(sender));
-                                                 }),
-                                    pf::ControlEvent::TouchUpInside);
-    }
+    auto cell = ShequPindaoTableCell::dequeue(tableView, "ShequPindaoTableCell",
+                                              pf::weakBind(self<PersonageFocusTableVC>(), &PersonageFocusTableVC::focus));
     if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
         return cell;
     const Pindao& pindao = *(*dataList)[indexPath.row];
