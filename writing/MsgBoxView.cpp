@@ -46,5 +46,10 @@ void MsgBoxView::replyPost(const std::string& text)
 
 void MsgBoxView::keyboardWillHide(const pf::Notification&)
 {
-    moveTo(pf::kScreenHeight - frame().size.height);
+    // The screen's bottom edge, wherever the host's view begins: a chat whose view starts below
+    // the navigation bar would otherwise put the bar out of sight below the screen.
+    double screenBottom = pf::kScreenHeight;
+    if (auto parent = superview())
+        screenBottom = parent->convertPointFromWindow({0, pf::kScreenHeight}).y;
+    moveTo(screenBottom - frame().size.height);
 }

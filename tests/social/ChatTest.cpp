@@ -9,8 +9,12 @@
 #include "core/RefreshHeaderView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SlideSegmentController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 #include "social/MyMsgCells.h"
+#include "social/MyMsgTableVC.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace socialtest {
@@ -110,6 +114,82 @@ TEST_F(ChatTest, PagesReadOldestToNewestInTheirCells)
     pf::test::settle();
     chat->tableView->layoutIfNeeded();
     EXPECT_LT(chat->tableView->indexPathsForVisibleRows().back().row, 19);
+}
+
+// The chat as a person reaches it: the own-profile tab's chat entry in the tab frame, the
+// conversation list, a tap on a conversation. Its message bar stays wholly in the window whatever
+// the keyboard does, so a second message can be written and sent.
+TEST_F(ChatTest, MessageBarStaysInTheWindowThroughFocusSendAndDrag)
+{
+    server.onAction("sns/user_msgs",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 20002}, {"name", "小青"}, {"tx_id", 9101},
+                                                               {"msg", "在吗"}, {"time", 1781496000}, {"msg_new", 0}}})}}));
+    std::atomic<int> nextId{1026};
+    server.onAction("sns/send_msg", [&nextId](const FixtureRequest&) {
+        return FixtureReply::json({{"ret", 1}, {"msg_id", nextId++}});
+    });
+    auto frame = pf::TabBarController::create();
+    frame->setViewControllers({pf::NavigationController::create(pf::ViewController::create()), nav});
+    frame->setSelectedIndex(1);
+    show(frame);
+    ASSERT_TRUE(Screens::perform("pushChatContainer", {}, root));
+    pf::test::settle();
+    auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(nav->topViewController());
+    ASSERT_TRUE(container);
+    auto conversations = std::dynamic_pointer_cast<MyMsgTableVC>(container->viewControllers()[0]);
+    ASSERT_TRUE(conversations);
+    ASSERT_TRUE(waitFor([&] { return conversations->list.size() == 1; }));
+    pf::test::settle();
+    conversations->tableView()->layoutIfNeeded();
+    ASSERT_TRUE(pf::test::tap(conversations->tableView()->cellForRowAtIndexPath({0, 0})));
+    pf::test::settle();
+    auto chat = std::dynamic_pointer_cast<MyMsgViewController>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->title(), "私信小青");
+    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 10; }));
+    pf::test::settle();
+    auto bar = chat->boxView;
+
+    auto barInWindow = [&](const char* when) {
+        pf::test::settle();
+        const pf::Point top = bar->convertPointToWindow({0, 0});
+        const pf::Point bottom = bar->convertPointToWindow({bar->bounds().width(), bar->bounds().height()});
+        EXPECT_GE(top.y, 0) << when;
+        EXPECT_LE(bottom.y, window->bounds().height() + 1e-6) << when;
+        EXPECT_GE(top.x, 0) << when;
+        EXPECT_LE(bottom.x, window->bounds().width() + 1e-6) << when;
+        EXPECT_FALSE(bar->isHidden()) << when;
+    };
+    barInWindow("opened");
+    // Down, it sits on the screen's bottom edge.
+    EXPECT_NEAR(bar->convertPointToWindow({0, bar->bounds().height()}).y, window->bounds().height(), 1e-6);
+
+    const std::vector<std::string> messages{"第一句", "第二句"};
+    for (const auto& text : messages) {
+        ASSERT_TRUE(pf::test::tap(bar->inputTV)) << text;
+        pf::test::settle();
+        ASSERT_TRUE(bar->inputTV->isFirstResponder()) << text;
+        barInWindow("focused");
+        pf::test::typeText(text);
+        const std::size_t rows = chat->dataList.size();
+        ASSERT_TRUE(pf::test::tap(bar->sendBtn)) << text;
+        barInWindow("sending");
+        ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == rows + 1; })) << text;
+        EXPECT_EQ(chat->dataList.back().msg, std::optional<std::string>(text));
+        barInWindow("sent");
+    }
+    ASSERT_EQ(server.requestsForAction("sns/send_msg").size(), 2u);
+    EXPECT_EQ(server.requestsForAction("sns/send_msg")[1].param("msg"), "第二句");
+
+    // A drag on the messages puts the keyboard away; the bar stays.
+    ASSERT_TRUE(pf::test::tap(bar->inputTV));
+    pf::test::settle();
+    barInWindow("focused again");
+    pf::test::drag({{160, 200}, {160, 260}, {160, 320}});
+    EXPECT_FALSE(bar->inputTV->isFirstResponder());
+    barInWindow("dragged");
+    EXPECT_TRUE(pf::test::tap(bar->inputTV));
 }
 
 TEST_F(ChatTest, ReusedCellKeepsNoSegmentViewOfItsLastMessage)
