@@ -519,8 +519,7 @@ void NewPostViewController::newPost()
     std::string pictures;
     for (const auto& image : *waitView->imageList) {
         if (!image->isUploadSuccess) {
-            // A failed picture starts again, so that waiting is enough.
-            waitView->retryIfFailed(image);
+            // A failed picture is sent again only from its own mark in the grid.
             Praise::hudShowTextOnly(YTLocalizable::localized("图片还未上传完"), shared());
             return;
         }

@@ -28,6 +28,7 @@
 #include "tests/writing/WritingFixture.h"
 #include "writing/DrawPad.h"
 #include "writing/NewPostViewController.h"
+#include "writing/QNWaitUploadImageView.h"
 #include "writing/SelectLocationTVC.h"
 
 namespace {
@@ -211,10 +212,22 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
              server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 78}}));
          },
          "图片还未上传完"},
+        {"picture still failed",
+         [&] {
+             // The refused send did not upload the failed picture again: it stays failed.
+             ASSERT_TRUE(finishTransfers());
+             EXPECT_EQ(requests("comm/comm_up_img").size(), 2u);
+             EXPECT_FALSE(screen->waitView->imageList->back()->isUploadSuccess);
+         },
+         "图片还未上传完"},
         {"clip uploading",
          [&] {
-             // The send above started the failed picture again; it is through now.
+             // Its own mark sends it again.
+             auto mark = screen->waitView->imageList->back()->imageBtn->viewWithTag(QNWaitUploadImageView::kFailedMarkTag);
+             ASSERT_TRUE(mark && !mark->isHidden());
+             ASSERT_TRUE(pf::test::tap(mark));
              ASSERT_TRUE(finishTransfers());
+             EXPECT_EQ(requests("comm/comm_up_img").size(), 3u);
              ASSERT_TRUE(screen->waitView->imageList->back()->isUploadSuccess);
              server.onAction("comm/up_audio", [](const pf::test::FixtureRequest&) {
                  auto r = FixtureReply::json({{"ret", 1}, {"audio_id", 3}, {"xlen", 1500}});
