@@ -282,14 +282,11 @@ void ReplyBoxView::pickPhoto()
     if (!h)
         return;
     ensureImageView();
-    // Only as many as the panel still takes, so that no chosen picture is dropped unseen.
-    const int room = static_cast<int>(QNWaitUploadImageView::kMaxImages) - static_cast<int>(imageView->imageList->size());
-    if (room <= 0)
-        return;
     inputTV->resignFirstResponder();
+    // Up to nine whatever the panel holds; the panel itself keeps no more than nine.
     auto picker = pf::ImagePicker::create(pf::ImagePickerSource::PhotoLibrary);
     picker->title = YTLocalizable::localized("照片");
-    picker->selectionLimit = room;
+    picker->selectionLimit = static_cast<int>(QNWaitUploadImageView::kMaxImages);
     auto me = weakSelf<ReplyBoxView>();
     picker->onFinish = [me](const std::vector<pf::PickedImage>& pictures) {
         if (auto box = me.lock()) {

@@ -221,6 +221,29 @@ TEST_F(ReplyBoxTest, PicturesAndClipsStillUploadingStopTheSend)
     EXPECT_EQ(requests("lbbs/new_reply_plus")[0].param("content"), *earlier->audioId + "[img:5]");
 }
 
+TEST_F(ReplyBoxTest, TheAlbumOffersNineWhateverThePanelHolds)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    box->clickedImageBtn();
+    for (const std::size_t held : {std::size_t{0}, std::size_t{7}, std::size_t{9}}) {
+        while (box->imageView->imageList->size() < held)
+            box->imageView->addImageOnView([&] {
+                auto record = WaitUploadImage::create();
+                record->smallImage = record->fullImage = picture(40);
+                return record;
+            }());
+        box->waitUploadImageViewdidClickedAddPhotoBtn();
+        ASSERT_EQ(pf::ImagePicker::presented().size(), 1u) << held;
+        EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9) << held;
+        EXPECT_EQ(pf::ImagePicker::presented()[0]->title, "照片") << held;
+        // The panel keeps nine: what is picked beyond that is dropped.
+        pf::ImagePicker::presented()[0]->finishPicking({albumPicture(50), albumPicture(60), albumPicture(70)});
+        EXPECT_EQ(box->imageView->imageList->size(), std::min<std::size_t>(held + 3, 9)) << held;
+        EXPECT_EQ(box->inputTV->inputView(), box->imageView) << held;
+    }
+}
+
 TEST_F(ReplyBoxTest, NoCameraGivesTheAlertAsWritten)
 {
     auto box = openBox();
