@@ -12,6 +12,12 @@ std::shared_ptr<WaitUploadAudio> WaitUploadAudio::uploadClip(const std::string& 
         pf::Log::warning("voice clip missing or empty");
         return nullptr;
     }
+    // The clip is written back where it was read before it is attached; in one step, so that a
+    // stop half-way never leaves a damaged clip behind.
+    if (!pf::file::write(path, *bytes)) {
+        pf::Log::warning("%s文件保存失败！", path.c_str());
+        return nullptr;
+    }
     auto clip = create();
     clip->filePath = path;
     std::weak_ptr<WaitUploadAudio> weakClip = clip;

@@ -17,7 +17,8 @@ public:
     bool hasClip() const { return filePath && !filePath->empty(); }
 
     // A record of the clip at `path` whose upload has started; none when there is no clip
-    // there (missing, or not even one frame), which is then no clip to send.
+    // there (missing, or not even one frame) or it cannot be written back in its place, which
+    // is then no clip to send.
     static std::shared_ptr<WaitUploadAudio> uploadClip(const std::string& path);
 
 protected:

@@ -2,8 +2,13 @@
 // topic's compose bar with its panels, faces and doodles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "reading/QNVFaceScrollView.h"
@@ -75,6 +80,37 @@ TEST_F(ComposeBarTest, TheBaseHearsTheKeyboardWhileItLives)
     text->resignFirstResponder();
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(hides, 1);
+}
+
+TEST_F(ComposeBarTest, AClipIsWrittenBackBeforeItIsAttachedAndOneThatCannotBeIsIgnored)
+{
+    server.onAction("comm/up_audio", pf::test::FixtureReply::json({{"ret", 1}, {"audio_id", 12}, {"xlen", 1500}}));
+    ASSERT_TRUE(pf::file::createFolders(home->file("tmp")));
+    const std::string path = home->file("tmp/0_user_tmp1.1500.umamr");
+    const std::string bytes = std::string("#!AMR\n") + std::string(32, '\x3c');
+    ASSERT_TRUE(pf::file::write(path, bytes));
+    bar->audioRecordViewCreatedAudio(nullptr, path, 1500);
+    ASSERT_TRUE(bar->waitUploadAudio);
+    EXPECT_EQ(bar->waitUploadAudio->filePath, std::optional<std::string>(path));
+    EXPECT_FALSE(bar->audioNumLabel->isHidden());
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_TRUE(bar->waitUploadAudio->isUploadSuccess);
+    EXPECT_EQ(pf::file::read(path), std::optional<std::string>(bytes));
+    EXPECT_EQ(pf::file::list(home->file("tmp")), std::vector<std::string>{"0_user_tmp1.1500.umamr"});
+
+    // A clip that can be read but not written in its place (nothing can be made in that folder,
+    // not even by the superuser): only the log says so; the earlier clip stays attached.
+    std::vector<std::string> lines;
+    pf::Log::setSink([&lines](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    const auto earlier = bar->waitUploadAudio;
+    const std::string unwritable = "/proc/version";
+    ASSERT_TRUE(pf::file::read(unwritable));
+    bar->audioRecordViewCreatedAudio(nullptr, unwritable, 1500);
+    pf::Log::setSink(nullptr);
+    EXPECT_EQ(bar->waitUploadAudio, earlier);
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(requests("comm/up_audio").size(), 1u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), unwritable + "文件保存失败！"), lines.end());
 }
 
 TEST_F(ComposeBarTest, PanelsTakeTheKeyboardsPlaceAndTheBarRidesOnThem)
