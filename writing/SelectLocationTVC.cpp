@@ -71,11 +71,12 @@ void SelectLocationTVC::viewDidDisappear(bool animated)
 void SelectLocationTVC::requestLocation()
 {
     auto& setting = QNAppSetting::standardSetting();
-    // No address yet, or a search still on its way: nothing to ask now.
-    if (searching_ || !setting.loca() || !setting.loca()->district)
+    // No address yet: nothing to ask. A search still on its way does not hold back the next
+    // page: each asks the page after the last one asked, and its places join the list when
+    // they arrive.
+    if (!setting.loca() || !setting.loca()->district)
         return;
     ++page;
-    searching_ = true;
     const std::map<std::string, std::string> params{{"ak", BuildSetting::text("baiduMap_key")},
                                                     {"output", "json"},
                                                     {"query", *setting.loca()->district},
@@ -94,7 +95,6 @@ void SelectLocationTVC::requestLocation()
 
 void SelectLocationTVC::loadedPlaces(const std::optional<pf::Json>& reply, const std::string& error)
 {
-    searching_ = false;
     if (!reply) {
         showTextOnly(error);
         return;

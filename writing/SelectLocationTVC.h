@@ -51,7 +51,6 @@ public:
     void requestLocation();
     // What a search's answer does to the list (a transport error: none and its text).
     void loadedPlaces(const std::optional<pf::Json>& reply, const std::string& error);
-    bool isSearching() const { return searching_; }
 
     int numberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
@@ -64,6 +63,5 @@ protected:
 
 private:
     void showTextOnly(const std::string& text);
-    bool searching_ = false;
     bool failureShown_ = false;
 };

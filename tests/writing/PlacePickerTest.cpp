@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 #include "core/ScreenKeys.h"
 #include "core/QNAppSetting.h"
@@ -104,7 +108,6 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     const pf::Rect noPlaceRow = picker->tableView()->rectForRowAtIndexPath({0, 0});
     EXPECT_GE(picker->tableView()->convertPointToWindow(noPlaceRow.origin).y, 64);
     picker->requestLocation();
-    picker->requestLocation();  // one search at a time
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(searches().size(), 1u);
     const auto first = searches()[0];
@@ -149,6 +152,47 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     picker = open(std::string("地点1-1"));
     picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(0, 0));
     EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short -", "long - -,-"}));
+}
+
+TEST_F(PlacePickerTest, PullUpsAskTheNextPageAtOnceAndPlacesJoinAsTheyArrive)
+{
+    // The first page is held back until the test lets it go: the second, asked while the first
+    // travels, arrives first.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    server.onPath("/map/place/v2/search", [&](const FixtureRequest& r) {
+        const int page = std::stoi(r.param("page_num"));
+        if (page == 1) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+        }
+        return FixtureReply::json({{"status", 0}, {"message", "ok"}, {"results", places(page)}});
+    });
+    auto letFirstGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    };
+    auto picker = open(std::nullopt);
+    ASSERT_TRUE(searches().empty());
+    picker->requestLocation();
+    picker->requestLocation();
+    const bool secondFirst = pf::RunLoop::main().runUntil([&] { return picker->locationArr.size() == 20; }, 10);
+    letFirstGo();
+    ASSERT_TRUE(secondFirst);
+    EXPECT_EQ(picker->locationArr[0]["name"], "地点2-0");
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return picker->locationArr.size() == 40; }, 10));
+    EXPECT_EQ(picker->locationArr[20]["name"], "地点1-0");
+    EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 41);
+    // Two pages asked, none twice (they may reach the service in either order).
+    std::set<std::string> pages;
+    for (const auto& search : searches())
+        pages.insert(search.param("page_num"));
+    EXPECT_EQ(searches().size(), 2u);
+    EXPECT_EQ(pages, (std::set<std::string>{"1", "2"}));
 }
 
 TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)
