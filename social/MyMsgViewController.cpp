@@ -1,6 +1,5 @@
 #include "social/MyMsgViewController.h"
 
-#include <map>
 #include <set>
 
 #include "core/ApiUrl.h"
@@ -13,7 +12,6 @@
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -25,18 +23,6 @@ namespace {
 constexpr const char* kLeft = "MyMsgLeftCell";
 constexpr const char* kRight = "MyMsgRightCell";
 constexpr double kBoxHeight = 44;
-
-// Input bars of gone chats that still hold an unsent message, by the other user's id.
-std::map<std::string, std::shared_ptr<MsgBoxView>>& keptBoxes()
-{
-    static auto* boxes = [] {
-        auto* made = new std::map<std::string, std::shared_ptr<MsgBoxView>>();
-        pf::ProcessState::onReset("MyMsgViewController.keptBoxes", [made] { made->clear(); });
-        return made;
-    }();
-    return *boxes;
-}
-
 }  // namespace
 
 std::shared_ptr<MyMsgViewController> MyMsgViewController::create()
@@ -52,11 +38,6 @@ MyMsgViewController::~MyMsgViewController()
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     if (header)
         header->free();
-    // The failure alert still shows, and the next chat with this user gets the content back.
-    if (boxView && !to_uid.empty() && (boxView->hasFailed() || boxView->isSending())) {
-        boxView->removeFromSuperview();
-        keptBoxes()[to_uid] = boxView;
-    }
 }
 
 void MyMsgViewController::viewDidLoad()
@@ -104,16 +85,10 @@ void MyMsgViewController::viewDidLoad()
 
 void MyMsgViewController::showMsgBoxView()
 {
+    if (boxView)
+        return;
     const pf::Rect bounds = view()->bounds();
-    const pf::Rect frame{0, bounds.height() - kBoxHeight, bounds.width(), kBoxHeight};
-    if (auto kept = keptBoxes().find(to_uid); kept != keptBoxes().end()) {
-        boxView = kept->second;
-        keptBoxes().erase(kept);
-        const double height = boxView->frame().height();
-        boxView->setFrame({0, bounds.height() - height, bounds.width(), height});
-    } else {
-        boxView = MsgBoxView::create(frame);
-    }
+    boxView = MsgBoxView::create({0, bounds.height() - kBoxHeight, bounds.width(), kBoxHeight});
     boxView->delegate = weakSelf<pf::ViewController>();
     boxView->msgDelegate = weakSelf<MsgBoxViewDelegate>();
     boxView->toUid = to_uid;

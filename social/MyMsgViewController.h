@@ -16,11 +16,8 @@ class RefreshHeaderView;
 // The private conversation with one user: oldest message on top, newest at the bottom, ten
 // a page; a pull-down fetches the next older page, an unread notice of the news poll the
 // newest again (or, while a page is on its way, makes that page the whole list). Nothing is
-// stored on the device. No message shows twice: a page skips the
-// messages already held.
-//
-// A message whose send failed, or that is still on its way, is never lost with the screen: the
-// input bar then outlives it and goes to the next chat with the same user in this process.
+// stored on the device. No message shows twice: a page skips the messages already held.
+// The screen makes its input bar once, when its view loads, and the bar goes with it.
 class MyMsgViewController : public pf::ViewController,
                             public pf::TableViewDataSource,
                             public pf::TableViewDelegate,

@@ -19,18 +19,12 @@ void MsgBoxView::replyPost(const std::string& text)
     if (toUid.empty())
         return;
     content = text;
-    ++sending_;
     const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid}, {"msg", text}});
-    auto me = weakSelf<MsgBoxView>();
-    NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [me, text](const pf::Json& reply) {
-        auto box = me.lock();
-        if (!box)
-            return;
-        --box->sending_;
-        box->failed_ = pf::json::intValue(reply, "ret") == 0;
+    // The box waits for its answer also when its chat has closed meanwhile, so that a refusal is
+    // still shown; a success then reaches no chat.
+    NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [box = self<MsgBoxView>(), text](const pf::Json& reply) {
         if (pf::json::intValue(reply, "ret") != 0) {
-            if (auto d = box->msgDelegate.lock())
-                {
+            if (auto d = box->msgDelegate.lock()) {
                 const pf::Json* id = pf::json::find(reply, "msg_id");
                 d->sendMsgSuccess(id ? pf::json::scalarText(*id).value_or("") : "", text);
             }

@@ -23,10 +23,6 @@ public:
 
     // Sends at every tap, an empty content too, with the send button left on.
     void replyPost(const std::string& content) override;
-    // The last answer was a refusal or a lost connection (the content is still in the box).
-    bool hasFailed() const { return failed_; }
-    // A message of this box is on its way.
-    bool isSending() const { return sending_ > 0; }
     void keyboardWillHide(const pf::Notification& notification) override;
 
 protected:
@@ -35,8 +31,4 @@ protected:
     {
     }
     friend class QNKeyboardToolView;
-
-private:
-    bool failed_ = false;
-    int sending_ = 0;
 };

@@ -304,7 +304,7 @@ TEST_F(ChatTest, MessageArrivedBetweenPagesShowsOnce)
     EXPECT_EQ(ids(*chat), range(7, 25));
 }
 
-TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
+TEST_F(ChatTest, FailedSendKeepsItsContentAndSendsAgain)
 {
     auto chat = open();
     auto bar = chat->boxView;
@@ -328,14 +328,13 @@ TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
         EXPECT_EQ(alert->message(), failure.message);
         pf::test::chooseAlertButton(0);
         EXPECT_EQ(bar->inputTV->text(), "周末见");
-        EXPECT_TRUE(bar->hasFailed());
         EXPECT_TRUE(bar->sendBtn->isEnabled());
         EXPECT_EQ(chat->dataList.size(), 10u);
     }
     server.acceptConnections();
 
-    // A second tap while the send is on its way sends the message again; a success clears the
-    // failure.
+    // A second tap while the send is on its way sends the message again; each success adds its
+    // row.
     std::atomic<int> nextId{1030};
     server.onAction("sns/send_msg", [&nextId](const FixtureRequest&) {
         FixtureReply reply = FixtureReply::json({{"ret", 1}, {"msg_id", nextId++}});
@@ -346,33 +345,60 @@ TEST_F(ChatTest, FailedSendIsKeptMarkedAndRetryable)
     ASSERT_TRUE(pf::test::tap(bar->sendBtn));
     EXPECT_TRUE(bar->sendBtn->isEnabled());
     bar->sendMessage();
-    ASSERT_TRUE(waitFor([&] { return server.requestsForAction("sns/send_msg").size() == before + 2 && !bar->isSending(); }));
+    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 12; }));
+    EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), before + 2);
     EXPECT_EQ(server.requestsForAction("sns/send_msg").back().param("msg"), "周末见");
-    EXPECT_FALSE(bar->hasFailed());
     EXPECT_EQ(bar->inputTV->text(), "");
 }
 
-TEST_F(ChatTest, UnsentMessageOutlivesItsChat)
+// Each chat has a bar of its own. A bar whose chat closed while its message travelled still
+// shows a refusal, but is not handed to the next chat with the same user, and its late success
+// adds nothing there.
+TEST_F(ChatTest, ABarGoesWithItsChat)
 {
-    auto chat = open();
-    server.onAction("sns/send_msg", [](const FixtureRequest&) {
-        FixtureReply reply = FixtureReply::json({{"ret", 0}, {"msg", "服务器忙"}});
-        reply.delay = 0.3;
-        return reply;
-    });
-    chat->boxView->inputTV->setText("别忘了带伞");
-    ASSERT_TRUE(pf::test::tap(chat->boxView->sendBtn));
-    // The chat goes while its message is on the way, and the send then fails.
-    nav->popViewControllerAnimated(false);
-    chat.reset();
-    auto alert = waitForAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), "原因:服务器忙");
-    pf::test::chooseAlertButton(0);
-
-    auto again = open();
-    EXPECT_EQ(again->boxView->inputTV->text(), "别忘了带伞");
-    EXPECT_TRUE(again->boxView->hasFailed());
+    struct Case {
+        const char* name;
+        Json answer;
+        const char* alert;  // none: a success
+    };
+    const Case cases[] = {
+        {"refused", {{"ret", 0}, {"msg", "服务器忙"}}, "原因:服务器忙"},
+        {"accepted", {{"ret", 1}, {"msg_id", 1030}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chat = open();
+        server.onAction("sns/send_msg", [answer = c.answer](const FixtureRequest&) {
+            FixtureReply reply = FixtureReply::json(answer);
+            reply.delay = 0.3;
+            return reply;
+        });
+        chat->boxView->inputTV->setText("别忘了带伞");
+        ASSERT_TRUE(pf::test::tap(chat->boxView->sendBtn));
+        std::weak_ptr<MsgBoxView> gone = chat->boxView;
+        // The chat closes while its message is on the way; the next chat with the same user opens.
+        nav->popViewControllerAnimated(false);
+        chat.reset();
+        auto again = open();
+        ASSERT_TRUE(again->boxView);
+        EXPECT_NE(again->boxView, gone.lock());
+        EXPECT_EQ(again->boxView->inputTV->text(), "");
+        EXPECT_EQ(again->boxView->superview(), again->view());
+        ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
+        if (c.alert) {
+            auto alert = waitForAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title(), "发送私信失败");
+            EXPECT_EQ(alert->message(), c.alert);
+            pf::test::chooseAlertButton(0);
+        } else {
+            EXPECT_FALSE(pf::test::visibleAlert());
+        }
+        EXPECT_EQ(ids(*again), range(16, 25));
+        EXPECT_EQ(again->boxView->inputTV->text(), "");
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 }  // namespace
