@@ -7,7 +7,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/QNWaitUploadImageView.h"
 #include "writing/WaitUploadImageView.h"
@@ -32,10 +34,11 @@ protected:
             panel, kWaitUploadImageViewImageListChange, nullptr,
             [this](const pf::Notification& n) { counts.push_back(n.userInfo[kWaitUploadImageViewNumStr].get<std::string>()); });
     }
-    WaitUploadImagePtr add(int shade)
+    WaitUploadImagePtr add(int shade) { return add(picture(shade)); }
+    WaitUploadImagePtr add(const pf::ImagePtr& picture)
     {
         auto image = WaitUploadImage::create();
-        image->smallImage = picture(shade);
+        image->smallImage = picture;
         image->fullImage = image->smallImage;
         panel->addImageOnView(image);
         return image;
@@ -65,10 +68,7 @@ protected:
 TEST_F(PictureGridTest, APictureStaysInTheSquareAtTheCellsLowerLeft)
 {
     answerUploads();
-    auto large = WaitUploadImage::create();
-    large->smallImage = pf::Image::withColor(pf::Color::red(), {75, 75});
-    large->fullImage = large->smallImage;
-    panel->addImageOnView(large);
+    auto large = add(pf::Image::withColor(pf::Color::red(), {75, 75}));
     auto small = add(40);
     const pf::Rect square{0, 15, 60, 60};
     for (const auto& image : {large, small}) {
@@ -79,6 +79,27 @@ TEST_F(PictureGridTest, APictureStaysInTheSquareAtTheCellsLowerLeft)
     EXPECT_EQ(large->imageBtn->imageView()->frame(), square);
     EXPECT_EQ(small->imageBtn->imageView()->frame().size, (pf::Size{40, 30}));
     ASSERT_TRUE(finishTransfers());
+}
+
+// The delete mark overlaps the picture's upper right corner: its disc and its cross both hide
+// the picture under them.
+TEST_F(PictureGridTest, TheDeleteMarkHidesThePictureUnderItsCross)
+{
+    answerUploads();
+    auto red = add(pf::Image::withColor(pf::Color::red(), {75, 75}));
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_FALSE(spinning(red));
+    window->layoutIfNeeded();
+    auto surface = pf::test::render(*window);
+    auto pixel = [&](double x, double y) {
+        const pf::Point p = red->imageBtn->convertPointToWindow({x, y});
+        return pf::pixelAt(surface.get(), static_cast<int>(p.x * pf::kScreenScale), static_cast<int>(p.y * pf::kScreenScale));
+    };
+    // The mark is centred on the picture's corner (60, 15); on the cross's arm over the picture
+    // is white, beside the arm the grey disc, further off the picture itself.
+    EXPECT_TRUE(pf::test::colorNear(pixel(57, 18), pf::Color::white(), 0.1));
+    EXPECT_TRUE(pf::test::colorNear(pixel(54, 16.5), pf::Color::rgb255(90, 90, 90), 0.1));
+    EXPECT_TRUE(pf::test::colorNear(pixel(30, 45), pf::Color::red()));
 }
 
 TEST_F(PictureGridTest, CellsAndTheAddCellFollowTheCount)
