@@ -214,6 +214,9 @@ void WebKitWebEngine::attach()
         view_ = layer.spare;
         g_signal_handlers_disconnect_by_data(view_, &layer);
         layer.spare = nullptr;
+        // Its empty page stays first in its back list; the page's history starts after it.
+        if (auto* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_)))
+            warmUpItem_ = WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item));
     } else {
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", layer.session, nullptr));
         g_object_ref_sink(view_);
@@ -281,6 +284,8 @@ WebKitWebEngine::~WebKitWebEngine()
     }
     if (view_)
         g_object_unref(view_);
+    if (warmUpItem_)
+        g_object_unref(warmUpItem_);
     if (snapshot_)
         cairo_surface_destroy(snapshot_);
 }
@@ -330,14 +335,28 @@ void WebKitWebEngine::stopLoading()
     webkit_web_view_stop_loading(view_);
 }
 
+WebKitBackForwardListItem* WebKitWebEngine::backItem() const
+{
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+    return item && item != warmUpItem_ ? item : nullptr;
+}
+
+bool WebKitWebEngine::isWarmUpEntry(const std::string& uri, pf::WebNavigationType type) const
+{
+    // The page's own steps back come by address only. In a view that was the warm-up's, a step
+    // back to an empty page is taken for one to the warm-up's page and not made.
+    return warmUpItem_ && type == pf::WebNavigationType::BackForward && uri == "about:blank";
+}
+
 bool WebKitWebEngine::canGoBack() const
 {
-    return webkit_web_view_can_go_back(view_);
+    return backItem() != nullptr;
 }
 
 void WebKitWebEngine::goBack()
 {
-    WebKitBackForwardListItem* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+    // Without history (the warm-up page is none) nothing happens.
+    WebKitBackForwardListItem* item = backItem();
     if (!item)
         return;
     const char* uri = webkit_back_forward_list_item_get_uri(item);
@@ -419,6 +438,11 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
             webkit_policy_decision_use(decision);
             return true;
         }
+    }
+    // The page's own history.back() must not leave it on the warm-up's empty page either.
+    if (isWarmUpEntry(uri, kind)) {
+        webkit_policy_decision_ignore(decision);
+        return true;
     }
     if (!c)
         return false;
