@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -397,18 +396,15 @@ void WebKitWebEngine::pageNavigates(const std::string& url, pf::WebNavigationTyp
 bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
 {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        // WebKit does not say which frame asks for a navigation, so a frame of another site
-        // could speak for the page: portal pages load none.
+        // Frames of other sites load as in any browser (maps, videos). WebKit does not say
+        // which frame asks for a navigation, though: once the document holds a frame of another
+        // site, no navigation of it is taken for the main frame's (see foreignFrames_).
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response))
-            return false;
-        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-        const std::string origin = pf::WebNavigationRequest::originOf(uri ? uri : "");
-        if (origin != pf::WebNavigationRequest::originOf(documentUrl_)) {
-            // The origin only: the address may carry a token.
-            pf::Log::info("refused a frame of another site: %s", origin.c_str());
-            webkit_policy_decision_ignore(decision);
-            return true;
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+            const std::string origin = pf::WebNavigationRequest::originOf(uri ? uri : "");
+            if (origin.empty() || origin != pf::WebNavigationRequest::originOf(documentUrl_))
+                foreignFrames_ = true;
         }
         return false;
     }
@@ -452,7 +448,7 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
         webkit_navigation_action_is_redirect(action) ? std::string() : pf::WebNavigationRequest::originOf(documentUrl_);
     auto held = std::make_shared<HeldDecision>(decision);
     std::weak_ptr<WebKitWebEngine> weak = weak_from_this();
-    c->engineDecideNavigation({uri, kind, true, origin}, [held, weak, uri](bool allow) {
+    c->engineDecideNavigation({uri, kind, !foreignFrames_, origin}, [held, weak, uri](bool allow) {
         if (held->answered)
             return;
         held->answered = true;
@@ -476,6 +472,8 @@ void WebKitWebEngine::loadChanged(int event)
         break;
     case WEBKIT_LOAD_COMMITTED:
         documentUrl_ = currentUrl();
+        // A new document: the frames of the last one have gone with it.
+        foreignFrames_ = false;
         break;
     case WEBKIT_LOAD_FINISHED:
         if (failed_)

@@ -86,6 +86,10 @@ private:
     std::vector<OwnLoad> ownLoads_;
     // The address of the document shown (committed), whose origin asks for its navigations.
     std::string documentUrl_;
+    // Whether a frame of another origin has loaded in that document. WebKit offers a frame's
+    // navigations as the page's, so while one is there a navigation may come from it: none is
+    // then said to be the main frame's, and the bridge answers no page call.
+    bool foreignFrames_ = false;
     bool failed_ = false;
     cairo_surface_t* snapshot_ = nullptr;
     guint snapshotTimer_ = 0;
