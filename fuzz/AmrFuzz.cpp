@@ -1,7 +1,12 @@
 // Voice clips come from other users: decoding any bytes must stay inside its buffers and give
-// a WAV file of whole frames or nothing.
+// a WAV file of whole frames or nothing, and never more frames than the longest clip we play,
+// however few bytes a frame takes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "fuzz/ScratchFile.h"
 #include "reading/AmrFileCodec.h"
@@ -12,12 +17,26 @@ constexpr size_t kMaxInput = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    size = size < kMaxInput ? size : kMaxInput;
-    const std::string* path = writeScratchFile(data, size);
+    if (size == 0)
+        return 0;
+    // The first byte repeats the rest up to 2^(byte % 16) times (within the download bound), so
+    // a short input can stand for a clip long enough to reach the bound of the decoded length.
+    const std::size_t repeats = std::size_t(1) << (data[0] % 16);
+    const std::string piece(reinterpret_cast<const char*>(data + 1), std::min(size - 1, kMaxInput));
+    std::string clip;
+    for (std::size_t i = 0; i < repeats && clip.size() + piece.size() <= kAmrMaxClipBytes; ++i)
+        clip += piece;
+    const std::string* path = writeScratchFile(reinterpret_cast<const uint8_t*>(clip.data()), clip.size());
     if (!path)
         return 0;
-    const int frames = DecodeAMRFileToWAVEFile(*path, "/dev/null");
-    if (frames < 0 || static_cast<size_t>(frames) > size)
-        std::abort();  // each frame takes at least its header byte
+    const std::string wav = *path + ".wav";
+    ::unlink(wav.c_str());
+    const int frames = DecodeAMRFileToWAVEFile(*path, wav);
+    if (frames < 0 || frames > kAmrMaxDecodedFrames || static_cast<size_t>(frames) > clip.size())
+        std::abort();  // each frame takes at least its header byte, and the bound holds
+    struct stat written {};
+    if (::stat(wav.c_str(), &written) == 0 &&
+        static_cast<std::uint64_t>(written.st_size) != 48u + 320u * static_cast<std::uint64_t>(frames))
+        std::abort();  // the WAV file holds the frames it counts, and nothing of a refused clip
     return 0;
 }

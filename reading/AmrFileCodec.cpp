@@ -251,13 +251,25 @@ int DecodeAMRFileToWAVEFile(const std::string& amrPath, const std::string& wavPa
         std::fwrite(bytes, 1, sizeof bytes, wav.get());
         ++frames;
     };
+    bool tooLong = false;
     if (ReadAMRFrameFirst(amr.get(), frame, frameSize, headerByte)) {
         writeFrame();
-        while (ReadAMRFrame(amr.get(), frame, frameSize, headerByte))
+        while (ReadAMRFrame(amr.get(), frame, frameSize, headerByte)) {
+            if (frames == kAmrMaxDecodedFrames) {
+                tooLong = true;
+                break;
+            }
             writeFrame();
+        }
     }
     pf::Log::debug("frame = %d", frames);
     Decoder_Interface_exit(decoder);
+    if (tooLong) {
+        pf::Log::warning("voice clip %s is longer than we play; refused", amrPath.c_str());
+        wav.reset();
+        std::remove(wavPath.c_str());
+        return 0;
+    }
 
     std::fseek(wav.get(), 0, SEEK_SET);
     WriteWAVEFileHeader(wav.get(), frames);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,12 +15,20 @@
 inline constexpr int kAmrSamplesPerFrame = 160;
 inline constexpr int kAmrMaxFrameSize = 32;
 inline constexpr int kWaveHeaderSize = 48;
+// The longest clip we decode: ten minutes of 20 ms frames (a WAV copy of 9.6 MB). A clip comes
+// from anyone, and a frame of type 15 is one byte that decodes to 320, so without a bound a
+// download would turn into gigabytes on disk and in the player.
+inline constexpr int kAmrMaxDecodedFrames = 10 * 60 * 50;
+// The largest clip file we download: ten minutes of our own 12.2 kbit/s frames, with room to
+// spare. A longer one would be refused by the decoder anyway.
+inline constexpr std::size_t kAmrMaxClipBytes = std::size_t(1) << 20;
 
 // Number of frames written; 0 when either file cannot be opened (the AMR file is not created
 // when the WAV file cannot be opened) or the WAV file holds no samples.
 int EncodeWAVEFileToAMRFile(const std::string& wavPath, const std::string& amrPath, int channels, int bitsPerSample);
 // Number of frames decoded; 0 and no WAV file when the AMR file cannot be opened or lacks the
-// magic; 0 when the WAV file cannot be created.
+// magic; 0 when the WAV file cannot be created. A clip of more than kAmrMaxDecodedFrames frames
+// is refused: 0, and the WAV file begun for it is removed.
 int DecodeAMRFileToWAVEFile(const std::string& amrPath, const std::string& wavPath);
 
 // The inner steps, open for the tests and the fuzz targets.

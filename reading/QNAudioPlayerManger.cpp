@@ -101,8 +101,10 @@ void QNAudioPlayerManger::getNetworkAudio()
     pf::Log::info("now load audio:%lld", static_cast<long long>(clipId));
     cancelDownload();
     std::weak_ptr<QNAudioPlayerManger> weak = weak_from_this();
+    pf::HttpOptions options;
+    options.maxBodyBytes = kAmrMaxClipBytes;  // a longer clip would not be decoded anyway
     operation = pf::HttpClient::shared().download(
-        url, amrPath(clipId), pf::HttpOptions{},
+        url, amrPath(clipId), options,
         [](std::int64_t, std::int64_t, std::int64_t total) { pf::Log::debug("total-k:%.2fK", total / 1000.0); },
         [weak, clipId](const pf::HttpResult& result) {
             auto self = weak.lock();

@@ -515,11 +515,10 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         const auto& files = shared->handedOutFiles;
         if (std::find(files.begin(), files.end(), call->uploadFile) == files.end())
             return true;
+        // A picture that cannot be read back is an upload that fails: the page hears nothing.
         auto image = pf::Image::fromFile(call->uploadFile.substr(7));
-        if (!image) {
-            runScript(webView, QNPageCall::failScript("uploadImage"));
+        if (!image)
             return true;
-        }
         std::shared_ptr<pf::ProgressHUD> hud;
         if (call->uploadShowsProgress && vc && vc->view()) {
             hud = pf::ProgressHUD::create(vc->view());
@@ -537,12 +536,10 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         UploadImage::uploadWithImage(image, progress, [weakWeb, hud](const std::optional<std::string>& tag, const auto&) {
             if (hud)
                 hud->hide(true, 0.5);
-            auto web = weakWeb.lock();
-            if (!tag || tag->size() < 6) {
-                runScript(web, QNPageCall::failScript("uploadImage"));
+            // Only an upload that brought its picture tag answers; a failed one answers nothing.
+            if (!tag || tag->size() < 6)
                 return;
-            }
-            runScript(web, QNPageCall::successScript("uploadImage", pf::Json{{"serverId", tag->substr(5, tag->size() - 6)}}));
+            runScript(weakWeb.lock(), QNPageCall::successScript("uploadImage", pf::Json{{"serverId", tag->substr(5, tag->size() - 6)}}));
         });
         return true;
     }

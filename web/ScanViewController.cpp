@@ -8,6 +8,7 @@
 #include "platform/services/Vibration.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "reading/QNPostJumpTool.h"
 #include "web/BoxView.h"
@@ -79,6 +80,12 @@ void ScanViewController::viewDidLoad()
     closeButton_->addTarget(pf::weakBind(self<ScanViewController>(), [](ScanViewController& s, pf::Control&) { s.goCancel(); }),
                             pf::ControlEvent::TouchUpInside);
     boxView_ = BoxView::create({0, 0, W, H});
+    // The frame is stretched over the screen as it comes, so that the overlay's window shows
+    // the part of it the reader reads.
+    readerView_ = pf::ImageView::create(view()->bounds());
+    readerView_->setContentMode(pf::ContentMode::ScaleToFill);
+    readerView_->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    view()->addSubview(readerView_);
     view()->addSubview(boxView_);
     view()->addSubview(closeButton_);
 
@@ -113,6 +120,8 @@ void ScanViewController::readFrame(const pf::ImagePtr& frame)
 {
     if (finished_)
         return;
+    if (readerView_)
+        readerView_->setImage(frame);
     if (auto bytes = pf::QRCodeReader::read(frame, frameCrop(pf::kScreenWidth, pf::kScreenHeight)))
         didRead(*bytes);
 }

@@ -13,6 +13,7 @@
 namespace pf {
 class Button;
 class CameraFrameSource;
+class ImageView;
 }  // namespace pf
 class BoxView;
 
@@ -45,7 +46,7 @@ public:
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
     void goCancel();
-    // One camera frame: a code inside the window is read.
+    // One camera frame: shown under the overlay, and a code inside the window is read.
     void readFrame(const pf::ImagePtr& frame);
 
 protected:
@@ -56,6 +57,8 @@ private:
 
     std::vector<std::string> files_;
     std::shared_ptr<pf::CameraFrameSource> camera_;
+    // The camera's picture, the whole screen under the overlay.
+    std::shared_ptr<pf::ImageView> readerView_;
     std::shared_ptr<BoxView> boxView_;
     std::shared_ptr<pf::Button> closeButton_;
     bool finished_ = false;

@@ -148,9 +148,11 @@ void registerChannelActions(DemoServer& demo)
     demo.onAction("pindao/user_pindaolist2", [&demo, state, followedOf, channelJson](const FixtureRequest& request) {
         auto user = demo.sessionUser(request);
         const std::string named = request.param("uid");
-        if (!user && named.empty())
+        // No one named (or the user 0) means the session's own list, which needs a session.
+        const bool own = named.empty() || named == "0";
+        if (own && !user)
             return DemoServer::failure("请先登录");
-        const std::string whose = named.empty() || named == "0" ? *user : named;
+        const std::string whose = own ? *user : named;
         std::lock_guard lock(state->mutex);
         auto document = pf::json::parse(followedOf(whose).list);
         pf::Json list = pf::Json::array();

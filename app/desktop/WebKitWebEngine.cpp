@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -214,6 +213,9 @@ void WebKitWebEngine::attach()
         view_ = layer.spare;
         g_signal_handlers_disconnect_by_data(view_, &layer);
         layer.spare = nullptr;
+        // Its empty page stays first in its back list; the page's history starts after it.
+        if (auto* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_)))
+            warmUpItem_ = WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item));
     } else {
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", layer.session, nullptr));
         g_object_ref_sink(view_);
@@ -281,6 +283,8 @@ WebKitWebEngine::~WebKitWebEngine()
     }
     if (view_)
         g_object_unref(view_);
+    if (warmUpItem_)
+        g_object_unref(warmUpItem_);
     if (snapshot_)
         cairo_surface_destroy(snapshot_);
 }
@@ -330,14 +334,28 @@ void WebKitWebEngine::stopLoading()
     webkit_web_view_stop_loading(view_);
 }
 
+WebKitBackForwardListItem* WebKitWebEngine::backItem() const
+{
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+    return item && item != warmUpItem_ ? item : nullptr;
+}
+
+bool WebKitWebEngine::isWarmUpEntry(const std::string& uri, pf::WebNavigationType type) const
+{
+    // The page's own steps back come by address only. In a view that was the warm-up's, a step
+    // back to an empty page is taken for one to the warm-up's page and not made.
+    return warmUpItem_ && type == pf::WebNavigationType::BackForward && uri == "about:blank";
+}
+
 bool WebKitWebEngine::canGoBack() const
 {
-    return webkit_web_view_can_go_back(view_);
+    return backItem() != nullptr;
 }
 
 void WebKitWebEngine::goBack()
 {
-    WebKitBackForwardListItem* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+    // Without history (the warm-up page is none) nothing happens.
+    WebKitBackForwardListItem* item = backItem();
     if (!item)
         return;
     const char* uri = webkit_back_forward_list_item_get_uri(item);
@@ -378,18 +396,15 @@ void WebKitWebEngine::pageNavigates(const std::string& url, pf::WebNavigationTyp
 bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
 {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        // WebKit does not say which frame asks for a navigation, so a frame of another site
-        // could speak for the page: portal pages load none.
+        // Frames of other sites load as in any browser (maps, videos). WebKit does not say
+        // which frame asks for a navigation, though: once the document holds a frame of another
+        // site, no navigation of it is taken for the main frame's (see foreignFrames_).
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response))
-            return false;
-        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-        const std::string origin = pf::WebNavigationRequest::originOf(uri ? uri : "");
-        if (origin != pf::WebNavigationRequest::originOf(documentUrl_)) {
-            // The origin only: the address may carry a token.
-            pf::Log::info("refused a frame of another site: %s", origin.c_str());
-            webkit_policy_decision_ignore(decision);
-            return true;
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+            const std::string origin = pf::WebNavigationRequest::originOf(uri ? uri : "");
+            if (origin.empty() || origin != pf::WebNavigationRequest::originOf(documentUrl_))
+                foreignFrames_ = true;
         }
         return false;
     }
@@ -420,6 +435,11 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
             return true;
         }
     }
+    // The page's own history.back() must not leave it on the warm-up's empty page either.
+    if (isWarmUpEntry(uri, kind)) {
+        webkit_policy_decision_ignore(decision);
+        return true;
+    }
     if (!c)
         return false;
 
@@ -428,7 +448,7 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
         webkit_navigation_action_is_redirect(action) ? std::string() : pf::WebNavigationRequest::originOf(documentUrl_);
     auto held = std::make_shared<HeldDecision>(decision);
     std::weak_ptr<WebKitWebEngine> weak = weak_from_this();
-    c->engineDecideNavigation({uri, kind, true, origin}, [held, weak, uri](bool allow) {
+    c->engineDecideNavigation({uri, kind, !foreignFrames_, origin}, [held, weak, uri](bool allow) {
         if (held->answered)
             return;
         held->answered = true;
@@ -452,6 +472,8 @@ void WebKitWebEngine::loadChanged(int event)
         break;
     case WEBKIT_LOAD_COMMITTED:
         documentUrl_ = currentUrl();
+        // A new document: the frames of the last one have gone with it.
+        foreignFrames_ = false;
         break;
     case WEBKIT_LOAD_FINISHED:
         if (failed_)

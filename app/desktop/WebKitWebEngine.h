@@ -13,6 +13,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 // The desktop window's page engine, loaded as a module of its own (WebPageModule.h): WebKitGTK behind the web view's engine interface. Each page
 // is a native WebKit widget in a layer under the window's drawing area, placed where its web
@@ -68,7 +69,13 @@ private:
     void startOwnLoad(const std::string& url, pf::WebNavigationType type, std::function<void()> start);
     void takeSnapshot();
 
+    // The back list's entry of a warm-up view's empty page, when this engine took that view:
+    // no page of the client's, so going back never reaches it.
+    bool isWarmUpEntry(const std::string& uri, pf::WebNavigationType type) const;
+    WebKitBackForwardListItem* backItem() const;
+
     WebKitWebView* view_ = nullptr;
+    WebKitBackForwardListItem* warmUpItem_ = nullptr;
     GtkWidget* clipper_ = nullptr;
     // The client's own loads allowed and not yet offered by WebKit: WebKit's decision for
     // them needs no second question.
@@ -79,6 +86,10 @@ private:
     std::vector<OwnLoad> ownLoads_;
     // The address of the document shown (committed), whose origin asks for its navigations.
     std::string documentUrl_;
+    // Whether a frame of another origin has loaded in that document. WebKit offers a frame's
+    // navigations as the page's, so while one is there a navigation may come from it: none is
+    // then said to be the main frame's, and the bridge answers no page call.
+    bool foreignFrames_ = false;
     bool failed_ = false;
     cairo_surface_t* snapshot_ = nullptr;
     guint snapshotTimer_ = 0;

@@ -57,10 +57,14 @@ inline constexpr int BadJson = 3840;                   // JSON expected, the bod
 inline constexpr int TooLarge = -1103;                 // the reply's body passed its bound
 }  // namespace error
 
-// How large a reply's body may grow before the request fails with error::TooLarge, far above
-// any real one: a JSON reply is read whole into memory and then parsed; a picture, a clip or a
-// page (in memory or into a file) is of the size users upload.
-inline constexpr std::size_t kMaxJsonReplyBytes = std::size_t(32) << 20;
+// How large a reply's body may grow before the request fails with error::TooLarge.
+// A JSON reply is read whole, parsed, and may be stored or archived whole by its reader, so its
+// bound sits near the largest real one: the community's largest pages (fifty records of a list,
+// a topic with a page of replies, a whole followed-channel list) come to a few hundred
+// kilobytes, and a reply ten times that size is no page of ours. A picture or a page (in memory
+// or into a file) is of the size users upload; a download with a bound of its own (a voice clip)
+// sets HttpOptions::maxBodyBytes.
+inline constexpr std::size_t kMaxJsonReplyBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kMaxMediaReplyBytes = std::size_t(64) << 20;
 
 }  // namespace http

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,14 @@ public:
     virtual bool isSilent() const = 0;
     virtual bool hasInput() const = 0;
 
-    // Starts sounding interleaved 16-bit samples; the handle stops them. 0: nothing sounds
-    // (the caller still keeps time).
-    virtual std::uint64_t startOutput(const std::int16_t* samples, std::size_t count, int sampleRate, int channels) = 0;
+    // Fills `out` with up to `count` interleaved 16-bit samples and says how many it gave; fewer
+    // than asked means the sound has ended. Called on the device's own thread, a buffer at a
+    // time, until the output is stopped.
+    using SampleSource = std::function<std::size_t(std::int16_t* out, std::size_t count)>;
+
+    // Starts sounding what `source` gives; the handle stops it, and once `stopOutput` returns
+    // the source is no longer called. 0: nothing sounds (the caller still keeps time).
+    virtual std::uint64_t startOutput(SampleSource source, int sampleRate, int channels) = 0;
     virtual void stopOutput(std::uint64_t handle) = 0;
 
     // Capture of mono 16-bit samples at `sampleRate`. `elapsed` is the recording's time on

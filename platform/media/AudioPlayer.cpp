@@ -9,16 +9,16 @@ namespace pf {
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::string* error)
 {
-    auto wav = WavFile::read(path);
+    const auto wav = WavStream::open(path);
     if (!wav) {
         if (error)
             *error = "not a playable WAV file: " + path;
         return nullptr;
     }
-    return std::make_shared<AudioPlayer>(path, std::move(*wav));
+    return std::make_shared<AudioPlayer>(path, wav->duration());
 }
 
-AudioPlayer::AudioPlayer(std::string path, WavFile wav) : path_(std::move(path)), wav_(std::move(wav)) {}
+AudioPlayer::AudioPlayer(std::string path, double duration) : path_(std::move(path)), duration_(duration) {}
 
 AudioPlayer::~AudioPlayer()
 {
@@ -41,9 +41,14 @@ bool AudioPlayer::play()
     playing_ = true;
     startedAt_ = RunLoop::main().now() - position_;
     device_ = AudioDevice::shared();
-    const auto from = std::min(wav_.samples.size(), static_cast<std::size_t>(position_ * wav_.sampleRate) *
-                                                        static_cast<std::size_t>(wav_.channels));
-    output_ = device_->startOutput(wav_.samples.data() + from, wav_.samples.size() - from, wav_.sampleRate, wav_.channels);
+    // The file is opened afresh for each start and read by the device as it sounds; a file
+    // gone or changed since `create` only plays silence, the time is kept all the same.
+    if (std::shared_ptr<WavStream> wav = WavStream::open(path_)) {
+        wav->seekFrame(static_cast<std::uint64_t>(position_ * wav->sampleRate()));
+        const int rate = wav->sampleRate(), channels = wav->channels();
+        output_ = device_->startOutput([wav](std::int16_t* out, std::size_t count) { return wav->read(out, count); },
+                                       rate, channels);
+    }
     std::weak_ptr<AudioPlayer> weak = weak_from_this();
     endTimer_ = Timer::scheduled(duration() - position_, false, [weak] {
         if (auto self = weak.lock())

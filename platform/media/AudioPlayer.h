@@ -24,7 +24,8 @@ public:
 // card.
 class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 public:
-    // nullptr (and a reason in `error`) when the file cannot be read as a WAV file.
+    // nullptr (and a reason in `error`) when the file cannot be read as a WAV file. Only the
+    // file's head is read here; the samples are read as they play.
     static std::shared_ptr<AudioPlayer> create(const std::string& path, std::string* error = nullptr);
     ~AudioPlayer();
 
@@ -34,21 +35,21 @@ public:
     void stop();
     bool isPlaying() const { return playing_; }
 
-    double duration() const { return wav_.duration(); }
+    double duration() const { return duration_; }
     double currentTime() const;
     void setCurrentTime(double seconds);
     const std::string& path() const { return path_; }
 
     std::weak_ptr<AudioPlayerDelegate> delegate;
 
-    AudioPlayer(std::string path, WavFile wav);
+    AudioPlayer(std::string path, double duration);
 
 private:
     void finished();
     void silenceDevice();
 
     std::string path_;
-    WavFile wav_;
+    double duration_;
     bool prepared_ = false;
     bool playing_ = false;
     double startedAt_ = 0;   // clock time at which currentTime was 0 while playing

@@ -29,6 +29,8 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open()
 SdlAudioDevice::~SdlAudioDevice()
 {
     stopCapture();
+    while (!outputs_.empty())
+        stopOutput(outputs_.begin()->first);
 }
 
 bool SdlAudioDevice::hasInput() const
@@ -36,28 +38,47 @@ bool SdlAudioDevice::hasInput() const
     return SDL_GetNumAudioDevices(1) > 0;
 }
 
-std::uint64_t SdlAudioDevice::startOutput(const std::int16_t* samples, std::size_t count, int sampleRate, int channels)
+std::uint64_t SdlAudioDevice::startOutput(SampleSource source, int sampleRate, int channels)
 {
+    // The clip is pulled a buffer at a time on SDL's audio thread, so a long one is never held
+    // whole; SDL converts what it gets to what the card takes.
+    auto owned = std::make_unique<SampleSource>(std::move(source));
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(channels);
     want.samples = 1024;
-    // No callback: the clip is queued whole and SDL converts it to what the card takes.
+    want.callback = &SdlAudioDevice::played;
+    want.userdata = owned.get();
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (id == 0) {
         Log::warning("audio: cannot open the output (%s)", SDL_GetError());
         return 0;
     }
-    SDL_QueueAudio(id, samples, static_cast<Uint32>(count * sizeof(std::int16_t)));
+    outputs_[id] = std::move(owned);
     SDL_PauseAudioDevice(id, 0);
     return id;
 }
 
+void SdlAudioDevice::played(void* source, unsigned char* stream, int length)
+{
+    auto& pull = *static_cast<SampleSource*>(source);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const auto wanted = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    const std::size_t given = pull ? std::min(pull(out, wanted), wanted) : 0;
+    // Past the end: silence until the player stops the output.
+    std::memset(out + given, 0, (wanted - given) * sizeof(std::int16_t));
+    if (given < wanted)
+        pull = nullptr;
+}
+
 void SdlAudioDevice::stopOutput(std::uint64_t handle)
 {
-    if (handle != 0)
-        SDL_CloseAudioDevice(static_cast<SDL_AudioDeviceID>(handle));
+    if (handle == 0)
+        return;
+    // Closing waits for the callback to return, so the source can go after it.
+    SDL_CloseAudioDevice(static_cast<SDL_AudioDeviceID>(handle));
+    outputs_.erase(handle);
 }
 
 void SdlAudioDevice::captured(void* self, unsigned char* stream, int length)

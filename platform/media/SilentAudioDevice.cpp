@@ -39,7 +39,7 @@ void SilentAudioDevice::reset()
     shared()->input_.clear();
 }
 
-std::uint64_t SilentAudioDevice::startOutput(const std::int16_t*, std::size_t, int, int)
+std::uint64_t SilentAudioDevice::startOutput(SampleSource, int, int)
 {
     return nextHandle_++;
 }

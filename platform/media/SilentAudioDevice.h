@@ -19,7 +19,7 @@ public:
 
     bool isSilent() const override { return true; }
     bool hasInput() const override { return true; }
-    std::uint64_t startOutput(const std::int16_t* samples, std::size_t count, int sampleRate, int channels) override;
+    std::uint64_t startOutput(SampleSource source, int sampleRate, int channels) override;
     void stopOutput(std::uint64_t handle) override;
     bool startCapture(int sampleRate) override;
     std::vector<std::int16_t> capturedSamples(double elapsed) override;

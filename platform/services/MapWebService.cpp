@@ -19,12 +19,9 @@ MapWebService& MapWebService::shared()
 void MapWebService::get(const std::string& path, const std::map<std::string, std::string>& params,
                         Completion completion)
 {
-    Json asked{{"call", "get"}, {"path", path}, {"params", params}};
-    Json onDisk = asked;
-    // The service key is the build's secret.
-    if (params.count("key"))
-        onDisk["params"]["key"] = ServiceRecorder::mask(params.at("key"));
-    recorder_.recordMasked(std::move(asked), std::move(onDisk));
+    // The service's keys ("key" of the geocoder, "ak" of the place search) are the build's
+    // secrets: the recorder masks them in its file.
+    recorder_.record(Json{{"call", "get"}, {"path", path}, {"params", params}});
 
     HttpOptions options;
     options.parseJson = true;

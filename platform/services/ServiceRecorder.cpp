@@ -1,5 +1,7 @@
 #include "platform/services/ServiceRecorder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "platform/foundation/Home.h"
@@ -20,6 +22,50 @@ std::string ServiceRecorder::mask(const Json& value)
         return "<secret: " + std::to_string(value.get_ref<const std::string&>().size()) + " chars>";
     return "<secret>";
 }
+
+bool ServiceRecorder::isCredentialName(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (std::string_view whole : {"ak", "sk", "sn", "sign", "signature"})
+        if (lower == whole)
+            return true;
+    for (std::string_view word : {"key", "secret", "token", "password"})
+        if (lower.size() >= word.size() && lower.compare(lower.size() - word.size(), word.size(), word) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+bool recorderIsMask(const Json& value)
+{
+    if (!value.is_string())
+        return false;
+    const auto& text = value.get_ref<const std::string&>();
+    return text.rfind("<secret", 0) == 0 && text.back() == '>';
+}
+
+// Masks, in place, every credential member of `value` and of what it holds (a mark already
+// there stays as it is).
+void recorderMaskCredentials(Json& value)
+{
+    if (value.is_array()) {
+        for (auto& item : value)
+            recorderMaskCredentials(item);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (ServiceRecorder::isCredentialName(it.key()) && !it->is_null() && !recorderIsMask(*it))
+            *it = ServiceRecorder::mask(*it);
+        else
+            recorderMaskCredentials(*it);
+    }
+}
+
+}  // namespace
 
 std::vector<Json> ServiceRecorder::entries(std::string_view call) const
 {
@@ -47,6 +93,7 @@ void ServiceRecorder::record(Json entry, std::initializer_list<std::string_view>
 
 void ServiceRecorder::recordMasked(Json entry, Json onDisk)
 {
+    recorderMaskCredentials(onDisk);
     double now = RunLoop::main().now();
     entry["time"] = now;
     onDisk["time"] = now;

@@ -14,7 +14,9 @@ namespace pf {
 // running the desktop client can see what would have gone to the outside service.
 //
 // Keys and secrets handed to a service stay in memory only: in the file their values are
-// replaced by a mark that says a value was given and how long it was.
+// replaced by a mark that says a value was given and how long it was. Besides the members a
+// caller names, every member whose name says it holds a credential (see `isCredentialName`) is
+// masked in the file, at any depth, so a service that forgets one still writes none.
 class ServiceRecorder {
 public:
     explicit ServiceRecorder(std::string name);
@@ -35,6 +37,10 @@ public:
 
     // "<secret: 16 chars>" for a text of 16 bytes.
     static std::string mask(const Json& value);
+    // Whether a member or parameter of this name holds a credential: the map service's "ak",
+    // "sk" and "sn", "sign", "signature", and any name that is or ends in "key", "secret",
+    // "token" or "password", whatever its case ("appKey", "appSecret", "access_token").
+    static bool isCredentialName(std::string_view name);
 
 private:
     std::string name_;

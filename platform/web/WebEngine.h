@@ -18,7 +18,8 @@ enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, 
 
 // One navigation as the engine offers it: the address as written (still escaped), its kind,
 // whether the main frame asks, and the origin ("scheme://host[:port]") of the document that
-// asks; none for the client's own loads (load, reload, back).
+// asks; none for the client's own loads (load, reload, back). An engine that cannot tell its
+// frames apart says the main frame asks only while no frame of another site could be asking.
 struct WebNavigationRequest {
     std::string url;
     WebNavigationType type = WebNavigationType::Other;

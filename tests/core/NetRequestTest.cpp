@@ -13,6 +13,7 @@
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/core/CoreTestSupport.h"
+#include "tests/core/ShellFixture.h"
 #include "tests/support/FixtureServer.h"
 
 namespace {
@@ -357,6 +358,55 @@ TEST_F(NetRequestTest, DamagedSessionStoreIsKeptAsideAndTheDeviceRegistersAgain)
     server.clearLog();
     EXPECT_EQ(register_(), true);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A server that answers every start-up request with a well-formed reply of 4 MB, each one
+// carrying what the client would store (device and session ids, settings, lists): each is
+// refused as larger than any reply of ours, the client starts as it does without a server, and
+// no byte of those replies reaches a store.
+class OversizedStartRepliesTest : public shelltest::ShellStartTest {};
+
+TEST_F(OversizedStartRepliesTest, TheClientStartsAndStoresNothingOfThem)
+{
+    const std::string marker = "oversized-reply-marker";
+    pf::Json filler = pf::Json::array();
+    for (int i = 0; i < 4 * 1024; ++i)
+        filler.push_back(marker + std::string(1000, 'x'));
+    const pf::Json huge = {{"ret", 1},         {"udid", marker},       {"safe_md5", marker}, {"session_id", marker},
+                           {"app_status", 0},  {"list", filler},       {"msg", marker}};
+    const std::string body = huge.dump();
+    ASSERT_GT(body.size(), std::size_t(4) << 20);
+    server.onAnything([&](const pf::test::FixtureRequest&) { return FixtureReply::text(body); });
+    for (const char* action : {"comm/get_udid_info", "comm/get_udid_session", "app/get_app_settings",
+                               "comm/user_status_all", "lbbs/class_api"})
+        server.onAction(action, [&](const pf::test::FixtureRequest&) { return FixtureReply::text(body); });
+
+    launch();
+    ASSERT_TRUE(waitFor([&] { return tabFrameShown(); }));
+    const auto defaults = pf::json::parse(*pf::Bundle::main().string("app_setting"));
+    EXPECT_EQ(QNAppSetting::sd_json(), defaults);
+    EXPECT_GT(tabFrame()->viewControllers().size(), 0u);
+    // Every request start-up made has had its answer.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return server.requestCount() > 0 && pf::HttpClient::shared().activeCount() == 0; }, 30));
+    pf::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(SQLDataBase().queryWithCondition("udid"), std::nullopt);
+    EXPECT_EQ(SQLDataBase().queryWithCondition("session_id"), std::nullopt);
+    // The whole home: documents, caches, preferences and scratch files.
+    std::vector<std::string> files = {pf::Home::root()};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = files[i];
+        if (pf::file::isDirectory(path)) {
+            for (const std::string& name : pf::file::list(path))
+                files.push_back(pf::file::join(path, name));
+            continue;
+        }
+        const std::string bytes = pf::file::read(path).value_or("");
+        EXPECT_LT(bytes.size(), std::size_t(1) << 20) << path;
+        EXPECT_EQ(bytes.find(marker), std::string::npos) << path;
+    }
+    EXPECT_TRUE(pf::file::exists(pf::Home::documentPath(QNAppSetting::appSettingFileName())));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(DemoOddParametersTest, EveryRouteAnswersOddValuesWithoutAServerError)
     }();
     const std::pair<const char*, std::string> values[] = {
         {"empty", ""},
+        {"zero", "0"},
         {"negative", "-1"},
         {"most negative", "-9223372036854775808"},
         {"past 64 bits", "99999999999999999999999"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 #include "platform/services/AnalyticsService.h"
@@ -161,6 +162,70 @@ TEST_F(ServicesTest, MapServiceSendsItsPathsAndParsesAnyContentType)
             EXPECT_EQ(r.param("x"), "91.130000");
         }
     }
+}
+
+// The map service's keys, the place search's "ak" as well as the geocoder's "key", go to the
+// service and stay in memory; its record file masks them, and nothing is logged with them.
+TEST_F(ServicesTest, TheMapServiceRecordsItsKeysMaskedAndLogsNone)
+{
+    std::vector<std::string> logLines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { logLines.push_back(line); });
+    pf::test::FixtureServer server;
+    server.onPath("/map/place/v2/search", pf::test::FixtureReply::text("refused", "text/plain", 403));
+    server.onPath("/map/geocoder", pf::test::FixtureReply::json({{"status", "OK"}}));
+    auto& map = pf::MapWebService::shared();
+    map.setBaseUrl(server.url("/map/"));
+    int done = 0;
+    map.get("place/v2/search", {{"ak", "AKSECRET0001"}, {"query", "西湖区"}, {"sn", "SIGNATURE01"}},
+            [&](const std::optional<Json>&, const std::string&) { ++done; });
+    map.reverseGeocode("GEOKEY00002", "29.650000,91.130000", [&](const std::optional<Json>&, const std::string&) { ++done; });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return done == 2; }));
+    pf::Log::setSink(nullptr);
+
+    ASSERT_EQ(server.requestCount(), 2u);
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.path == "/map/geocoder" ? r.param("key") : r.param("ak"), r.path == "/map/geocoder" ? "GEOKEY00002" : "AKSECRET0001");
+    auto asked = map.recorder().entries("get");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0]["params"]["ak"], "AKSECRET0001");
+    EXPECT_EQ(asked[1]["params"]["key"], "GEOKEY00002");
+
+    auto lines = readLines(map.recorder().filePath());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["params"]["ak"], "<secret: 12 chars>");
+    EXPECT_EQ(lines[0]["params"]["sn"], "<secret: 11 chars>");
+    EXPECT_EQ(lines[0]["params"]["query"], "西湖区");
+    EXPECT_EQ(lines[1]["params"]["key"], "<secret: 11 chars>");
+    EXPECT_EQ(lines[1]["params"]["location"], "29.650000,91.130000");
+    const auto file = pf::file::read(map.recorder().filePath()).value_or("");
+    for (const char* secret : {"AKSECRET0001", "SIGNATURE01", "GEOKEY00002"}) {
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+        for (const auto& line : logLines)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+// Whatever a service records, a member named as a credential reaches the file masked, at any
+// depth, and one its service masked already keeps its mark.
+TEST_F(ServicesTest, TheRecordFileMasksEveryCredentialMember)
+{
+    pf::ServiceRecorder recorder("probe");
+    recorder.record({{"call", "probe"},
+                     {"config", {{"appSecret", "S1"}, {"access_token", "T22"}, {"Password", "P333"}, {"keyboard", "kb"}}},
+                     {"list", Json::array({{{"apiKey", "K4444"}}})},
+                     {"appKey", "A55555"},
+                     {"monkeys", 3}},
+                    {"appKey"});
+    const auto text = pf::file::read(recorder.filePath()).value_or("");
+    for (const char* secret : {"S1", "T22", "P333", "K4444", "A55555"})
+        EXPECT_EQ(text.find("\"" + std::string(secret) + "\""), std::string::npos) << secret << " in " << text;
+    auto lines = readLines(recorder.filePath());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["appKey"], "<secret: 6 chars>");
+    EXPECT_EQ(lines[0]["config"]["access_token"], "<secret: 3 chars>");
+    EXPECT_EQ(lines[0]["config"]["keyboard"], "kb");
+    EXPECT_EQ(lines[0]["monkeys"], 3);
+    EXPECT_EQ(recorder.entries()[0]["config"]["appSecret"], "S1");
 }
 
 TEST_F(ServicesTest, StoreLookupPostsTheIdAndAcceptsOnlyScriptReplies)

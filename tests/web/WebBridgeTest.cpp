@@ -2,6 +2,10 @@
 // short links and page calls, against a fixture portal.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <set>
+
 #include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
@@ -13,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
@@ -386,6 +391,139 @@ TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
         if (k == "s_net_status")
             net = v;
     EXPECT_EQ(net, "4g");
+}
+
+// Pictures a page picks, uploads and previews. Each picked picture is a file of its own, handed
+// to the page by its address; only such an address goes up, an upload answers the page only
+// with the server's id, and the viewer opens for web pictures and picked ones.
+TEST_F(WebBridgeTest, PickedPicturesUploadAndPreviewOnlyAsHandedOut)
+{
+    Screens::addPlaceholder("LookPictureVC");
+    Json uploadReply;
+    int uploadStatus = 200;
+    std::vector<pf::test::FixtureRequest> uploads;
+    server.onPathPrefix("/", [&](const pf::test::FixtureRequest& r) {
+        if (r.action() != "comm/comm_up_img")
+            return FixtureReply::text("", "text/html", 404);
+        uploads.push_back(r);
+        return FixtureReply::text(uploadReply.dump(), "text/html", uploadStatus);
+    });
+    loadPortalPage();
+    auto picture = [&](const std::string& name, double red) {
+        std::string path = home->file(name);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, red, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+        return path;
+    };
+    auto call = [&](const std::string& url) {
+        std::size_t before = engine().evaluatedScripts().size();
+        engine().pageNavigates(url, pf::WebNavigationType::Other, true);
+        return engine().evaluatedScripts().size() > before ? lastScript() : std::string();
+    };
+    auto localIds = [&](const std::string& script) {
+        EXPECT_EQ(script.rfind("javascript:kt.success(\"choseImage\",", 0), 0u) << script;
+        auto open = script.find(',');
+        Json reply = pf::json::parse(script.substr(open + 1, script.size() - open - 3)).value_or(Json());
+        std::vector<std::string> ids;
+        for (const auto& id : reply["localIds"])
+            ids.push_back(id.get<std::string>());
+        return ids;
+    };
+    auto pick = [&](const std::string& address, std::size_t limit, const std::vector<std::string>& files) {
+        EXPECT_EQ(call(address), "");
+        auto pickers = pf::ImagePicker::presented();
+        EXPECT_EQ(pickers.size(), 1u);
+        if (pickers.empty())
+            return std::vector<std::string>();
+        EXPECT_EQ(pickers[0]->title, "照片");
+        EXPECT_EQ(pickers[0]->selectionLimit, int(limit));
+        std::size_t before = engine().evaluatedScripts().size();
+        pickers[0]->finishPicking(files);
+        EXPECT_EQ(engine().evaluatedScripts().size(), before + 1);
+        return localIds(lastScript());
+    };
+
+    // Two pictures picked at once, within one second, and a third a moment later: three files.
+    std::vector<std::string> ids = pick("udv://dv.choseImage&&0", 9, {picture("a.png", 0.1), picture("b.png", 0.9)});
+    auto more = pick("udv://dv.choseImage&&1", 1, {picture("c.png", 0.5)});
+    ids.insert(ids.end(), more.begin(), more.end());
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u);
+    for (const auto& id : ids) {
+        ASSERT_EQ(id.rfind("file://", 0), 0u) << id;
+        EXPECT_TRUE(pf::Image::fromFile(id.substr(7))) << id;
+    }
+
+    struct Upload {
+        const char* what;
+        std::string address;
+        Json reply;
+        int status;
+        std::optional<std::string> serverId;  // none: the page hears nothing
+        bool sent;
+    };
+    const std::string neverHandedOut = "file://" + picture("d.png", 0.3);
+    for (const Upload& u : {Upload{"a handed-out file", ids[0], {{"ret", 1}, {"img_id", 77}}, 200, "77", true},
+                            Upload{"with its progress bar", ids[2], {{"ret", 1}, {"img_id", 78}}, 200, "78", true},
+                            Upload{"never handed out", neverHandedOut, {{"ret", 1}, {"img_id", 79}}, 200, std::nullopt, false},
+                            Upload{"the server fails", ids[1], {{"ret", 1}, {"img_id", 80}}, 500, std::nullopt, true},
+                            Upload{"a reply that is no JSON", ids[1], "oops", 200, std::nullopt, true}}) {
+        SCOPED_TRACE(u.what);
+        uploadReply = u.reply;
+        uploadStatus = u.status;
+        const std::size_t sentBefore = uploads.size(), scriptsBefore = engine().evaluatedScripts().size();
+        const std::string flag = u.serverId == "78" ? "1" : "0";
+        EXPECT_EQ(call("udv://dv.uploadImage&&" + flag + "&&" + u.address), "");
+        if (u.serverId) {
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return engine().evaluatedScripts().size() > scriptsBefore; }));
+            EXPECT_EQ(lastScript(), QNPageCall::successScript("uploadImage", Json{{"serverId", *u.serverId}}));
+        } else {
+            // Nothing in flight and nothing waiting: whatever the page would hear has come.
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pf::HttpClient::shared().activeCount() == 0; }));
+            pf::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(engine().evaluatedScripts().size(), scriptsBefore) << lastScript();
+        }
+        ASSERT_EQ(uploads.size(), sentBefore + (u.sent ? 1 : 0));
+        if (u.sent) {
+            ASSERT_EQ(uploads.back().parts.size(), 1u);
+            EXPECT_EQ(uploads.back().parts[0].fileName, "0_test.jpg");
+        }
+        pf::test::settle();
+    }
+
+    struct Preview {
+        const char* what;
+        Json argument;
+        std::optional<std::int64_t> index;  // none: no viewer
+    };
+    const std::string web1 = "http://example.com/1.jpg";
+    for (const Preview& p : {Preview{"web and picked pictures", {{"current", ids[1]}, {"urls", {web1, ids[0], ids[1]}}}, 2},
+                             Preview{"the first of equal ones", {{"current", web1}, {"urls", {web1, web1}}}, 0},
+                             Preview{"current not among them", {{"current", ids[2]}, {"urls", {web1, ids[0]}}}, std::nullopt},
+                             Preview{"a file never handed out", {{"current", web1}, {"urls", {web1, neverHandedOut}}}, std::nullopt},
+                             Preview{"no pictures", {{"current", web1}, {"urls", Json::array()}}, std::nullopt},
+                             Preview{"current not a text", {{"current", 1}, {"urls", {web1}}}, std::nullopt}}) {
+        SCOPED_TRACE(p.what);
+        dismiss();
+        EXPECT_EQ(call("udv://dv.previewImage?" + pf::http::percentEncode(p.argument.dump()) + "x"), "");
+        auto viewer = std::dynamic_pointer_cast<PlaceholderViewController>(shown());
+        if (!p.index) {
+            EXPECT_FALSE(shown());
+            continue;
+        }
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->screenClassName(), "LookPictureVC");
+        EXPECT_EQ(viewer->args().get(keys::index), *p.index);
+        std::vector<std::string> urls;
+        for (const auto& u : p.argument["urls"])
+            urls.push_back(u.get<std::string>());
+        EXPECT_EQ(viewer->args().get(keys::imgUrlStrs), urls);
+    }
 }
 
 TEST(PageCallParse, ArgumentsAndNames)

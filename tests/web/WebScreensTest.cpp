@@ -1,6 +1,8 @@
 // The web screens, their load bar, the portal tab, the reading history screen and the scanner.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/ScreenKeys.h"
 #include "core/CoreNotifications.h"
 #include "core/Screens.h"
@@ -380,6 +382,40 @@ TEST_F(ScannerTest, TheOverlayAndItsReadWindow)
     ScanViewController::resultDispalyByString("plain text", host);
     ASSERT_TRUE(pf::test::visibleAlert());
     EXPECT_TRUE(pf::test::chooseAlertButton("取消"));
+}
+
+// The camera's current picture fills the screen under the overlay: clear in the window,
+// dimmed around it, and the next frame replaces it.
+TEST_F(ScannerTest, TheCameraPictureShowsUnderTheOverlay)
+{
+    auto solid = [&](const std::string& name, double r, double g, double b) {
+        std::string path = home->file(name);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 1136);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+        return path;
+    };
+    auto scanner = ScanViewController::create({solid("red.png", 1, 0, 0), solid("blue.png", 0, 0, 1)});
+    host->presentViewController(scanner, false);
+    pf::test::settle();
+    auto near = [](pf::Color a, pf::Color b) {
+        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05;
+    };
+    auto shown = [&](const char* what, pf::Color colour) {
+        SCOPED_TRACE(what);
+        auto shot = pf::renderView(*window, 1);
+        // The sweeping line covers at most one of two points of the window this far apart.
+        EXPECT_TRUE(near(pf::pixelAt(shot.get(), 160, 200), colour) || near(pf::pixelAt(shot.get(), 160, 370), colour));
+        EXPECT_TRUE(near(pf::pixelAt(shot.get(), 10, 100), {colour.r * 0.5, colour.g * 0.5, colour.b * 0.5, 1}));
+    };
+    pf::test::advance(0.1);
+    shown("the first frame", {1, 0, 0, 1});
+    pf::test::advance(0.1);
+    shown("the next frame", {0, 0, 1, 1});
 }
 
 TEST_F(ScannerTest, ReadsInsideTheWindowOnceAndShowsTheResult)
