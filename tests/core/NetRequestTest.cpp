@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         pf::Log::setSink(nullptr);
         pf::DeviceId::setProvider(nullptr);
         ApiUrl::setServerRoot("");

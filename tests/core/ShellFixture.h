@@ -92,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         if (app && app->window)
             app->window->setRootViewController(nullptr);
         app.reset();

@@ -40,7 +40,11 @@ protected:
         pf::AppBadge::shared().reset();
         ApiUrl::setServerRoot(server.baseUrl());
     }
-    void TearDown() override { ApiUrl::setServerRoot(""); }
+    void TearDown() override
+    {
+        server.stop();  // before the state its handlers read goes
+        ApiUrl::setServerRoot("");
+    }
     pf::test::TempHome home;
     pf::test::FixtureServer server;
 };
@@ -143,6 +147,7 @@ protected:
                                                             {{"formatted_address", "拉萨市城关区北京中路"},
                                                              {"addressComponent", {{"city", "拉萨市"}, {"street", nullptr}}}}}}));
     }
+    void TearDown() override { server.stop(); }  // before the replies its handler reads go
     std::size_t requests(const std::string& path)
     {
         std::size_t n = 0;

@@ -284,6 +284,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         QNAudioPlayerManger::reset();
         ApiUrl::setServerRoot("");
         UITest::TearDown();

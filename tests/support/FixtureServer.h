@@ -109,7 +109,13 @@ public:
     std::optional<FixtureRequest> lastRequest() const;
     void clearLog();
 
-    // Stops listening: the port stays known and a client connecting to it is refused.
+    // Stops listening and waits until every request being served is answered; no handler is
+    // called once the stop has begun. A fixture whose handlers read its members calls this in
+    // TearDown (or declares the server after those members), so that no late request reads
+    // them as they go. The destructor does the same.
+    void stop();
+    // Stops as stop() does, for a test of a server that went away: the port stays known and a
+    // client connecting to it is refused.
     void refuseConnections();
     // Listens again on the same port.
     void acceptConnections();

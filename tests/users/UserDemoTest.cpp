@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         pf::Log::setSink(nullptr);
         ApiUrl::setServerRoot("");
         UITest::TearDown();

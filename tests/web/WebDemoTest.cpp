@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         QNCoreTextRegularMatch::setPortalHost("");
         UITest::TearDown();

@@ -71,6 +71,7 @@ protected:
     void TearDown() override
     {
         openGate();
+        server_.stop();  // the slow picture's handler has let go of the gate
         std::filesystem::remove_all(home_);
     }
 
