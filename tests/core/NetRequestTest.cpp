@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ protected:
     // Waits (without moving the clock) until every request in flight has been answered.
     void settle()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     std::optional<bool> register_()
     {

@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
 
@@ -95,8 +96,7 @@ protected:
     // Lets the replies in flight arrive, without moving the clock.
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     std::shared_ptr<PageList> showList(bool withFooter = true)
     {

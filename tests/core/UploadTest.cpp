@@ -6,6 +6,7 @@
 #include "core/UploadImage.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     Outcome uploadPicture()
     {

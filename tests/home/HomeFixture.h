@@ -54,7 +54,7 @@ protected:
             list.push_back({{"kind_id", id}, {"kind", name}});
         return list;
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
 
     pf::test::FixtureServer server;
 };

@@ -128,6 +128,53 @@ FixtureReply FixtureReply::text(std::string body, std::string contentType, int s
     return reply;
 }
 
+struct FixtureGate::State {
+    mutable std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::size_t waiting = 0;
+};
+
+FixtureGate::FixtureGate() : state_(std::make_shared<State>()) {}
+
+FixtureGate::~FixtureGate()
+{
+    open();
+}
+
+void FixtureGate::open()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+    }
+    state_->opened.notify_all();
+}
+
+std::size_t FixtureGate::waiting() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->waiting;
+}
+
+FixtureHandler FixtureGate::hold(FixtureHandler handler, double seconds) const
+{
+    return [state = state_, handler = std::move(handler), seconds](const FixtureRequest& request) {
+        {
+            std::unique_lock lock(state->mutex);
+            ++state->waiting;
+            state->opened.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return state->open; });
+            --state->waiting;
+        }
+        return handler(request);
+    };
+}
+
+FixtureHandler FixtureGate::hold(FixtureReply reply, double seconds) const
+{
+    return hold([reply = std::move(reply)](const FixtureRequest&) { return reply; }, seconds);
+}
+
 struct FixtureServer::Impl {
     int port = 0;
     int threads = 16;

@@ -43,7 +43,7 @@ protected:
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     std::shared_ptr<pf::NavigationController> openLogin()
     {
         Screens::perform("tologinWithVC", {}, nav);

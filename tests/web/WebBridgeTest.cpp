@@ -19,6 +19,7 @@
 #include "platform/web/WebView.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNPageCall.h"
@@ -260,7 +261,7 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         engine().pageNavigates(base() + "abc12", pf::WebNavigationType::LinkClicked, true);
         EXPECT_EQ(web->currentUrl(), server.url("/portal/page"));
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return posts.size() > before; }));
-        pf::RunLoop::main().runUntil([&] { return web->currentUrl() != server.url("/portal/page") && !web->isLoading(); }, 1);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(web->currentUrl(), c.loaded.value_or(server.url("/portal/page")));
     }
     std::vector<std::string> keys;
