@@ -1,4 +1,5 @@
 #include "platform/foundation/Http.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -672,8 +673,11 @@ bool HttpTask::isFinished() const
 
 HttpClient& HttpClient::shared()
 {
-    // The run loop is made first so that it outlives the shared client at exit.
+    // The run loop is made first so that it outlives the shared client at exit. So is the
+    // notification centre: the client cancels what is still in flight when it goes, and the
+    // callbacks it lets go of may hold the last reference to a screen, which stops observing.
     RunLoop::main();
+    NotificationCenter::defaultCenter();
     static HttpClient client;
     static const bool resets = [] {
         // A fresh process has nothing in flight: what an earlier test left running never

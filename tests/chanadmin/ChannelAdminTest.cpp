@@ -27,6 +27,7 @@
 #include "social/SearchUserViewController.h"
 #include "tests/channels/ChannelTestSupport.h"
 #include "users/PersonageSlideVC.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class ChannelAdminTest : public ChannelTest {
 protected:
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     template <class T>
     std::shared_ptr<T> push(const std::shared_ptr<T>& page)

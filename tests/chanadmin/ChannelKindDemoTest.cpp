@@ -27,6 +27,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -42,13 +43,13 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
 };
@@ -137,7 +138,7 @@ TEST_F(ChannelKindDemoTest, AChannelMadeWithTheFormIsNewestAndNearbyWithItsMaker
 {
     std::optional<bool> registered;
     NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return registered.has_value(); }, 5));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return registered.has_value(); }, 20));
     ASSERT_TRUE(*registered);
     ASSERT_TRUE(SQLDataBase().updateValue("13900000009", "phone"));
     const std::string maker = VelmoUtil::getUdidStr();

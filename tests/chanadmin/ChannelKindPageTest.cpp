@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -65,13 +66,13 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     std::shared_ptr<QNPindaoKindView> open()
     {

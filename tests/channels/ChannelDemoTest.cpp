@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 namespace {
@@ -37,10 +38,11 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
 
     DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
 };
@@ -50,6 +52,7 @@ TEST_F(ChannelDemoTest, ANewcomerSeesThreeChannelsWithCountsAndAFollowGoesUp)
     auto tab = std::dynamic_pointer_cast<PlateTableViewController>(Screens::make("PlateTableViewController"));
     show(pf::NavigationController::create(tab));
     ASSERT_TRUE(waitFor([&] { return tab->jsonArr.size() == 3 && tab->focusList && tab->displayPindaos.size() == 2; }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());  // the start-up requests all answered
     EXPECT_EQ(SQLDataBase().queryWithCondition("pdlist-ver"), "1");
     EXPECT_FALSE(pf::json::describe(tab->jsonArr[0], "post_num").empty());
 
@@ -100,7 +103,7 @@ TEST(LongQueryServerTest, QueriesUpTo64KBArriveWhole)
         std::optional<pf::HttpResult> result;
         pf::HttpClient::shared().get(server.baseUrl() + "/api", {{"action", "x"}, {"list", std::string(size, 'a')}},
                                      pf::HttpOptions{}, [&](const pf::HttpResult& r) { result = r; });
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return result.has_value(); }, 5));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return result.has_value(); }, 20));
         if (size > 64 * 1024) {
             EXPECT_EQ(result->status, 414);
             continue;

@@ -86,17 +86,17 @@ protected:
 
 TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHistoryEntry)
 {
-    FixtureReply slow = FixtureReply::json(info);
-    slow.delay = 0.3;
-    server.onAction("lbbs/bbs_info", slow);
+    pf::test::FixtureGate details;
+    server.onAction("lbbs/bbs_info", details.hold(FixtureReply::json(info)));
     open();
     EXPECT_EQ(pageVC->tableView()->numberOfSections(), 0);  // nothing known yet
     EXPECT_EQ(pageVC->nameLabel->text(), "频道名");
     EXPECT_EQ(pageVC->descLabel->text(), "频道简介");
     EXPECT_EQ(pageVC->title(), "频道主页");
     EXPECT_TRUE(CSHistory::getCSHistors().empty());
+    details.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value() && pageVC->postList.size() == 5; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(pageVC->nameLabel->text(), "湖畔闲话");
     EXPECT_EQ(pageVC->postNumLabel->text().empty(), false);
     EXPECT_EQ(pageVC->tableView()->numberOfSections(), 3);
@@ -121,17 +121,17 @@ TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage
     // A second visit, as in the window: the page paints from the cache at once.
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->pindaoInfo; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     nav->popViewControllerAnimated(false);
     pf::test::settle();
-    FixtureReply slow = FixtureReply::json(page(100, 15));
-    slow.delay = 0.3;
-    server.onAction("lbbs/new_bbs_posts2", slow);
+    pf::test::FixtureGate posts;
+    server.onAction("lbbs/new_bbs_posts2", posts.hold(FixtureReply::json(page(100, 15))));
     pageVC = std::dynamic_pointer_cast<PindaoIndexViewController>(Screens::make("PindaoIndexViewController", {keys::pindaoId("101")}));
     nav->pushViewController(pageVC, true);
     pf::test::render(*window);
     EXPECT_EQ(pageVC->header->state(), RefreshBaseView::Refreshing) << "loading from the first frame drawn";
     EXPECT_EQ(pageVC->header->statusLabel()->text(), "加载中...");
+    posts.open();
     pf::test::advance(0.1);
     ASSERT_TRUE(waitFor([&] { return pageVC->header->state() == RefreshBaseView::Normal; }));
     pf::test::advance(RefreshBaseView::kAnimationSeconds);
@@ -144,20 +144,20 @@ TEST_F(ChannelPageTest, WithoutCachedDetailsAFailedDetailsReplyShowsNoRows)
     server.onAction("lbbs/bbs_info", FixtureReply::json({{"ret", 0}, {"msg", "坏了"}}));
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->postList.size() == 5 && pageVC->nePostList && !pageVC->nePostList->empty(); }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(pageVC->tableView()->numberOfSections(), 0);
 }
 
 TEST_F(ChannelPageTest, TheFollowButtonWaitsForTheDetailsThenFollowsAndUploads)
 {
-    FixtureReply slow = FixtureReply::json(info);
-    slow.delay = 0.5;
-    server.onAction("lbbs/bbs_info", slow);
+    pf::test::FixtureGate details;
+    server.onAction("lbbs/bbs_info", details.hold(FixtureReply::json(info)));
     open();
     ASSERT_TRUE(pageVC->focusBtn->isSelected());
     pageVC->focus();
     EXPECT_TRUE(pageVC->focusBtn->isSelected());
     EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
+    details.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
     pageVC->focus();
     EXPECT_FALSE(pageVC->focusBtn->isSelected());
@@ -172,7 +172,7 @@ TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsD
 {
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     // Paging the newest sort.
     pageVC->requestPostsWithTitle(pageVC->themeTitleStr, nullptr);
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 30; }));
@@ -186,9 +186,8 @@ TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsD
 
     // The hot sort is asked for; before it answers, interaction is chosen: hot's late reply
     // is dropped.
-    FixtureReply slowHot = FixtureReply::json(page(600, 2));
-    slowHot.delay = 0.4;
-    server.onAction("lbbs/hot_bbs_posts2", slowHot);
+    pf::test::FixtureGate hot;
+    server.onAction("lbbs/hot_bbs_posts2", hot.hold(FixtureReply::json(page(600, 2))));
     const auto titles = PindaoIndexViewController::themeTitles();
     pageVC->themeTitleManagerView = nullptr;
     pageVC->clickedThemeTitleBtn();
@@ -196,7 +195,8 @@ TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsD
     EXPECT_EQ(pageVC->hud->labelText(), "Loading");
     pageVC->postManagerView(*pageVC->themeTitleManagerView, titles[1]);
     ASSERT_TRUE(waitFor([&] { return sent("lbbs/hot_bbs_posts2").size() == 1 && pageVC->nePostList->size() == 3; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    hot.open();
+    ASSERT_TRUE(pf::test::waitUntilIdle());  // the hot page comes, late
     EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
     EXPECT_EQ(sent("lbbs/hot_bbs_posts2")[0].param("begin"), "0");
     EXPECT_EQ(sent("lbbs/new_bbs_posts")[0].param("begin"), "0");
@@ -207,13 +207,10 @@ TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
 {
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
-    drain();
-    FixtureReply failedHot = FixtureReply::json({{"ret", 0}});
-    failedHot.delay = 0.2;
-    server.onAction("lbbs/hot_bbs_posts2", failedHot);
-    FixtureReply slowInteraction = FixtureReply::json(page(500, 3));
-    slowInteraction.delay = 1.0;
-    server.onAction("lbbs/new_bbs_posts", slowInteraction);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    server.onAction("lbbs/hot_bbs_posts2", FixtureReply::json({{"ret", 0}}));
+    pf::test::FixtureGate interaction;
+    server.onAction("lbbs/new_bbs_posts", interaction.hold(FixtureReply::json(page(500, 3))));
     const auto titles = PindaoIndexViewController::themeTitles();
     pageVC->clickedThemeTitleBtn();
     EXPECT_TRUE(std::dynamic_pointer_cast<PindaoThemeTitleView>(pageVC->themeTitleManagerView));
@@ -223,6 +220,7 @@ TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
     EXPECT_EQ(pageVC->hud->labelText(), "加载失败");
     EXPECT_EQ(pageVC->nePostList->size(), 15u);
     // The current sort's page still replaces the list when it comes.
+    interaction.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 3; }));
     EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
 }
@@ -235,7 +233,7 @@ TEST_F(ChannelPageTest, TopicRowsTakeTheListStyle)
         settings(Json::array({{{"key", "style"}, {"setting", std::to_string(style)}}}));
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo && pageVC->nePostList && pageVC->nePostList->size() == 15; }));
-        drain();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         auto table = pageVC->tableView();
         auto cell = table->cellForRowAtIndexPath({2, 0});
         ASSERT_TRUE(cell);
@@ -251,7 +249,7 @@ TEST_F(ChannelPageTest, OnlyTheNewestSortsFirstPageIsCachedAndNeverEmpty)
 {
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     auto cached = QNVUrlCacher().queryByUrlStr("lbbs/new_bbs_posts2#id:101");
     ASSERT_TRUE(cached);
     EXPECT_EQ((*cached)["list"].size(), 15u);
@@ -265,7 +263,7 @@ TEST_F(ChannelPageTest, OnlyTheNewestSortsFirstPageIsCachedAndNeverEmpty)
     // The next visit paints the stored page, even when the server fails.
     server.onAction("lbbs/new_bbs_posts2", FixtureReply::json({{"ret", 0}}));
     open();
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(pageVC->tableView()->numberOfRowsInSection(2), 15);
 }
 
@@ -275,7 +273,7 @@ TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->postList.size() == 1 &&
                                      pageVC->pindaoInfo.has_value(); }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     Screens::addPlaceholder("PostViewController");
     pageVC->didSelectRowAtIndexPath(*pageVC->tableView(), {1, 0});
     Post counts;
@@ -298,7 +296,7 @@ TEST_F(ChannelPageTest, TheMenuOpensTheFormInItsModeOrSaysWhyNot)
     Screens::addPlaceholder("CreatePindaoTableVC");
     open();
     ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     server.onAction("lbbs/get_bbs_info", FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}, {"k_status", 5}}));
     pageVC->requestPindaoInfo("编辑频道");
     ASSERT_TRUE(waitFor([&] { return nav->topViewController() != pageVC; }));

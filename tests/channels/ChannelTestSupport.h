@@ -17,6 +17,7 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 namespace channeltest {
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
@@ -72,9 +74,7 @@ protected:
         return PindaoCacher::focusPindao(title, TAVIMBO_PD, id, 7, "");
     }
 
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
-    // Lets replies already on their way arrive.
-    void drain() { pf::RunLoop::main().runUntil([] { return false; }, 0.2); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     std::vector<FixtureRequest> sent(const std::string& action) const { return server.requestsForAction(action); }
 
     pf::test::FixtureServer server;

@@ -78,7 +78,7 @@ TEST_F(CommunityTabTest, LoadingAsksForTheListCountsAndRecommendationsAndShowsTh
     SQLDataBase().updateValue("4", "pdlist-ver");
     showTab();
     ASSERT_TRUE(loaded());
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     auto download = sent("pindao/user_pindaolist");
     ASSERT_EQ(download.size(), 1u);
     EXPECT_EQ(download[0].param("ver"), "4");
@@ -134,7 +134,7 @@ TEST_F(CommunityTabTest, RecommendationsLeaveOutFollowedOnesAndAFollowMovesTheCh
     recommend({channel(101, "湖畔"), channel(201, "骑行"), channel(202, "读书")});
     showTab();
     ASSERT_TRUE(loaded());
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(tab->changeBtn.lock()->isHidden());  // two left: both shown, nothing to change
     ASSERT_EQ(tab->displayPindaos.size(), 2u);
     const std::string followed = *tab->displayPindaos[0]->pindaoId;
@@ -165,7 +165,7 @@ TEST_F(CommunityTabTest, ASwipeDeleteRemovesTheRowAtOnceAndUnfollowsASecondLater
 {
     showTab();
     ASSERT_TRUE(loaded());
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     auto cell = row(0);
     const pf::Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
     const double y = frame.origin.y + 40;
@@ -184,7 +184,7 @@ TEST_F(CommunityTabTest, ASwipeDeleteRemovesTheRowAtOnceAndUnfollowsASecondLater
     pf::test::advance(1.0);
     EXPECT_FALSE(PindaoCacher::isFocused(TAVIMBO_PD, "101"));
     pf::test::advance(59.9);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(sent("pindao/save_user_pindaolist").empty());
     pf::test::advance(0.2);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
@@ -206,13 +206,13 @@ TEST_F(CommunityTabTest, ALogInNotificationRebuildsDownloadsAndAsksCountsButACov
 {
     showTab();
     ASSERT_TRUE(loaded());
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     server.clearLog();
     PindaoFocusSQL::sharedManager()->insertUid(kUserA, {{"ret", "1"}, {"list", Json::array({item(101, "湖畔")})}});
     NotifyCenter::sendLoginStatus(nullptr);
     EXPECT_EQ(tab->jsonArr.size(), 1u);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/user_pindaolist").size() == 1 && sent("pindao/user_pindaolist2").size() == 1; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
 
     // Covered by a pushed screen: the rows change but the table waits for the next appearance.
     nav->pushViewController(pf::ViewController::create(), false);
@@ -226,12 +226,12 @@ TEST_F(CommunityTabTest, ALogInNotificationRebuildsDownloadsAndAsksCountsButACov
     EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 2);
 
     // Nobody registered: no counts are asked and no rows show.
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     SQLDataBase().save({{"phone_uid", "0"}});
     server.clearLog();
     NotifyCenter::sendLoginStatus(nullptr);
     tab->viewWillAppear(false);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(sent("pindao/user_pindaolist2").empty());
     EXPECT_TRUE(tab->jsonArr.empty());
 }

@@ -117,7 +117,7 @@ TEST_F(PickerAndChooserTest, TheChooserListsDefaultsThenFollowedOnesAndHandsTheT
     auto chooser = open<SelectedPindaoTVC>("SelectedPindaoTVC", ScreenArgs{keys::selectedPindaoDelegate(std::weak_ptr<SelectedPindaoDelegate>(receiver)),
                                                                              keys::selectedPindao(chosen)});
     ASSERT_TRUE(waitFor([&] { return chooser->pindaos.size() == 4; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     std::vector<std::string> ids;
     for (auto& p : chooser->pindaos)
         ids.push_back(*p->pindaoId);
@@ -149,7 +149,7 @@ TEST_F(PickerAndChooserTest, TwoFailuresGiveTwoToastsAndNotHaveNone)
         server.onAction("pindao/user_pindaolist2", FixtureReply::json(c.reply));
         auto chooser = open<SelectedPindaoTVC>("SelectedPindaoTVC", {});
         ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }));
-        drain();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(pf::ProgressHUD::shownTexts().size(), c.toasts);
         for (const auto& text : pf::ProgressHUD::shownTexts())
             EXPECT_EQ(text, "加载失败,请检查网络");

@@ -15,6 +15,7 @@
 #include "tests/core/CoreTestSupport.h"
 #include "tests/core/ShellFixture.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         pf::Log::setSink(nullptr);
         pf::DeviceId::setProvider(nullptr);
         ApiUrl::setServerRoot("");
@@ -48,8 +50,7 @@ protected:
     // Waits (without moving the clock) until every request in flight has been answered.
     void settle()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     std::optional<bool> register_()
     {

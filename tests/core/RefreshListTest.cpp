@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
 
@@ -87,6 +88,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
@@ -94,8 +96,7 @@ protected:
     // Lets the replies in flight arrive, without moving the clock.
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     std::shared_ptr<PageList> showList(bool withFooter = true)
     {

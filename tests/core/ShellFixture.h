@@ -92,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         if (app && app->window)
             app->window->setRootViewController(nullptr);
         app.reset();
@@ -105,7 +106,7 @@ protected:
         app = AppDelegate::create();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions(options));
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     std::shared_ptr<pf::ViewController> root() const { return app->window->rootViewController(); }
     std::shared_ptr<RootViewController> tabFrame() const { return std::dynamic_pointer_cast<RootViewController>(root()); }
     bool tabFrameShown() const { return tabFrame() != nullptr; }

@@ -13,6 +13,7 @@
 #include "platform/services/LocationProvider.h"
 #include "platform/services/MapWebService.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/TempHome.h"
 
 using pf::Json;
@@ -40,7 +41,11 @@ protected:
         pf::AppBadge::shared().reset();
         ApiUrl::setServerRoot(server.baseUrl());
     }
-    void TearDown() override { ApiUrl::setServerRoot(""); }
+    void TearDown() override
+    {
+        server.stop();  // before the state its handlers read goes
+        ApiUrl::setServerRoot("");
+    }
     pf::test::TempHome home;
     pf::test::FixtureServer server;
 };
@@ -63,7 +68,7 @@ TEST_F(ShellNewsTest, PollsAtOnceThenEverySixtySecondsAndKeepsTheRunningTotal)
     EXPECT_EQ(pf::AppBadge::shared().number(), 6);
 
     pf::RunLoop::main().advance(59);
-    pf::RunLoop::main().runUntil([&] { return polls == 2; }, 0.3);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(polls, 1);
     pf::RunLoop::main().advance(1);
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return news.received.size() == 2; }));
@@ -143,6 +148,7 @@ protected:
                                                             {{"formatted_address", "拉萨市城关区北京中路"},
                                                              {"addressComponent", {{"city", "拉萨市"}, {"street", nullptr}}}}}}));
     }
+    void TearDown() override { server.stop(); }  // before the replies its handler reads go
     std::size_t requests(const std::string& path)
     {
         std::size_t n = 0;
@@ -150,15 +156,8 @@ protected:
             n += r.path == path;
         return n;
     }
-    // Runs until the chain went quiet: no request in flight for a moment.
-    void settle()
-    {
-        std::size_t seen = SIZE_MAX;
-        while (seen != server.requestCount()) {
-            seen = server.requestCount();
-            pf::RunLoop::main().runUntil([] { return false; }, 0.3);
-        }
-    }
+    // Runs until the chain went quiet: no request in flight, no reply waiting.
+    void settle() { ASSERT_TRUE(pf::test::waitUntilIdle()); }
     pf::test::FixtureServer server;
     Json firstReply = {{"error", 0}, {"x", pf::Crypto::base64Encode("91.136500")}, {"y", pf::Crypto::base64Encode("29.656000")}};
     std::string secondX = "91.1366123456", secondY = "29.6561";

@@ -25,6 +25,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Label.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(ShellScreensTest, SavingRebuildsTheTabFrameInTheNewLanguageAndKeepsTheApp
     EXPECT_EQ(tabFrame()->presentedViewController(), nullptr);  // the picker went with the old frame
     // The settings are not applied again: the follow label stays in the language it was made in.
     EXPECT_EQ(QNAppSetting::standardSetting().unfocusName(), "Follow");
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("lbbs/class_api").size(), 1u);
 }
 

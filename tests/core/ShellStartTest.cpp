@@ -37,6 +37,7 @@
 #include "reading/PostViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "users/LoginViewController.h"
 
@@ -280,7 +281,7 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
     EXPECT_EQ(frame->viewControllers()[0]->tabBarItem()->badgeValue(), "");
     frame->selectFromTabBar(3);
     frame->selectFromTabBar(0);
-    pf::RunLoop::main().runUntil([&] { return pageLoads() == 3; }, 0.5);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(pageLoads(), 2u);
     EXPECT_EQ(frame->oldIndex, 0);
 }
@@ -424,7 +425,7 @@ TEST_F(ShellStartTest, ALanguageSwitchRebuildsTheTabFrameWithoutRepeatingTheStar
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Notice");
     EXPECT_EQ(alert->message(), "The app's configuration is broken: please set the bottom tabs!");
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("lbbs/class_api").size(), 1u);
     EXPECT_EQ(server.requestsForAction("comm/user_status_all").size(), 1u);
     EXPECT_EQ(server.requestsForAction("app/get_app_settings").size(), 1u);

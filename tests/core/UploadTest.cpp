@@ -6,6 +6,7 @@
 #include "core/UploadImage.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         CoreTest::TearDown();
     }
@@ -40,8 +42,7 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     Outcome uploadPicture()
     {

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         CoreTest::TearDown();
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/Rendering.h"
 #include "platform/ui/TableView.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ protected:
     }
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 10));
-        // The pictures only matter to the PNGs: their downloads get a moment, nothing more.
-        pf::RunLoop::main().runUntil([] { return pf::ImageLoader::shared().activeDownloads() == 0; }, 3);
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
     }
 

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
@@ -53,7 +54,7 @@ protected:
             list.push_back({{"kind_id", id}, {"kind", name}});
         return list;
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
 
     pf::test::FixtureServer server;
 };

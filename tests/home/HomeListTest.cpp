@@ -28,6 +28,7 @@
 #include "reading/PostViewController.h"
 #include "reading/ReplyManagerView.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/Idle.h"
 #include "tests/support/ListTest.h"
 
 namespace {
@@ -62,8 +63,7 @@ class HomeListTest : public HomeTest {
 protected:
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
     }
     template <class T = HomeTopicListVC>

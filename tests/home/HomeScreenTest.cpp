@@ -22,6 +22,7 @@
 #include "platform/ui/Rendering.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(HomeScreenTest, TheHotSpotPageAsksForItsSlidesWhenItComesOnScreenLaterToo
         auto own = std::dynamic_pointer_cast<QNVSlideSegmentController>(home->viewControllers().at(0));
         ASSERT_TRUE(own);
         const auto slidesAsked = [&] { return server.requestsForAction("app/app_main_img_post").size(); };
-        pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         const std::size_t before = slidesAsked();
         if (c.throughEditor) {
             ASSERT_TRUE(pf::test::tap(own->selectPindaoBtn));
@@ -159,7 +160,7 @@ TEST_F(HomeScreenTest, TheHotSpotPageAsksForItsSlidesWhenItComesOnScreenLaterToo
         }
         pf::test::settle();
         ASSERT_TRUE(waitFor([&] { return slidesAsked() == before + 1; }));
-        pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(slidesAsked(), before + 1);
         home->view()->removeFromSuperview();
         window->setRootViewController(nullptr);

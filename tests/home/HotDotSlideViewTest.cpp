@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(HotDotSlideViewTest, OfflineFirstStartGivesAHeaderOfNoHeight)
     auto view = mount();
     view->refresh();
     ASSERT_TRUE(waitFor([&] { return asked() == 1; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(view->frame().size.height, 0);
     EXPECT_EQ(table->tableHeaderView()->frame().size.height, 0);
 }
@@ -106,7 +107,7 @@ TEST_F(HotDotSlideViewTest, OneSlideStaysAndAReplyIsAskedOncePerAppearance)
     server.onAction("app/app_main_img_post", FixtureReply::json({{"ret", 0}}));
     view->refresh();
     ASSERT_TRUE(waitFor([&] { return asked() == 2; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(view->page->numberOfPages(), 4);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/home/HomeFixture.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(WeatherViewTest, OnlyAGoodReplyIsStoredAndTheButtonAsksAgainAfterFiveSeco
     server.onAction("comm/get_weather_info2", FixtureReply::json(reply(2, "晴", 10, 20)));
     auto view = WeatherView::create({0, 0, 60, 20});
     ASSERT_TRUE(waitFor([&] { return asked() == 1; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_FALSE(pf::KeyedArchive::unarchiveJson(WeatherView::cachePath(), "weaher"));
     EXPECT_EQ(view->weather->text(), "") << "nothing good yet: an empty button";
     EXPECT_EQ(view->weatherImageView->image(), nullptr);

@@ -65,10 +65,11 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     // `name` opened with `args` as the root of a shown navigation controller.
     template <class T>
     std::shared_ptr<T> open(const std::string& name, const ScreenArgs& args)

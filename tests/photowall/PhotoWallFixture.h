@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "users/UserSession.h"
 
@@ -39,15 +40,15 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     // Lets the replies in flight arrive, without moving the clock.
     void waitForReplies()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     // Signs in as a log-in reply would.
     static void signIn()

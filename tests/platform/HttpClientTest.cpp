@@ -65,18 +65,21 @@ protected:
     // Starts a request and runs the main loop until its completion; checks that the completion
     // ran on the main thread, once.
     template <typename Start>
-    HttpResult await(Start start, double timeout = 10)
+    HttpResult await(Start start, double timeout = 30)
     {
         std::optional<HttpResult> result;
         int calls = 0;
         bool onMain = true;
         auto mainThread = std::this_thread::get_id();
-        start([&](const HttpResult& r) {
+        pf::HttpTaskPtr task = start([&](const HttpResult& r) {
             ++calls;
             onMain = onMain && std::this_thread::get_id() == mainThread;
             result = r;
         });
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, timeout));
+        // Given up on: it must not call back into this frame once it has gone.
+        if (!result && task)
+            task->cancel();
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(onMain);

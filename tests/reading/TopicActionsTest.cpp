@@ -26,6 +26,7 @@
 #include "reading/ReplyManagerView.h"
 #include "tests/reading/TopicPageFixture.h"
 #include "users/RecentlyVisitTableCell.h"
+#include "tests/support/Idle.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheReco
     // Selected: a second tap sends nothing.
     ASSERT_TRUE(pf::test::tap(page->zanView()->zanBtn));
     pf::test::settle();
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(likes, 1);
 
     // A reply: its button, and its record, so a rebuilt table still shows the like.

@@ -26,6 +26,7 @@
 #include "reading/ReadingNotifications.h"
 #include "tests/media/Speech.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UITest.h"
 
@@ -284,6 +285,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         QNAudioPlayerManger::reset();
         ApiUrl::setServerRoot("");
         UITest::TearDown();
@@ -298,8 +300,7 @@ protected:
     }
     void waitForDownloads()
     {
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }));
-        pf::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
     static std::shared_ptr<pf::Button> button(const std::shared_ptr<QNAudioPlayView>& view) { return view->playBtn.lock(); }
     static double progress(const std::shared_ptr<QNAudioPlayView>& view) { return view->progressView.lock()->progress(); }

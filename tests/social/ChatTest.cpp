@@ -263,7 +263,7 @@ TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndThatPageBecomesTheList)
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
     EXPECT_TRUE(chat->isRestart);
     ASSERT_TRUE(waitFor([&] { return !chat->isLoading && !chat->isRestart; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(ids(*chat), range(6, 15));
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 2u);
 }

@@ -76,7 +76,7 @@ TEST_F(ComposeTest, SendsTheRawTextOnEveryTapAndClosesWhenTaken)
     ASSERT_TRUE(pf::test::tap(compose->sendBtn));
     ASSERT_TRUE(closed());
     ASSERT_TRUE(waitForRequests("sns/send_msg", 2));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     const auto requests = server.requestsForAction("sns/send_msg");
     ASSERT_EQ(requests.size(), 2u);
     const Json expected = {{"uid", kMe}, {"to_uid", "20002"}, {"msg", " 你好[微笑]\n"}, {"xid", ""}, {"xkind", ""},
@@ -115,7 +115,7 @@ TEST_F(ComposeTest, RefusalKeepsTheTextCancelSendsNothingAndEmptyIsSent)
     const std::size_t asked = server.requestsForAction("sns/send_msg").size();
     ASSERT_TRUE(pf::test::tap(compose->cancelBtn));
     ASSERT_TRUE(closed());
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), asked);
 
     // An empty text goes as an empty message.

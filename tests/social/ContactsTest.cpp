@@ -67,7 +67,7 @@ TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader
     EXPECT_EQ(first.param("begin"), "0");
     EXPECT_EQ(first.param("len"), "50");
     EXPECT_EQ(first.param("plen"), "50");
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     tapRow(rowOf("朋友"));  // close
     EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 1u);
 
@@ -84,7 +84,7 @@ TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader
     tapRow(header);
     ASSERT_TRUE(waitFor([&] { return page->dataArray.size() == 6; }));
     ASSERT_TRUE(waitForRequests("sns/good_friends", 3));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->dataArray.size(), 6u);
     EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 3u);
     EXPECT_EQ(page->gfCnt, 2);
@@ -106,7 +106,7 @@ TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader
     EXPECT_EQ(height(header + 1), 0);
     tapRow(header);
     EXPECT_EQ(height(header + 2), 70);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("sns/good_friends").size(), 3u);
 
     // A person row opens the personal page.

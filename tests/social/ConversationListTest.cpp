@@ -83,7 +83,7 @@ TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
 {
     open();
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("sns/user_msgs").size(), 1u);
 
     // Two reloads answered in reverse order: the second's list stays.
@@ -100,7 +100,7 @@ TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
     }
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
     ASSERT_TRUE(waitFor([&] { return page->list.size() == 1 && page->list[0]["name"] == "新的"; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->list[0]["name"], "新的");
 }
 

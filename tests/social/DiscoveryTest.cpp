@@ -125,7 +125,7 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheBarsText)
     serveSearch("sns/search_users", 30);
     auto search = open<SearchUserViewController>("SearchUserViewController");
     EXPECT_EQ(search->title(), "搜索用户");
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(server.requestsForAction("sns/search_users").empty());
 
     search->searchBar->setText("慢");
@@ -134,7 +134,7 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheBarsText)
     search->searchBarSearchButtonClicked(*search->searchBar);
     ASSERT_TRUE(waitForRequests("sns/search_users", 2));
     ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 20; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.6);  // the slow reply comes and goes
+    ASSERT_TRUE(pf::test::waitUntilIdle());  // the slow reply comes and goes
     ASSERT_EQ(search->dataList.size(), 20u);
     EXPECT_EQ(pf::json::describe(search->dataList[0], "name"), "小0");
     // The two searches travel at once, so the server may see them in either order.
@@ -175,7 +175,7 @@ TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
     ASSERT_TRUE(pf::test::visibleAlert());
     EXPECT_EQ(pf::test::visibleAlert()->title(), "确定添加为管理员吗？");
     pf::test::chooseAlertButton("取消");
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(server.requestsForAction("pindao/pd_manager_set").empty());
     EXPECT_EQ(nav->topViewController(), search);
 
@@ -191,7 +191,7 @@ TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
     EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
     EXPECT_EQ(fans->args().get(keys::pindaoId), "301");
     ASSERT_TRUE(waitForRequests("pindao/pd_manager_set", 1));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_FALSE(pf::test::visibleAlert());
     EXPECT_EQ(nav->topViewController(), fans);
     const auto asked = server.requestsForAction("pindao/pd_manager_set")[0];
@@ -262,7 +262,7 @@ TEST_F(DiscoveryTest, ChannelSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     search->oneSearchBar->setText("山");
     search->searchBarSearchButtonClicked(*search->oneSearchBar);
     ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 10; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     ASSERT_EQ(search->channelArr.size(), 10u);
     EXPECT_EQ(search->channelArr[0].kind, "山0");
 

@@ -109,7 +109,7 @@ TEST_F(FriendRequestsTest, AnswersGoToTheTappedRequest)
     ASSERT_TRUE(pf::test::chooseAlertButton("设置名片"));
     pf::test::settle();
     EXPECT_EQ(nav->topViewController()->title(), "个人名片");
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("sns/get_mkf_reqs").size(), loads);
 }
 
@@ -140,7 +140,7 @@ TEST_F(FriendRequestsTest, PullDownBetweenTapAndAnswerKeepsTheAnswerOnItsRequest
     page->beginRefreshing(*page->header);
     ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 20 && pf::json::intValue(page->dataList[0], "mf_id") == 702; }));
     ASSERT_TRUE(pf::test::chooseAlertButton("接受请求"));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("sns/rsp_mkf_req").size(), 1u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(FriendRequestsTest, PullDownDropsPendingPullUp)
     delay = 0;
     page->beginRefreshing(*page->header);
     ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 20; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->dataList.size(), 20u);
     EXPECT_EQ(pf::json::intValue(page->dataList[0], "mf_id"), 700);
 }

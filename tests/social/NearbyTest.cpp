@@ -85,7 +85,7 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     page->footer->beginRefreshing();
     page->beginRefreshing(*page->footer);
     ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 40; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestsForAction("c/nearby_users").size(), 2u);
     EXPECT_EQ(server.requestsForAction("c/nearby_users").back().param("begin"), "20");
 

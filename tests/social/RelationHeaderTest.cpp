@@ -34,7 +34,7 @@ TEST_F(RelationHeaderTest, SignedOutOrOwnPageAsksNothingAndTakesNoRoom)
     auto own = makeHeader(kMe);
     signOut();
     auto signedOut = makeHeader("20002");
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestCount(), 0u);
     for (auto& header : {own, signedOut}) {
         EXPECT_EQ(header->frame().height(), 0);
@@ -76,7 +76,7 @@ TEST_F(RelationHeaderTest, FailedReadKeepsHeaderHidden)
     server.onAction("sns/get_user_info_dv", FixtureReply::json({{"ret", 0}, {"msg", "no"}}));
     auto header = makeHeader("20002");
     ASSERT_TRUE(waitForRequests("sns/get_user_info_dv", 1));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(header->frame().height(), 0);
 }
 

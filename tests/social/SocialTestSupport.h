@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 namespace socialtest {
@@ -40,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
@@ -59,8 +61,6 @@ protected:
     {
         return waitFor([&] { return server.requestsForAction(action).size() >= count; });
     }
-    // Lets replies already on their way arrive (a short real wait on the run loop).
-    void drain() { pf::RunLoop::main().runUntil([] { return false; }, 0.3); }
     std::shared_ptr<pf::AlertView> waitForAlert()
     {
         waitFor([] { return pf::test::visibleAlert() != nullptr; });

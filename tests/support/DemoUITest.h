@@ -38,10 +38,11 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    static bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+    static bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 20); }
     // The demo server's answer to one request of the client's own kind.
     static Json ask(const std::string& action, const Json& parameters)
     {

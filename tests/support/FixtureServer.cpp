@@ -128,6 +128,53 @@ FixtureReply FixtureReply::text(std::string body, std::string contentType, int s
     return reply;
 }
 
+struct FixtureGate::State {
+    mutable std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::size_t waiting = 0;
+};
+
+FixtureGate::FixtureGate() : state_(std::make_shared<State>()) {}
+
+FixtureGate::~FixtureGate()
+{
+    open();
+}
+
+void FixtureGate::open()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+    }
+    state_->opened.notify_all();
+}
+
+std::size_t FixtureGate::waiting() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->waiting;
+}
+
+FixtureHandler FixtureGate::hold(FixtureHandler handler, double seconds) const
+{
+    return [state = state_, handler = std::move(handler), seconds](const FixtureRequest& request) {
+        {
+            std::unique_lock lock(state->mutex);
+            ++state->waiting;
+            state->opened.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return state->open; });
+            --state->waiting;
+        }
+        return handler(request);
+    };
+}
+
+FixtureHandler FixtureGate::hold(FixtureReply reply, double seconds) const
+{
+    return hold([reply = std::move(reply)](const FixtureRequest&) { return reply; }, seconds);
+}
+
 struct FixtureServer::Impl {
     int port = 0;
     int threads = 16;
@@ -148,6 +195,9 @@ struct FixtureServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     std::atomic<bool> listenerDone{false};
+    // Set once the server is asked to stop: from then on no handler is called, so a request
+    // that slips in while the workers are being joined never reads a fixture on its way out.
+    std::atomic<bool> stopping{false};
 
     // Waits up to `seconds`, less when listening stops meanwhile.
     void pause(double seconds, std::uint64_t since)
@@ -200,6 +250,7 @@ struct FixtureServer::Impl {
             throw std::runtime_error("fixture server: cannot listen on 127.0.0.1");
         widenBacklog(port);
         listenerDone = false;
+        stopping = false;
         listener = std::thread([this] {
             server->listen_after_bind();
             listenerDone = true;
@@ -213,11 +264,13 @@ struct FixtureServer::Impl {
     {
         if (!server)
             return;
+        stopping = true;
         {
             std::lock_guard lock(mutex);
             ++generation;
         }
         stopped.notify_all();
+        // Returns once every worker has finished the request it was serving.
         server->stop();
         listener.join();
         server.reset();
@@ -332,9 +385,11 @@ struct FixtureServer::Impl {
             delay = defaultDelay;
         }
 
-        FixtureHandler handler = handlerFor(request);
+        FixtureHandler handler = stopping ? FixtureHandler() : handlerFor(request);
         FixtureReply reply;
-        if (handler) {
+        if (stopping) {
+            reply = FixtureReply::text("server stopping", "text/plain", 503);
+        } else if (handler) {
             try {
                 reply = handler(request);
             } catch (const std::exception& e) {
@@ -485,9 +540,14 @@ void FixtureServer::clearLog()
     impl_->log.clear();
 }
 
-void FixtureServer::refuseConnections()
+void FixtureServer::stop()
 {
     impl_->stopListening();
+}
+
+void FixtureServer::refuseConnections()
+{
+    stop();
 }
 
 void FixtureServer::acceptConnections()

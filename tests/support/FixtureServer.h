@@ -66,6 +66,37 @@ struct FixtureReply {
 
 using FixtureHandler = std::function<FixtureReply(const FixtureRequest&)>;
 
+// Replies held back until the test lets them go: for a test that acts while it knows a request is
+// still unanswered, or that needs one reply to come after another, on a machine of any speed (a
+// reply's `delay` only makes that likely). The gate opens by itself when it goes, so a test that
+// stops early never leaves a server worker waiting.
+//
+//     FixtureGate details;
+//     server.onAction("lbbs/bbs_info", details.hold(FixtureReply::json(info)));
+//     ... act while the details are on their way ...
+//     details.open();
+class FixtureGate {
+public:
+    FixtureGate();
+    ~FixtureGate();
+    FixtureGate(const FixtureGate&) = delete;
+    FixtureGate& operator=(const FixtureGate&) = delete;
+
+    // Lets every held reply go, and those held later at once.
+    void open();
+    // A handler that waits until the gate opens (at most `seconds`), then answers `reply`.
+    FixtureHandler hold(FixtureReply reply, double seconds = 60) const;
+    // The same around another handler, which runs once the gate opened.
+    FixtureHandler hold(FixtureHandler handler, double seconds = 60) const;
+    // Requests held at the gate now.
+    std::size_t waiting() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
 // An HTTP server for tests and the demo: cpp-httplib on 127.0.0.1 (never any other address),
 // serving from threads of its own. A request is answered by the handler of its `action`
 // parameter (query or form) when there is one, else by the handler of its exact path, else by
@@ -109,7 +140,13 @@ public:
     std::optional<FixtureRequest> lastRequest() const;
     void clearLog();
 
-    // Stops listening: the port stays known and a client connecting to it is refused.
+    // Stops listening and waits until every request being served is answered; no handler is
+    // called once the stop has begun. A fixture whose handlers read its members calls this in
+    // TearDown (or declares the server after those members), so that no late request reads
+    // them as they go. The destructor does the same.
+    void stop();
+    // Stops as stop() does, for a test of a server that went away: the port stays known and a
+    // client connecting to it is refused.
     void refuseConnections();
     // Listens again on the same port.
     void acceptConnections();

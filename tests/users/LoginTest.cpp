@@ -174,7 +174,7 @@ TEST_F(LoginTest, SendsWhatWasTypedAndEveryTapWhileWaiting)
     login->password->setText("");
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() >= 3; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     const auto requests = server.requestsForAction("c/login_community");
     ASSERT_EQ(requests.size(), 3u);
     const std::vector<std::string> names = {"user", "pwd", "app_kind", "imei"};

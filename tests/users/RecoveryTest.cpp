@@ -96,7 +96,7 @@ TEST_F(RecoveryTest, ResetSucceedsFailsOrWaitsSilentlyAfterANetworkFailure)
     // A network failure is silent: the button keeps "发送中..." and a tap sends again.
     server.refuseConnections();
     ASSERT_TRUE(pf::test::tap(screen->sendBtn));
-    pf::RunLoop::main().runUntil([] { return pf::test::visibleAlert() != nullptr; }, 0.5);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(takeAlert(), "");
     EXPECT_EQ(screen->sendBtn->currentTitle(), "发送中...");
     server.acceptConnections();

@@ -83,7 +83,7 @@ TEST_F(RegistrationTest, InputChecksSendNothing)
     screen->phoneNumber->setText("1390000000");
     ASSERT_TRUE(pf::test::tap(screen->authCodeBtn));
     EXPECT_EQ(takeAlert(), "提示|请输入手机号！");
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -93,7 +93,7 @@ TEST_F(RegistrationTest, CodeIsSentOnlyForAFreeNumberAfterConfirmation)
     screen->phoneNumber->setText("13900000009");
     server.clearLog();
     requestCode(*screen, 1);  // "取消"
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(actions(), std::vector<std::string>{"c/is_registed"});
     EXPECT_EQ(own(server.requests()[0], {"phone", "app_kind"}),
               (std::map<std::string, std::string>{{"phone", "13900000009"}, {"app_kind", "ulmapp_qinghu"}}));
@@ -198,7 +198,7 @@ TEST_F(RegistrationTest, ALogInAnsweredOtherThanOneLeavesTheScreen)
     fill(*screen, "13900000009", "246810", "新人", "123456");
     ASSERT_TRUE(pf::test::tap(screen->registBtn));
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() == 1; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(screen->registBtn->currentTitle(), "注册账号成功");
     EXPECT_FALSE(VelmoUtil::isLogined());
     EXPECT_EQ(loginNav()->topViewController(), screen);

@@ -45,7 +45,7 @@ TEST_F(SessionTest, SignOutWithoutAFollowedListAnnouncesOnce)
 {
     Screens::perform("signOut");
     ASSERT_TRUE(waitFor([&] { return store().count("session_id") > 0; }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(actions(), (std::vector<std::string>{"comm/get_udid_info", "comm/get_udid_session"}));
     ASSERT_EQ(announcements.size(), 1u);
     EXPECT_TRUE(announcements[0].is_null());

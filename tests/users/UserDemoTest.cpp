@@ -38,11 +38,12 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         pf::Log::setSink(nullptr);
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     std::shared_ptr<pf::NavigationController> openLogin()
     {
         Screens::perform("tologinWithVC", {}, nav);

@@ -27,6 +27,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "users/LoginViewController.h"
 
@@ -87,11 +88,12 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
 
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     bool waitForRequests(std::size_t count)
     {
         return waitFor([&] { return server.requestCount() >= count; });

@@ -24,6 +24,7 @@
 #include "platform/web/WebView.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNPageCall.h"
@@ -60,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         QNCoreTextRegularMatch::setPortalHost("");
         ApiUrl::setServerRoot("");
         UITest::TearDown();
@@ -264,7 +266,7 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         engine().pageNavigates(base() + "abc12", pf::WebNavigationType::LinkClicked, true);
         EXPECT_EQ(web->currentUrl(), server.url("/portal/page"));
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return posts.size() > before; }));
-        pf::RunLoop::main().runUntil([&] { return web->currentUrl() != server.url("/portal/page") && !web->isLoading(); }, 1);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(web->currentUrl(), c.loaded.value_or(server.url("/portal/page")));
     }
     std::vector<std::string> keys;

@@ -23,6 +23,7 @@
 #include "reading/QNCoreTextView.h"
 #include "reading/PostViewController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNSuperCSView.h"
@@ -50,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         QNCoreTextRegularMatch::setPortalHost("");
         ApiUrl::setServerRoot("");
         UITest::TearDown();
@@ -166,7 +168,7 @@ TEST_F(WebCardTest, AFailedOrUnknownLinkStaysALoadingLabel)
         SCOPED_TRACE(reply.dump());
         shortLink("bad1", reply);
         auto segment = cardText("bad1", {0, 0, 300, 60});
-        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
         EXPECT_EQ(segment->state, 1);
         EXPECT_EQ(segment->rect.size.height, 60);
@@ -248,7 +250,7 @@ TEST_F(ScreenshotCommentTest, ThePanelSitsAboveTheMiddleAndEachTapRepliesWithThe
     // The button stays live: a second tap uploads and replies once more.
     pf::test::tap(view->replyBtn);
     ASSERT_TRUE(settled([&] { return server.requestsForAction("lbbs/new_reply_plus").size() == 2; }));
-    pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     pf::test::settle();
     EXPECT_EQ(server.requestsForAction("comm/comm_up_img").size(), 2u);
     ASSERT_EQ(server.requestsForAction("lbbs/new_reply_plus").size(), 2u);
@@ -273,7 +275,7 @@ TEST_F(ScreenshotCommentTest, AFailedUploadKeepsThePopupAndSaysSo)
         pf::ProgressHUD::clearShownTexts();
         auto view = popup();
         pf::test::tap(view->replyBtn);
-        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
         EXPECT_TRUE(view->isShown());
         EXPECT_EQ(view->replyBtn->currentTitle(), "回复");

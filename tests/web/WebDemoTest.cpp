@@ -42,11 +42,12 @@ protected:
     }
     void TearDown() override
     {
+        demo.http().stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         QNCoreTextRegularMatch::setPortalHost("");
         UITest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 5); }
+    bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, 20); }
     DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
 };
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 
 // A writing test: the UI world, a fixture server as the community and a signed-in user.
@@ -26,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
     }
@@ -44,12 +46,7 @@ protected:
         return pf::RunLoop::main().runUntil([&] { return requests(action).size() >= n; });
     }
     // Every transfer under way answered and its completion run.
-    static bool finishTransfers()
-    {
-        const bool done = pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; });
-        pf::RunLoop::main().runUntilIdle();
-        return done;
-    }
+    static ::testing::AssertionResult finishTransfers() { return pf::test::waitUntilIdle(); }
     static pf::ImagePtr picture(int shade) { return pf::Image::withColor(pf::Color::rgb255(shade, 90, 160), {40, 30}); }
 
     // Picture uploads answered with ids from 500 in order of arrival.

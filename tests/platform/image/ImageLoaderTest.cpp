@@ -3,6 +3,7 @@
 #include "platform/foundation/Http.h"
 #include "platform/foundation/ProcessState.h"
 #include "tests/platform/image/ImageServerTest.h"
+#include "tests/support/Idle.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_F(ImageLoaderTest, AProcessResetForgetsTheSharedLoadersDownloads)
     pf::ProcessState::resetAll();
     EXPECT_EQ(ImageLoader::shared().activeDownloads(), 0u);
     openGate();
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(before.completions, 0);
 }
 

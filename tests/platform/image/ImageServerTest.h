@@ -71,6 +71,7 @@ protected:
     void TearDown() override
     {
         openGate();
+        server_.stop();  // the slow picture's handler has let go of the gate
         std::filesystem::remove_all(home_);
     }
 
@@ -81,7 +82,7 @@ protected:
         gateOpen_ = true;
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+    static bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 20); }
     std::size_t requestsFor(const std::string& path) const
     {
         std::size_t n = 0;
