@@ -238,7 +238,19 @@ void Button::layoutSubviews()
         imageView_->setFrame({x0 + shiftX(imageInsets_), placeY(is.height, imageInsets_), is.width, is.height});
     if (titleLabel_) {
         double th = vAlign_ == ContentVerticalAlignment::Fill ? content.height() : ts.height;
-        titleLabel_->setFrame({x0 + is.width + shiftX(titleInsets_), placeY(th, titleInsets_), ts.width, th});
+        // The title's room is its own inset rectangle: negative side insets give it the width
+        // that the image takes beside it (a title moved under its picture keeps its words).
+        double tw = ts.width;
+        double tx0 = x0;
+        const double room = std::max(0.0, content.width() - titleInsets_.left - titleInsets_.right - is.width);
+        if (hAlign_ != ContentHorizontalAlignment::Fill && room > content.width() - is.width) {
+            tw = std::min(titleSize().width, room);
+            if (hAlign_ == ContentHorizontalAlignment::Center)
+                tx0 = content.x() + (content.width() - is.width - tw) / 2;
+            else if (hAlign_ == ContentHorizontalAlignment::Right)
+                tx0 = content.maxX() - is.width - tw;
+        }
+        titleLabel_->setFrame({tx0 + is.width + shiftX(titleInsets_), placeY(th, titleInsets_), tw, th});
     }
 }
 

@@ -3,6 +3,9 @@
 #include "core/ScreenKeys.h"
 #include "social/MyMsgViewController.h"
 
+#include <algorithm>
+
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Rendering.h"
@@ -60,6 +63,20 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
         EXPECT_FALSE(pf::test::colorNear(pixel(head, 17, 17), pf::Color::groupTableViewBackground())) << row;
     }
     EXPECT_GE(checked, 2);
+
+    // A bubble is as wide as the whole text width (screen width - 140) whatever it holds; a
+    // message carries no picture sizes, so a picture takes 60 points, a voice clip 44.
+    const std::pair<int, double> sized[] = {{2, 44}, {1, 60}};
+    for (const auto& [row, segment] : sized) {
+        auto cell = std::static_pointer_cast<MyMsgLeftCell>(chat->tableView->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell) << row;
+        const auto& segments = chat->dataList[row].regularMatchArray;
+        const auto media = std::find_if(segments.begin(), segments.end(), [](const auto& s) { return s->kind != 0; });
+        ASSERT_NE(media, segments.end()) << row;
+        EXPECT_EQ((*media)->rect.size, (pf::Size{180, segment})) << row;
+        const QNChat& record = chat->dataList[row];
+        EXPECT_EQ(cell->msgView.lock()->frame().size, (pf::Size{180 + 35, record.rect.height() + 22})) << row;
+    }
 }
 
 }  // namespace

@@ -244,6 +244,33 @@ TEST_F(ReplyBoxTest, TheAlbumOffersNineWhateverThePanelHolds)
     }
 }
 
+// The add panel's four tiles, 50 x 75: the picture raised, its title moved under it by the
+// tile's insets, whole and centred under the picture.
+TEST_F(ReplyBoxTest, AddPanelTitlesSitUnderTheirPictures)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(pf::test::tap(box->addBtn));
+    ASSERT_EQ(box->inputTV->inputView(), box->addView);
+    std::vector<std::string> titles;
+    for (const auto& sub : box->addView->subviews()) {
+        auto tile = std::dynamic_pointer_cast<pf::Button>(sub);
+        if (!tile)
+            continue;
+        tile->layoutIfNeeded();
+        const std::string title = tile->titleForState(pf::ControlState::Normal);
+        titles.push_back(title);
+        EXPECT_EQ(tile->frame().size, (pf::Size{50, 75})) << title;
+        const pf::Rect picture = tile->imageView()->frame();
+        const pf::Rect words = tile->titleLabel()->frame();
+        EXPECT_NEAR(words.midX(), picture.midX(), 1.5) << title;
+        EXPECT_NEAR(words.width(), tile->titleLabel()->sizeThatFits({1000, 1000}).width, 0.5) << title;
+        EXPECT_GE(words.y(), picture.maxY()) << title;
+        EXPECT_LE(words.maxY(), 75) << title;
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"表情", "图片", "拍照", "画板"}));
+}
+
 TEST_F(ReplyBoxTest, NoCameraGivesTheAlertAsWritten)
 {
     auto box = openBox();
