@@ -175,6 +175,7 @@ TEST_F(ServicesTest, TheMapServiceRecordsItsKeysMaskedAndLogsNone)
     server.onPath("/map/geocoder", pf::test::FixtureReply::json({{"status", "OK"}}));
     auto& map = pf::MapWebService::shared();
     map.setBaseUrl(server.url("/map/"));
+    map.recorder().clear();
     int done = 0;
     map.get("place/v2/search", {{"ak", "AKSECRET0001"}, {"query", "西湖区"}, {"sn", "SIGNATURE01"}},
             [&](const std::optional<Json>&, const std::string&) { ++done; });
