@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte repeats the rest up to 2^(byte % 16) times (within the download bound), so
-    // a short input can stand for a clip long enough to reach the bound of the decoded length.
-    const std::size_t repeats = std::size_t(1) << (data[0] % 16);
+    // The first byte repeats the rest: once below 0xF0, else 2^(5 + byte % 16) times (within
+    // the download bound), so a short input can stand for a clip long enough to reach the bound
+    // of the decoded length while most runs stay short.
+    const std::size_t repeats = data[0] < 0xF0 ? 1 : std::size_t(1) << (5 + data[0] % 16);
     const std::string piece(reinterpret_cast<const char*>(data + 1), std::min(size - 1, kMaxInput));
     std::string clip;
     for (std::size_t i = 0; i < repeats && clip.size() + piece.size() <= kAmrMaxClipBytes; ++i)
