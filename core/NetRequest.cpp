@@ -9,6 +9,7 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/DeviceId.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -76,6 +77,35 @@ pf::Json registrationParameters()
     };
 }
 
+NetRequest::ReplySource& replySource()
+{
+    static NetRequest::ReplySource source;
+    return source;
+}
+
+// The reply the source gives, as the HTTP client would have delivered it.
+pf::HttpResult answerInPlace(const std::string& action, const std::map<std::string, std::string>& parameters)
+{
+    pf::HttpResult result;
+    result.status = 200;
+    result.url = ApiUrl::baseUrlStr() + "?" + pf::http::queryString(parameters);
+    result.contentType = "text/html";
+    result.headers = {{"Content-Type", "text/html"}};
+    std::string body = replySource()(action, parameters);
+    if (body.size() > pf::http::kMaxJsonReplyBytes) {
+        result.errorCode = pf::http::error::TooLarge;
+        result.errorMessage = "The reply is larger than any reply of ours.";
+        return result;
+    }
+    result.json = pf::json::parse(body);
+    if (!result.json) {
+        result.errorCode = pf::http::error::BadJson;
+        result.errorMessage = "The reply is not JSON.";
+    }
+    result.body = std::move(body);
+    return result;
+}
+
 }  // namespace
 
 std::string NetRequest::deviceIdentifierText()
@@ -107,35 +137,44 @@ std::map<std::string, std::string> NetRequest::parametersFor(const std::string& 
     return all;
 }
 
+void NetRequest::setReplySource(ReplySource source)
+{
+    replySource() = std::move(source);
+}
+
 void NetRequest::urlStr(const std::string& action, const pf::Json& parameters, Success success, Failure failure)
 {
+    auto done = [action, success = std::move(success), failure = std::move(failure)](const pf::HttpResult& result) {
+        if (!result.ok() || !result.json) {
+            pf::Log::warning("request %s failed: %d %s", action.c_str(), result.errorCode,
+                             result.errorMessage.c_str());
+            if (failure)
+                failure(result, NetError{result.ok() ? pf::http::error::BadJson : result.errorCode,
+                                         result.errorMessage});
+            return;
+        }
+        const pf::Json& reply = *result.json;
+        if (pf::json::intValue(reply, "ret") < 1 && pf::json::text(reply, "msg") == "session_error") {
+            // The renewal runs on its own; the failed request is not repeated, and its
+            // caller still hears the "session_error".
+            if (VelmoUtil::hasUdid())
+                requestUdidSession();
+            else
+                requestUdidInfo();
+        }
+        if (success)
+            success(result, reply);
+    };
+    if (replySource()) {
+        pf::RunLoop::main().post([result = answerInPlace(action, parametersFor(action, parameters)),
+                                  done = std::move(done)] { done(result); });
+        return;
+    }
     pf::HttpOptions options;
     options.timeout = kTimeout;
     options.acceptableContentTypes = {"text/html"};
     options.parseJson = true;
-    pf::HttpClient::shared().get(
-        ApiUrl::baseUrlStr(), parametersFor(action, parameters), options,
-        [action, success = std::move(success), failure = std::move(failure)](const pf::HttpResult& result) {
-            if (!result.ok() || !result.json) {
-                pf::Log::warning("request %s failed: %d %s", action.c_str(), result.errorCode,
-                                 result.errorMessage.c_str());
-                if (failure)
-                    failure(result, NetError{result.ok() ? pf::http::error::BadJson : result.errorCode,
-                                             result.errorMessage});
-                return;
-            }
-            const pf::Json& reply = *result.json;
-            if (pf::json::intValue(reply, "ret") < 1 && pf::json::text(reply, "msg") == "session_error") {
-                // The renewal runs on its own; the failed request is not repeated, and its
-                // caller still hears the "session_error".
-                if (VelmoUtil::hasUdid())
-                    requestUdidSession();
-                else
-                    requestUdidInfo();
-            }
-            if (success)
-                success(result, reply);
-        });
+    pf::HttpClient::shared().get(ApiUrl::baseUrlStr(), parametersFor(action, parameters), options, std::move(done));
 }
 
 void NetRequest::urlStr(const std::string& action, const pf::Json& parameters, PassBlock passBlock)
@@ -168,24 +207,11 @@ void NetRequest::requestUdidInfoCompletion(Completion completion)
     urlStr(
         ApiUrl::getUdidInfoStr(), registrationParameters(),
         [done](const pf::HttpResult&, const pf::Json& reply) {
-            if (pf::json::intValue(reply, "ret") == 0) {
-                report(*done, false);
+            if (pf::json::intValue(reply, "ret") != 0 && VelmoUtil::hasUdid()) {
+                report(*done, true);  // another registration got there first
                 return;
             }
-            if (VelmoUtil::hasUdid()) {  // another registration got there first
-                report(*done, true);
-                return;
-            }
-            const auto udid = identifier(reply, "udid");
-            if (!udid) {
-                pf::Log::warning("device registration answered without a device id");
-                report(*done, false);
-                return;
-            }
-            pf::Json stored = reply;
-            stored["phone_uid"] = *udid;
-            if (!SQLDataBase().save(stored)) {
-                pf::Log::error("device registration could not be stored");
+            if (!storeRegistration(reply)) {
                 report(*done, false);
                 return;
             }
@@ -209,18 +235,36 @@ void NetRequest::requestUdidSessionCompletion(Completion completion)
     const pf::Json parameters = {{"udid", VelmoUtil::getUdidStr()}, {"safe_md5", VelmoUtil::getSafeMd5Str()}};
     urlStr(
         ApiUrl::getUdidSessionStr(), parameters,
-        [done](const pf::HttpResult&, const pf::Json& reply) {
-            if (pf::json::intValue(reply, "ret") == 0) {
-                report(*done, false);
-                return;
-            }
-            const auto session = identifier(reply, "session_id");
-            if (!session) {
-                pf::Log::warning("session request answered without a session id");
-                report(*done, false);
-                return;
-            }
-            report(*done, SQLDataBase().updateValue(*session, "session_id"));
-        },
+        [done](const pf::HttpResult&, const pf::Json& reply) { report(*done, storeSession(reply)); },
         [done](const pf::HttpResult&, const NetError&) { report(*done, false); });
+}
+
+bool NetRequest::storeRegistration(const pf::Json& reply)
+{
+    if (pf::json::intValue(reply, "ret") == 0)
+        return false;
+    const auto udid = identifier(reply, "udid");
+    if (!udid) {
+        pf::Log::warning("device registration answered without a device id");
+        return false;
+    }
+    pf::Json stored = reply;
+    stored["phone_uid"] = *udid;
+    if (!SQLDataBase().save(stored)) {
+        pf::Log::error("device registration could not be stored");
+        return false;
+    }
+    return true;
+}
+
+bool NetRequest::storeSession(const pf::Json& reply)
+{
+    if (pf::json::intValue(reply, "ret") == 0)
+        return false;
+    const auto session = identifier(reply, "session_id");
+    if (!session) {
+        pf::Log::warning("session request answered without a session id");
+        return false;
+    }
+    return SQLDataBase().updateValue(*session, "session_id");
 }

@@ -41,6 +41,20 @@ public:
     // Fetches a new session for the stored device id; true when a session id was stored.
     static void requestUdidSessionCompletion(Completion completion);
 
+    // What the device registration and the session replies do with the reply: the registration
+    // stores the whole reply with "phone_uid" set to its "udid" (true: stored, the session is
+    // asked next), the session stores its "session_id". False for a refusal ("ret" 0), a reply
+    // without the identifier, or a store that cannot be written.
+    static bool storeRegistration(const pf::Json& reply);
+    static bool storeSession(const pf::Json& reply);
+
+    // Answers every request in place of the server, for programs that drive screens without a
+    // network (the fuzz targets): the body of the reply to `action` with `parameters`, labelled
+    // "text/html" and delivered on the run loop as a reply of the server would be. Empty: the
+    // server again.
+    using ReplySource = std::function<std::string(const std::string& action, const std::map<std::string, std::string>& parameters)>;
+    static void setReplySource(ReplySource source);
+
     // The parameters one request sends, as written into its query.
     static std::map<std::string, std::string> parametersFor(const std::string& action, const pf::Json& parameters);
     // "Unique GLOBAL Device Identifier:\n" and the MD5 of the hardware address, or of an

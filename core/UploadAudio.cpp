@@ -2,7 +2,6 @@
 
 #include "core/ApiUrl.h"
 #include "platform/foundation/Home.h"
-#include "platform/foundation/Strings.h"
 
 void UploadAudio::uploadWithFilePath(const std::string& path, pf::HttpProgress progress, Completed completed)
 {
@@ -14,15 +13,8 @@ void UploadAudio::uploadWithFilePath(const std::string& path, pf::HttpProgress p
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     pf::HttpFilePart part{name, name, "audio", std::move(*bytes)};
-    UploadImage::upload(
-        ApiUrl::v1UploadAudio(), std::move(part), "upload-audio",
-        [](const pf::Json& reply) -> std::optional<std::string> {
-            if (pf::json::isNullish(pf::json::find(reply, "audio_id")))
-                return std::nullopt;
-            return pf::format("\n[yy:%lld:%d]\n", static_cast<long long>(pf::json::intValue(reply, "audio_id")),
-                              static_cast<int>(pf::json::int32Value(reply, "xlen")));
-        },
-        std::move(progress), std::move(completed));
+    UploadImage::upload(ApiUrl::v1UploadAudio(), std::move(part), "upload-audio", &UploadImage::audioTag,
+                        std::move(progress), std::move(completed));
 }
 
 void UploadAudio::uploadWithFilePath(const std::string& path, Completed completed)

@@ -22,21 +22,42 @@ void UploadImage::upload(const std::string& url, pf::HttpFilePart part, const ch
     pf::HttpClient::shared().postMultipart(
         url, {}, {std::move(part)}, options, std::move(progress),
         [logName, makeTag = std::move(makeTag), completed = std::move(completed)](const pf::HttpResult& result) {
-            if (!result.ok() || !result.json) {
-                pf::Log::warning("upload-img  Error: %d %s", result.errorCode, result.errorMessage.c_str());
-                if (completed)
-                    completed(std::nullopt,
-                              NetError{result.ok() ? pf::http::error::BadJson : result.errorCode, result.errorMessage});
-                return;
-            }
-            const pf::Json& reply = *result.json;
-            std::optional<std::string> tag;
-            if (pf::json::intValue(reply, "ret") != 0)
-                tag = makeTag(reply);
-            pf::Log::info("%s  %s", logName, tag ? "Success" : "refused");
-            if (completed)
-                completed(tag, std::nullopt);
+            answered(result, logName, makeTag, completed);
         });
+}
+
+void UploadImage::answered(const pf::HttpResult& result, const char* logName, const MakeTag& makeTag,
+                           const Completed& completed)
+{
+    if (!result.ok() || !result.json) {
+        pf::Log::warning("upload-img  Error: %d %s", result.errorCode, result.errorMessage.c_str());
+        if (completed)
+            completed(std::nullopt, NetError{result.ok() ? pf::http::error::BadJson : result.errorCode, result.errorMessage});
+        return;
+    }
+    const pf::Json& reply = *result.json;
+    std::optional<std::string> tag;
+    if (pf::json::intValue(reply, "ret") != 0 && makeTag)
+        tag = makeTag(reply);
+    pf::Log::info("%s  %s", logName, tag ? "Success" : "refused");
+    if (completed)
+        completed(tag, std::nullopt);
+}
+
+std::optional<std::string> UploadImage::imageTag(const pf::Json& reply)
+{
+    // An answer without the picture's id would make a tag pointing nowhere.
+    if (pf::json::isNullish(pf::json::find(reply, "img_id")))
+        return std::nullopt;
+    return pf::format("[img:%lld]", static_cast<long long>(pf::json::intValue(reply, "img_id")));
+}
+
+std::optional<std::string> UploadImage::audioTag(const pf::Json& reply)
+{
+    if (pf::json::isNullish(pf::json::find(reply, "audio_id")))
+        return std::nullopt;
+    return pf::format("\n[yy:%lld:%d]\n", static_cast<long long>(pf::json::intValue(reply, "audio_id")),
+                      static_cast<int>(pf::json::int32Value(reply, "xlen")));
 }
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed)
@@ -47,15 +68,7 @@ void UploadImage::uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress pr
         return;
     }
     pf::HttpFilePart part{"0_test.jpg", "0_test.jpg", "image/jpg", std::move(jpeg)};
-    upload(
-        ApiUrl::v1UploadImage(), std::move(part), "upload-img",
-        [](const pf::Json& reply) -> std::optional<std::string> {
-            // An answer without the picture's id would make a tag pointing nowhere.
-            if (pf::json::isNullish(pf::json::find(reply, "img_id")))
-                return std::nullopt;
-            return pf::format("[img:%lld]", static_cast<long long>(pf::json::intValue(reply, "img_id")));
-        },
-        std::move(progress), std::move(completed));
+    upload(ApiUrl::v1UploadImage(), std::move(part), "upload-img", &imageTag, std::move(progress), std::move(completed));
 }
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, Completed completed)

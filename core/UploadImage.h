@@ -24,6 +24,14 @@ public:
     using MakeTag = std::function<std::optional<std::string>(const pf::Json& reply)>;
     static void upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
                        pf::HttpProgress progress, Completed completed);
+    // What an upload does with the server's answer: a reply whose `ret` is not 0 gives the tag
+    // `makeTag` builds; a failed transfer or a body that is not JSON gives the error.
+    static void answered(const pf::HttpResult& result, const char* logName, const MakeTag& makeTag,
+                         const Completed& completed);
+    // The tags of a picture's and a voice clip's upload reply: "[img:<img_id>]" and
+    // "\n[yy:<audio_id>:<xlen>]\n"; none when the reply lacks the id.
+    static std::optional<std::string> imageTag(const pf::Json& reply);
+    static std::optional<std::string> audioTag(const pf::Json& reply);
     // Completes on the main loop's next turn with no tag and `error`.
     static void fail(Completed completed, NetError error);
 };

@@ -9,22 +9,31 @@
 #include <sys/stat.h>
 
 #include "fuzz/ScratchFile.h"
+#include "platform/foundation/Log.h"
 #include "reading/AmrFileCodec.h"
 
 // A few hundred frames reach every path of the decoder; longer inputs only repeat them at a
 // cost that kept the fuzzer at tens of runs a second.
 constexpr size_t kMaxInput = 4096;
+constexpr size_t kMaxRepeated = 64 * 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte repeats the rest up to 2^(byte % 16) times (within the download bound), so
-    // a short input can stand for a clip long enough to reach the bound of the decoded length.
-    const std::size_t repeats = std::size_t(1) << (data[0] % 16);
+    // The first byte repeats the rest: once below 0xF0, else 2^(5 + byte % 16) times up to
+    // 64 KB, so a short input can stand for a clip of one-byte frames long enough to reach the
+    // bound of the decoded length while most runs stay short (a clip of whole 12.2 kbit/s
+    // frames that long only repeats the decoder's work).
+    static const bool quiet = [] {
+        pf::Log::setSink([](pf::Log::Level, const std::string&) {});  // a refusal is logged each time
+        return true;
+    }();
+    (void)quiet;
+    const std::size_t repeats = data[0] < 0xF0 ? 1 : std::size_t(1) << (5 + data[0] % 16);
     const std::string piece(reinterpret_cast<const char*>(data + 1), std::min(size - 1, kMaxInput));
     std::string clip;
-    for (std::size_t i = 0; i < repeats && clip.size() + piece.size() <= kAmrMaxClipBytes; ++i)
+    for (std::size_t i = 0; i < repeats && clip.size() + piece.size() <= kMaxRepeated; ++i)
         clip += piece;
     const std::string* path = writeScratchFile(reinterpret_cast<const uint8_t*>(clip.data()), clip.size());
     if (!path)

@@ -1,6 +1,6 @@
 // The map service's replies: a geocoding result read into an address, a page of places taken by
 // the place picker and drawn in its rows, and the device position's chain (two coordinate
-// conversions, then geocoding) answered by a server that gives every request the input. The
+// conversions, then geocoding) with every call answered by the input. The
 // first byte picks the reader; whatever the reply holds, the picker's rows are its places and
 // each row can be drawn, and the chain answers each of its callbacks at most once.
 #include <cstddef>
@@ -10,7 +10,6 @@
 #include "core/HVLocationManager.h"
 #include "core/QNLocation.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/foundation/Http.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/LocationProvider.h"
@@ -24,17 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::fuzz::Input input(data, size);
     const std::uint8_t mode = input.byte() % 3;
     if (mode == 2) {
-        pf::fuzz::setReply(std::string(input.rest()));
+        // Every call of the service is answered by the input straight away, with no server.
+        const std::string reply(input.rest());
+        pf::MapWebService::shared().setReplySource([&reply](const std::string&, const auto&) { return reply; });
         pf::LocationProvider::setSimulatedPosition(pf::Coordinate{29.65, 91.13});
-        pf::MapWebService::shared().setBaseUrl(pf::fuzz::replyServer() + "map/");
         int located = 0, addressed = 0;
         HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
             [&located](double, double) { ++located; }, [&addressed](const std::string&) { ++addressed; });
         // The fix, then up to three requests one after the other.
         for (int step = 0; step < 4; ++step) {
             pf::RunLoop::main().advance(1);
-            pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
+            pf::RunLoop::main().runUntilIdle();
         }
+        pf::MapWebService::shared().setReplySource(nullptr);
         if (located > 1 || addressed > 1)
             std::abort();
         pf::ProcessState::resetAll();
@@ -57,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rows = picker->numberOfRowsInSection(table, 0);
     if (rows < 0 || rows > static_cast<int>(picker->locationArr.size()) + 1)
         std::abort();
-    for (int row = 0; row < rows && row < 50; ++row)
+    // Every row is drawn by the same code: a few reach it all, and each one drawn costs a
+    // text layout.
+    for (int row = 0; row < rows && row < 8; ++row)
         picker->cellForRowAtIndexPath(table, {0, row});
     pf::RunLoop::main().runUntilIdle();
     pf::ProcessState::resetAll();

@@ -1,13 +1,22 @@
-// The screens that read their replies themselves, each opened against a server that answers
-// every request with the input: the channel page, its fans, friends and friend requests,
-// messages, the card, the personal pages and the searches. The first byte picks the screen;
-// whatever the reply holds, the screen takes it and draws its rows.
+// The screens that read their replies themselves, each opened with every request answered by
+// the input: the channel page, its fans, friends and friend requests, messages, the card, the
+// personal pages and the searches; the lists on the paged-list base (the home lists, the
+// likers, visitors, feeds, favourites and conversations), the topic page, the photo wall, the
+// community tab and the channel lists, people nearby, and the screenshot comment's reply. The
+// first byte picks the screen; whatever the reply holds, the screen takes it and draws its rows.
+//
+// The replies come straight from the request layer's reply source, on the run loop's next turn,
+// with no server and no socket; pictures ask an address no transfer can take, so they fail at
+// once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "core/ApiUrl.h"
+#include "core/NetRequest.h"
+#include "core/QNVRefreshTableVC.h"
+#include "core/RefreshFooterView.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -15,6 +24,7 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
+#include "web/QNVSuperCSReplyView.h"
 
 namespace {
 
@@ -27,7 +37,46 @@ const std::pair<const char*, const ScreenKey<std::string>*> kScreens[] = {
     {"PersonageDynamicTableVC", &keys::userId},     {"PersonageFocusTableVC", &keys::userId},
     {"PersonageVisitorTableVC", &keys::userId},     {"PersonageSlideVC", &keys::userId},
     {"SearchTableViewController", nullptr},         {"SearchUserViewController", nullptr},
+    // Later additions: a seed's first byte keeps naming the screen it was made for.
+    {"PostViewController", &keys::postId},          {"PraisePersonTableVC", &keys::postId},
+    {"QNWaterfallVC", &keys::pindaoId},             {"PlateTableViewController", nullptr},
+    {"ShequPindaoKindVC", nullptr},                 {"ShequPindaoTableVC", nullptr},
+    {"NearHotPindaoTableVC", nullptr},              {"SelectedPindaoTVC", nullptr},
+    {"CreatePindaoTableVC", nullptr},               {"NearbyUsersViewController", nullptr},
+    {"MyMsgTableVC", nullptr},                      {"RecentlyVisitTableVC", &keys::postId},
+    {"QNVMyFeedTableVC", &keys::anyFeedStr},        {"MyCollectionTableVC", nullptr},
+    {"HotNewInteractionTableVC", nullptr},          {"HotGeneralPindaoTableVC", &keys::pindaoId},
+    {"HotPhotoPindaoTableVC", nullptr},             {"HotActivityPindaoTableVC2", nullptr},
+    {"QNVSuperCSReplyView", nullptr},  // not a screen: the comment's reply is read directly
 };
+
+std::string& reply()
+{
+    static std::string body;
+    return body;
+}
+
+// Once per process: every request answered by the input, pictures from nowhere.
+void answerInPlace()
+{
+    static const bool done = [] {
+        NetRequest::setReplySource([](const std::string&, const auto&) { return reply(); });
+        return true;
+    }();
+    (void)done;
+    ApiUrl::setServerRoot("fuzz://nowhere/");
+}
+
+// Runs what the replies started until nothing is left: each reply may send the next request.
+void settle()
+{
+    for (int round = 0; round < 8; ++round) {
+        pf::RunLoop::main().runUntilIdle();
+        if (pf::HttpClient::shared().activeCount() == 0)
+            break;
+        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
+    }
+}
 
 }  // namespace
 
@@ -36,10 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::fuzz::prepare();
     pf::fuzz::Input input(data, size);
     const auto& [name, key] = kScreens[input.byte() % std::size(kScreens)];
-    pf::fuzz::setReply(std::string(input.rest()));
+    reply() = std::string(input.rest());
     pf::fuzz::installScreens();
-    ApiUrl::setServerRoot(pf::fuzz::replyServer());
+    answerInPlace();
 
+    if (std::string(name) == "QNVSuperCSReplyView") {
+        auto panel = QNVSuperCSReplyView::create();
+        panel->replyPost("好", "101");
+        settle();
+        panel.reset();
+        pf::ProcessState::resetAll();
+        return 0;
+    }
     ScreenArgs args;
     if (key)
         args.set(*key, std::string("101"));
@@ -47,13 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen->view()->setFrame({0, 0, 320, 568});
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
-    // Its requests come back (or fail) within the wait; then it lays out and draws its rows.
-    pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
-    pf::RunLoop::main().runUntilIdle();
+    settle();
+    // Then it lays out and draws its rows; a paged list asks its next page as well, answered
+    // the same way, and its footer goes back to idle a moment later.
     screen->view()->layoutIfNeeded();
+    if (auto list = std::dynamic_pointer_cast<QNVRefreshTableVC>(screen); list && list->footer) {
+        list->footer->beginRefreshing();
+        settle();
+        pf::RunLoop::main().advance(0.5);
+        settle();
+        screen->view()->layoutIfNeeded();
+    }
     screen->viewWillDisappear(false);
     screen->viewDidDisappear(false);
     screen.reset();
+    settle();
     pf::ProcessState::resetAll();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Http.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace pf {
 
@@ -23,19 +24,29 @@ void MapWebService::get(const std::string& path, const std::map<std::string, std
     // secrets: the recorder masks them in its file.
     recorder_.record(Json{{"call", "get"}, {"path", path}, {"params", params}});
 
+    auto done = [completion = std::move(completion)](const HttpResult& result) {
+        if (!completion)
+            return;
+        if (result.ok() && result.json)
+            completion(result.json, {});
+        else
+            completion(std::nullopt, result.errorMessage.empty() ? "map service request failed" : result.errorMessage);
+    };
+    if (replySource_) {
+        HttpResult result;
+        result.status = 200;
+        result.body = replySource_(path, params);
+        result.json = json::parse(result.body);
+        if (!result.json) {
+            result.errorCode = http::error::BadJson;
+            result.errorMessage = "The reply is not JSON.";
+        }
+        RunLoop::main().post([result = std::move(result), done = std::move(done)] { done(result); });
+        return;
+    }
     HttpOptions options;
     options.parseJson = true;
-    HttpClient::shared().get(baseUrl_ + path, params, options,
-                             [completion = std::move(completion)](const HttpResult& result) {
-                                 if (!completion)
-                                     return;
-                                 if (result.ok() && result.json)
-                                     completion(result.json, {});
-                                 else
-                                     completion(std::nullopt, result.errorMessage.empty()
-                                                                  ? "map service request failed"
-                                                                  : result.errorMessage);
-                             });
+    HttpClient::shared().get(baseUrl_ + path, params, options, std::move(done));
 }
 
 void MapWebService::convertCoordinate(const std::string& from, const std::string& to, const std::string& x,

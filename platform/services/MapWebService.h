@@ -37,10 +37,17 @@ public:
 
     ServiceRecorder& recorder() { return recorder_; }
 
+    // Answers every call in place of the service, for programs that run without a network (the
+    // fuzz targets): the body of the reply to `path` with `params`, delivered on the run loop
+    // as the service's would be. Empty: the service again.
+    using ReplySource = std::function<std::string(const std::string& path, const std::map<std::string, std::string>& params)>;
+    void setReplySource(ReplySource source) { replySource_ = std::move(source); }
+
 private:
     MapWebService() : recorder_("map-service") {}
     std::string baseUrl_;
     ServiceRecorder recorder_;
+    ReplySource replySource_;
 };
 
 }  // namespace pf

@@ -24,16 +24,20 @@ void StoreVersionLookup::lookup(const std::string& appId, Completion completion)
     options.acceptableContentTypes = {"text/javascript"};
     HttpClient::shared().postForm(baseUrl_ + "lookup", {{"id", appId}}, options,
                                   [completion = std::move(completion)](const HttpResult& r) {
-                                      if (!completion)
-                                          return;
-                                      Result result;
-                                      result.responseText = r.body;
-                                      if (r.ok() && r.json)
-                                          result.reply = r.json;
-                                      else
-                                          result.error = r.errorMessage.empty() ? "lookup failed" : r.errorMessage;
-                                      completion(result);
+                                      if (completion)
+                                          completion(resultOf(r));
                                   });
+}
+
+StoreVersionLookup::Result StoreVersionLookup::resultOf(const HttpResult& answer)
+{
+    Result result;
+    result.responseText = answer.body;
+    if (answer.ok() && answer.json)
+        result.reply = answer.json;
+    else
+        result.error = answer.errorMessage.empty() ? "lookup failed" : answer.errorMessage;
+    return result;
 }
 
 }  // namespace pf

@@ -9,6 +9,8 @@
 
 namespace pf {
 
+struct HttpResult;
+
 // The application store's public version lookup: a form POST of the store id to "lookup" on the
 // store's web host, answered with JSON labelled "text/javascript". The host is a setting (the
 // property list, a program option, a test's fixture server) and ends with "/".
@@ -27,6 +29,8 @@ public:
     const std::string& baseUrl() const { return baseUrl_; }
 
     void lookup(const std::string& appId, Completion completion);
+    // What a lookup makes of the store's answer.
+    static Result resultOf(const HttpResult& answer);
 
     ServiceRecorder& recorder() { return recorder_; }
 
