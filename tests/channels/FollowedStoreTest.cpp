@@ -201,11 +201,16 @@ TEST_F(FollowedStoreTest, LogOutUploadsForTheUserLeavingAndNothingLandsInAnother
     EXPECT_EQ(PindaoFocusSQL::unarchiveListWithUid("0"), std::nullopt);
     EXPECT_EQ(PindaoCacher::getPindaoList(), std::nullopt);
 
-    // Another user is current when A's window ends: nothing goes.
+    // Another user is current when A's window ends: the list that goes up is the one B's file
+    // holds at that moment, under B's id; A's file stays as it was.
     signIn(kUserB);
+    const Json mine = {{"ret", "1"}, {"list", Json::array({item(77, "乙的频道")})}};
+    storeDocument(kUserB, mine);
     pf::test::advance(50);
-    drain();
-    EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 2; }));
+    const FixtureRequest upload = sent("pindao/save_user_pindaolist")[1];
+    EXPECT_EQ(upload.param("uid"), kUserB);
+    EXPECT_EQ(uploaded(upload), mine);
     EXPECT_EQ(document(kUserA)["list"], Json::array({item(12, "湖畔")}));
 }
 
