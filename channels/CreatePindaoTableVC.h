@@ -78,6 +78,8 @@ public:
                                                              const pf::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     double heightForHeaderInSection(pf::TableView& tableView, int section) override { return 13; }
+    // Starting to drag the form puts the keyboard away, as a tap does.
+    void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override { hideKeyboard(); }
     void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
 protected:

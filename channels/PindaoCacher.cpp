@@ -53,19 +53,13 @@ bool writeChanged(const std::string& uid, const pf::Json& list)
     return store->insertUid(uid, pf::Json{{"list", list}, {"ret", "1"}});
 }
 
-void openWindow(const std::string& uid)
+void openWindow()
 {
     SyncState& s = state();
-    if (s.isUpload == 0) {
-        // The window belongs to the user who opened it: should another user be current when
-        // it ends, nothing goes and the first user's mark waits for them.
-        pf::dispatchAfter(PindaoCacher::kUploadWindowSeconds, [uid] {
-            state().isUpload = 0;
-            if (VelmoUtil::getUdidStr() != uid)
-                return;
-            PindaoCacher::uploadToNetwork();
-        });
-    }
+    // When the window ends the upload reads whoever is current then: the list goes up as the
+    // file holds it at that moment.
+    if (s.isUpload == 0)
+        pf::dispatchAfter(PindaoCacher::kUploadWindowSeconds, [] { PindaoCacher::uploadToNetwork(); });
     ++s.isUpload;
 }
 
@@ -156,7 +150,7 @@ std::optional<pf::Json> PindaoCacher::getPindaoList()
 
 void PindaoCacher::forceSaveToNetwork()
 {
-    openWindow(VelmoUtil::getUdidStr());
+    openWindow();
 }
 
 void PindaoCacher::uploadToNetwork()
@@ -181,7 +175,7 @@ void PindaoCacher::uploadToNetwork()
                                 // No answer at all (no network): the list tries again a
                                 // minute later.
                                 if (store->isMarked(uid))
-                                    openWindow(uid);
+                                    openWindow();
                             } else {
                                 // The server refused this list: asking again a minute later
                                 // would only be refused again. The mark waits for the next
@@ -251,7 +245,7 @@ void PindaoCacher::resumePendingUpload()
     if (isAnonymous(uid) || state().isUpload != 0)
         return;
     if (PindaoFocusSQL::sharedManager()->isMarked(uid))
-        openWindow(uid);
+        openWindow();
 }
 
 int PindaoCacher::pendingUploadCount()

@@ -49,8 +49,9 @@ public:
     // The current user's items, oldest first; none when no document is stored.
     static std::optional<pf::Json> getPindaoList();
 
-    // Asks for an upload of the current user's list within 60 seconds: the first call opens a
-    // window, later ones within it only count.
+    // Asks for an upload within 60 seconds: the first call opens a window, later ones within it
+    // only count. When the window ends the list of the user current then goes up as the file
+    // holds it at that moment.
     static void forceSaveToNetwork();
     // Uploads the current user's list now (log-out calls it while the user id is still stored).
     static void uploadToNetwork();

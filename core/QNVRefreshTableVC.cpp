@@ -5,6 +5,7 @@
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "core/UITableViewSeparator.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -15,7 +16,7 @@ std::shared_ptr<QNVRefreshTableVC> QNVRefreshTableVC::create()
     return std::shared_ptr<QNVRefreshTableVC>(new QNVRefreshTableVC());
 }
 
-QNVRefreshTableVC::~QNVRefreshTableVC()
+RefreshBandsTableVC::~RefreshBandsTableVC()
 {
     if (footer)
         footer->free();
@@ -23,19 +24,24 @@ QNVRefreshTableVC::~QNVRefreshTableVC()
         header->free();
 }
 
-void QNVRefreshTableVC::viewDidLoad()
+void RefreshBandsTableVC::viewDidLoad()
 {
     pf::TableViewController::viewDidLoad();
-    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     // The rows, and the header band above them, start below the navigation bar, not under it.
     edgesForExtendedLayout = pf::RectEdge::None;
+}
+
+void QNVRefreshTableVC::viewDidLoad()
+{
+    RefreshBandsTableVC::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     auto table = tableView();
     UITableViewSeparator::bottomSeparatorHidden(*table);
     table->setSeparatorInset({});
     table->setLayoutMargins({});
 }
 
-bool QNVRefreshTableVC::mayStart(RefreshBaseView& view) const
+bool RefreshBandsTableVC::mayStart(RefreshBaseView& view) const
 {
     for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
         if (other && other != &view && other->isRefreshing())
@@ -43,13 +49,13 @@ bool QNVRefreshTableVC::mayStart(RefreshBaseView& view) const
     return true;
 }
 
-void QNVRefreshTableVC::addHeader()
+void RefreshBandsTableVC::addHeader()
 {
     if (header)
         header->free();
     header = RefreshHeaderView::header();
     header->setScrollView(tableView());
-    header->setBeginRefreshingBlock(pf::weakBind(self<QNVRefreshTableVC>(), [](QNVRefreshTableVC& list, RefreshBaseView& band) {
+    header->setBeginRefreshingBlock(pf::weakBind(self<RefreshBandsTableVC>(), [](RefreshBandsTableVC& list, RefreshBaseView& band) {
         if (!list.mayStart(band)) {
             band.endRefreshing();
             return;
@@ -61,13 +67,13 @@ void QNVRefreshTableVC::addHeader()
     header->beginRefreshing();
 }
 
-void QNVRefreshTableVC::addFooter()
+void RefreshBandsTableVC::addFooter()
 {
     if (footer)
         footer->free();
     footer = RefreshFooterView::footer();
     footer->setScrollView(tableView());
-    footer->setBeginRefreshingBlock(pf::weakBind(self<QNVRefreshTableVC>(), [](QNVRefreshTableVC& list, RefreshBaseView& band) {
+    footer->setBeginRefreshingBlock(pf::weakBind(self<RefreshBandsTableVC>(), [](RefreshBandsTableVC& list, RefreshBaseView& band) {
         if (!list.mayStart(band)) {
             band.endRefreshing();
             return;
@@ -77,7 +83,7 @@ void QNVRefreshTableVC::addFooter()
     keepFooterBelowHeader();
 }
 
-void QNVRefreshTableVC::keepFooterBelowHeader()
+void RefreshBandsTableVC::keepFooterBelowHeader()
 {
     // The bands take the table's insets at their first layout, and the header's first load
     // starts there and widens the top inset: the footer must take them before it does.
@@ -93,7 +99,7 @@ void QNVRefreshTableVC::willDisplayCell(pf::TableView&, pf::TableViewCell& cell,
     cell.setPreservesSuperviewLayoutMargins(false);
 }
 
-std::string QNVRefreshTableVC::pageBegin(std::size_t rowsHeld) const
+std::string RefreshBandsTableVC::pageBegin(std::size_t rowsHeld) const
 {
     return isPullDownRefreshing ? "0" : std::to_string(rowsHeld);
 }
@@ -110,6 +116,8 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
                                 return;
                             auto view = band.lock();
                             if (pf::json::intValue(reply, "ret") == 0) {
+                                if (list->logsFailedPage())
+                                    pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 showPageFailure(view.get(), reply);
                                 return;
                             }
@@ -118,7 +126,7 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
                             const pf::Json* found = pf::json::find(reply, rowsKey);
                             const pf::Json rows = found && found->is_array() ? *found : pf::Json::array();
                             const bool replace = list->isPullDownRefreshing;
-                            if (replace && !rows.empty())
+                            if (replace && !rows.empty() && !cacheKey.empty())
                                 QNVUrlCacher().insertUrlStr(cacheKey, reply);
                             list->isPullDownRefreshing = false;
                             if (apply)
@@ -128,7 +136,7 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
                         });
 }
 
-void QNVRefreshTableVC::showPageFailure(RefreshBaseView* view, const pf::Json& reply)
+void RefreshBandsTableVC::showPageFailure(RefreshBaseView* view, const pf::Json& reply)
 {
     if (!view)
         return;

@@ -11,17 +11,13 @@ class RefreshBaseView;
 class RefreshHeaderView;
 class RefreshFooterView;
 
-// The base of the paged lists: a table with the pull-down header and the pull-up footer, both
-// funnelled into one hook (`beginRefreshing`), and a mark that tells a pull-down (replace the
-// rows) from a pull-up (append them). A list is then a data source, a cell and its request.
-//
-// A subclass calls `addHeader` (the first page loads at once) and usually `addFooter` in its
-// `viewDidLoad`, after this one; its `beginRefreshing` sends the page request, most simply
-// through `requestPage`, which also ends the band and keeps the first page in the reply cache.
-class QNVRefreshTableVC : public pf::TableViewController {
+// A table screen with the pull-down header and the pull-up footer, both funnelled into one hook
+// (`beginRefreshing`), and a mark that tells a pull-down (replace the rows) from a pull-up
+// (append them). The plain list screens stand on it as they are; the paged lists stand on
+// QNVRefreshTableVC, which adds the list base's set-up and its page request.
+class RefreshBandsTableVC : public pf::TableViewController {
 public:
-    static std::shared_ptr<QNVRefreshTableVC> create();
-    ~QNVRefreshTableVC() override;
+    ~RefreshBandsTableVC() override;
 
     std::shared_ptr<RefreshHeaderView> header;
     std::shared_ptr<RefreshFooterView> footer;
@@ -29,26 +25,51 @@ public:
     bool isPullDownRefreshing = false;
 
     void viewDidLoad() override;
+    // Binds a header to the table and starts it at once (the first page loads).
     void addHeader();
     void addFooter();
     // The hook: `view` (the header or the footer) started; the subclass sends its request.
     virtual void beginRefreshing(RefreshBaseView& view) {}
 
-    // The page request of the usual list. `begin` for it: "0" for a pull-down, else the rows
-    // held.
+    // `begin` of a page request: "0" for a pull-down, else the rows held.
     std::string pageBegin(std::size_t rowsHeld) const;
+    // What a band shows for a page reply whose "ret" is 0: "没有更多" when it says "not_have" 1,
+    // else the failure text. Also for pages that are not table rows (the photo wall).
+    static void showPageFailure(RefreshBaseView* view, const pf::Json& reply);
+
+protected:
+    RefreshBandsTableVC() = default;
+
+private:
+    // Whether `view` may start now: one page request at a time per list, so a pull-up during
+    // a pull-down (or the reverse) ends at once and asks nothing.
+    bool mayStart(RefreshBaseView& view) const;
+    void keepFooterBelowHeader();
+};
+
+// The base of the paged lists: the bands above, separators that run from the left edge, and a
+// page request that ends the band and keeps the first page in the reply cache. A list is then a
+// data source, a cell and its request.
+//
+// A subclass calls `addHeader` (the first page loads at once) and usually `addFooter` in its
+// `viewDidLoad`, after this one; its `beginRefreshing` sends the page request, most simply
+// through `requestPage`.
+class QNVRefreshTableVC : public RefreshBandsTableVC {
+public:
+    static std::shared_ptr<QNVRefreshTableVC> create();
+
+    void viewDidLoad() override;
+
     // What a list does with a page: `replace` when it is the first page of a pull-down.
     using PageRows = std::function<void(const pf::Json& rows, bool replace)>;
     // Sends `parameters` to `action` for the band `view` and, on a reply whose "ret" is not 0,
     // ends the band, stores the whole reply under `cacheKey` when it is a pull-down whose
-    // `rowsKey` array is not empty, clears the pull-down mark, hands the rows on and reloads
-    // the table. Otherwise the band shows "没有更多" ("not_have" 1) or the failure text, and
-    // rows and mark stay. A failed transfer counts as a failed reply.
+    // `rowsKey` array is not empty (an empty `cacheKey`: never), clears the pull-down mark,
+    // hands the rows on and reloads the table. Otherwise it logs "load failed,msg:" with the
+    // reply's "msg" (when the list `logsFailedPage`), the band shows "没有更多" ("not_have" 1)
+    // or the failure text, and rows and mark stay. A failed transfer counts as a failed reply.
     void requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                      const std::string& rowsKey, const std::string& cacheKey, PageRows apply);
-    // What a band shows for a page reply whose "ret" is 0: "没有更多" when it says "not_have" 1,
-    // else the failure text. Also for pages that are not table rows (the photo wall).
-    static void showPageFailure(RefreshBaseView* view, const pf::Json& reply);
     // The rows array of the reply stored under `cacheKey` (empty when none is stored).
     static pf::Json cachedRows(const std::string& cacheKey, const std::string& rowsKey);
 
@@ -59,10 +80,6 @@ public:
 
 protected:
     QNVRefreshTableVC() = default;
-
-private:
-    // Whether `view` may start now: one page request at a time per list, so a pull-up during
-    // a pull-down (or the reverse) ends at once and asks nothing.
-    bool mayStart(RefreshBaseView& view) const;
-    void keepFooterBelowHeader();
+    // Whether a failed page leaves its "msg" in the log.
+    virtual bool logsFailedPage() const { return true; }
 };

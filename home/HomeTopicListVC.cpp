@@ -41,7 +41,9 @@ void HomeTopicListVC::viewDidLoad()
         table->registerClass<HotPhotoPindaoTableCell>("HotPhotoPindaoTableCell");
         break;
     }
-    table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    // The picture rows keep the list base's lines between them; the topic rows draw their own.
+    if (cellKind() != CellKind::Photo)
+        table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     // The pull-down band waits above the rows: the page shows none of it over the title bar.
     table->setClipsToBounds(true);
     table->setBackgroundColor(pf::Color::rgb255(239, 239, 239));

@@ -73,6 +73,8 @@ protected:
     virtual void prepareTopic(Post& post) const {}
     // A successful page arrived (before its rows are added).
     virtual void pageArrived(bool replace) {}
+    // The channel, newest and activity lists leave no line of a failed page in the log.
+    bool logsFailedPage() const override { return false; }
 
     // The application's kind, which several lists send and key their cache by.
     static std::string appKind();

@@ -24,4 +24,5 @@ protected:
     std::string actionPath() const override;
     pf::Json parameters() const override;
     void prepareTopic(Post& post) const override;
+    bool logsFailedPage() const override { return true; }
 };

@@ -24,4 +24,5 @@ protected:
     CellKind cellKind() const override { return CellKind::Photo; }
     bool topicActions() const override { return false; }
     void pageArrived(bool replace) override { beginCount += 10; }
+    bool logsFailedPage() const override { return true; }
 };

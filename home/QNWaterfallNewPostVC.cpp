@@ -207,11 +207,9 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
         defaults.remove(kDraftContentKey);
         defaults.synchronize();
     } else {
-        // A failed transfer brings no message: say what to check rather than show nothing.
-        const pf::Json* msg = pf::json::find(reply, "msg");
-        const std::string reason = msg && !msg->is_null() ? pf::json::describe(*msg)
-                                                          : YTLocalizable::localized("请检查网络连接");
-        VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + reason, YTLocalizable::localized("发表新话题失败"));
+        // A failed transfer brings no "msg": it shows as "(null)", as every other reason does.
+        VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + pf::json::describe(reply, "msg"),
+                           YTLocalizable::localized("发表新话题失败"));
     }
     sendBtn->setEnabled(true);
 }

@@ -669,7 +669,7 @@ void PostViewController::didSelectRowAtIndexPath(pf::TableView&, const pf::Index
 
 // ---- actions -----------------------------------------------------------------------------
 
-bool PostViewController::mayDelete(const std::string& authorUid) const
+bool PostViewController::mayDelete(const std::optional<std::string>& authorUid) const
 {
     return pm >= 0 || authorUid == VelmoUtil::getUdidStr();
 }
@@ -685,7 +685,8 @@ std::shared_ptr<QNReply> PostViewController::replyAt(std::int64_t row) const
 std::vector<ManagerMenuEntry> PostViewController::postManagerEntries() const
 {
     std::vector<ManagerMenuEntry> entries;
-    if (post && mayDelete(post->uid.value_or("")))
+    // While the topic is still loading its author is unknown, but a manager may already delete it.
+    if (mayDelete(post ? post->uid : std::nullopt))
         entries.push_back({YTLocalizable::localized("删除话题"), "删除话题_查看话题"});
     for (const char* title : {"收藏话题", "举报话题", "最近访客", "分享话题", "倒序查看"})
         entries.push_back({YTLocalizable::localized(title), std::string(title) + "_查看话题"});

@@ -207,8 +207,9 @@ private:
     void addFooter();
     void clickedImage(const pf::Notification& notification);
     void showToast(const std::string& text);
-    // The user may delete: a manager of the channel (pm 0 or more) or the author.
-    bool mayDelete(const std::string& authorUid) const;
+    // The user may delete: a manager of the channel (pm 0 or more, also while the topic loads)
+    // or the author.
+    bool mayDelete(const std::optional<std::string>& authorUid) const;
     std::shared_ptr<QNReply> replyAt(std::int64_t row) const;
     // The answer of a like or favourite while the page lives: `onSuccess` when it went
     // through, else (and always without one) the message as a toast.

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "web/QNHtmlToApp.h"
 
 namespace {
 
@@ -96,18 +97,19 @@ bool QNPostJumpTool::intoAdPageWithUrlStr(const std::string& urlStr, const std::
 {
     if (!vc)
         return false;
+    // Each opens in a navigation controller of its own over `vc`, as a page link does: the web
+    // screen with its back-a-page and close buttons.
     const AdTarget target = adTargetForUrlStr(urlStr);
     switch (target.kind) {
     case AdTarget::Channel:
-        return Screens::present("PindaoIndexViewController", {keys::pindaoId(target.value)}, vc) != nullptr;
+        QNHtmlToApp::toPindaoVCWithPindaoId(std::stoll(target.value), vc);
+        return true;
     case AdTarget::Post:
-        if (auto page = Screens::present("PostViewController", {keys::postId(target.value)}, vc)) {
-            page->setTitle(YTLocalizable::localized("查看话题"));
-            return true;
-        }
-        return false;
+        QNHtmlToApp::toPostVCWithPostId(std::stoll(target.value), vc);
+        return true;
     case AdTarget::Web:
-        return Screens::present("QNSuperCSTabJumpVC", {keys::urlStr(target.value)}, vc) != nullptr;
+        QNHtmlToApp::toWebVCWithUrlStr(target.value, vc);
+        return true;
     case AdTarget::None:
         break;
     }

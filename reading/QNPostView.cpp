@@ -66,11 +66,11 @@ void QNPostView::build()
     addSubview(name);
     nameLabel_ = name;
 
-    auto browse = pf::Button::create();
+    // The count button of the topic rows: right-aligned, its picture 5 points to the left.
+    auto browse = QNPostListButton::create();
     browse->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
     browse->setTitleColor(pf::Color::rgb255(168, 168, 169), pf::ControlState::Normal);
     browse->setImage(pf::Image::named("browse_post.png"), pf::ControlState::Normal);
-    browse->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Right);
     browse->setUserInteractionEnabled(false);
     addSubview(browse);
     browseBtn_ = browse;
@@ -139,9 +139,8 @@ void QNPostView::updateData()
         pf::setBackgroundImageWithURL(*head, ApiUrl::getImageUrlStrFromID(post->userImageId, 60), pf::ControlState::Normal,
                                       pf::Image::named("nm.png"));
     nameLabel()->setText(post->userName.value_or(""));
-    // A topic nobody read yet shows the icon alone.
-    browseBtn()->setTitle(post->readNum == 0 ? "" : QNNumberUtil::shortStringByInteger(post->readNum),
-                          pf::ControlState::Normal);
+    // A topic nobody read yet shows the icon alone: the count button shows "0" as nothing.
+    browseBtn()->setTitle(QNNumberUtil::shortStringByInteger(post->readNum), pf::ControlState::Normal);
     browseBtn()->setImage(pf::Image::named("browse_post.png"), pf::ControlState::Normal);
     timeLabel()->setText(YTLocalizable::localized("楼主") + "  " + post->createTime.value_or(""));
     fromPindaoName()->setTitle(post->pindaoName.value_or(""), pf::ControlState::Normal);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Post.h"
+#include "home/QNPostListButton.h"
 #include "platform/ui/View.h"
 #include "reading/QNCoreTextRelay.h"
 
@@ -59,8 +60,9 @@ public:
     std::shared_ptr<pf::Label> nameLabel() const { return nameLabel_.lock(); }
     std::shared_ptr<pf::Label> timeLabel() const { return timeLabel_.lock(); }
     std::shared_ptr<pf::Label> subjectLabel() const { return subjectLabel_.lock(); }
-    std::shared_ptr<pf::Button> browseBtn() const { return browseBtn_.lock(); }
+    std::shared_ptr<QNPostListButton> browseBtn() const { return browseBtn_.lock(); }
     std::shared_ptr<pf::Button> fromPindaoName() const { return fromPindaoName_.lock(); }
+    std::shared_ptr<pf::ImageView> signImage() const { return signImage_.lock(); }
     std::shared_ptr<QNCoreTextView> contentTextView() const { return contentTextView_.lock(); }
     std::shared_ptr<pf::ImageView> loctionIco() const { return loctionIco_.lock(); }
     std::shared_ptr<pf::Label> loctionAddr() const { return loctionAddr_.lock(); }
@@ -75,7 +77,7 @@ private:
 
     std::weak_ptr<pf::Button> txView_;
     std::weak_ptr<pf::Label> nameLabel_, timeLabel_, subjectLabel_;
-    std::weak_ptr<pf::Button> browseBtn_;
+    std::weak_ptr<QNPostListButton> browseBtn_;
     std::weak_ptr<pf::Button> fromPindaoName_;
     std::shared_ptr<pf::ImageView> PindaoImage;
     std::weak_ptr<pf::ImageView> signImage_;

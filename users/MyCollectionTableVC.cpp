@@ -2,6 +2,7 @@
 #include "users/UserJson.h"
 
 #include "core/ApiUrl.h"
+#include "core/UITableViewSeparator.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
@@ -17,9 +18,11 @@ std::shared_ptr<MyCollectionTableVC> MyCollectionTableVC::create()
 void MyCollectionTableVC::viewDidLoad()
 {
     UncachedPagedList::viewDidLoad();
-    tableView()->setSeparatorInset({0, 73, 0, 0});
+    auto table = tableView();
+    table->setSeparatorInset({0, 73, 0, 0});
     addHeader();
     addFooter();
+    UITableViewSeparator::bottomSeparatorHidden(*table);
 }
 
 void MyCollectionTableVC::beginRefreshing(RefreshBaseView& view)

@@ -33,8 +33,8 @@ void PersonageFocusTableVC::viewDidLoad()
 
 void PersonageFocusTableVC::beginRefreshing(RefreshBaseView& view)
 {
-    // The whole list comes in one reply; nothing of it is cached.
-    requestPage(view, "pindao/user_pindaolist2", pf::Json{{"uid", userId}}, "list", "pindao/user_pindaolist2#uid:" + userId,
+    // The whole list comes in one reply; nothing of it is cached (no cache key).
+    requestPage(view, "pindao/user_pindaolist2", pf::Json{{"uid", userId}}, "list", "",
                 [weak = weakSelf<PersonageFocusTableVC>()](const pf::Json& rows, bool replace) {
                     auto tab = weak.lock();
                     if (!tab)

@@ -42,8 +42,11 @@ std::shared_ptr<pf::TableViewCell> PersonageVisitorTableVC::cellForRowAtIndexPat
 {
     auto cell = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
         tableView.dequeueReusableCellWithIdentifier("RecentlyVisitTableCell", indexPath));
-    if (const pf::Json* visit = itemAt(indexPath.row))
+    if (const pf::Json* visit = itemAt(indexPath.row)) {
+        pf::Log::info("cellForRowAtIndexPath  row:%ld data:%s", static_cast<long>(indexPath.row),
+                      pf::json::describe(*visit).c_str());
         cell->fillVisit(*visit);
+    }
     return cell;
 }
 

@@ -3,9 +3,12 @@
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/RefreshFooterView.h"
+#include "core/UITableViewSeparator.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "users/RecentlyVisitTableCell.h"
 #include "users/UserJson.h"
 #include "users/UserNavigation.h"
@@ -23,11 +26,13 @@ std::shared_ptr<RecentlyVisitTableVC> RecentlyVisitTableVC::create()
 
 void RecentlyVisitTableVC::viewDidLoad()
 {
-    QNVRefreshTableVC::viewDidLoad();
+    RefreshBandsTableVC::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     auto table = tableView();
-    table->setSeparatorInset({0, 73, 0, 0});
-    table->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
     addFooter();
+    table->setSeparatorInset({0, 73, 0, 0});
+    UITableViewSeparator::bottomSeparatorHidden(*table);
+    table->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
     requestUsers();
 }
 

@@ -7,8 +7,9 @@
 #include "platform/foundation/Json.h"
 
 // The people who recently looked at one topic or one channel, fifteen a page, further pages
-// by pulling up; a row opens the person's page.
-class RecentlyVisitTableVC : public QNVRefreshTableVC {
+// by pulling up; a row opens the person's page. A plain table screen with a pull-up footer, not
+// the list base: its separators start 73 points in, beside the avatars.
+class RecentlyVisitTableVC : public RefreshBandsTableVC {
 public:
     static std::shared_ptr<RecentlyVisitTableVC> create();
 

@@ -4,6 +4,14 @@
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+void UncachedPagedList::viewDidLoad()
+{
+    RefreshBandsTableVC::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+}
 
 const pf::Json& UncachedPagedList::itemAt(std::size_t index) const
 {

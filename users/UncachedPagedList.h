@@ -8,9 +8,13 @@
 
 // A paged list that keeps no reply cache: every new screen starts empty and loads its first
 // page, pages are appended as they come, and a successful pull-down replaces them. The items
-// are the reply's dictionaries exactly as received; rows are 70 points high.
-class UncachedPagedList : public QNVRefreshTableVC {
+// are the reply's dictionaries exactly as received; rows are 70 points high. A plain table
+// screen with the two bands, not the list base: its separators are its own.
+class UncachedPagedList : public RefreshBandsTableVC {
 public:
+    // The screens pushed from the list show a back button without a title.
+    void viewDidLoad() override;
+
     // The items received so far (null until the first successful reply).
     pf::Json dataArray;
 

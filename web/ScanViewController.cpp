@@ -12,7 +12,6 @@
 #include "platform/ui/NavigationController.h"
 #include "reading/QNPostJumpTool.h"
 #include "web/BoxView.h"
-#include "web/QNHtmlToApp.h"
 
 std::shared_ptr<ScanViewController> ScanViewController::create(std::vector<std::string> cameraFiles)
 {
@@ -50,22 +49,7 @@ void ScanViewController::resultDispalyByString(const std::optional<std::string>&
     if (text && isHttpPrefixUrlStr(*text)) {
         // As an advert's address: the portal's channel and topic links open their pages, any
         // other address the plain web screen with its back-a-page and close buttons.
-        if (!vc)
-            return;
-        const auto target = QNPostJumpTool::adTargetForUrlStr(*text);
-        switch (target.kind) {
-        case QNPostJumpTool::AdTarget::Channel:
-            QNHtmlToApp::toPindaoVCWithPindaoId(std::stoll(target.value), vc);
-            break;
-        case QNPostJumpTool::AdTarget::Post:
-            QNHtmlToApp::toPostVCWithPostId(std::stoll(target.value), vc);
-            break;
-        case QNPostJumpTool::AdTarget::Web:
-            QNHtmlToApp::toWebVCWithUrlStr(target.value, vc);
-            break;
-        case QNPostJumpTool::AdTarget::None:
-            break;
-        }
+        QNPostJumpTool::intoAdPageWithUrlStr(*text, vc);
         return;
     }
     pf::AlertView::create("", text.value_or(""), {}, "取消")->show();

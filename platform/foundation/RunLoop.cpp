@@ -34,20 +34,25 @@ bool RunLoop::isManualClock() const
 
 void RunLoop::useManualClock(double secondsSince1970)
 {
+    // The tasks and timers dropped here may hold the last reference to something that cancels
+    // a timer of its own as it goes, which takes the lock again: they go once it is released.
+    decltype(posted_) posted;
+    decltype(timers_) timers;
     std::lock_guard lock(mutex_);
     manual_ = true;
     manualNow_ = secondsSince1970;
-    posted_.clear();
-    timers_.clear();
+    posted.swap(posted_);
+    timers.swap(timers_);
     timerKeys_.clear();
     quit_ = false;
 }
 
 void RunLoop::useRealClock()
 {
+    decltype(timers_) timers;  // let go after the lock, as above
     std::lock_guard lock(mutex_);
     manual_ = false;
-    timers_.clear();
+    timers.swap(timers_);
     timerKeys_.clear();
 }
 

@@ -2,6 +2,7 @@
 // that creates or edits a channel, against the fixture server with the manual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,39 @@ TEST_F(CreateFormTest, PictureUploadKeepsThePreviousOnFailure)
     pf::test::chooseAlertButton(0);
     form->didFinishPicking({});
     EXPECT_EQ(form->pindaoImageID, 77) << "no edited picture only logs";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateFormTest, ATapOrTheStartOfADragPutsTheKeyboardAway)
+{
+    auto form = open(0);
+    // Between the picture row and the name row: neither a field nor a control.
+    const auto table = form->tableView();
+    const pf::Rect gap = table->rectForHeaderInSection(1);
+    const pf::Point start = table->convertPointToWindow({160, gap.midY()});
+    struct Case {
+        const char* gesture;
+        std::function<void()> perform;
+    };
+    const Case cases[] = {
+        {"tap", [&] { pf::test::tapAt(start); }},
+        {"drag", [&] { pf::test::drag({start, {start.x, start.y + 20}, {start.x, start.y + 60}}, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        for (const std::shared_ptr<pf::View>& field : {std::shared_ptr<pf::View>(form->pindaoName),
+                                                       std::shared_ptr<pf::View>(form->pindaoDesc)}) {
+            ASSERT_TRUE(field->becomeFirstResponder());
+            c.perform();
+            EXPECT_FALSE(field->isFirstResponder()) << "before the finger lifts";
+            if (std::string(c.gesture) == "drag")
+                pf::test::release();
+            pf::test::settle();
+        }
+    }
 }
 
 }  // namespace

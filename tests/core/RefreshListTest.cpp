@@ -2,6 +2,7 @@
 // manual clock against the fixture server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -282,6 +284,32 @@ TEST_F(RefreshListTest, AFailedLoadShowsTheFailureTextAndKeepsRowsAndMark)
         pf::RunLoop::main().runUntilIdle();
         EXPECT_EQ(list->header->state(), RefreshBaseView::Normal) << "never stuck loading";
         EXPECT_EQ(status(*list->header), "下拉刷新");
+        pf::test::settle();
+    }
+}
+
+TEST_F(RefreshListTest, AFailedPageLeavesItsMessageInTheLog)
+{
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
+    struct Case {
+        Json reply;
+        const char* line;
+    };
+    const Case cases[] = {{{{"ret", 0}, {"msg", "维护中"}}, "load failed,msg:维护中"},
+                          {Json::object(), "load failed,msg:(null)"}};
+    auto list = showList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        server.onAction(kAction, FixtureReply::json(c.reply));
+        lines.clear();
+        pullDown(80);
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return std::ranges::count(lines, c.line) == 1; }, 10));
+        waitForReplies();
+        pf::test::advance(1.0);
         pf::test::settle();
     }
 }

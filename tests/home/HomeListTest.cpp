@@ -2,6 +2,8 @@
 // what it keeps in the reply cache, and what the menus and the topic page's reports act on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +24,10 @@
 #include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/TableView.h"
 #include "reading/PostViewController.h"
 #include "reading/ReplyManagerView.h"
@@ -247,15 +251,32 @@ TEST_F(HomeListTest, PhotoListPagesByItemsNotRows)
     EXPECT_EQ(list->dataList->size(), 6u);
     EXPECT_EQ(list->beginCount, 10);
 
+    // The picture rows keep the list base's lines, which run from the left edge.
+    auto table = list->tableView();
+    EXPECT_EQ(table->separatorStyle(), pf::TableViewCellSeparatorStyle::SingleLine);
+    {
+        auto pixels = pf::test::render(*table, 2);
+        const int y = static_cast<int>(std::lround((table->rectForRowAtIndexPath({0, 0}).maxY() - table->contentOffset().y) * 2)) - 1;
+        for (int x : {0, 320, 639})
+            EXPECT_TRUE(pf::test::colorNear(pf::pixelAt(pixels.get(), x, y), table->separatorColor(), 0.05)) << x;
+    }
+
     struct Failure {
         Json reply;
         std::string text;
     };
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     for (const Failure& f : {Failure{{{"ret", 0}}, "加载失败,请检查网络"}, Failure{{{"ret", 0}, {"not_have", 0}}, "加载失败,请检查网络"},
                              Failure{{{"ret", 0}, {"not_have", 1}}, "没有更多"}}) {
         server.onAction("lbbs/new_posts_imgs", FixtureReply::json(f.reply));
+        lines.clear();
         list->footer->beginRefreshing();
         waitForReplies();
+        EXPECT_EQ(std::ranges::count(lines, "load failed,msg:(null)"), 1);
         EXPECT_EQ(sent("lbbs/new_posts_imgs", "begin").back(), "10") << "a failed pull-up asks the same page again";
         EXPECT_EQ(list->footer->statusLabel()->text(), f.text);
         EXPECT_EQ(list->dataList->size(), 6u);

@@ -8,6 +8,8 @@
 #include "channels/PindaoIndexViewController.h"
 #include "channels/PlateTableViewController.h"
 #include "core/ApiUrl.h"
+#include "core/QNAdVC.h"
+#include "core/QNAdView.h"
 #include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
 #include "core/ScreenKeys.h"
@@ -19,7 +21,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/web/WebView.h"
@@ -36,6 +40,7 @@
 #include "social/SearchUserViewController.h"
 #include "platform/ui/SearchBar.h"
 #include "social/MyMsgViewController.h"
+#include "tests/core/ShellFixture.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
 #include "users/PersonageSlideVC.h"
@@ -507,6 +512,61 @@ TEST_F(OpenersTest, AHomeListTopicOpensItsPageOrItsWebAddressThroughTheJumpTool)
                 return web && web->webView() && !web->webView()->isLoading() && web->webView()->currentUrl() == act;
             }));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The launch advert, started by the real application delegate and tapped as a finger would.
+class AdvertOpenerTest : public shelltest::ShellStartTest {};
+
+TEST_F(AdvertOpenerTest, TheAdvertsWebAddressOpensWithBackAPageAndCloseAndClosingEndsTheAdvert)
+{
+    const std::string first = server.url("/ad");
+    const std::string second = server.url("/ad/more");
+    server.onPath("/ad", FixtureReply::text("<title>湖畔市集</title><p><a href=\"" + second + "\">更多</a></p>"));
+    server.onPath("/ad/more", FixtureReply::text("<title>更多</title><p>更多</p>"));
+    storeSettings(shelltest::settingsWith(shelltest::kFourTabs,
+                                          {{{"key", "app_start_ad"}, {"setting", Json{{"img_id", 5}, {"url", first}}.dump()}}}));
+    launch();
+    auto advert = std::dynamic_pointer_cast<QNAdVC>(root());
+    ASSERT_TRUE(advert);
+    ASSERT_TRUE(pf::test::tap(advert->adView->imageBtn()));
+    pf::test::settle();
+    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(advert->presentedViewController());
+    ASSERT_TRUE(nav);
+    auto web = std::dynamic_pointer_cast<QNVWebVC>(nav->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->urlStr, first);
+    ASSERT_TRUE(waitFor([&] { return !web->webView()->isLoading() && web->webView()->currentUrl() == first; }));
+
+    // The bar's left side: back a page, then close, and nothing else.
+    auto barButton = [&](const std::string& image) -> std::shared_ptr<pf::Button> {
+        for (const auto& button : pf::test::findViews<pf::Button>(nav->navigationBar()))
+            if (button->imageForState(pf::ControlState::Normal) == pf::Image::named(image) && pf::test::isOnScreen(*button))
+                return button;
+        return nullptr;
+    };
+    const auto& left = web->navigationItem()->leftBarButtonItems();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->image(), pf::Image::named("tab_cs_返回上页.png"));
+    EXPECT_EQ(left[1]->image(), pf::Image::named("tab_cs_关闭页面.png"));
+    EXPECT_FALSE(barButton("返回箭头.png"));
+
+    // Back a page goes back in the page's own history.
+    ASSERT_TRUE(tapLink(web->webView(), "更多"));
+    ASSERT_TRUE(waitFor([&] { return !web->webView()->isLoading() && web->webView()->currentUrl() == second; }));
+    ASSERT_TRUE(pf::test::tap(barButton("tab_cs_返回上页.png")));
+    ASSERT_TRUE(waitFor([&] { return !web->webView()->isLoading() && web->webView()->currentUrl() == first; }));
+    EXPECT_EQ(advert->presentedViewController(), nav);
+
+    // Close ends the web screen, and with it the advert: the tab frame comes.
+    ASSERT_TRUE(pf::test::tap(barButton("tab_cs_关闭页面.png")));
+    for (int frame = 0; frame < 20 && !tabFrameShown(); ++frame)
+        pf::test::advance(0.1);
+    EXPECT_TRUE(tabFrameShown());
+    EXPECT_EQ(advert->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -245,7 +245,8 @@ TEST_F(PosterTest, ARefusalShowsTheReasonAndKeepsTheDraft)
         const char* message;
     };
     const Case cases[] = {{FixtureReply::json({{"ret", 0}, {"msg", "标题太短"}}), "原因:标题太短"},
-                          {FixtureReply::text("", "text/html", 500), "原因:请检查网络连接"}};
+                          {FixtureReply::json({{"ret", 0}}), "原因:(null)"},
+                          {FixtureReply::text("", "text/html", 500), "原因:(null)"}};
     signIn();
     for (const Case& c : cases) {
         server.onAction(kPost, c.reply);

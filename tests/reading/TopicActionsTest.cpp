@@ -105,6 +105,26 @@ TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
     nav.reset();
     auto page = openLoaded();
     EXPECT_EQ(page->replyManagerEntries(0), (std::vector<std::string>{"删除", "收藏", "评论"}));
+
+    // While the topic is on its way pm is still 0: the menu offers "删除话题", and confirming
+    // it sends nothing, for there is no topic to delete yet.
+    FixtureReply slow = FixtureReply::json(topic);
+    slow.delay = 30;
+    server.onAction("lbbs/post_info2", slow);
+    nav.reset();
+    page = open();
+    pf::test::settle();
+    ASSERT_FALSE(page->post);
+    page->managerBtnClicked();
+    pf::test::settle();
+    auto menus = pf::test::findViews<PostManagerView>(window);
+    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(menus[0]->titles.size(), 6u);
+    EXPECT_EQ(menus[0]->titles.front().title, "删除话题");
+    menus[0]->chooseTitle("删除话题");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    pf::test::settle();
+    EXPECT_TRUE(requests("lbbs/del_post").empty());
 }
 
 TEST_F(TopicActionsTest, TheReplyMenuOpensBesideTheTappedButtonWhereverTheListIsScrolled)

@@ -191,6 +191,41 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
     }
 }
 
+TEST_F(TopicViewsTest, TheChannelBarEndsInItsArrowAndTheReadCountIsACountButton)
+{
+    auto segments = measured("正文");
+    Post post;
+    post.title = "湖边";
+    post.pindaoName = "湖畔闲话";
+    auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
+    view->post = std::make_shared<Post>(post);
+    view->regularMatchArray = segments;
+    view->updateData();
+    view->layoutSubviews();
+
+    // The arrow is a picture of 6 by 10 points at the bar's right end, drawn in grey on the
+    // bar's light background.
+    auto sign = view->signImage();
+    ASSERT_TRUE(sign && sign->image());
+    EXPECT_EQ(sign->image()->size(), (pf::Size{6, 10}));
+    EXPECT_EQ(sign->frame(), (pf::Rect{305, 17, 6, 10}));
+    auto pixels = pf::test::render(*view, 2);
+    int drawn = 0;
+    for (int y = 34; y < 54; ++y)
+        for (int x = 610; x < 622; ++x)
+            drawn += !pf::test::colorNear(pf::pixelAt(pixels.get(), x, y), pf::Color::rgb255(242, 245, 247), 0.1);
+    EXPECT_GT(drawn, 10);
+
+    // The read count: right-aligned, the picture 5 points to the left, nothing for no reads.
+    auto browse = view->browseBtn();
+    EXPECT_EQ(browse->contentHorizontalAlignment(), pf::ContentHorizontalAlignment::Right);
+    EXPECT_EQ(browse->imageEdgeInsets(), (pf::EdgeInsets{0, -5, 0, 5}));
+    EXPECT_EQ(browse->titleForState(pf::ControlState::Normal), "");
+    view->post->readNum = 12345;
+    view->updateData();
+    EXPECT_EQ(browse->titleForState(pf::ControlState::Normal), "1.2万");
+}
+
 TEST_F(TopicViewsTest, ReplyAndSubReplyRowsAreAsHighAsMeasured)
 {
     auto reply = QNReply::replyFromJson(Json{{"reply_id", 1}, {"layer", 3}, {"praise_num", 0}, {"content", "你好[f001]"}});

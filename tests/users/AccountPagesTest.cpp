@@ -2,12 +2,20 @@
 // emptying the caches), the profile's avatar, the card editor, the followed channels and the
 // collection.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/ScreenKeys.h"
 #include "channels/PindaoCacher.h"
 #include "channels/QNFocusTableCell.h"
 #include "core/QNAppSetting.h"
+#include "core/ApiUrl.h"
+#include "users/PersonageVisitorTableVC.h"
+#include "platform/ui/Rendering.h"
+#include "platform/foundation/Log.h"
+#include "core/QNVRefreshTableVC.h"
+#include "core/QNVUrlCacher.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/ImagePicker.h"
@@ -476,6 +484,9 @@ TEST_F(AccountPagesTest, ChannelFollowButtonsChangeTheViewersOwnList)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(waitFor([&] { return tab->dataList && tab->dataList->size() == 2; }));
     pf::test::settle();
+    // The tab keeps nothing of its reply.
+    EXPECT_FALSE(QNVUrlCacher().queryByUrlStr("pindao/user_pindaolist2#uid:10002"));
+    EXPECT_FALSE(QNVUrlCacher().queryByUrlStr(""));
     // The rows are the community's channel row, filled as the channel lists fill it.
     auto cellAt = [&](int row) {
         return std::dynamic_pointer_cast<ShequPindaoTableCell>(tab->tableView()->cellForRowAtIndexPath({0, row}));
@@ -505,6 +516,66 @@ TEST_F(AccountPagesTest, ChannelFollowButtonsChangeTheViewersOwnList)
     EXPECT_EQ(pf::json::text((*list)[0], "title"), "湖畔");
     EXPECT_EQ(pf::json::intValue((*list)[0], "img_id"), 31);
     EXPECT_GT(PindaoCacher::pendingUploadCount(), 0) << "the list goes up later";
+}
+
+TEST_F(AccountPagesTest, TheVisitorTabLogsEveryRowItShows)
+{
+    const Json visits = Json::array({{{"uid", 10003}, {"name", "陈一"}, {"title", "看过"}, {"save_time", 1700000000}},
+                                     {{"uid", 10004}, {"name", "林二"}}});
+    server.onAction("sns/get_visitors", FixtureReply::json({{"ret", 1}, {"list", visits}}));
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
+    auto tab = push<PersonageVisitorTableVC>("PersonageVisitorTableVC", {keys::userId("10002")});
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(waitFor([&] { return tab->tableView()->numberOfRowsInSection(0) == 2; }));
+    pf::test::settle();
+    tab->tableView()->layoutIfNeeded();
+    for (int row : {0, 1})
+        EXPECT_GE(std::ranges::count(lines, "cellForRowAtIndexPath  row:" + std::to_string(row) +
+                                                " data:" + pf::json::describe(visits[row])),
+                  1);
+}
+
+// Plain table screens, not paged lists: their lines start 73 points in, beside the avatars,
+// and no empty rows are drawn below the last one.
+TEST_F(AccountPagesTest, RecentVisitorsAndTheCollectionDrawTheirLines73PointsIn)
+{
+    server.onAction("lbbs/post_visitors",
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 10003}, {"name", "陈一"}}, {{"uid", 10004}, {"name", "林二"}}})}}));
+    server.onAction(ApiUrl::myCollectionUrlStr(),
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"post_id", 1}, {"subject", "甲"}}, {{"post_id", 2}, {"subject", "乙"}}})}}));
+    for (const auto& [name, args] : std::vector<std::pair<std::string, ScreenArgs>>{
+             {"RecentlyVisitTableVC", ScreenArgs{keys::postId("50001")}}, {"MyCollectionTableVC", ScreenArgs{}}}) {
+        SCOPED_TRACE(name);
+        auto screen = push<pf::TableViewController>(name, args);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(std::dynamic_pointer_cast<QNVRefreshTableVC>(screen));
+        auto table = screen->tableView();
+        ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) == 2; }));
+        pf::test::settle();
+        // The last pixel row of each row, scanned from the left edge of the table.
+        auto pixels = pf::test::render(*table, 2);
+        auto lineStartsAt = [&](int row) {
+            const pf::Rect rect = table->rectForRowAtIndexPath({0, row});
+            const int y = static_cast<int>(std::lround((rect.maxY() - table->contentOffset().y) * 2)) - 1;
+            for (int x = 0; x < 640; ++x)
+                if (pf::test::colorNear(pf::pixelAt(pixels.get(), x, y), table->separatorColor(), 0.05))
+                    return x / 2.0;
+            return -1.0;
+        };
+        EXPECT_EQ(lineStartsAt(0), 73);
+        EXPECT_EQ(lineStartsAt(1), 73);
+        int linesBelow = 0;
+        const int contentEnd = static_cast<int>(std::lround((table->rectForRowAtIndexPath({0, 1}).maxY() - table->contentOffset().y) * 2));
+        for (int y = contentEnd + 1; y < static_cast<int>(table->bounds().height() * 2); ++y)
+            linesBelow += pf::test::colorNear(pf::pixelAt(pixels.get(), 200, y), table->separatorColor(), 0.05);
+        EXPECT_EQ(linesBelow, 0) << "no empty rows drawn below the last one";
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 // ---- collection -------------------------------------------------------------------------------
