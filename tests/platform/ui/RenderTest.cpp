@@ -261,6 +261,7 @@ TEST_F(RenderTest, TibetanSitsInALabelWhereChineseSits)
         {Font::systemFontOfSize(19), 21},
         {Font::boldSystemFontOfSize(17), 30},
         {Font::systemFontOfSize(12), 14},
+        {Font::fontWithName("TrebuchetMS-Bold", 15), 20},  // Chinese is taller than its Latin here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.font->pointSize()) + " in " + std::to_string(c.height));
