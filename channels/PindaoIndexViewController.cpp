@@ -1,6 +1,7 @@
 #include "channels/PindaoIndexViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "channels/ChannelText.h"
 #include "channels/PindaoCacher.h"
@@ -26,6 +27,7 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -159,21 +161,25 @@ void PindaoIndexViewController::initSubviews()
     descLabel = pf::Label::create({94, 40, W - 104, 16});
     descLabel->setFont(pf::Font::systemFontOfSize(12));
     descLabel->setTextColor(pf::Color::rgb255(137, 137, 137));
-    auto postWord = pf::Label::create({94, 66, 36, 14});
-    postWord->setFont(pf::Font::systemFontOfSize(12));
-    postWord->setTextColor(pf::Color::rgb255(137, 137, 137));
-    postWord->setText(channels::text("话题"));
-    postNumLabel = pf::Label::create({128, 66, 60, 14});
-    postNumLabel->setFont(pf::Font::systemFontOfSize(12));
-    auto todayWord = pf::Label::create({190, 66, 36, 14});
-    todayWord->setFont(pf::Font::systemFontOfSize(12));
-    todayWord->setTextColor(pf::Color::rgb255(137, 137, 137));
-    todayWord->setText(channels::text("今天"));
-    todayNumLabel = pf::Label::create({224, 66, 60, 14});
-    todayNumLabel->setFont(pf::Font::systemFontOfSize(12));
-    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
-             logoView, nameLabel, descLabel, postWord, postNumLabel, todayWord, todayNumLabel})
+    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{logoView, nameLabel, descLabel})
         headView->addSubview(v);
+    // The counts follow their words: where the Chinese words leave them, or 4 points after a
+    // longer word. A blank that joins the word to its count elsewhere is not drawn here.
+    auto countAfter = [this](double x, const char* key, double countX) {
+        auto word = pf::Label::create({x, 66, 36, 14});
+        word->setFont(pf::Font::systemFontOfSize(12));
+        word->setTextColor(pf::Color::rgb255(137, 137, 137));
+        word->setText(pf::trim(channels::text(key)));
+        const double width = std::ceil(word->sizeThatFits({}).width);
+        word->setFrame({x, 66, std::max(36.0, width), 14});
+        auto count = pf::Label::create({std::max(countX, x + width + 4), 66, 60, 14});
+        count->setFont(pf::Font::systemFontOfSize(12));
+        headView->addSubview(word);
+        headView->addSubview(count);
+        return count;
+    };
+    postNumLabel = countAfter(94, "话题", 128);
+    todayNumLabel = countAfter(190, "今天", 224);
 
     line = pf::ImageView::create(pf::Rect{0, 98, W, 0.5});
     line->setBackgroundColor(pf::Color::rgb255(200, 199, 204));

@@ -88,17 +88,21 @@ void registerChannelAdminActions(DemoServer& demo)
     state->channels = channelsOf(community);
     state->nextId = 300;
 
-    // The demo accounts manage channels; the other names of the file are their fans.
+    // The demo accounts manage channels; the community's people the file names are their fans,
+    // so every fan opens a page of its own.
     std::vector<Person> people;
     if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
         for (const Json& user : *users)
             people.push_back({pf::json::describe(user, "uid"), pf::json::text(user, "user_name").value_or(""),
                               pf::json::intValue(user, "tx_id")});
     std::vector<Person> fans = people;
-    if (const Json* names = pf::json::find(document, "fans"); names && names->is_array())
-        for (std::size_t i = 0; i < names->size(); ++i)
-            fans.push_back({std::to_string(20001 + i), pf::json::describe((*names)[i]),
-                            people.empty() ? 0 : people[i % people.size()].txId});
+    if (const Json* uids = pf::json::find(document, "fans"); uids && uids->is_array())
+        for (const Json& uid : *uids)
+            for (const Json& person : demo.people())
+                if (pf::json::intValue(person, "uid") == pf::json::intValue(uid) &&
+                    std::none_of(fans.begin(), fans.end(), [&](const Person& p) { return p.uid == pf::json::describe(uid); }))
+                    fans.push_back({pf::json::describe(person, "uid"), pf::json::text(person, "user_name").value_or(""),
+                                    pf::json::intValue(person, "tx_id")});
     const std::int64_t mainChannel = pf::json::intValue(document, "main_channel");
 
     // A channel's staff, made the first time it is asked for: one of the demo accounts (never

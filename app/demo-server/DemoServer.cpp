@@ -55,8 +55,16 @@ void DemoServer::prepareCommunity()
         return kept;
     };
     std::map<std::int64_t, pf::Json> users;
-    for (const pf::Json& user : objects(community, "users"))
-        users[pf::json::intValue(user, "uid")] = user;
+    for (const char* key : {"users", "people"})
+        for (const pf::Json& user : objects(community, key)) {
+            const std::int64_t uid = pf::json::intValue(user, "uid");
+            if (uid <= 0 || users.count(uid))
+                continue;
+            users[uid] = user;
+            people_.push_back({{"uid", uid},
+                               {"user_name", pf::json::text(user, "user_name").value_or("")},
+                               {"tx_id", pf::json::intValue(user, "tx_id")}});
+        }
     std::map<std::int64_t, pf::Json> channelsById;
     for (const pf::Json& channel : objects(community, "channels")) {
         channels_.push_back(channel);

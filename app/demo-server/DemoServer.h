@@ -57,6 +57,9 @@ public:
     // The topics come from "community.json" and "photowall.json"; those written while the
     // server runs come first, newest first. A copy, since posting may add one at any time.
     const pf::Json& channels() const { return channels_; }
+    // Everybody the community shows, each once: the accounts ("users") and the other people
+    // ("people"), as {uid, user_name, tx_id}. Whoever a list names has a page and an avatar.
+    const pf::Json& people() const { return people_; }
     pf::Json topics();
     // Puts a topic written by a user at the top of the lists and makes it readable.
     void addTopic(pf::Json topic);
@@ -137,6 +140,7 @@ private:
     double startTime_ = 0;
     std::map<std::string, pf::Json> documents_;
     pf::Json channels_ = pf::Json::array();
+    pf::Json people_ = pf::Json::array();
     pf::Json topics_ = pf::Json::array();
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
 

@@ -64,10 +64,8 @@ std::string uidText(const Json& value)
 void registerProfileActions(DemoServer& demo)
 {
     auto profiles = std::make_shared<Profiles>();
-    const Json& community = demo.document("community.json");
-    if (const Json* users = pf::json::find(community, "users"); users && users->is_array())
-        for (const Json& user : *users)
-            profiles->users[uidText(pf::json::find(user, "uid") ? *pf::json::find(user, "uid") : Json())] = user;
+    for (const Json& user : demo.people())
+        profiles->users[uidText(user["uid"])] = user;
     const Json& document = demo.document("users.json");
     if (const Json* cards = pf::json::find(document, "cards"); cards && cards->is_object())
         for (const auto& [uid, card] : cards->items())

@@ -124,9 +124,8 @@ void registerSocialActions(DemoServer& demo)
 {
     auto social = std::make_shared<Social>();
     const Json& document = demo.document("social.json");
-    if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
-        for (const Json& user : *users)
-            social->users[pf::json::intValue(user, "uid")] = user;
+    for (const Json& user : demo.people())
+        social->users[pf::json::intValue(user, "uid")] = user;
     auto items = [&](const char* key) {
         const Json* found = pf::json::find(document, key);
         return found && found->is_array() ? *found : Json::array();

@@ -1,5 +1,6 @@
 #include "app/desktop/PickerDialog.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/YTLocalizable.h"
@@ -22,10 +23,18 @@ PickerDialog PickerDialog::forPicker(const pf::ImagePicker& picker)
     // There is no camera here: "taking" a picture is choosing its file.
     dialog.title = !picker.title.empty() ? picker.title : YTLocalizable::localized(camera ? "拍照" : "选择照片");
     dialog.acceptLabel = YTLocalizable::localized(camera ? "使用照片" : "选择");
+    dialog.cancelLabel = YTLocalizable::localized("取消");
     dialog.multiple = !camera && picker.selectionLimit != 1;
     dialog.folder = pf::file::isDirectory(pf::Album::folder()) ? pf::Album::folder() : pf::Home::root();
     dialog.patterns = {"*.jpg", "*.jpeg", "*.png", "*.JPG", "*.JPEG", "*.PNG"};
     return dialog;
+}
+
+PickerDialog::Size PickerDialog::sizeWithin(Size window)
+{
+    if (window.width <= 0 || window.height <= 0)
+        return {};
+    return {window.width, std::max(1, window.height / 2)};
 }
 
 void PickerDialog::hold(const void* dialog, const std::shared_ptr<pf::ImagePicker>& picker)

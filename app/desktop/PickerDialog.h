@@ -13,11 +13,22 @@ class ImagePicker;
 struct PickerDialog {
     std::string title;
     std::string acceptLabel;
+    std::string cancelLabel;
     std::string folder;  // where it opens: the album, else the home folder
     bool multiple = false;
     std::vector<std::string> patterns;  // picture files only
 
     static PickerDialog forPicker(const pf::ImagePicker& picker);
+
+    // Pixels; -1 leaves that side to the dialog's own measure.
+    struct Size {
+        int width = -1;
+        int height = -1;
+    };
+    // The size the dialog opens at over a window of `window`: no wider than the window, so
+    // its buttons stay over it, and half its height. A window not yet measured (a side of 0
+    // or less) leaves the dialog its own size.
+    static Size sizeWithin(Size window);
 
     // The pickers waiting for their dialog, by dialog.
     static void hold(const void* dialog, const std::shared_ptr<pf::ImagePicker>& picker);

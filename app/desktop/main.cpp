@@ -539,8 +539,14 @@ int runWindow()
     // Pictures are chosen in the desktop's file chooser; the picker waits for its answer.
     pf::ImagePicker::setHost([top](const std::shared_ptr<pf::ImagePicker>& picker) {
         const PickerDialog d = PickerDialog::forPicker(*picker);
-        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(d.title.c_str(), GTK_WINDOW(top),
-                                                                    GTK_FILE_CHOOSER_ACTION_OPEN, d.acceptLabel.c_str(), nullptr);
+        // A dialog of our own, not the desktop's native one, so that it can be told its size:
+        // left to itself it opens wider than the phone-sized window, its buttons beyond it.
+        GtkWidget* chooser = gtk_file_chooser_dialog_new(d.title.c_str(), GTK_WINDOW(top), GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                         d.cancelLabel.c_str(), GTK_RESPONSE_CANCEL,
+                                                         d.acceptLabel.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
+        gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
         gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), d.multiple);
         GtkFileFilter* filter = gtk_file_filter_new();
         for (const auto& pattern : d.patterns)
@@ -550,8 +556,17 @@ int runWindow()
         GFile* folder = g_file_new_for_path(d.folder.c_str());
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
         g_object_unref(folder);
+        // The chooser takes the size it last had when it is realized; the window's own is set after.
+        auto fit = +[](GtkWidget* dialog, gpointer) {
+            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+            const PickerDialog::Size size = PickerDialog::sizeWithin(
+                parent ? PickerDialog::Size{gtk_widget_get_width(GTK_WIDGET(parent)), gtk_widget_get_height(GTK_WIDGET(parent))}
+                       : PickerDialog::Size{});
+            gtk_window_set_default_size(GTK_WINDOW(dialog), size.width, size.height);
+        };
+        g_signal_connect_after(chooser, "realize", G_CALLBACK(fit), nullptr);
         PickerDialog::hold(chooser, picker);
-        auto respond = +[](GtkNativeDialog* dialog, int response, gpointer) {
+        auto respond = +[](GtkDialog* dialog, int response, gpointer) {
             std::vector<std::string> files;
             GListModel* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog)) : nullptr;
             for (guint i = 0; chosen && i < g_list_model_get_n_items(chosen); ++i) {
@@ -566,13 +581,13 @@ int runWindow()
                 g_object_unref(chosen);
             // Without a window manager nothing hands the keyboard back to the window the
             // chooser covered; asking for it here keeps typing going to the client.
-            if (GtkWindow* parent = gtk_native_dialog_get_transient_for(dialog))
+            if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog)))
                 gtk_window_present(parent);
             PickerDialog::answer(dialog, files);
-            g_object_unref(dialog);
+            gtk_window_destroy(GTK_WINDOW(dialog));
         };
         g_signal_connect(chooser, "response", G_CALLBACK(respond), nullptr);
-        gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+        gtk_window_present(GTK_WINDOW(chooser));
     });
     pf::RunLoop::main().setWakeupHandler([&host] { queueTurn(host); });
     pump(host);

@@ -93,4 +93,31 @@ double Font::lineHeight() const
     return lineHeight_;
 }
 
+void Font::loadChineseLine() const
+{
+    if (chineseLineHeight_ >= 0)
+        return;
+    PangoLayout* layout = newPangoLayout();
+    pango_layout_set_font_description(layout, desc_.get());
+    pango_layout_set_text(layout, "中", -1);
+    countShaping();
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    chineseLineHeight_ = logical.height / double(PANGO_SCALE);
+    chineseBaseline_ = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    g_object_unref(layout);
+}
+
+double Font::chineseLineHeight() const
+{
+    loadChineseLine();
+    return chineseLineHeight_;
+}
+
+double Font::chineseBaseline() const
+{
+    loadChineseLine();
+    return chineseBaseline_;
+}
+
 }  // namespace pf

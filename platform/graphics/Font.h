@@ -28,6 +28,10 @@ public:
     double ascender() const;
     double descender() const;
     double lineHeight() const;
+    // The line a Chinese text takes in this font, in points: its height and how far below its
+    // top the baseline lies. Text in a fallback font with a taller line is set on this one.
+    double chineseLineHeight() const;
+    double chineseBaseline() const;
 
     // The Pango description for this font (owned by the font).
     const PangoFontDescription* description() const { return desc_.get(); }
@@ -41,6 +45,7 @@ public:
 
 private:
     void loadMetrics() const;
+    void loadChineseLine() const;
 
     std::string name_;
     std::string family_;
@@ -50,6 +55,7 @@ private:
     std::shared_ptr<PangoFontDescription> desc_;
     mutable bool metricsLoaded_ = false;
     mutable double ascender_ = 0, descender_ = 0, lineHeight_ = 0;
+    mutable double chineseLineHeight_ = -1, chineseBaseline_ = 0;
 };
 
 }  // namespace pf

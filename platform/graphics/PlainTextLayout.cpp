@@ -121,6 +121,11 @@ Size PlainTextLayout::size(double maxHeight) const
     return {std::ceil(width), std::ceil(fit.height)};
 }
 
+double PlainTextLayout::firstBaseline() const
+{
+    return text_.empty() ? 0 : pango_layout_get_baseline(layout_) / double(PANGO_SCALE);
+}
+
 double PlainTextLayout::naturalWidth() const
 {
     PangoRectangle logical;

@@ -31,6 +31,8 @@ public:
     // The width of all the text's lines, unrounded, and how many lines it takes.
     double naturalWidth() const;
     int lineCount() const { return totalLines_; }
+    // Where the first line's baseline lies below the top of the lines.
+    double firstBaseline() const;
     // Draws inside `rect` (top-aligned), truncating as the style says when lines are cut.
     void draw(cairo_t* cr, const Rect& rect, const Color& color);
 

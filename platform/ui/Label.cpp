@@ -208,7 +208,19 @@ void Label::draw(cairo_t* cr, const Rect& rect)
         used.height = std::min(b.height(), font_->lineHeight());
     // Centred also when the line is taller than the label (a 17-point line in an 18-point row):
     // it reaches out above and below alike instead of hanging down from the top.
-    Rect box{b.x(), b.y() + (b.height() - used.height) / 2, b.width(), used.height};
+    double top = b.y() + (b.height() - used.height) / 2;
+    // A single line that a fallback font makes taller than a Chinese line of the label's font
+    // (Tibetan's font reaches far below its baseline for the letters stacked under others) is
+    // set on the baseline the Chinese line would have: its letters then sit where Chinese
+    // letters sit in the same label, not high up.
+    // The font's own metrics rule out most lines before a Chinese line is laid out to compare.
+    const double own = font_->ascender() - font_->descender();
+    if (layout.lineCount() == 1 && used.height > std::ceil(own) + 0.5) {
+        const double chinese = font_->chineseLineHeight();
+        if (chinese > 0 && used.height > std::ceil(chinese) + 0.5)
+            top = b.y() + (b.height() - chinese) / 2 + font_->chineseBaseline() - layout.firstBaseline();
+    }
+    Rect box{b.x(), top, b.width(), used.height};
     Color color = textColor_;
     if (highlighted_ && !highlightedTextColor_.isClear())
         color = highlightedTextColor_;

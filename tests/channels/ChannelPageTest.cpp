@@ -1,5 +1,7 @@
 // A channel's home page: its header from the cache and the server, the follow button, the
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
+#include <algorithm>
+
 #include "core/ScreenKeys.h"
 #include "tests/channels/ChannelTestSupport.h"
 
@@ -11,6 +13,7 @@
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
+#include "core/YTLocalizable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -137,6 +140,37 @@ TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage
     pf::test::advance(RefreshBaseView::kAnimationSeconds);
     EXPECT_EQ(pageVC->tableView()->contentInset().top, 0);
     EXPECT_EQ(pageVC->tableView()->presentationBounds().y(), 0) << "the band is drawn away with the page";
+}
+
+TEST_F(ChannelPageTest, EachHeaderCountStandsApartFromItsWordInEitherLanguage)
+{
+    struct Restore {
+        ~Restore() { YTLocalizable::setUserlanguage("zh-Hans"); }
+    } restore;
+    for (const std::string language : {"zh-Hans", "en"}) {
+        SCOPED_TRACE(language);
+        YTLocalizable::setUserlanguage(language);
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+        drain();
+        const auto& views = pageVC->headView->subviews();
+        for (const auto& count : {pageVC->postNumLabel, pageVC->todayNumLabel}) {
+            ASSERT_FALSE(count->text().empty());
+            const auto at = std::find(views.begin(), views.end(), count);
+            ASSERT_TRUE(at != views.begin() && at != views.end());
+            const auto word = std::dynamic_pointer_cast<pf::Label>(*(at - 1));  // the word before its count
+            ASSERT_TRUE(word);
+            EXPECT_EQ(word->text().find_first_of("话题今天") == std::string::npos, language == "en") << word->text();
+            EXPECT_EQ(word->frame().y(), count->frame().y());
+            EXPECT_GE(count->frame().x(), word->frame().x() + word->sizeThatFits({}).width + 4) << word->text() << count->text();
+        }
+        if (language == "zh-Hans") {
+            EXPECT_EQ(pageVC->postNumLabel->frame().x(), 128);  // where the Chinese words leave them
+            EXPECT_EQ(pageVC->todayNumLabel->frame().x(), 224);
+        }
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(ChannelPageTest, WithoutCachedDetailsAFailedDetailsReplyShowsNoRows)

@@ -190,4 +190,44 @@ TEST_F(DemoCommunityTest, ThePortalsHotTopicsAndAShortLinkOnTheDemosOwnHost)
     EXPECT_TRUE(found);
 }
 
+
+// Whoever a list of the demo names (a channel's managers and fans, a topic's likers and
+// readers, a channel's visitors, people nearby, recommended people) opens a page of its own:
+// a name, an avatar the server has, and the relation to the viewer.
+TEST_F(DemoCommunityTest, EveryPersonAListNamesHasANameAnAvatarAndAPage)
+{
+    const std::string me = sessionOf("10001");
+    std::set<std::string> named;
+    auto collect = [&](const Json& list, const char* key = "list") {
+        if (const Json* rows = pf::json::find(list, key); rows && rows->is_array())
+            for (const Json& row : *rows)
+                named.insert(pf::json::describe(row, "uid"));
+    };
+    for (const Json& channel : demo.channels()) {
+        const std::string id = pf::json::describe(channel, "kind_id");
+        const Json members = ask("lbbs/bbs_index_mems2", {{"s_id", me}, {"id", id}, {"begin", "0"}, {"plen", "100"}});
+        collect(members);
+        collect(members, "mlist");
+        collect(ask("lbbs/bbs_index_visitors", {{"id", id}, {"begin", "0"}, {"plen", "100"}}));
+    }
+    for (const Json& topic : demo.topics()) {
+        const std::string id = pf::json::describe(topic, "post_id");
+        collect(ask("lbbs/bbs_praise_topN", {{"support_id", id}, {"index", "0"}, {"size", "100"}}));
+        collect(ask("lbbs/post_visitors", {{"post_id", id}, {"begin", "0"}, {"plen", "100"}}));
+    }
+    collect(ask("c/nearby_users", {{"s_id", me}, {"begin", "0"}, {"plen", "100"}}));
+    collect(ask("sns/recommend_friends", {{"s_id", me}, {"begin", "0"}, {"len", "100"}}));
+    ASSERT_TRUE(named.count("20001")) << "the main channel's fans are listed";
+
+    for (const std::string& uid : named) {
+        const Json page = ask("sns/get_user_info_dv", {{"s_id", me}, {"to_uid", uid}});
+        EXPECT_EQ(pf::json::intValue(page, "ret"), 1) << uid;
+        EXPECT_FALSE(pf::json::describe(page, "name").empty()) << uid;
+        EXPECT_TRUE(pf::json::find(page, "last_time")) << uid;
+        EXPECT_TRUE(pf::json::find(page, "flag")) << uid << ": the relation bar needs it";
+        const std::int64_t avatar = pf::json::intValue(page, "tx_id");
+        EXPECT_TRUE(avatar > 0 && demo.media(avatar)) << uid << " has avatar " << avatar;
+    }
+}
+
 }  // namespace

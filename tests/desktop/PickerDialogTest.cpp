@@ -20,6 +20,8 @@ TEST(PickerDialogTest, OffersPicturesFromTheAlbumAndAnswersThePickerThatAsked)
 
     PickerDialog d = PickerDialog::forPicker(*library);
     EXPECT_EQ(d.title, "选择照片");
+    EXPECT_EQ(d.acceptLabel, "选择");
+    EXPECT_EQ(d.cancelLabel, "取消");
     EXPECT_TRUE(d.multiple);
     EXPECT_EQ(d.folder, home.path());  // no album yet
     ASSERT_TRUE(pf::file::createFolders(pf::Album::folder()));
@@ -46,6 +48,27 @@ TEST(PickerDialogTest, OffersPicturesFromTheAlbumAndAnswersThePickerThatAsked)
     EXPECT_EQ(libraryPicked, 2);
     EXPECT_EQ(cameraCancelled, 1);
     EXPECT_TRUE(pf::ImagePicker::presented().empty());
+}
+
+
+// The chooser opens over the phone-sized window, never wider, so its buttons are over it too;
+// a window not measured yet leaves the chooser its own size.
+TEST(PickerDialogTest, OpensNoWiderThanTheWindowItCovers)
+{
+    const struct {
+        PickerDialog::Size window;
+        int width, height;
+    } cases[] = {
+        {{640, 1136}, 640, 568},  // the phone screen at 2x
+        {{360, 639}, 360, 319},   // scaled down on a small display
+        {{0, 0}, -1, -1},
+        {{640, -1}, -1, -1},
+    };
+    for (const auto& c : cases) {
+        const PickerDialog::Size size = PickerDialog::sizeWithin(c.window);
+        EXPECT_EQ(size.width, c.width) << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(size.height, c.height) << c.window.width << "x" << c.window.height;
+    }
 }
 
 }  // namespace

@@ -62,4 +62,44 @@ TEST_F(ShippedTextTest, EnglishCountWordsLeaveRoomInATopicRow)
             }
 }
 
+
+TEST_F(ShippedTextTest, EnglishTextsFitTheRoomTheirViewsGive)
+{
+    // Each English text as its view draws it, against the width that view has for it.
+    const auto en = [](const std::string& key) { return Bundle::main().localizedString(key, "en"); };
+    const struct {
+        std::string where, text;
+        double fontSize, room;
+    } cases[] = {
+        // The topic menu: rows 150 wide whose titles start 47 in, after the icon.
+        {"topic menu", en("删除话题"), 15, 150 - 47},
+        {"topic menu", en("收藏话题"), 15, 150 - 47},
+        {"topic menu", en("举报话题"), 15, 150 - 47},
+        {"topic menu", en("最近访客"), 15, 150 - 47},
+        {"topic menu", en("分享话题"), 15, 150 - 47},
+        {"topic menu", en("倒序查看"), 15, 150 - 47},
+        // The activity cell's people label: 100 wide, the short count and the words.
+        {"activity cell", "3456" + en("人想参加"), 13, 100},
+        {"activity cell", "9999" + en("人想参加"), 13, 100},
+        {"activity cell", "99.9万" + en("人想参加"), 13, 100},
+        // The own-profile tab's head row signed out: the name is 90 wide.
+        {"head row", en("点击登录"), 19, 90},
+        // The log-in screen's forgot-password button, 100 wide.
+        {"log-in screen", en("忘记密码"), 14, 100},
+        // The channel page's title, centred in 100 points, ends before its arrow at x 86.5.
+        {"channel title", "频道" + en("主页"), 18, 2 * (86.5 - 50)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.text.empty());
+        EXPECT_LE(plaintext::lineWidth(c.text, Font::systemFontOfSize(c.fontSize)), c.room) << c.where << ": " << c.text;
+    }
+    // The activity cell draws the last four characters dark: the English word, whole.
+    const std::string people = en("人想参加");
+    EXPECT_EQ(people.substr(people.size() - 4), "join");
+    EXPECT_EQ(people.front(), ' ');
+    // The community tab's badge reads "%@:%d%@" of today, the count and topics: the count
+    // needs a blank after it.
+    EXPECT_EQ(en("话题").front(), ' ');
+}
+
 }  // namespace

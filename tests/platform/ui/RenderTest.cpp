@@ -246,6 +246,38 @@ TEST_F(RenderTest, LabelTextStaysCentredWhenItsLineIsTallerThanTheLabel)
     }
 }
 
+TEST_F(RenderTest, TibetanSitsInALabelWhereChineseSits)
+{
+    // Tibetan's font reaches far below its baseline, for the letters stacked under others, so
+    // its line is taller than the label's font's. Letters without stacks (headline to baseline)
+    // are compared with Chinese in the same label: rows of tables, the own-profile head row.
+    struct Case {
+        std::shared_ptr<Font> font;
+        double height;
+    };
+    const Case cases[] = {
+        {Font::systemFontOfSize(17), 44},  // a table row's text
+        {Font::systemFontOfSize(17), 18},  // a settings row's label, shorter than its line
+        {Font::systemFontOfSize(19), 21},
+        {Font::boldSystemFontOfSize(17), 30},
+        {Font::systemFontOfSize(12), 14},
+        {Font::fontWithName("TrebuchetMS-Bold", 15), 20},  // Chinese is taller than its Latin here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.font->pointSize()) + " in " + std::to_string(c.height));
+        auto make = [&](const std::string& text) {
+            auto label = Label::create({45, 50 - c.height / 2, 220, c.height});
+            label->setFont(c.font);
+            label->setText(text);
+            return label;
+        };
+        const InkRows chinese = inkRowsOnWhite(make("设置"));
+        const InkRows tibetan = inkRowsOnWhite(make("ཀཁག"));
+        ASSERT_GT(tibetan.height(), 0);
+        EXPECT_NEAR(tibetan.middle(), chinese.middle(), 0.1 * c.font->pointSize());
+    }
+}
+
 TEST_F(RenderTest, PasswordDotsAreNoTallerThanTheLettersTheyStandFor)
 {
     auto field = TextField::create({20, 35, 280, 30});
