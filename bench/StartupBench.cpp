@@ -1,9 +1,15 @@
 // What a person waits for at every launch: from starting the desktop client to the first frame
 // of the tab frame on screen, as a whole process (the dynamic loader's work before main
-// included). The client runs with its settings already archived and no advert, against a
-// server that answers nothing, and quits once that frame is painted (--startup-times); it
-// needs a display (scripts/bench starts a virtual one when there is none). Each repetition is
-// one launch; the median of the repetitions is the figure, with the time to main beside it.
+// included), beside the floor no GTK program beats on the same machine: a bare GTK window
+// (bench/floor/BareWindow.cpp) that paints a colour and a line of text with the client's GTK
+// settings. The client runs with its settings already archived and no advert, against a server
+// that answers nothing, and quits once that frame is painted (--startup-times); both need a
+// display (scripts/bench starts a virtual one when there is none).
+//
+// The two programs are launched in turn, so that a machine whose load changes during the run
+// weighs on both alike; the figures are the medians of each program's launches, and the ratios
+// are the client's medians over the floor's. The machine's load average at the start is beside
+// them, since a busy machine stretches both.
 #include <benchmark/benchmark.h>
 
 #include "tests/support/TempHome.h"
@@ -13,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -33,23 +40,23 @@ std::int64_t startupNow()
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The client built beside the benchmarks.
-std::string startupClientPath()
+// A program built beside the benchmarks.
+std::string besideBenchmarks(const std::string& name)
 {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
-    return path.substr(0, path.rfind('/') + 1) + "community-client";
+    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 struct Launch {
-    std::int64_t started = 0;
-    std::int64_t mainBegan = 0;
-    std::int64_t firstFrame = 0;
+    double toMainMs = 0;
+    double toFrameMs = 0;
 };
 
-// One launch; none when the client could not start or reported nothing.
-std::optional<Launch> launchClient(const std::string& client, const std::string& home)
+// One launch of a program that prints "main <ns>" and "first-frame <ns>"; none when it could
+// not start or reported nothing.
+std::optional<Launch> launchProgram(std::vector<std::string> args)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -59,16 +66,13 @@ std::optional<Launch> launchClient(const std::string& client, const std::string&
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Port 9 (discard) of the loopback answers no request: the start tasks fail at once.
-    std::vector<std::string> args = {client, "--home", home, "--server", "http://127.0.0.1:9", "--startup-times"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    Launch launch;
     pid_t pid = 0;
-    launch.started = startupNow();
-    const int spawned = posix_spawn(&pid, client.c_str(), &actions, nullptr, argv.data(), environ);
+    const std::int64_t started = startupNow();
+    const int spawned = posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string text;
@@ -81,57 +85,90 @@ std::optional<Launch> launchClient(const std::string& client, const std::string&
         return std::nullopt;
     std::istringstream lines(text);
     std::string word;
-    std::int64_t value = 0;
+    std::int64_t value = 0, mainBegan = 0, firstFrame = 0;
     while (lines >> word >> value) {
         if (word == "main")
-            launch.mainBegan = value;
+            mainBegan = value;
         else if (word == "first-frame")
-            launch.firstFrame = value;
+            firstFrame = value;
     }
-    if (!launch.mainBegan || !launch.firstFrame)
+    if (!mainBegan || !firstFrame)
         return std::nullopt;
-    return launch;
+    return Launch{double(mainBegan - started) / 1e6, double(firstFrame - started) / 1e6};
 }
 
-void BM_LaunchToFirstFrame(benchmark::State& state)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The argument is the number of launches of each program.
+void BM_StartupAgainstBareWindow(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display: run it through scripts/bench, which starts one");
         return;
     }
-    const std::string client = startupClientPath();
-    if (access(client.c_str(), X_OK) != 0) {
-        state.SkipWithError("no community-client beside the benchmarks (a build with BUILD_DESKTOP=ON)");
+    const std::string client = besideBenchmarks("community-client");
+    const std::string floor = besideBenchmarks("bare-window");
+    if (access(client.c_str(), X_OK) != 0 || access(floor.c_str(), X_OK) != 0) {
+        state.SkipWithError("no community-client or bare-window beside the benchmarks (a build with BUILD_DESKTOP=ON)");
         return;
     }
     pf::test::TempHome home;
-    const std::string homePath = home.path();
+    // Port 9 (discard) of the loopback answers no request: the start tasks fail at once.
+    const std::vector<std::string> clientArgs = {client, "--home", home.path(), "--server", "http://127.0.0.1:9",
+                                                 "--startup-times"};
+    const std::vector<std::string> floorArgs = {floor};
     // The first launch finds no server, archives the build's default settings and shows the
-    // tab frame from them; every measured launch reads that archive.
-    if (!launchClient(client, homePath)) {
-        state.SkipWithError("the client did not report its first frame");
+    // tab frame from them; every measured launch reads that archive. One launch of the floor
+    // beside it brings GTK's files into the page cache for both.
+    if (!launchProgram(clientArgs) || !launchProgram(floorArgs)) {
+        state.SkipWithError("the client or the bare window did not report its first frame");
         return;
     }
-    double toMain = 0, toFrame = 0;
+    double load[1] = {0};
+    getloadavg(load, 1);
+    const auto launches = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const auto launch = launchClient(client, homePath);
-        if (!launch) {
-            state.SkipWithError("the client did not report its first frame");
-            return;
+        std::vector<double> clientMain, clientFrame, floorMain, floorFrame;
+        for (int i = 0; i < launches; ++i) {
+            // Each goes first every other time.
+            std::optional<Launch> c, f;
+            if (i % 2) {
+                c = launchProgram(clientArgs);
+                f = launchProgram(floorArgs);
+            } else {
+                f = launchProgram(floorArgs);
+                c = launchProgram(clientArgs);
+            }
+            if (!c || !f) {
+                state.SkipWithError("the client or the bare window did not report its first frame");
+                return;
+            }
+            clientMain.push_back(c->toMainMs);
+            clientFrame.push_back(c->toFrameMs);
+            floorMain.push_back(f->toMainMs);
+            floorFrame.push_back(f->toFrameMs);
         }
-        toMain += double(launch->mainBegan - launch->started) / 1e6;
-        toFrame += double(launch->firstFrame - launch->started) / 1e6;
-        state.SetIterationTime(double(launch->firstFrame - launch->started) / 1e9);
+        const double cm = median(clientMain), cf = median(clientFrame);
+        const double fm = median(floorMain), ff = median(floorFrame);
+        state.SetIterationTime(cf / 1e3);
+        state.counters["client_to_main_ms"] = cm;
+        state.counters["client_to_frame_ms"] = cf;
+        state.counters["bare_to_main_ms"] = fm;
+        state.counters["bare_to_frame_ms"] = ff;
+        state.counters["main_ratio"] = cm / fm;
+        state.counters["frame_ratio"] = cf / ff;
+        state.counters["load_1min"] = load[0];
     }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["to_main_ms"] = toMain / runs;
-    state.counters["to_first_frame_ms"] = toFrame / runs;
 }
-BENCHMARK(BM_LaunchToFirstFrame)
+BENCHMARK(BM_StartupAgainstBareWindow)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
+    ->Arg(21)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

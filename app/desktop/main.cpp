@@ -16,6 +16,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/HttpLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/Application.h"
@@ -213,14 +214,15 @@ std::int64_t monotonicNanoseconds()
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The first frame that shows a screen of the client is being painted. The web page module is
-// loaded on the first idle moment after it, so that its libraries never stand between the
-// launch and what the person sees.
+// The first frame that shows a screen of the client is being painted. The web page module and
+// the HTTP library are loaded on the first idle moment after it, so that their libraries never
+// stand between the launch and what the person sees.
 void firstFrameDrawn(Host& host, bool tabFrame)
 {
     host.firstFrameDrawn = true;
     g_idle_add_full(
         G_PRIORITY_LOW, +[](gpointer) -> gboolean {
+            pf::http::releaseLibraryLoading();
             WebPageModule::startLoading();
             return G_SOURCE_REMOVE;
         },
@@ -691,6 +693,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The first screen is drawn from what the client keeps; its first requests wait for the
+    // frame, and the HTTP library is opened after it (see firstFrameDrawn).
+    if (windowed)
+        pf::http::holdLibraryLoading();
     // Held here, so the client goes before the process's singletons do.
     const auto delegate = startClient();
     const auto window = delegate->window;

@@ -1,8 +1,12 @@
 #include "platform/foundation/Http.h"
+#include "platform/foundation/HttpLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/RunLoop.h"
+
+#include "platform/foundation/LateLibraries.h"
+#include "platform/foundation/SharedLibrary.h"
 
 #include <curl/curl.h>
 
@@ -10,6 +14,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -141,6 +147,55 @@ struct RequestSpec {
 
 std::atomic<std::uint64_t> nextTaskId{1};
 
+// libcurl and the two dozen libraries it pulls in (TLS, Kerberos, LDAP, SSH...) are opened by
+// the transfers' worker before its first transfer, not by the dynamic loader at launch: the
+// first screen is drawn from what the client keeps, while its first requests wait for the
+// library on the worker rather than holding up main.
+#define PF_CURL_FUNCTIONS(X)                                                                          \
+    X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror)      \
+    X(slist_append) X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_name) X(mime_filename)   \
+    X(mime_type) X(mime_data) X(mime_free) X(multi_init) X(multi_cleanup) X(multi_add_handle)       \
+    X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_poll) X(multi_wakeup)
+
+struct CurlFunctions {
+#define PF_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    PF_CURL_FUNCTIONS(PF_CURL_MEMBER)
+#undef PF_CURL_MEMBER
+};
+
+const CurlFunctions* curlFunctions = nullptr;
+std::string curlProblem;
+
+// Opens and starts libcurl once; false when it cannot be had (curlProblem says why).
+bool loadCurl()
+{
+    static const bool loaded = [] {
+        const auto& curl = openLibraryOnce<CurlFunctions>(kCurlLibrary, [](SharedLibrary& library, CurlFunctions& f) {
+#define PF_CURL_BIND(name) library.bind(f.name, "curl_" #name) &&
+            return PF_CURL_FUNCTIONS(PF_CURL_BIND) true;
+#undef PF_CURL_BIND
+        });
+        curlFunctions = curl.functions;
+        curlProblem = curl.error;
+        if (curlFunctions)
+            curlFunctions->global_init(CURL_GLOBAL_DEFAULT);
+        return curlFunctions != nullptr;
+    }();
+    return loaded;
+}
+#undef PF_CURL_FUNCTIONS
+
+// Whether a program holds the opening of libcurl back (HttpClient::holdLibraryLoading).
+std::mutex libraryHoldMutex;
+std::condition_variable libraryHoldReleased;
+bool libraryHeld = false;
+
+// Every transfer and handle exists only once loadCurl() succeeded.
+const CurlFunctions& curlLib()
+{
+    return *curlFunctions;
+}
+
 // Loopback never goes through a proxy (the fixture server, the demo server); whatever the
 // environment lists stays excluded as well.
 const std::string& noProxyList()
@@ -161,7 +216,7 @@ const std::string& noProxyList()
 
 std::pair<int, std::string> errorForCurlCode(CURLcode code)
 {
-    std::string detail = std::string(" (") + curl_easy_strerror(code) + ")";
+    std::string detail = std::string(" (") + curlLib().easy_strerror(code) + ")";
     switch (code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -195,6 +250,21 @@ std::pair<int, std::string> errorForCurlCode(CURLcode code)
 }
 
 }  // namespace
+
+void http::holdLibraryLoading()
+{
+    std::lock_guard lock(libraryHoldMutex);
+    libraryHeld = true;
+}
+
+void http::releaseLibraryLoading()
+{
+    {
+        std::lock_guard lock(libraryHoldMutex);
+        libraryHeld = false;
+    }
+    libraryHoldReleased.notify_all();
+}
 
 std::string HttpResult::header(std::string_view name) const
 {
@@ -276,20 +346,24 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             if (!tempPath.empty())
                 std::remove(tempPath.c_str());
             if (easy)
-                curl_easy_cleanup(easy);
+                curlLib().easy_cleanup(easy);
             if (mime)
-                curl_mime_free(mime);
+                curlLib().mime_free(mime);
             if (headerList)
-                curl_slist_free_all(headerList);
+                curlLib().slist_free_all(headerList);
         }
     };
 
-    CURLM* multi = nullptr;
     std::thread worker;
 
     std::mutex mutex;
+    // Made by the worker once libcurl is there (set under the mutex, which others read it
+    // under; the worker reads its own write freely) and freed after the worker ended.
+    CURLM* multi = nullptr;
     std::deque<std::shared_ptr<HttpTask::State>> incoming;  // guarded by mutex
     bool stopping = false;                                   // guarded by mutex
+    // Wakes a worker that has no libcurl to wait in.
+    std::condition_variable noCurlWake;
     std::atomic<bool> quitting{false};                       // stopping, read without the lock
 
     // Main loop only: every request not yet settled.
@@ -300,9 +374,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     Impl()
     {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
         worker = std::thread([this] { run(); });
     }
 
@@ -317,14 +388,27 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             stopping = true;
         }
         quitting = true;
-        curl_multi_wakeup(multi);
+        {
+            // A worker waiting for the library to be released sees this before it waits, or is woken.
+            std::lock_guard hold(libraryHoldMutex);
+        }
+        libraryHoldReleased.notify_all();
+        wake();
         if (worker.joinable())
             worker.join();
-        curl_multi_cleanup(multi);
+        if (multi)
+            curlLib().multi_cleanup(multi);
         multi = nullptr;
     }
 
-    void wake() { curl_multi_wakeup(multi); }
+    void wake()
+    {
+        std::lock_guard lock(mutex);
+        if (multi)
+            curlLib().multi_wakeup(multi);
+        else
+            noCurlWake.notify_all();
+    }
 
     // Parses a JSON reply on the worker, giving up as soon as the client shuts down, so that
     // going away never waits for a large reply to be read.
@@ -366,6 +450,22 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     void run()
     {
+        {
+            std::unique_lock lock(libraryHoldMutex);
+            libraryHoldReleased.wait_for(lock, std::chrono::duration<double>(http::kLibraryHoldSeconds),
+                                         [this] { return !libraryHeld || quitting.load(); });
+        }
+        if (quitting)
+            return;
+        if (!loadCurl()) {
+            failWithoutCurl();
+            return;
+        }
+        CURLM* made = curlLib().multi_init();
+        {
+            std::lock_guard lock(mutex);
+            multi = made;
+        }
         for (;;) {
             std::deque<std::shared_ptr<HttpTask::State>> batch;
             {
@@ -380,24 +480,48 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             }
             dropCancelled();
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curlLib().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curlLib().multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE)
                     finish(message->easy_handle, message->data.result);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curlLib().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, transfer] : transfers)
-            curl_multi_remove_handle(multi, easy);
+            curlLib().multi_remove_handle(multi, easy);
         transfers.clear();
+    }
+
+    // Without libcurl every request fails at once, with the reason.
+    void failWithoutCurl()
+    {
+        for (;;) {
+            std::deque<std::shared_ptr<HttpTask::State>> batch;
+            {
+                std::unique_lock lock(mutex);
+                noCurlWake.wait(lock, [this] { return stopping || !incoming.empty(); });
+                if (stopping)
+                    return;
+                batch.swap(incoming);
+            }
+            for (auto& state : batch) {
+                if (state->cancelled)
+                    continue;
+                HttpResult result;
+                result.url = state->spec.url;
+                result.errorCode = http::error::Unknown;
+                result.errorMessage = "The request failed. (the HTTP library cannot be loaded: " + curlProblem + ")";
+                post(state, std::move(result));
+            }
+        }
     }
 
     void dropCancelled()
     {
         for (auto it = transfers.begin(); it != transfers.end();) {
             if (it->second->state->cancelled) {
-                curl_multi_remove_handle(multi, it->first);
+                curlLib().multi_remove_handle(multi, it->first);
                 it = transfers.erase(it);
             } else {
                 ++it;
@@ -412,7 +536,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         // A declared length past the bound fails at the first bytes; a body without one (or
         // one that lies) once it passes the bound. Returning short stops the transfer.
         curl_off_t declared = -1;
-        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        curlLib().easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
         transfer->received += length;
         if (transfer->received > transfer->bound
             || (declared > 0 && static_cast<std::uint64_t>(declared) > transfer->bound)) {
@@ -491,55 +615,55 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             }
         }
 
-        CURL* easy = transfer->easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "CommunityClient/1.0");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        CURL* easy = transfer->easy = curlLib().easy_init();
+        curlLib().easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+        curlLib().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curlLib().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curlLib().easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curlLib().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curlLib().easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
+        curlLib().easy_setopt(easy, CURLOPT_USERAGENT, "CommunityClient/1.0");
+        curlLib().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curlLib().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curlLib().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curlLib().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curlLib().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curlLib().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+        curlLib().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         if (spec.options.timeout > 0)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, long(std::llround(spec.options.timeout * 1000))));
+            curlLib().easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, long(std::llround(spec.options.timeout * 1000))));
 
         for (const auto& [name, value] : spec.options.headers)
-            transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+            transfer->headerList = curlLib().slist_append(transfer->headerList, (name + ": " + value).c_str());
 
         if (spec.kind == Kind::PostForm) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.formBody.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, spec.formBody.c_str());
+            curlLib().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.formBody.size()));
+            curlLib().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, spec.formBody.c_str());
         } else if (spec.kind == Kind::PostMultipart) {
-            transfer->mime = curl_mime_init(easy);
+            transfer->mime = curlLib().mime_init(easy);
             for (const auto& [name, value] : spec.fields) {
-                curl_mimepart* part = curl_mime_addpart(transfer->mime);
-                curl_mime_name(part, name.c_str());
-                curl_mime_data(part, value.data(), value.size());
+                curl_mimepart* part = curlLib().mime_addpart(transfer->mime);
+                curlLib().mime_name(part, name.c_str());
+                curlLib().mime_data(part, value.data(), value.size());
             }
             for (const auto& file : spec.files) {
-                curl_mimepart* part = curl_mime_addpart(transfer->mime);
-                curl_mime_name(part, file.name.c_str());
-                curl_mime_filename(part, file.fileName.c_str());
+                curl_mimepart* part = curlLib().mime_addpart(transfer->mime);
+                curlLib().mime_name(part, file.name.c_str());
+                curlLib().mime_filename(part, file.fileName.c_str());
                 if (!file.contentType.empty())
-                    curl_mime_type(part, file.contentType.c_str());
-                curl_mime_data(part, file.data.data(), file.data.size());
+                    curlLib().mime_type(part, file.contentType.c_str());
+                curlLib().mime_data(part, file.data.data(), file.data.size());
             }
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
+            curlLib().easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
         }
         if (spec.kind == Kind::PostForm || spec.kind == Kind::PostMultipart) {
             // Send the body straight away rather than waiting on "100 Continue".
-            transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+            transfer->headerList = curlLib().slist_append(transfer->headerList, "Expect:");
         }
         if (transfer->headerList)
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+            curlLib().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
-        curl_multi_add_handle(multi, easy);
+        curlLib().multi_add_handle(multi, easy);
         transfers.emplace(easy, std::move(transfer));
     }
 
@@ -550,26 +674,26 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             return;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         transfers.erase(found);
-        curl_multi_remove_handle(multi, easy);
+        curlLib().multi_remove_handle(multi, easy);
         if (transfer->state->cancelled)
             return;
 
         const RequestSpec& spec = transfer->state->spec;
         HttpResult& result = transfer->result;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        curlLib().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         char* landed = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &landed) == CURLE_OK && landed)
+        if (curlLib().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &landed) == CURLE_OK && landed)
             result.url = landed;
         char* contentType = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        if (curlLib().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
             result.contentType = contentType;
 
         if (transfer->state->hasProgress) {
             bool upload = spec.kind == Kind::PostMultipart || spec.kind == Kind::PostForm;
             curl_off_t soFar = 0;
             curl_off_t total = -1;
-            curl_easy_getinfo(easy, upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &soFar);
-            curl_easy_getinfo(easy, upload ? CURLINFO_CONTENT_LENGTH_UPLOAD_T : CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+            curlLib().easy_getinfo(easy, upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &soFar);
+            curlLib().easy_getinfo(easy, upload ? CURLINFO_CONTENT_LENGTH_UPLOAD_T : CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
                               &total);
             if (total > 0)
                 transfer->state->progressTotal = total;

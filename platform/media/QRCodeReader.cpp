@@ -9,28 +9,64 @@
 #include <cairo.h>
 #include <zbar.h>
 
+#include "platform/foundation/LateLibraries.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SharedLibrary.h"
+
 namespace pf {
 using namespace zbar;
+
+namespace {
+
+// zbar is opened when the scanner first reads a frame, not at launch.
+#define PF_ZBAR_FUNCTIONS(X)                                                                               \
+    X(image_scanner_create) X(image_scanner_set_config) X(image_scanner_destroy) X(image_create)           \
+    X(image_set_format) X(image_set_size) X(image_set_data) X(image_destroy) X(scan_image)                 \
+    X(image_first_symbol) X(symbol_next) X(symbol_get_data) X(symbol_get_data_length)
+
+struct ZbarFunctions {
+#define PF_ZBAR_MEMBER(name) decltype(&zbar_##name) name = nullptr;
+    PF_ZBAR_FUNCTIONS(PF_ZBAR_MEMBER)
+#undef PF_ZBAR_MEMBER
+};
+
+// Null when zbar cannot be had: no code is then ever read, and the log says why once.
+const ZbarFunctions* loadZbar()
+{
+    const auto& zbar = openLibraryOnce<ZbarFunctions>(kZbarLibrary, [](SharedLibrary& library, ZbarFunctions& f) {
+#define PF_ZBAR_BIND(name) library.bind(f.name, "zbar_" #name) &&
+        return PF_ZBAR_FUNCTIONS(PF_ZBAR_BIND) true;
+#undef PF_ZBAR_BIND
+    });
+    static const bool told =
+        zbar.functions || (Log::error("QR codes cannot be read: no zbar (%s)", zbar.error.c_str()), true);
+    (void)told;
+    return zbar.functions;
+}
+#undef PF_ZBAR_FUNCTIONS
+
+}  // namespace
 
 std::vector<std::string> QRCodeReader::decodeGray(const unsigned char* pixels, int width, int height)
 {
     std::vector<std::string> found;
-    if (!pixels || width <= 0 || height <= 0)
+    const ZbarFunctions* zb = loadZbar();
+    if (!zb || !pixels || width <= 0 || height <= 0)
         return found;
-    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_scanner_t* scanner = zb->image_scanner_create();
+    zb->image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zb->image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
     // The payload's bytes as the code holds them: a text that is not UTF-8 must stay so.
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, unsigned(width), unsigned(height));
-    zbar_image_set_data(image, pixels, std::size_t(width) * std::size_t(height), nullptr);
-    if (zbar_scan_image(scanner, image) > 0)
-        for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s))
-            found.emplace_back(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s));
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
+    zb->image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+    zbar_image_t* image = zb->image_create();
+    zb->image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zb->image_set_size(image, unsigned(width), unsigned(height));
+    zb->image_set_data(image, pixels, std::size_t(width) * std::size_t(height), nullptr);
+    if (zb->scan_image(scanner, image) > 0)
+        for (const zbar_symbol_t* s = zb->image_first_symbol(image); s; s = zb->symbol_next(s))
+            found.emplace_back(zb->symbol_get_data(s), zb->symbol_get_data_length(s));
+    zb->image_destroy(image);
+    zb->image_scanner_destroy(scanner);
     return found;
 }
 

@@ -6,20 +6,59 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/foundation/LateLibraries.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedLibrary.h"
 
 namespace pf {
 
+namespace {
+
+// SDL is opened when a clip first plays or the microphone first listens, not at launch.
+#define PF_SDL_FUNCTIONS(X)                                                                           \
+    X(WasInit) X(InitSubSystem) X(QuitSubSystem) X(GetError) X(GetCurrentAudioDriver) X(GetNumAudioDevices) \
+    X(OpenAudioDevice) X(PauseAudioDevice) X(CloseAudioDevice)
+
+struct SdlFunctions {
+#define PF_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+    PF_SDL_FUNCTIONS(PF_SDL_MEMBER)
+#undef PF_SDL_MEMBER
+};
+
+// Null when SDL cannot be had: the caller then plays silently.
+const SdlFunctions* loadSdl()
+{
+    const auto& sdl = openLibraryOnce<SdlFunctions>(kSdlLibrary, [](SharedLibrary& library, SdlFunctions& f) {
+#define PF_SDL_BIND(name) library.bind(f.name, "SDL_" #name) &&
+        return PF_SDL_FUNCTIONS(PF_SDL_BIND) true;
+#undef PF_SDL_BIND
+    });
+    static const bool told = sdl.functions || (Log::info("audio: no SDL (%s); playing silently", sdl.error.c_str()), true);
+    (void)told;
+    return sdl.functions;
+}
+#undef PF_SDL_FUNCTIONS
+
+// A device exists only once SDL was loaded.
+const SdlFunctions& sdl()
+{
+    return *loadSdl();
+}
+
+}  // namespace
+
 std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open()
 {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::info("audio: no sound device (%s); playing silently", SDL_GetError());
+    if (!loadSdl())
+        return nullptr;
+    if (sdl().WasInit(SDL_INIT_AUDIO) == 0 && sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::info("audio: no sound device (%s); playing silently", sdl().GetError());
         return nullptr;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = sdl().GetCurrentAudioDriver();
     if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0 ||
-        SDL_GetNumAudioDevices(0) == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().GetNumAudioDevices(0) == 0) {
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         Log::info("audio: no sound device; playing silently");
         return nullptr;
     }
@@ -35,7 +74,7 @@ SdlAudioDevice::~SdlAudioDevice()
 
 bool SdlAudioDevice::hasInput() const
 {
-    return SDL_GetNumAudioDevices(1) > 0;
+    return sdl().GetNumAudioDevices(1) > 0;
 }
 
 std::uint64_t SdlAudioDevice::startOutput(SampleSource source, int sampleRate, int channels)
@@ -50,13 +89,13 @@ std::uint64_t SdlAudioDevice::startOutput(SampleSource source, int sampleRate, i
     want.samples = 1024;
     want.callback = &SdlAudioDevice::played;
     want.userdata = owned.get();
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    const SDL_AudioDeviceID id = sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (id == 0) {
-        Log::warning("audio: cannot open the output (%s)", SDL_GetError());
+        Log::warning("audio: cannot open the output (%s)", sdl().GetError());
         return 0;
     }
     outputs_[id] = std::move(owned);
-    SDL_PauseAudioDevice(id, 0);
+    sdl().PauseAudioDevice(id, 0);
     return id;
 }
 
@@ -77,7 +116,7 @@ void SdlAudioDevice::stopOutput(std::uint64_t handle)
     if (handle == 0)
         return;
     // Closing waits for the callback to return, so the source can go after it.
-    SDL_CloseAudioDevice(static_cast<SDL_AudioDeviceID>(handle));
+    sdl().CloseAudioDevice(static_cast<SDL_AudioDeviceID>(handle));
     outputs_.erase(handle);
 }
 
@@ -104,12 +143,12 @@ bool SdlAudioDevice::startCapture(int sampleRate)
     want.samples = 256;
     want.callback = &SdlAudioDevice::captured;
     want.userdata = this;
-    captureDevice_ = SDL_OpenAudioDevice(nullptr, 1, &want, nullptr, 0);
+    captureDevice_ = sdl().OpenAudioDevice(nullptr, 1, &want, nullptr, 0);
     if (captureDevice_ == 0) {
-        Log::warning("audio: cannot open the microphone (%s)", SDL_GetError());
+        Log::warning("audio: cannot open the microphone (%s)", sdl().GetError());
         return false;
     }
-    SDL_PauseAudioDevice(captureDevice_, 0);
+    sdl().PauseAudioDevice(captureDevice_, 0);
     return true;
 }
 
@@ -134,7 +173,7 @@ void SdlAudioDevice::stopCapture()
 {
     if (captureDevice_ != 0) {
         // Closing waits for the callback to return, so nothing arrives afterwards.
-        SDL_CloseAudioDevice(captureDevice_);
+        sdl().CloseAudioDevice(captureDevice_);
         captureDevice_ = 0;
     }
 }

@@ -1,9 +1,8 @@
 #include "platform/text/Regex.h"
 
-#include <mutex>
+#include "platform/text/IcuLibrary.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
+#include <mutex>
 
 namespace pf {
 
@@ -19,12 +18,37 @@ constexpr int32_t kSearchTimeLimit = 50;
 }  // namespace
 
 struct Regex::Impl {
-    std::unique_ptr<icu::RegexPattern> pattern;
+    // Compiled once; each search works on a clone of it, which shares the compiled pattern and
+    // holds its own matching state, so one expression serves several threads.
+    const IcuFunctions* icu = nullptr;
+    URegularExpression* pattern = nullptr;
     // A long text is searched again and again as it is (measured, then drawn): the last long
     // text searched and its matches are kept.
     std::mutex lastLock;
     std::u16string lastText;
     std::vector<RegexMatch> lastMatches;
+
+    ~Impl()
+    {
+        if (pattern)
+            icu->uregex_close(pattern);
+    }
+
+    // A matcher over `text` (which must outlive it), bounded in time; null when ICU fails.
+    URegularExpression* matcher(std::u16string_view text) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        URegularExpression* m = icu->uregex_clone(pattern, &status);
+        if (U_FAILURE(status) || !m)
+            return nullptr;
+        icu->uregex_setText(m, text.data(), static_cast<int32_t>(text.size()), &status);
+        icu->uregex_setTimeLimit(m, kSearchTimeLimit, &status);
+        if (U_FAILURE(status)) {
+            icu->uregex_close(m);
+            return nullptr;
+        }
+        return m;
+    }
 };
 
 Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl) : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
@@ -33,18 +57,25 @@ Regex::~Regex() = default;
 
 std::shared_ptr<const Regex> Regex::compile(std::string_view pattern, unsigned options)
 {
+    const IcuFunctions* icu = loadIcu();
+    if (!icu)
+        return nullptr;
     std::u16string units = utf16::fromUtf8(pattern);
-    icu::UnicodeString source(units.data(), static_cast<int32_t>(units.size()));
     uint32_t flags = 0;
     if (options & CaseInsensitive)
         flags |= UREGEX_CASE_INSENSITIVE;
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(source, flags, parseError, status));
-    if (U_FAILURE(status) || !compiled)
+    URegularExpression* compiled =
+        icu->uregex_open(units.data(), static_cast<int32_t>(units.size()), flags, &parseError, &status);
+    if (U_FAILURE(status) || !compiled) {
+        if (compiled)
+            icu->uregex_close(compiled);
         return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
-    impl->pattern = std::move(compiled);
+    impl->icu = icu;
+    impl->pattern = compiled;
     return std::shared_ptr<const Regex>(new Regex(std::string(pattern), std::move(impl)));
 }
 
@@ -69,19 +100,18 @@ std::vector<RegexMatch> Regex::matches(std::u16string_view text) const
 std::vector<RegexMatch> Regex::search(std::u16string_view text) const
 {
     std::vector<RegexMatch> out;
-    icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
+    URegularExpression* matcher = impl_->matcher(text);
+    if (!matcher)
         return out;
-    matcher->setTimeLimit(kSearchTimeLimit, status);
+    const IcuFunctions& icu = *impl_->icu;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t groupCount = icu.uregex_groupCount(matcher, &status);
     status = U_ZERO_ERROR;
-    const int32_t groupCount = matcher->groupCount();
-    while (matcher->find(status) && U_SUCCESS(status)) {
+    while (icu.uregex_findNext(matcher, &status) && U_SUCCESS(status)) {
         RegexMatch m;
         for (int32_t g = 0; g <= groupCount; ++g) {
-            int32_t start = matcher->start(g, status);
-            int32_t end = matcher->end(g, status);
+            int32_t start = icu.uregex_start(matcher, g, &status);
+            int32_t end = icu.uregex_end(matcher, g, &status);
             RegexMatch::Group group;
             if (U_SUCCESS(status) && start >= 0 && end >= start) {
                 group.range = {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
@@ -93,6 +123,7 @@ std::vector<RegexMatch> Regex::search(std::u16string_view text) const
         m.range = m.groups[0].range;
         out.push_back(std::move(m));
     }
+    icu.uregex_close(matcher);
     return out;
 }
 
@@ -103,14 +134,13 @@ std::vector<RegexMatch> Regex::matches(std::string_view utf8) const
 
 bool Regex::hasMatch(std::u16string_view text) const
 {
-    icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
+    URegularExpression* matcher = impl_->matcher(text);
+    if (!matcher)
         return false;
-    matcher->setTimeLimit(kSearchTimeLimit, status);
-    status = U_ZERO_ERROR;
-    return matcher->find(status) && U_SUCCESS(status);
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = impl_->icu->uregex_findNext(matcher, &status) && U_SUCCESS(status);
+    impl_->icu->uregex_close(matcher);
+    return found;
 }
 
 bool Regex::hasMatch(std::string_view utf8) const

@@ -11,7 +11,7 @@ namespace pf {
 
 namespace {
 constexpr double kPanelWidth = 270;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 
 std::vector<std::weak_ptr<AlertView>>& shownAlerts()
 {
@@ -108,9 +108,9 @@ void AlertView::buildPanel()
     buttons_.assign(n, nullptr);
     if (n == 2) {
         // Side by side, cancel on the left.
-        addButton(0, {0, y, kPanelWidth / 2, kButtonHeight});
-        addButton(1, {kPanelWidth / 2, y, kPanelWidth / 2, kButtonHeight});
-        y += kButtonHeight;
+        addButton(0, {0, y, kPanelWidth / 2, kAlertButtonHeight});
+        addButton(1, {kPanelWidth / 2, y, kPanelWidth / 2, kAlertButtonHeight});
+        y += kAlertButtonHeight;
     } else {
         // Stacked, the cancel button last.
         std::vector<int> order;
@@ -120,8 +120,8 @@ void AlertView::buildPanel()
         if (cancelIndex_ >= 0)
             order.push_back(cancelIndex_);
         for (int i : order) {
-            addButton(i, {0, y, kPanelWidth, kButtonHeight});
-            y += kButtonHeight;
+            addButton(i, {0, y, kPanelWidth, kAlertButtonHeight});
+            y += kAlertButtonHeight;
         }
     }
     panel_->setFrame({b.midX() - kPanelWidth / 2, 0, kPanelWidth, y});

@@ -14,7 +14,7 @@ namespace pf {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
-constexpr double kAnimationDuration = 0.3;
+constexpr double kScrollAnimationDuration = 0.3;
 // Momentum keeps this share of its speed per millisecond (a normal deceleration rate).
 constexpr double kDecelerationPerMs = 0.998;
 // Below these speeds (points per second) momentum stops, or a release counts as a flick.
@@ -521,7 +521,7 @@ void ScrollView::tick()
         return;
     }
     case Motion::Animation: {
-        double t = (now - animationStart_) / kAnimationDuration;
+        double t = (now - animationStart_) / kScrollAnimationDuration;
         double e = easeInOut(t);
         applyOffset({animationFrom_.x + (target_.x - animationFrom_.x) * e,
                      animationFrom_.y + (target_.y - animationFrom_.y) * e});
@@ -530,7 +530,7 @@ void ScrollView::tick()
         return;
     }
     case Motion::Zoom: {
-        double t = (now - animationStart_) / kAnimationDuration;
+        double t = (now - animationStart_) / kScrollAnimationDuration;
         double e = easeInOut(t);
         applyZoom(zoomFrom_ + (zoomTo_ - zoomFrom_) * e);
         applyOffset({animationFrom_.x + (zoomOffsetTo_.x - animationFrom_.x) * e,

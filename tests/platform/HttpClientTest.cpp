@@ -1,4 +1,5 @@
 #include "platform/foundation/Http.h"
+#include "platform/foundation/HttpLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempHome.h"
@@ -122,6 +123,31 @@ protected:
     pf::test::FixtureServer server;
     HttpClient client;  // declared last: gone before the server stops
 };
+
+// The desktop window holds the HTTP library back until its first frame is up: a request made
+// meanwhile waits for the release and then goes out as any other; a client that goes away
+// while its worker waits for the release goes away cleanly.
+TEST_F(HttpClientTest, RequestsMadeWhileTheLibraryIsHeldGoOutOnceItIsReleased)
+{
+    server.onAction("lbbs/hello", FixtureReply::json({{"ret", 1}}));
+    const std::map<std::string, std::string> params = {{"action", "lbbs/hello"}};
+    pf::http::holdLibraryLoading();
+    struct Release {
+        ~Release() { pf::http::releaseLibraryLoading(); }
+    } releaseAtTheEnd;
+    {
+        HttpClient gone;
+        gone.get(server.url("/api"), params, acceptingHtml(true), [](const HttpResult&) { ADD_FAILURE(); });
+    }
+    HttpClient held;
+    std::optional<HttpResult> result;
+    held.get(server.url("/api"), params, acceptingHtml(true), [&](const HttpResult& r) { result = r; });
+    EXPECT_EQ(server.requestCount(), 0u);
+    pf::http::releaseLibraryLoading();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
+    EXPECT_TRUE(result->ok()) << result->errorMessage;
+    EXPECT_EQ(server.requestsForAction("lbbs/hello").size(), 1u);
+}
 
 TEST_F(HttpClientTest, QueryReachesTheServerSortedAndEncodedAsWritten)
 {

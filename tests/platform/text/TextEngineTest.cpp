@@ -30,6 +30,37 @@ TEST_F(TextEngineTest, CountsAndSlicesByUtf16Units)
     EXPECT_EQ(pf::utf16::toUtf8(pf::utf16::fromUtf8("\xC3")), "\xEF\xBF\xBD");
 }
 
+// Text from servers and users may be ill-formed: each maximal part of a broken sequence is one
+// U+FFFD (as ICU and the encoding standard's decoder give), and the byte that broke it starts
+// the next character.
+TEST_F(TextEngineTest, ConvertsIllFormedTextOneReplacementPerMaximalPart)
+{
+    struct Case {
+        std::string utf8;
+        std::u16string units;
+    } cases[] = {
+        {"", u""},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"\xC2\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", u"\u00A9\u4E2D\U0001F600"},
+        // Truncated sequences: one replacement each, also at the end of the text.
+        {"\xE4\xB8" "a", u"\uFFFDa"},
+        {"\xF0\x9F\x98", u"\uFFFD"},
+        // Bytes that can never begin a character, and stray continuation bytes: one each.
+        {"\xC0\xAF\x80\xBF\xF5\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // Over-long forms, surrogates and code points above U+10FFFF break at their second byte.
+        {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80" "b", u"\uFFFD\uFFFD\uFFFDb"},
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // The example of the Unicode standard (U+FFFD substitution of maximal subparts).
+        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::utf16::fromUtf8(c.utf8), c.units) << testing::PrintToString(c.utf8);
+    // Unpaired surrogates go out as U+FFFD; a pair as one four-byte character.
+    EXPECT_EQ(pf::utf16::toUtf8(u"\xD83D" "a" u"\xDE00"), "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+    EXPECT_EQ(pf::utf16::toUtf8(std::u16string{0xD83D, 0xDE00, 0}), std::string("\xF0\x9F\x98\x80\0", 5));
+}
+
 TEST_F(TextEngineTest, WalksUserPerceivedCharacters)
 {
     // e + combining acute, a face, a keycap sequence, a flag (two regional indicators).
