@@ -7,7 +7,7 @@
 // would. The figures are the resident memory after the first round, after all rounds and the
 // peak of the session (counters in MB); the heap in use beside them tells memory the client
 // holds from memory the allocator keeps. MEMORY_BENCH_ROUNDS sets the number of rounds (100; a
-// few under valgrind).
+// few under valgrind or heaptrack).
 #include <benchmark/benchmark.h>
 
 #include "app/client/ClientScreens.h"
@@ -41,11 +41,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +68,36 @@ double memoryStatusMB(const std::string& field)
         if (line.rfind(field + ":", 0) == 0)
             return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
     return 0;
+}
+
+// With MEMORY_BENCH_VERBOSE set, where the resident memory lies: the mappings by file (the
+// heap, anonymous memory, fonts, libraries), biggest first.
+void printResidentByMapping(const char* when)
+{
+    if (!std::getenv("MEMORY_BENCH_VERBOSE"))
+        return;
+    std::ifstream smaps("/proc/self/smaps");
+    std::map<std::string, double> residentKB;
+    std::string line, mapping = "[anonymous]";
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            residentKB[mapping] += std::strtod(line.c_str() + 4, nullptr);
+        } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+            // "start-end perms offset dev inode   path"
+            std::istringstream fields(line);
+            std::string range, perms, offset, dev, inode, path;
+            fields >> range >> perms >> offset >> dev >> inode;
+            std::getline(fields >> std::ws, path);
+            mapping = path.empty() ? "[anonymous]" : path;
+        }
+    }
+    std::vector<std::pair<double, std::string>> sorted;
+    for (const auto& [name, kb] : residentKB)
+        sorted.emplace_back(kb, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "resident memory %s, by mapping:\n", when);
+    for (std::size_t i = 0; i < sorted.size() && i < 15; ++i)
+        std::fprintf(stderr, "  %8.1f MB  %s\n", sorted[i].first / 1024, sorted[i].second.c_str());
 }
 
 // Bytes the allocator has handed out and not had back, in MB.
@@ -138,11 +173,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~DemoServerProcess()
+    ~DemoServerProcess() { stop(); }
+    void stop()
     {
         if (pid_) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = 0;
         }
     }
     bool isUp() const { return pid_ && !baseUrl_.empty(); }
@@ -291,61 +328,83 @@ void note(const std::string& what, const std::shared_ptr<pf::ScrollView>& scroll
                      scroller ? scroller->contentSize().height : -1.0);
 }
 
+// Opens `name` from the home tab, lets `read` go through it, closes it, and counts it in
+// `kept` when anything still holds it once it is closed and the client is quiet.
+void visit(Session& session, int& kept, const std::string& name, const ScreenArgs& args,
+           const std::function<void(const std::shared_ptr<pf::ViewController>&)>& read)
+{
+    std::weak_ptr<pf::ViewController> closed;
+    {
+        auto screen = session.open(name, args);
+        closed = screen;
+        read(screen);
+        session.close();
+    }
+    session.quiet();
+    if (!closed.expired())
+        ++kept;
+}
+
 // One round of the screens a reader opens most, each closed again.
-void oneRound(Session& session)
+void oneRound(Session& session, int& kept)
 {
     // A topic with two pictures and twenty-five replies, read to its end; its first picture in
     // the viewer.
-    auto topic = session.open("PostViewController", {keys::postId("50010")});
-    if (auto scroller = Session::mainScroller(topic)) {
-        session.scrollToEnd(scroller, false);
-        note("topic", scroller);
-        scroller->setContentOffset({0, 0});
-        session.frame();
-    }
-    for (auto& picture : pf::test::findViews<pf::ImageView>(topic->view()))
-        if (picture->bounds().width() >= 100 && picture->bounds().height() >= 60 && pf::test::isOnScreen(*picture)) {
-            pf::test::tap(picture);
-            break;
+    visit(session, kept, "PostViewController", {keys::postId("50010")}, [&](const auto& topic) {
+        if (auto scroller = Session::mainScroller(topic)) {
+            session.scrollToEnd(scroller, false);
+            note("topic", scroller);
+            scroller->setContentOffset({0, 0});
+            session.frame();
         }
-    session.quiet();
-    session.frame();
-    // The viewer is presented from the tab frame; a tap on the picture closes it.
-    if (auto viewer = session.tabFrame()->presentedViewController()) {
-        note("viewer", Session::mainScroller(viewer));
-        pf::test::tapAt({160, 300});
+        for (auto& picture : pf::test::findViews<pf::ImageView>(topic->view()))
+            if (picture->bounds().width() >= 100 && picture->bounds().height() >= 60 && pf::test::isOnScreen(*picture)) {
+                pf::test::tap(picture);
+                break;
+            }
         session.quiet();
-        if (session.tabFrame()->presentedViewController())
-            session.tabFrame()->dismissViewControllerAnimated(false);
         session.frame();
-    }
-    session.close();
+        // The viewer is presented from the tab frame; a tap on the picture closes it.
+        std::weak_ptr<pf::ViewController> viewer = session.tabFrame()->presentedViewController();
+        if (auto shown = viewer.lock()) {
+            note("viewer", Session::mainScroller(shown));
+            shown.reset();
+            pf::test::tapAt({160, 300});
+            session.quiet();
+            if (session.tabFrame()->presentedViewController())
+                session.tabFrame()->dismissViewControllerAnimated(false);
+            session.frame();
+            session.quiet();
+            if (!viewer.expired())
+                ++kept;
+        }
+    });
 
     // The newest topics, three pages.
-    auto list = session.open("HotNewInteractionTableVC", {keys::title("最新")});
-    for (int page = 0; page < 3; ++page)
-        session.scrollToEnd(Session::mainScroller(list), true);
-    note("newest topics", Session::mainScroller(list));
-    session.close();
+    visit(session, kept, "HotNewInteractionTableVC", {keys::title("最新")}, [&](const auto& list) {
+        for (int page = 0; page < 3; ++page)
+            session.scrollToEnd(Session::mainScroller(list), true);
+        note("newest topics", Session::mainScroller(list));
+    });
 
     // A channel page.
-    auto channel = session.open("PindaoIndexViewController", {keys::pindaoId("101")});
-    session.scrollToEnd(Session::mainScroller(channel), false);
-    note("channel", Session::mainScroller(channel));
-    session.close();
+    visit(session, kept, "PindaoIndexViewController", {keys::pindaoId("101")}, [&](const auto& channel) {
+        session.scrollToEnd(Session::mainScroller(channel), false);
+        note("channel", Session::mainScroller(channel));
+    });
 
     // The photo wall of the channel of pictures, scrolled through its pages.
-    auto wall = session.open("QNWaterfallVC", {keys::pindaoId("103")});
-    for (int page = 0; page < 4; ++page)
-        session.scrollToEnd(Session::mainScroller(wall), true);
-    note("photo wall", Session::mainScroller(wall));
-    session.close();
+    visit(session, kept, "QNWaterfallVC", {keys::pindaoId("103")}, [&](const auto& wall) {
+        for (int page = 0; page < 4; ++page)
+            session.scrollToEnd(Session::mainScroller(wall), true);
+        note("photo wall", Session::mainScroller(wall));
+    });
 
     // A neighbour's personal page.
-    auto person = session.open("PersonageSlideVC", {keys::userId("10003")});
-    session.scrollToEnd(Session::mainScroller(person), false);
-    note("personal page", Session::mainScroller(person));
-    session.close();
+    visit(session, kept, "PersonageSlideVC", {keys::userId("10003")}, [&](const auto& person) {
+        session.scrollToEnd(Session::mainScroller(person), false);
+        note("personal page", Session::mainScroller(person));
+    });
 }
 
 void BM_MemoryOverScreenRounds(benchmark::State& state)
@@ -367,16 +426,27 @@ void BM_MemoryOverScreenRounds(benchmark::State& state)
             state.SkipWithError("the client did not show its tab frame");
             return;
         }
-        oneRound(session);
+        int kept = 0;
+        oneRound(session, kept);
         state.counters["rss_first_round_mb"] = memoryStatusMB("VmRSS");
         state.counters["heap_first_round_mb"] = heapInUseMB();
+        printResidentByMapping("after the first round");
         for (int round = 1; round < rounds; ++round)
-            oneRound(session);
+            oneRound(session, kept);
         state.counters["rss_after_all_mb"] = memoryStatusMB("VmRSS");
         state.counters["heap_after_all_mb"] = heapInUseMB();
+        printResidentByMapping("after all rounds");
         state.counters["rss_peak_mb"] = memoryStatusMB("VmHWM");
         state.counters["picture_cache_mb"] = double(pf::ImageLoader::shared().memoryCost()) / (1024 * 1024);
         state.counters["rounds"] = rounds;
+        // Screens still held by something once closed: each would keep its views and pictures.
+        state.counters["closed_screens_kept"] = kept;
+        // For a heap profiler: everything the session holds now is reported as never freed,
+        // so two runs of different rounds show what grows with them.
+        if (std::getenv("MEMORY_BENCH_EXIT_HOLDING")) {
+            demo.stop();
+            std::_Exit(0);
+        }
     }
 }
 BENCHMARK(BM_MemoryOverScreenRounds)->Iterations(1)->Unit(benchmark::kSecond);
