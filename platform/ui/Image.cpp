@@ -5,6 +5,7 @@
 #include "platform/ui/Rendering.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -46,6 +47,59 @@ struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using SurfaceHolder = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// The pixels of a picture of some size live in a memory mapping of their own, not in the
+// allocator's heap. Pictures come and go by the megabyte as screens open and close and the
+// cache turns over; in the heap, each left a hole that smaller blocks then pinned, and after
+// a hundred screens the process held twice the memory it used. A mapping goes back to the
+// system whole when its picture goes.
+constexpr std::size_t kOwnMappingFromBytes = 64 * 1024;
+
+struct PixelMapping {
+    void* data = nullptr;
+    std::size_t length = 0;
+};
+const cairo_user_data_key_t kPixelMappingKey{};
+
+void releasePixelMapping(void* closure)
+{
+    // Handed to Cairo by newPixelSurface; Cairo gives it back once, when the surface goes.
+    std::unique_ptr<PixelMapping> mapping(static_cast<PixelMapping*>(closure));
+    munmap(mapping->data, mapping->length);
+}
+
+bool hasOwnMapping(cairo_surface_t* surface)
+{
+    return cairo_surface_get_user_data(surface, &kPixelMappingKey) != nullptr;
+}
+
+// A new transparent ARGB32 surface; a big one in a mapping of its own. Like
+// cairo_image_surface_create, an error surface when memory is short.
+cairo_surface_t* newPixelSurface(int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t length = stride > 0 && height > 0 ? std::size_t(stride) * std::size_t(height) : 0;
+    if (length < kOwnMappingFromBytes)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    auto mapping = std::make_unique<PixelMapping>();
+    mapping->length = length;
+    // Anonymous pages come zeroed: a new surface is transparent, as Cairo's own are. The pixels
+    // are written at once, so the pages are all made now, not one fault at a time.
+    mapping->data = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapping->data == MAP_FAILED)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(mapping->data),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPixelMappingKey, mapping.get(), releasePixelMapping) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        munmap(mapping->data, mapping->length);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    mapping.release();  // Cairo's now
+    return surface;
+}
 
 struct TjDeleter {
     void operator()(void* h) const { tjDestroy(h); }
@@ -183,7 +237,7 @@ SurfaceHolder decodeJpeg(std::string_view bytes, int maxPixelSize)
     if (!sizeAcceptable(sw, sh))
         return nullptr;
 
-    SurfaceHolder surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh));
+    SurfaceHolder surface(newPixelSurface(sw, sh));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(surface.get());
@@ -278,10 +332,15 @@ ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale)
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (!sizeAcceptable(w, h))
         return nullptr;
-    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32)
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
+        (hasOwnMapping(surface) ||
+         std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(h) < kOwnMappingFromBytes))
         return ImagePtr(new Image(surface, scale));
-    // Everything else is brought to the one layout the rest of this file reads.
-    SurfaceHolder copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    // Everything else is brought to the one layout the rest of this file reads, a big picture
+    // into a mapping of its own.
+    SurfaceHolder copy(newPixelSurface(w, h));
+    if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
     cairo_t* cr = cairo_create(copy.get());
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
@@ -299,7 +358,7 @@ ImagePtr Image::render(Size size, double scale, const std::function<void(cairo_t
     int ph = static_cast<int>(std::ceil(size.height * scale - 1e-9));
     if (!sizeAcceptable(pw, ph))
         return nullptr;
-    SurfaceHolder surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    SurfaceHolder surface(newPixelSurface(pw, ph));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_t* cr = cairo_create(surface.get());

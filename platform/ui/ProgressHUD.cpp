@@ -29,6 +29,18 @@ std::vector<std::string>& textLog()
     (void)resets;
     return log;
 }
+
+// The log lives as long as the process: only the latest texts are kept, so a long session of
+// toasts does not add up.
+constexpr std::size_t kShownTextsKept = 256;
+
+void logShownText(const std::string& text)
+{
+    auto& log = textLog();
+    if (log.size() >= kShownTextsKept)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - kShownTextsKept + 1));
+    log.push_back(text);
+}
 }  // namespace
 
 std::shared_ptr<ProgressHUD> ProgressHUD::create(const std::shared_ptr<View>& view)
@@ -96,7 +108,7 @@ void ProgressHUD::setLabelText(const std::string& text)
 {
     labelText_ = text;
     if (showing_ && !text.empty())
-        textLog().push_back(text);
+        logShownText(text);
     rebuild();
 }
 
@@ -232,7 +244,7 @@ void ProgressHUD::show(bool animated)
     ++generation_;
     hideTimer_.reset();
     if (!labelText_.empty())
-        textLog().push_back(labelText_);
+        logShownText(labelText_);
     if (animated)
         Animation::animateWithDuration(kFadeDuration, [this] { setAlpha(1); });
     else

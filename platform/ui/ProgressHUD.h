@@ -55,8 +55,8 @@ public:
     // Runs once the overlay has hidden.
     std::function<void()> completionBlock;
 
-    // Every text shown in an overlay since the last clear, oldest first (tests read toasts
-    // that have already gone).
+    // The texts shown in an overlay since the last clear, oldest first, the latest 256 of them
+    // (tests read toasts that have already gone).
     static const std::vector<std::string>& shownTexts();
     static void clearShownTexts();
 

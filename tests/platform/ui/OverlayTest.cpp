@@ -164,3 +164,16 @@ TEST_F(OverlayTest, IndeterminateAndBarOverlaysSwitchTextAndHideOnRequest)
     EXPECT_FALSE(ProgressHUD::hideHUDForView(window, false));
     EXPECT_EQ(ProgressHUD::shownTexts(), (std::vector<std::string>{"加载中", "上传中"}));
 }
+
+TEST_F(OverlayTest, TheLogOfShownTextsKeepsTheLatestOnlyOverALongSession)
+{
+    for (int i = 0; i < 1000; ++i) {
+        auto hud = ProgressHUD::showHUDAddedTo(window, false);
+        hud->setLabelText("第" + std::to_string(i) + "条");
+        ProgressHUD::hideHUDForView(window, false);
+    }
+    const auto& texts = ProgressHUD::shownTexts();
+    ASSERT_EQ(texts.size(), 256u);
+    EXPECT_EQ(texts.front(), "第744条");
+    EXPECT_EQ(texts.back(), "第999条");
+}
