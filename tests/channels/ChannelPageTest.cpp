@@ -152,7 +152,7 @@ TEST_F(ChannelPageTest, EachHeaderCountStandsApartFromItsWordInEitherLanguage)
         YTLocalizable::setUserlanguage(language);
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
-        drain();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         const auto& views = pageVC->headView->subviews();
         for (const auto& count : {pageVC->postNumLabel, pageVC->todayNumLabel}) {
             ASSERT_FALSE(count->text().empty());

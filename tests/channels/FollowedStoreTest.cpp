@@ -96,7 +96,7 @@ TEST_F(FollowedStoreTest, ChangesWithinAMinuteGoUpOnceWithTheListOfThatMoment)
     EXPECT_TRUE(PindaoCacher::hasPendingChanges(kUserA));
 
     pf::test::advance(29.9);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_TRUE(sent("pindao/save_user_pindaolist").empty());
     pf::test::advance(0.2);
     ASSERT_TRUE(waitFor([&] { return announced == 1; }));
@@ -119,12 +119,12 @@ TEST_F(FollowedStoreTest, ARefusedUploadWaitsForTheNextChangeAndOneWithoutAnswer
     PindaoCacher::forceSaveToNetwork();
     pf::test::advance(60);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     // Refused: logged only; the mark stays and no minute brings it back by itself.
     EXPECT_TRUE(PindaoCacher::hasPendingChanges(kUserA));
     EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
     pf::test::advance(180);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(sent("pindao/save_user_pindaolist").size(), 1u);
 
     // The next change goes up; without a network it tries again a minute later.
@@ -140,7 +140,7 @@ TEST_F(FollowedStoreTest, ARefusedUploadWaitsForTheNextChangeAndOneWithoutAnswer
     bool completed = false;
     PindaoCacher::getPindaoListFromNetwork(0, [&](const Json&) { completed = true; });
     ASSERT_TRUE(waitFor([&] { return sent("pindao/user_pindaolist").size() == 1; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_FALSE(completed);
     EXPECT_EQ(PindaoCacher::getPindaoList(), Json::array({item(12, "湖畔"), item(13, "湖畔")}));
     EXPECT_FALSE(SQLDataBase().queryWithCondition("pdlist-ver"));
@@ -168,7 +168,7 @@ TEST_F(FollowedStoreTest, AMarkedListGoesUpAfterARestartAndNoNewerDownloadReplac
     EXPECT_EQ(PindaoCacher::pendingUploadCount(), 1);
     PindaoCacher::getPindaoListFromNetwork(0, nullptr);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/user_pindaolist").size() == 1; }));
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(PindaoCacher::getPindaoList(), Json::array({item(12, "湖畔")}));
 
     pf::test::advance(60);
@@ -196,7 +196,7 @@ TEST_F(FollowedStoreTest, LogOutUploadsForTheUserLeavingAndNothingLandsInAnother
     EXPECT_EQ(sent("pindao/save_user_pindaolist")[0].param("uid"), kUserA);
     EXPECT_EQ(sent("pindao/save_user_pindaolist")[0].param("s_id"), "sess-10001");
     ASSERT_TRUE(waitFor([&] { return !PindaoCacher::hasPendingChanges(kUserA); }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_FALSE(completed);
     EXPECT_EQ(PindaoFocusSQL::unarchiveListWithUid("0"), std::nullopt);
     EXPECT_EQ(PindaoCacher::getPindaoList(), std::nullopt);
@@ -240,7 +240,7 @@ TEST_F(FollowedStoreTest, DownloadStoresTheListAndTheVersion)
         bool completed = false;
         PindaoCacher::getPindaoListFromNetwork(4, [&](const Json& reply) { completed = reply == c.reply; });
         ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
-        drain();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(server.requests()[0].param("uid"), kUserA);
         EXPECT_EQ(server.requests()[0].param("ver"), "4");
         EXPECT_EQ(completed, c.completed);
@@ -253,7 +253,7 @@ TEST_F(FollowedStoreTest, DownloadStoresTheListAndTheVersion)
     SQLDataBase().save({{"phone_uid", "0"}});
     server.clearLog();
     PindaoCacher::getPindaoListFromNetwork(0, nullptr);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -261,7 +261,7 @@ TEST_F(FollowedStoreTest, AnUploadWithoutAListOrUserSendsNothingAndTheNextChange
 {
     PindaoCacher::forceSaveToNetwork();
     pf::test::advance(60);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(PindaoCacher::pendingUploadCount(), 0);
 
@@ -271,7 +271,7 @@ TEST_F(FollowedStoreTest, AnUploadWithoutAListOrUserSendsNothingAndTheNextChange
     PindaoCacher::forceSaveToNetwork();
     EXPECT_EQ(PindaoCacher::pendingUploadCount(), 1);
     pf::test::advance(60);
-    drain();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
