@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "reading/PostViewController.h"
 #include "reading/QNCoreTextRegularMatch.h"
+#include "tests/support/Idle.h"
 #include "tests/support/DemoUITest.h"
 #include "users/LoginViewController.h"
 
@@ -89,6 +90,8 @@ TEST_F(TopicDemoTest, AReaderDeletesTheirOwnReplyNotAnothersAndLikesOnce)
     page->requestPostInfo();
     ASSERT_TRUE(waitFor([&] { return page->indexOfReplyWithID(60002).has_value(); }));
     EXPECT_FALSE(page->indexOfReplyWithID(60001));
+    // The reload's topic may answer after its replies: the count read below is the settled one.
+    ASSERT_TRUE(pf::test::waitUntilIdle());
 
     // A like counts once; the page knows it after a reload.
     const auto likes = page->zanView()->zanNum;

@@ -11,5 +11,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libglib\n"
            "leak:libgobject\n"
            "leak:libcairo\n"
-           "leak:libicuuc\n";
+           "leak:libicuuc\n"
+           // OpenSSL's start-up state, made when the HTTP library (opened at first use) starts.
+           "leak:libcrypto\n"
+           "leak:libssl\n";
 }
