@@ -657,9 +657,11 @@ void QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(const std::string& imgUr
                 pf::Log::info("share to moments succeeded");
             } else if (result.state == pf::SharingKit::ShareState::Fail && result.errorCode == kWeChatNotInstalled) {
                 // Told in the application's own table under its own keys, not the community's.
+                // In the client's language, which is Chinese also before anything chose one.
                 auto& bundle = pf::Bundle::main();
-                pf::AlertView::create(bundle.localizedString("TEXT_TIPS", bundle.language()), result.errorDescription, {},
-                                      bundle.localizedString("TEXT_KNOW", bundle.language()))
+                const std::string language = YTLocalizable::bundle();
+                pf::AlertView::create(bundle.localizedString("TEXT_TIPS", language), result.errorDescription, {},
+                                      bundle.localizedString("TEXT_KNOW", language))
                     ->show();
             }
         });
