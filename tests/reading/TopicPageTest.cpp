@@ -19,6 +19,7 @@
 #include "reading/PostVisitorsCell.h"
 #include "reading/QNCoreTextView.h"
 #include "reading/QNAudioPlayView.h"
+#include "tests/support/Idle.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
 #include "tests/reading/TopicPageFixture.h"
@@ -230,7 +231,9 @@ TEST_F(TopicPageTest, RendersTextFacesPicturesAndAVoiceClip)
     auto header = page->postView();
     auto first = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(header->contentTextView(), 1001));
     ASSERT_TRUE(first);
+    // The placeholder shows at once; the picture itself is in once its download was handled.
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return first->image() != nullptr; }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
     pf::test::settle();
     auto voices = pf::test::findViews<QNAudioPlayView>(header);
     ASSERT_EQ(voices.size(), 1u);
