@@ -22,7 +22,6 @@
 #include "core/Screens.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/Http.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebEngine.h"
@@ -159,6 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     web.reset();
     decider.reset();
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "core/HVLocationManager.h"
 #include "core/QNLocation.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/LocationProvider.h"
 #include "platform/services/MapWebService.h"
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pf::MapWebService::shared().setReplySource(nullptr);
         if (located > 1 || addressed > 1)
             std::abort();
-        pf::ProcessState::resetAll();
+        pf::fuzz::resetProcess();
         return 0;
     }
     const auto reply = pf::json::parse(input.rest());
@@ -63,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int row = 0; row < rows && row < 8; ++row)
         picker->cellForRowAtIndexPath(table, {0, row});
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     return 0;
 }

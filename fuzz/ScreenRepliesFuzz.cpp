@@ -21,7 +21,6 @@
 #include "core/Screens.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/Http.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 #include "web/QNVSuperCSReplyView.h"
@@ -94,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         panel->replyPost("好", "101");
         settle();
         panel.reset();
-        pf::ProcessState::resetAll();
+        pf::fuzz::resetProcess();
         return 0;
     }
     ScreenArgs args;
@@ -119,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen->viewDidDisappear(false);
     screen.reset();
     settle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     return 0;
 }

@@ -13,7 +13,6 @@
 #include "core/UpdateSoftware.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "users/UserSession.h"
 
@@ -66,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SQLDataBase().deleteData();
     // What a reply started (requests, alerts, announcements) ends with the run.
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     return 0;
 }

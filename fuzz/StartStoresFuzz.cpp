@@ -17,7 +17,6 @@
 #include "home/NaviPindao.h"
 #include "home/WeatherView.h"
 #include "platform/foundation/Home.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VendorIdentifier.h"
 
@@ -108,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: vendor(); break;
     }
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     // The next input starts from no stores at all.
     for (const std::string& path : files) {
         pf::file::remove(path);

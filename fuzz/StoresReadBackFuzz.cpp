@@ -16,7 +16,6 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "home/HotDotSlideView.h"
 #include "platform/foundation/Home.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "web/CSHistory.h"
 
@@ -93,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     // The next input starts from no stores at all.
     for (const std::string& path : {CSHistory::filePath(), followedFile, followedFile + ".pending",
                                     HotDotSlideView::archivePath(), pf::Home::documentPath("UrlCacher.db")})

@@ -14,7 +14,6 @@
 #include "core/UploadImage.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/foundation/Http.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/StoreVersionLookup.h"
 #include "users/AvatarUpload.h"
@@ -93,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: storeLookup(body); break;
     }
     pf::RunLoop::main().runUntilIdle();
-    pf::ProcessState::resetAll();
+    pf::fuzz::resetProcess();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace pf::fuzz {
@@ -62,6 +63,13 @@ void installScreens()
     // Stand-ins in place of the screens would fuzz nothing and pass.
     if (!Screens::isInstalled())
         std::abort();
+}
+
+void resetProcess()
+{
+    RunLoop::main().advance(60);
+    RunLoop::main().runUntilIdle();
+    ProcessState::resetAllBut({"Image.named"});
 }
 
 const std::string& home()

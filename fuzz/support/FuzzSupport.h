@@ -19,6 +19,12 @@ void prepare();
 // The client's screens in the registry (after a process reset too), as the program installs them.
 void installScreens();
 
+// Between runs: what is due within the next minute runs (an overlay's fade, a late reply's
+// time-out), then the process goes back to a fresh start, but for what no input can change
+// (the bundle's pictures, decoded once rather than at every run). Left waiting, timers and what
+// they hold would pile up from run to run.
+void resetProcess();
+
 // The home folder prepare() made.
 const std::string& home();
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/ProcessState.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -32,10 +33,15 @@ void ProcessState::onReset(const std::string& name, std::function<void()> reset)
 
 void ProcessState::resetAll()
 {
+    resetAllBut({});
+}
+
+void ProcessState::resetAllBut(std::initializer_list<std::string_view> kept)
+{
     // A reset may touch state that registers itself anew: walk a copy.
     auto all = entries();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->reset)
+        if (it->reset && std::find(kept.begin(), kept.end(), it->name) == kept.end())
             it->reset();
 }
 

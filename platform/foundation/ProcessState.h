@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace pf {
 
@@ -15,6 +17,9 @@ public:
     // Runs every registered reset, the latest registered first (later state may stand on
     // earlier state). Resets stay registered.
     static void resetAll();
+    // The same, leaving the state named in `kept` as it is: a fuzz target keeps what no input
+    // can change (pictures of the bundle) warm from one run to the next.
+    static void resetAllBut(std::initializer_list<std::string_view> kept);
 };
 
 }  // namespace pf

@@ -97,6 +97,8 @@ void ServiceRecorder::recordMasked(Json entry, Json onDisk)
     double now = RunLoop::main().now();
     entry["time"] = now;
     onDisk["time"] = now;
+    if (entries_.size() >= kKeptEntries)
+        entries_.erase(entries_.begin(), entries_.begin() + std::ptrdiff_t(entries_.size() - kKeptEntries + 1));
     entries_.push_back(std::move(entry));
     // The file is a convenience for people; a home that cannot be written loses only it.
     std::string path = filePath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -9,9 +10,10 @@
 
 namespace pf {
 
-// What a stand-in service was asked to do. Each call is kept in memory (tests read it) and
-// appended as one JSON line to Library/Services/<name>.jsonl under the home folder, so a person
-// running the desktop client can see what would have gone to the outside service.
+// What a stand-in service was asked to do. Each call is kept in memory (tests read it; the
+// latest `kKeptEntries`, so a long session does not grow with every call) and appended as one
+// JSON line to Library/Services/<name>.jsonl under the home folder, so a person running the
+// desktop client can see what would have gone to the outside service.
 //
 // Keys and secrets handed to a service stay in memory only: in the file their values are
 // replaced by a mark that says a value was given and how long it was. Besides the members a
@@ -19,6 +21,8 @@ namespace pf {
 // masked in the file, at any depth, so a service that forgets one still writes none.
 class ServiceRecorder {
 public:
+    static constexpr std::size_t kKeptEntries = 256;
+
     explicit ServiceRecorder(std::string name);
 
     // Records `entry` (an object); the members named in `secretMembers` are masked in the file.

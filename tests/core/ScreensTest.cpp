@@ -108,6 +108,9 @@ TEST(ProcessStateTest, ResetsRunLatestFirstAndANameRegisteredAgainReplacesItsRes
     pf::ProcessState::onReset("test.first", [&] { order.push_back("first again"); });
     pf::ProcessState::resetAll();
     EXPECT_EQ(order, (std::vector<std::string>{"second", "first again"}));
+    order.clear();
+    pf::ProcessState::resetAllBut({"test.second"});
+    EXPECT_EQ(order, (std::vector<std::string>{"first again"}));
     pf::ProcessState::onReset("test.first", nullptr);
     pf::ProcessState::onReset("test.second", nullptr);
 }

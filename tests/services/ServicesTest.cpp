@@ -229,6 +229,21 @@ TEST_F(ServicesTest, TheRecordFileMasksEveryCredentialMember)
     EXPECT_EQ(recorder.entries()[0]["config"]["appSecret"], "S1");
 }
 
+// A long session records a call at every page and every map request: memory keeps the latest
+// calls, in order, while the file keeps every one of them.
+TEST_F(ServicesTest, MemoryKeepsTheLatestCallsAndTheFileAll)
+{
+    pf::ServiceRecorder recorder("many");
+    const int calls = int(pf::ServiceRecorder::kKeptEntries) + 44;
+    for (int i = 0; i < calls; ++i)
+        recorder.record({{"call", "page"}, {"n", i}});
+    ASSERT_EQ(recorder.entries().size(), pf::ServiceRecorder::kKeptEntries);
+    EXPECT_EQ(recorder.entries().front()["n"], 44);
+    EXPECT_EQ(recorder.entries().back()["n"], calls - 1);
+    EXPECT_EQ(recorder.entries("page").size(), pf::ServiceRecorder::kKeptEntries);
+    EXPECT_EQ(readLines(recorder.filePath()).size(), std::size_t(calls));
+}
+
 TEST_F(ServicesTest, StoreLookupPostsTheIdAndAcceptsOnlyScriptReplies)
 {
     pf::test::FixtureServer server;
