@@ -47,9 +47,11 @@ void ShequPindaoKindVC::requestPindaoKinds()
                             pf::Log::info("load failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
                             return;
                         }
-                        const pf::Json& list = reply["list"];
-                        if (list.is_array())
-                            for (const auto& item : list)
+                        // A reply without a list adds no kind (reading a missing member of a
+                        // const document is undefined).
+                        const pf::Json* list = pf::json::find(reply, "list");
+                        if (list && list->is_array())
+                            for (const auto& item : *list)
                                 if (auto kind = Pindao::getPindaoByJson(item))
                                     vc.pindaoKinds.push_back(kind);
                         if (auto kindView = vc.pkView.lock())

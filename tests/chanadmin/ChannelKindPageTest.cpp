@@ -223,6 +223,21 @@ TEST_F(ChannelKindPageTest, WithoutKindsAPullAsksNothing)
     EXPECT_EQ(view->rightView()->numberOfRowsInSection(0), 0);
 }
 
+// A kind list answered with "ret" but no usable list shows no kinds; it once read the missing
+// member and crashed.
+TEST_F(ChannelKindPageTest, AKindReplyWithoutAListShowsNoKinds)
+{
+    for (const Json& reply : {Json{{"ret", 1}}, Json{{"ret", 1}, {"lis4", Json::array({{{"class_id", 1}}})}},
+                              Json{{"ret", 1}, {"list", "生活"}}, Json{{"ret", 1}, {"list", nullptr}}}) {
+        SCOPED_TRACE(reply.dump());
+        kinds = reply;
+        auto view = open();
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->pindaoKinds().empty());
+        EXPECT_TRUE(pageRequests().empty());
+    }
+}
+
 TEST_F(ChannelKindPageTest, ColumnsRowsAndTheChannelTap)
 {
     auto view = open();
