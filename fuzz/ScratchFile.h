@@ -18,6 +18,16 @@ inline const std::string* writeScratchFile(const uint8_t* data, size_t size)
             close(fd);
         return name;
     }();
+    // The folder is memory: the file and what a converter wrote beside it go when the process
+    // ends, or every fuzzing and replay run would leave them behind.
+    static const struct Remover {
+        ~Remover()
+        {
+            unlink(path.c_str());
+            unlink((path + ".wav").c_str());
+        }
+    } remover;
+    (void)remover;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return nullptr;
