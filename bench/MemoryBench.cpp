@@ -281,12 +281,13 @@ public:
         frame();
     }
 
-    // The screen's biggest scroll view on screen: what a finger scrolls.
+    // The screen's biggest scroll view on screen that does not page sideways: what a finger
+    // scrolls down (a personal page's pages sit side by side in a wider one).
     static std::shared_ptr<pf::ScrollView> mainScroller(const std::shared_ptr<pf::ViewController>& screen)
     {
         std::shared_ptr<pf::ScrollView> best;
         for (auto& scroller : pf::test::findViews<pf::ScrollView>(screen->view()))
-            if (pf::test::isOnScreen(*scroller) &&
+            if (pf::test::isOnScreen(*scroller) && scroller->contentSize().width <= scroller->bounds().width() &&
                 (!best || scroller->bounds().height() * scroller->bounds().width() >
                               best->bounds().height() * best->bounds().width()))
                 best = scroller;
