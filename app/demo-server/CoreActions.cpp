@@ -5,6 +5,9 @@
 #include "platform/foundation/Strings.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
@@ -89,6 +92,25 @@ void registerCoreActions(DemoServer& demo)
         const auto picture = demo.media(pf::json::intValue(pf::Json(request.param("id"))));
         if (!picture)
             return FixtureReply::text("no such picture", "text/plain", 404);
+        // As the community server does, a picture comes scaled down to fit the box the client
+        // asks for (a list's thumbnail, an avatar), never up: a client showing a list holds
+        // thumbnails, not the full pictures.
+        const double w = double(pf::json::intValue(pf::Json(request.param("w"))));
+        const double h = double(pf::json::intValue(pf::Json(request.param("h"))));
+        if (w > 0 && h > 0) {
+            if (auto image = pf::Image::fromData(picture->bytes)) {
+                const double fit = std::min({1.0, w / image->pixelWidth(), h / image->pixelHeight()});
+                if (fit < 1) {
+                    const pf::Size size{std::max(1.0, std::round(image->pixelWidth() * fit)),
+                                        std::max(1.0, std::round(image->pixelHeight() * fit))};
+                    auto smaller = pf::Image::render(size, 1, [&](cairo_t* cr) { image->draw(cr, pf::Rect{0, 0, size.width, size.height}); });
+                    if (smaller && picture->contentType == "image/png")
+                        return FixtureReply::text(smaller->pngData(), "image/png");
+                    if (smaller)
+                        return FixtureReply::text(smaller->jpegData(0.85), "image/jpeg");
+                }
+            }
+        }
         return FixtureReply::text(picture->bytes, picture->contentType);
     });
 

@@ -121,6 +121,41 @@ TEST_F(DemoServerTest, CommunityAndItsPictures)
     }
 }
 
+// A picture comes scaled down to fit the box its address asks for, keeping its shape; a box
+// larger than the picture, or none, gives it whole.
+TEST_F(DemoServerTest, PicturesComeScaledDownToTheBoxAsked)
+{
+    const pf::Json topic = demo.topics().at(0);
+    ASSERT_FALSE(topic["img_list"].empty());
+    const std::string id = topic["img_list"][0].get<std::string>();
+    const auto whole = pf::Image::fromData(demo.media(pf::json::intValue(pf::Json(id)))->bytes);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->pixelWidth(), 200);
+    struct Case {
+        long w, h;
+        int expectedWidth;
+    };
+    const int big = whole->pixelWidth() * 4;
+    for (const Case c : {Case{180, 360, 180}, Case{100, 100, 0}, Case{long(big), long(big), whole->pixelWidth()},
+                         Case{0, 0, whole->pixelWidth()}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        pf::HttpResult got;
+        std::optional<bool> done;
+        pf::HttpClient::shared().getData(ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(id)), c.w, c.h), {},
+                                         nullptr, [&](const pf::HttpResult& r) { got = r; done = true; });
+        ASSERT_TRUE(wait(done));
+        const auto image = pf::Image::fromData(got.body);
+        ASSERT_TRUE(image) << got.status;
+        EXPECT_LE(image->pixelWidth(), std::max<long>(c.w ? c.w : big, 1));
+        EXPECT_LE(image->pixelHeight(), c.h ? c.h : image->pixelHeight());
+        if (c.expectedWidth)
+            EXPECT_EQ(image->pixelWidth(), c.expectedWidth);
+        // The shape stays: width over height as the whole picture's, to a pixel.
+        EXPECT_NEAR(double(image->pixelWidth()) / image->pixelHeight(), double(whole->pixelWidth()) / whole->pixelHeight(),
+                    2.0 / image->pixelHeight());
+    }
+}
+
 TEST_F(DemoServerTest, MediaIsMadeOnceWhenFirstAskedForAndAnUploadReplacesIt)
 {
     int made = 0;
