@@ -103,7 +103,7 @@ void registerCoreActions(DemoServer& demo)
                 if (fit < 1) {
                     const pf::Size size{std::max(1.0, std::round(image->pixelWidth() * fit)),
                                         std::max(1.0, std::round(image->pixelHeight() * fit))};
-                    auto smaller = pf::Image::render(size, 1, [&](cairo_t* cr) { image->draw(cr, pf::Rect{0, 0, size.width, size.height}); });
+                    auto smaller = image->resized(size);
                     if (smaller && picture->contentType == "image/png")
                         return FixtureReply::text(smaller->pngData(), "image/png");
                     if (smaller)
