@@ -6,12 +6,19 @@
 // that answers nothing, and quits once that frame is painted (--startup-times); both need a
 // display (scripts/bench starts a virtual one when there is none).
 //
+// The second measure is a newcomer's first launch against the demo community: the device
+// registers and fetches the settings before anything can be shown, the advert follows, then the
+// tab frame; beside it, launches of the same client with the home that first launch made (the
+// advert and the tab frame built from the stored settings). The first launch's time should stay
+// near the other's, since the one thing it does more is two requests on loopback.
+//
 // The two programs are launched in turn, so that a machine whose load changes during the run
 // weighs on both alike; the figures are the medians of each program's launches, and the ratios
 // are the client's medians over the floor's. The machine's load average at the start is beside
 // them, since a busy machine stretches both.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchPrograms.h"
 #include "tests/support/TempHome.h"
 
 #include <fcntl.h>
@@ -38,15 +45,6 @@ std::int64_t startupNow()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// A program built beside the benchmarks.
-std::string besideBenchmarks(const std::string& name)
-{
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
-    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 struct Launch {
@@ -97,6 +95,24 @@ std::optional<Launch> launchProgram(std::vector<std::string> args)
     return Launch{double(mainBegan - started) / 1e6, double(firstFrame - started) / 1e6};
 }
 
+// One launch of each of two programs, each going first every other round, so that a machine
+// whose load changes weighs on both alike; none when either did not report.
+std::optional<std::pair<Launch, Launch>> launchBoth(int round, const std::vector<std::string>& one,
+                                                    const std::vector<std::string>& other)
+{
+    std::optional<Launch> a, b;
+    if (round % 2) {
+        a = launchProgram(one);
+        b = launchProgram(other);
+    } else {
+        b = launchProgram(other);
+        a = launchProgram(one);
+    }
+    if (!a || !b)
+        return std::nullopt;
+    return std::pair{*a, *b};
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -111,8 +127,8 @@ void BM_StartupAgainstBareWindow(benchmark::State& state)
         state.SkipWithError("no display: run it through scripts/bench, which starts one");
         return;
     }
-    const std::string client = besideBenchmarks("community-client");
-    const std::string floor = besideBenchmarks("bare-window");
+    const std::string client = bench::besideTheBenchmarks("community-client");
+    const std::string floor = bench::besideTheBenchmarks("bare-window");
     if (access(client.c_str(), X_OK) != 0 || access(floor.c_str(), X_OK) != 0) {
         state.SkipWithError("no community-client or bare-window beside the benchmarks (a build with BUILD_DESKTOP=ON)");
         return;
@@ -135,23 +151,16 @@ void BM_StartupAgainstBareWindow(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> clientMain, clientFrame, floorMain, floorFrame;
         for (int i = 0; i < launches; ++i) {
-            // Each goes first every other time.
-            std::optional<Launch> c, f;
-            if (i % 2) {
-                c = launchProgram(clientArgs);
-                f = launchProgram(floorArgs);
-            } else {
-                f = launchProgram(floorArgs);
-                c = launchProgram(clientArgs);
-            }
-            if (!c || !f) {
+            const auto both = launchBoth(i, clientArgs, floorArgs);
+            if (!both) {
                 state.SkipWithError("the client or the bare window did not report its first frame");
                 return;
             }
-            clientMain.push_back(c->toMainMs);
-            clientFrame.push_back(c->toFrameMs);
-            floorMain.push_back(f->toMainMs);
-            floorFrame.push_back(f->toFrameMs);
+            const auto& [c, f] = *both;
+            clientMain.push_back(c.toMainMs);
+            clientFrame.push_back(c.toFrameMs);
+            floorMain.push_back(f.toMainMs);
+            floorFrame.push_back(f.toFrameMs);
         }
         const double cm = median(clientMain), cf = median(clientFrame);
         const double fm = median(floorMain), ff = median(floorFrame);
@@ -169,6 +178,62 @@ BENCHMARK(BM_StartupAgainstBareWindow)
     ->UseManualTime()
     ->Iterations(1)
     ->Arg(21)
+    ->Unit(benchmark::kMillisecond);
+
+// The argument is the number of launches of each kind.
+void BM_FirstLaunchAgainstAnExistingHome(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display: run it through scripts/bench, which starts one");
+        return;
+    }
+    const std::string client = bench::besideTheBenchmarks("community-client");
+    if (access(client.c_str(), X_OK) != 0) {
+        state.SkipWithError("no community-client beside the benchmarks (a build with BUILD_DESKTOP=ON)");
+        return;
+    }
+    bench::DemoServerProcess demo;
+    if (!demo.isUp()) {
+        state.SkipWithError("no demo-server beside the benchmarks, or it did not start");
+        return;
+    }
+    auto argsFor = [&](const std::string& home) {
+        return std::vector<std::string>{client, "--home", home, "--server", demo.baseUrl() + "/", "--startup-times"};
+    };
+    // One first launch makes the home the other launches start from, and brings the files of
+    // both kinds into the page cache.
+    pf::test::TempHome existing;
+    if (!launchProgram(argsFor(existing.path()))) {
+        state.SkipWithError("the client did not report the tab frame's first frame");
+        return;
+    }
+    double load[1] = {0};
+    getloadavg(load, 1);
+    const auto launches = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> first, again;
+        for (int i = 0; i < launches; ++i) {
+            pf::test::TempHome empty;
+            const auto both = launchBoth(i, argsFor(empty.path()), argsFor(existing.path()));
+            if (!both) {
+                state.SkipWithError("the client did not report the tab frame's first frame");
+                return;
+            }
+            first.push_back(both->first.toFrameMs);
+            again.push_back(both->second.toFrameMs);
+        }
+        const double fm = median(first), am = median(again);
+        state.SetIterationTime(fm / 1e3);
+        state.counters["first_launch_to_tab_frame_ms"] = fm;
+        state.counters["existing_home_to_tab_frame_ms"] = am;
+        state.counters["ratio"] = fm / am;
+        state.counters["load_1min"] = load[0];
+    }
+}
+BENCHMARK(BM_FirstLaunchAgainstAnExistingHome)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Arg(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

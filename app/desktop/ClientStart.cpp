@@ -11,6 +11,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/HttpLibrary.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -52,13 +53,20 @@ std::string applyDesktopOptions(const DesktopOptions& options)
     return {};
 }
 
-std::shared_ptr<AppDelegate> startClient()
+std::shared_ptr<AppDelegate> startClient(LibraryLoading loading)
 {
+    if (loading == LibraryLoading::AfterFirstFrame)
+        pf::http::holdLibraryLoading();
     Screens::setInstallList(installClientScreens);
     auto delegate = AppDelegate::create();
     delegate->didFinishLaunchingWithOptions(pf::Json::object());
     if (delegate->window)
         delegate->window->makeKeyAndVisible();
+    // Without a root the window stays blank until a reply builds one (the first start's
+    // registration and settings): holding the library would hold the very request the first
+    // frame waits for.
+    if (loading == LibraryLoading::AfterFirstFrame && !(delegate->window && delegate->window->rootViewController()))
+        pf::http::releaseLibraryLoading();
     return delegate;
 }
 

@@ -140,8 +140,8 @@ std::string desktopUsage(const std::string& program)
            "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"
            "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n"
            "  --position LAT,LNG where the machine says it is (default: no position)\n"
-           "  --startup-times    print when main began and when the first frame was painted\n"
-           "                     (monotonic nanoseconds), then quit\n";
+           "  --startup-times    print when main began and when the tab frame's first frame was\n"
+           "                     painted (monotonic nanoseconds), then quit\n";
 }
 
 std::string chooseHomeFolder(const DesktopOptions& options,

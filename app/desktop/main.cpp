@@ -57,6 +57,7 @@ struct Host {
     GtkWidget* stack = nullptr;
     const WebPageModuleApi* pages = nullptr;
     bool firstFrameDrawn = false;
+    bool tabFrameDrawn = false;
     std::weak_ptr<pf::Responder> textTarget;
     bool hadTextTarget = false;
     cairo_surface_t* frame = nullptr;
@@ -217,7 +218,7 @@ std::int64_t monotonicNanoseconds()
 // The first frame that shows a screen of the client is being painted. The web page module and
 // the HTTP library are loaded on the first idle moment after it, so that their libraries never
 // stand between the launch and what the person sees.
-void firstFrameDrawn(Host& host, bool tabFrame)
+void firstFrameDrawn(Host& host)
 {
     host.firstFrameDrawn = true;
     g_idle_add_full(
@@ -227,12 +228,14 @@ void firstFrameDrawn(Host& host, bool tabFrame)
             return G_SOURCE_REMOVE;
         },
         nullptr, nullptr);
-    if (!reportStartup)
-        return;
-    if (!tabFrame) {
-        std::cerr << "community-client: --startup-times: the first screen is not the tab frame\n";
-        std::exit(1);
-    }
+}
+
+// With --startup-times, the first frame that shows the tab frame (after the launch advert, when
+// the settings name one) is being painted: once it is on screen the times are printed and the
+// client quits.
+void tabFrameDrawn(Host& host)
+{
+    host.tabFrameDrawn = true;
     GdkFrameClock* clock = gtk_widget_get_frame_clock(host.area);
     g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
                          std::cout << "main " << mainBegan << "\nfirst-frame " << monotonicNanoseconds() << "\n" << std::flush;
@@ -291,7 +294,9 @@ void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data)
     if (host.pages)
         host.pages->endFrame(origin.x, origin.y, fit, host.pointer.scale());
     if (!host.firstFrameDrawn && window->rootViewController())
-        firstFrameDrawn(host, clientIsUp(*window));
+        firstFrameDrawn(host);
+    if (reportStartup && !host.tabFrameDrawn && clientIsUp(*window))
+        tabFrameDrawn(host);
 
     // Animations are worked out from the clock at each frame, so while one runs the next
     // frame is asked for. A draw asked for while GTK is painting can be lost (an animation
@@ -694,11 +699,10 @@ int main(int argc, char** argv)
     }
 
     // The first screen is drawn from what the client keeps; its first requests wait for the
-    // frame, and the HTTP library is opened after it (see firstFrameDrawn).
-    if (windowed)
-        pf::http::holdLibraryLoading();
+    // frame, and the HTTP library is opened after it (see firstFrameDrawn), unless that frame
+    // itself waits on a reply (a first start).
     // Held here, so the client goes before the process's singletons do.
-    const auto delegate = startClient();
+    const auto delegate = startClient(windowed ? LibraryLoading::AfterFirstFrame : LibraryLoading::AtOnce);
     const auto window = delegate->window;
     if (!window) {
         std::cerr << "community-client: the client did not start\n";

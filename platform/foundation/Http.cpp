@@ -266,6 +266,12 @@ void http::releaseLibraryLoading()
     libraryHoldReleased.notify_all();
 }
 
+bool http::libraryLoadingHeld()
+{
+    std::lock_guard lock(libraryHoldMutex);
+    return libraryHeld;
+}
+
 std::string HttpResult::header(std::string_view name) const
 {
     return http::headerValue(headers, name);

@@ -9,6 +9,8 @@ namespace pf::http {
 // comes.
 void holdLibraryLoading();
 void releaseLibraryLoading();
+// Whether the opening is held back now.
+bool libraryLoadingHeld();
 inline constexpr double kLibraryHoldSeconds = 10;
 
 }  // namespace pf::http
