@@ -137,8 +137,9 @@ std::string desktopUsage(const std::string& program)
            "  --portal HOST      the service portal's host, e.g. 127.0.0.1:8765\n"
            "  --lang LANG        zh-Hans, en or bo-CN (default: the language chosen last)\n"
            "  --resources DIR    the resource folder (default: the one of the build)\n"
-           "  --screenshot FILE  no window: start, wait for the tab frame, write a PNG, print its path\n"
-           "  --wait SECONDS     how long --screenshot waits for the tab frame (default 15)\n"
+           "  --screenshot FILE  no window: start, wait for the tab frame and its first lists and\n"
+           "                     pictures, write a PNG, print its path\n"
+           "  --wait SECONDS     how long --screenshot waits at most (default 15)\n"
            "  --position LAT,LNG where the machine says it is (default: no position)\n"
            "  --startup-times    print when main began and when the tab frame's first frame was\n"
            "                     painted (monotonic nanoseconds), then quit\n";

@@ -709,7 +709,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!windowed)
-        return takeScreenshot(window, options.screenshot, options.waitSeconds, kScreenshotSettleSeconds, std::cout,
+        return takeScreenshot(window, options.screenshot, options.waitSeconds, kScreenshotQuietSeconds, std::cout,
                               std::cerr);
     return runWindow();
 }
