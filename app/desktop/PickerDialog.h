@@ -9,7 +9,8 @@ class ImagePicker;
 }
 
 // The desktop's file chooser standing in for the phone's picture picker and camera: what the
-// dialog shows for a picker, and the answer it gives back. Only main.cpp opens the dialog.
+// chooser shows for a picker, and the answer it gives back. Only main.cpp opens the chooser (laid
+// over the window; "dialog" below is the chooser, whatever holds it).
 struct PickerDialog {
     std::string title;
     std::string acceptLabel;
@@ -25,7 +26,7 @@ struct PickerDialog {
         int width = -1;
         int height = -1;
     };
-    // The size the dialog opens at over a window of `window`: no wider than the window, so
+    // The size the chooser opens at over a window of `window`: no wider than the window, so
     // its buttons stay over it, and half its height. A window not yet measured (a side of 0
     // or less) leaves the dialog its own size.
     static Size sizeWithin(Size window);

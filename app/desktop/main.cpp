@@ -62,6 +62,9 @@ struct Host {
     bool hadTextTarget = false;
     cairo_surface_t* frame = nullptr;
     guint timerSource = 0;
+    // The picture chooser while it is open, over the area.
+    GtkWidget* chooserPanel = nullptr;
+    GtkWidget* chooser = nullptr;
     std::atomic<bool> turnQueued{false};
 };
 
@@ -470,6 +473,106 @@ double fitToDisplay()
     return fit > 0 ? std::min(1.0, fit) : 1;
 }
 
+// The picture chooser closes with the files chosen (none: cancelled); the client takes taps
+// and keys again, and the picker that asked hears of it.
+void closePictureChooser(Host& host, bool accepted)
+{
+    GtkWidget* panel = host.chooserPanel;
+    if (!panel)
+        return;
+    std::vector<std::string> files;
+    GListModel* chosen = accepted ? gtk_file_chooser_get_files(GTK_FILE_CHOOSER(host.chooser)) : nullptr;
+    for (guint i = 0; chosen && i < g_list_model_get_n_items(chosen); ++i) {
+        GFile* file = G_FILE(g_list_model_get_item(chosen, i));
+        if (char* path = g_file_get_path(file)) {
+            files.emplace_back(path);
+            g_free(path);
+        }
+        g_object_unref(file);
+    }
+    if (chosen)
+        g_object_unref(chosen);
+    host.chooserPanel = nullptr;
+    host.chooser = nullptr;
+    if (auto* window = GTK_WINDOW(gtk_widget_get_root(host.area)))
+        gtk_window_set_default_widget(window, nullptr);
+    gtk_overlay_remove_overlay(GTK_OVERLAY(host.stack), panel);
+    gtk_widget_set_sensitive(host.area, TRUE);
+    gtk_widget_grab_focus(host.area);
+    PickerDialog::answer(panel, files);
+    pump(host);
+}
+
+// Pictures are chosen in the toolkit's file chooser, laid over the lower half of the client's
+// own window rather than in a window of its own: a dialog window relies on a window manager to
+// be shown above the client (without one, as on a virtual display, it stayed hidden while its
+// modality took every tap). While it is open the client takes no taps or keys.
+void openPictureChooser(Host& host, const std::shared_ptr<pf::ImagePicker>& picker)
+{
+    const PickerDialog d = PickerDialog::forPicker(*picker);
+    GtkWidget* panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    PickerDialog::hold(panel, picker);
+    if (host.chooserPanel || !host.stack) {
+        // One chooser at a time, as one modal dialog was.
+        PickerDialog::answer(panel, {});
+        g_object_ref_sink(panel);
+        g_object_unref(panel);
+        return;
+    }
+    // The theme's window background: the client's picture must not show through.
+    gtk_widget_add_css_class(panel, "background");
+    gtk_widget_set_valign(panel, GTK_ALIGN_END);
+    const PickerDialog::Size size =
+        PickerDialog::sizeWithin({gtk_widget_get_width(host.area), gtk_widget_get_height(host.area)});
+    gtk_widget_set_size_request(panel, -1, size.height);
+
+    GtkWidget* title = gtk_label_new(d.title.c_str());
+    gtk_widget_add_css_class(title, "heading");
+    gtk_widget_set_margin_top(title, 6);
+    gtk_box_append(GTK_BOX(panel), title);
+
+    GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_OPEN);
+    gtk_widget_set_vexpand(chooser, TRUE);
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), d.multiple);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    for (const auto& pattern : d.patterns)
+        gtk_file_filter_add_pattern(filter, pattern.c_str());
+    gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
+    g_object_unref(filter);
+    GFile* folder = g_file_new_for_path(d.folder.c_str());
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+    g_object_unref(folder);
+    gtk_box_append(GTK_BOX(panel), chooser);
+
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_widget_set_halign(buttons, GTK_ALIGN_END);
+    gtk_widget_set_margin_end(buttons, 6);
+    gtk_widget_set_margin_bottom(buttons, 6);
+    GtkWidget* cancel = gtk_button_new_with_label(d.cancelLabel.c_str());
+    GtkWidget* accept = gtk_button_new_with_label(d.acceptLabel.c_str());
+    gtk_widget_add_css_class(accept, "suggested-action");
+    g_signal_connect(cancel, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                         closePictureChooser(*static_cast<Host*>(data), false);
+                     }),
+                     &host);
+    g_signal_connect(accept, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                         closePictureChooser(*static_cast<Host*>(data), true);
+                     }),
+                     &host);
+    gtk_box_append(GTK_BOX(buttons), cancel);
+    gtk_box_append(GTK_BOX(buttons), accept);
+    gtk_box_append(GTK_BOX(panel), buttons);
+
+    host.chooserPanel = panel;
+    host.chooser = chooser;
+    gtk_widget_set_sensitive(host.area, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(host.stack), panel);
+    // A double click on a file, or Return, chooses it.
+    if (auto* window = GTK_WINDOW(gtk_widget_get_root(host.area)))
+        gtk_window_set_default_widget(window, accept);
+    gtk_widget_grab_focus(chooser);
+}
+
 // Shows the key window until the desktop window is closed.
 int runWindow()
 {
@@ -543,59 +646,8 @@ int runWindow()
         gtk_show_uri(GTK_WINDOW(top), url.c_str(), GDK_CURRENT_TIME);
         return true;
     };
-    // Pictures are chosen in the desktop's file chooser; the picker waits for its answer.
-    pf::ImagePicker::setHost([top](const std::shared_ptr<pf::ImagePicker>& picker) {
-        const PickerDialog d = PickerDialog::forPicker(*picker);
-        // A dialog of our own, not the desktop's native one, so that it can be told its size:
-        // left to itself it opens wider than the phone-sized window, its buttons beyond it.
-        GtkWidget* chooser = gtk_file_chooser_dialog_new(d.title.c_str(), GTK_WINDOW(top), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                         d.cancelLabel.c_str(), GTK_RESPONSE_CANCEL,
-                                                         d.acceptLabel.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
-        gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
-        gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
-        gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-        gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), d.multiple);
-        GtkFileFilter* filter = gtk_file_filter_new();
-        for (const auto& pattern : d.patterns)
-            gtk_file_filter_add_pattern(filter, pattern.c_str());
-        gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
-        g_object_unref(filter);
-        GFile* folder = g_file_new_for_path(d.folder.c_str());
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
-        g_object_unref(folder);
-        // The chooser takes the size it last had when it is realized; the window's own is set after.
-        auto fit = +[](GtkWidget* dialog, gpointer) {
-            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-            const PickerDialog::Size size = PickerDialog::sizeWithin(
-                parent ? PickerDialog::Size{gtk_widget_get_width(GTK_WIDGET(parent)), gtk_widget_get_height(GTK_WIDGET(parent))}
-                       : PickerDialog::Size{});
-            gtk_window_set_default_size(GTK_WINDOW(dialog), size.width, size.height);
-        };
-        g_signal_connect_after(chooser, "realize", G_CALLBACK(fit), nullptr);
-        PickerDialog::hold(chooser, picker);
-        auto respond = +[](GtkDialog* dialog, int response, gpointer) {
-            std::vector<std::string> files;
-            GListModel* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog)) : nullptr;
-            for (guint i = 0; chosen && i < g_list_model_get_n_items(chosen); ++i) {
-                GFile* file = G_FILE(g_list_model_get_item(chosen, i));
-                if (char* path = g_file_get_path(file)) {
-                    files.emplace_back(path);
-                    g_free(path);
-                }
-                g_object_unref(file);
-            }
-            if (chosen)
-                g_object_unref(chosen);
-            // Without a window manager nothing hands the keyboard back to the window the
-            // chooser covered; asking for it here keeps typing going to the client.
-            if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog)))
-                gtk_window_present(parent);
-            PickerDialog::answer(dialog, files);
-            gtk_window_destroy(GTK_WINDOW(dialog));
-        };
-        g_signal_connect(chooser, "response", G_CALLBACK(respond), nullptr);
-        gtk_window_present(GTK_WINDOW(chooser));
-    });
+    // Pictures are chosen in a file chooser over the window; the picker waits for its answer.
+    pf::ImagePicker::setHost([&host](const std::shared_ptr<pf::ImagePicker>& picker) { openPictureChooser(host, picker); });
     pf::RunLoop::main().setWakeupHandler([&host] { queueTurn(host); });
     pump(host);
     gtk_window_present(GTK_WINDOW(top));
@@ -612,6 +664,7 @@ int runWindow()
     }
     shownHost = nullptr;
     pf::Application::sharedApplication().urlOpener = nullptr;
+    pf::ImagePicker::setHost(nullptr);
     if (auto shown = host.shownWindow.lock())
         shown->onNeedsFrame = nullptr;
     g_source_remove(interrupt);
