@@ -13,7 +13,6 @@
 #include "home/PindaoHomeNewsCell.h"
 #include "home/QNSarvoPostCell.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -177,13 +176,9 @@ void HomeTopicListVC::clickedManagerBtn(pf::View& button)
     selectedPostId = post->postId.value_or("");
     const std::vector<std::string> titles = {YTLocalizable::localized("赞"), YTLocalizable::localized("收藏"),
                                              YTLocalizable::localized("举报")};
-    auto parent = button.superview();
-    const pf::Point centre = button.center();
-    const pf::Point parentOrigin = parent ? parent->convertPointToWindow({0, 0}) : pf::Point{};
-    const double h = parent ? parent->frame().size.height : 0;
-    const pf::Point origin = {centre.x - parentOrigin.x + 10, 2 * h - (centre.y - parentOrigin.y) - 53};
-    pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
-    ReplyManagerView::initWithButtonTitles(titles, weakSelf<ReplyManagerViewDelegate>(), origin)->show();
+    ReplyManagerView::initWithButtonTitles(titles, weakSelf<ReplyManagerViewDelegate>(),
+                                           ReplyManagerView::originBesideRowButton(button))
+        ->show();
 }
 
 void HomeTopicListVC::replyManagerView(ReplyManagerView&, const std::string& title)

@@ -213,6 +213,7 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
     // again and the footer's next page continues it.
     pullOrder = false;
     replyList.clear();
+    ++listRestarts_;
     const pf::Json* list = pf::json::find(reply, "list");
     if (list)
         addListToReplyList(*list);
@@ -367,12 +368,22 @@ void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& r
     std::weak_ptr<RefreshBaseView> weakView = refreshView;
     const bool fromView = static_cast<bool>(refreshView);
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [weakView, fromView](PostViewController& page, const pf::Json& reply) {
-                            const bool sorted = page.sortNow;
-                            page.sortNow = false;
+                        pf::weakBind(self<PostViewController>(), [weakView, fromView, restarts = listRestarts_](
+                                                                     PostViewController& page, const pf::Json& reply) {
                             if (fromView)
                                 page.loadingPage_ = false;
                             auto view = weakView.lock();
+                            // A page asked before the list started again (the order switched,
+                            // the topic reloaded) would add the other order's rows after the
+                            // new ones, or rows held twice: it is dropped, and the switch's own
+                            // page still finds the order marked as new.
+                            if (restarts != page.listRestarts_) {
+                                if (view)
+                                    view->endRefreshing();
+                                return;
+                            }
+                            const bool sorted = page.sortNow;
+                            page.sortNow = false;
                             // The order was switched: whatever the answer, the old order's
                             // rows are gone and the list starts again from 0.
                             if (sorted)
@@ -411,6 +422,7 @@ void PostViewController::toolBarBtnClicked(int tag)
     const ReplyList held = std::move(replyList);
     replyList.clear();
     sortNow = true;
+    ++listRestarts_;
     requestReplys();
     replyList = held;
 }
@@ -454,9 +466,13 @@ void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std:
                        {"len", "1"},
                        {"need_imgs", "yes"}};
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
-                            const bool sorted = page.sortNow;
-                            page.sortNow = false;
+                        pf::weakBind(self<PostViewController>(), [replyID, restarts = listRestarts_](
+                                                                     PostViewController& page, const pf::Json& reply) {
+                            // Asked before the list started again, the reply still finds its
+                            // reply by id, but the mark of a new order is for the new order's page.
+                            const bool sorted = page.sortNow && restarts == page.listRestarts_;
+                            if (restarts == page.listRestarts_)
+                                page.sortNow = false;
                             if (pf::json::intValue(reply, "ret") == 0 && hasNotHave(reply))
                                 return;
                             // The list may have changed while the request ran: the sub-reply

@@ -226,5 +226,8 @@ private:
     std::shared_ptr<pf::ActivityIndicatorView> activityInd_;
     std::shared_ptr<RefreshFooterView> footer_;
     bool loadingPage_ = false;
+    // Counts the times the reply list started again (order switched, topic reloaded): a page
+    // asked before then belongs to a list that is gone.
+    std::uint64_t listRestarts_ = 0;
     bool fetchingShareUrl_ = false;
 };

@@ -20,6 +20,17 @@ std::shared_ptr<ReplyManagerView> ReplyManagerView::initWithButtonTitles(
     return menu;
 }
 
+pf::Point ReplyManagerView::originBesideRowButton(const pf::View& button)
+{
+    auto parent = button.superview();
+    const pf::Point centre = button.center();
+    const pf::Point parentOrigin = parent ? parent->convertPointToWindow({0, 0}) : pf::Point{};
+    const double h = parent ? parent->frame().size.height : 0;
+    const pf::Point origin = {centre.x - parentOrigin.x + 10, 2 * h - (centre.y - parentOrigin.y) - 53};
+    pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
+    return origin;
+}
+
 void ReplyManagerView::build()
 {
     const double count = static_cast<double>(titles.size());

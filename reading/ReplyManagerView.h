@@ -24,6 +24,10 @@ public:
     static std::shared_ptr<ReplyManagerView> initWithButtonTitles(std::vector<std::string> titles,
                                                                   const std::weak_ptr<ReplyManagerViewDelegate>& delegate,
                                                                   pf::Point origin);
+    // Where a list row's menu button opens its bar: the top-right corner 10 points right of the
+    // button's centre, the bar beside the button at the foot of its row, wherever the row lies
+    // in the window.
+    static pf::Point originBesideRowButton(const pf::View& button);
 
     std::vector<std::string> titles;
     std::weak_ptr<ReplyManagerViewDelegate> delegate;

@@ -1,5 +1,9 @@
 #include "users/MyTableViewController.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "core/CoreNotifications.h"
 #include "core/NotifyCenter.h"
 #include "core/QNAppSetting.h"
@@ -25,6 +29,22 @@
 #include "users/UserSession.h"
 
 namespace {
+
+// A sum of two counts, held at the type's end where it would overflow.
+template <class T>
+T countSum(T a, T b)
+{
+    T sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
+std::int32_t clampedCount(std::int64_t count)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
 
 // The plain entries: section, row, icon, text, screen (empty: the settings).
 struct Entry {
@@ -149,12 +169,14 @@ void MyTableViewController::didNotLogin()
 
 void MyTableViewController::userNewsLisenter(const pf::Json& userInfo)
 {
-    const std::int32_t chat = pf::json::int32Value(userInfo, "freq_cnt") + pf::json::int32Value(userInfo, "umsg_new");
+    // The counts are the server's: sums that would leave their type stay at its end, and the tab
+    // badge writes a 32-bit number, so a huge sum reads as the largest one rather than wrapping.
+    const std::int32_t chat = countSum(pf::json::int32Value(userInfo, "freq_cnt"), pf::json::int32Value(userInfo, "umsg_new"));
     myTalkTipNum = chat;
     myDynamicTipNum = pf::json::intValue(userInfo, "feed_cnt");
-    const std::int64_t sum = myTalkTipNum + myDynamicTipNum;
+    const std::int64_t sum = countSum(myTalkTipNum, myDynamicTipNum);
     if (auto nav = navigationController())
-        nav->tabBarItem()->setBadgeValue(sum != 0 ? std::to_string(static_cast<std::int32_t>(sum)) : std::string());
+        nav->tabBarItem()->setBadgeValue(sum != 0 ? std::to_string(clampedCount(sum)) : std::string());
     if (isViewLoaded())
         tableView()->reloadSections({1}, pf::TableViewRowAnimation::Fade);
 }
@@ -211,8 +233,8 @@ std::shared_ptr<pf::TableViewCell> MyTableViewController::cellForRowAtIndexPath(
         auto cell = std::dynamic_pointer_cast<MyTableViewMessageCell>(
             tableView.dequeueReusableCellWithIdentifier("MyTableViewMessageCell", indexPath));
         cell->delegate = self<MyTableViewMessageCellDelegate>();
-        cell->myDynamicTipLabel->setNum(static_cast<int>(std::clamp<std::int64_t>(myDynamicTipNum, INT32_MIN, INT32_MAX)));
-        cell->myTalkTipLabel->setNum(static_cast<int>(std::clamp<std::int64_t>(myTalkTipNum, INT32_MIN, INT32_MAX)));
+        cell->myDynamicTipLabel->setNum(clampedCount(myDynamicTipNum));
+        cell->myTalkTipLabel->setNum(clampedCount(myTalkTipNum));
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<MyTableViewCell>(

@@ -136,16 +136,12 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
     selectedPostId.clear();
     if (dataList && selectedRow >= 0 && selectedRow < static_cast<long>(dataList->size()))
         selectedPostId = (*dataList)[selectedRow]->postId.value_or("");
-    auto holder = button.superview();
-    if (!holder)
+    if (!button.superview())
         return;
-    // The button's centre in the window places the bar beside it.
-    const pf::Point centre = holder->convertPointToWindow(button.center());
-    const pf::Point origin{centre.x + 10, 2 * holder->bounds().height() - centre.y - 53};
-    pf::Log::debug("origin {%g, %g}", origin.x, origin.y);
+    // The bar opens beside its button as on the home lists, for a row anywhere in the window.
     auto menu = ReplyManagerView::initWithButtonTitles(
         {YTLocalizable::localized("赞"), YTLocalizable::localized("收藏"), YTLocalizable::localized("举报")},
-        self<ReplyManagerViewDelegate>(), origin);
+        self<ReplyManagerViewDelegate>(), ReplyManagerView::originBesideRowButton(button));
     menu->show();
 }
 

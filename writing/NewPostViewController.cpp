@@ -565,11 +565,12 @@ void NewPostViewController::newPost()
     params["img_id"] = "0";
     params["nm_post"] = niming ? "yes" : "no";
     auto me = weakSelf<NewPostViewController>();
+    // The answer counts whether or not the screen is still there (it may have been closed while
+    // the topic was on its way): the event and the draft's removal need no screen, the rest does.
     NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), params, [me, niming, pindaoId](const pf::Json& reply) {
         auto vc = me.lock();
-        if (!vc)
-            return;
-        vc->sendBarBtn->setEnabled(true);
+        if (vc)
+            vc->sendBarBtn->setEnabled(true);
         if (pf::json::intValue(reply, "ret") == 0) {
             VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
                                    pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
@@ -580,10 +581,12 @@ void NewPostViewController::newPost()
         const std::string postId = idValue ? pf::json::scalarText(*idValue).value_or("") : "";
         pf::AnalyticsService::pageStats().event("sendPost",
                                                 {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
+        removeDraft();
+        if (!vc)
+            return;
         vc->open_ = false;
         if (vc->draftTimer_)
             vc->draftTimer_->invalidate();
-        removeDraft();
         auto page = Screens::make("PostViewController", {keys::postId(postId)});
         page->hidesBottomBarWhenPushed = true;
         std::weak_ptr<pf::ViewController> weakPage = page;

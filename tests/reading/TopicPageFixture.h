@@ -90,21 +90,23 @@ protected:
                                                                                            {{"img_id", 3}},
                                                                                            {{"img_id", 4}},
                                                                                            {{"img_id", 5}}})}}));
-        auto page = [this](bool reverse) {
-            return [this, reverse](const FixtureRequest& r) {
-                const int begin = std::stoi(r.param("begin"));
-                const int len = std::stoi(r.param("len"));
-                if (begin >= totalReplies)
-                    return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
-                Json list = replies(begin, std::min(len, totalReplies - begin));
-                if (reverse)
-                    for (auto& item : list)
-                        item["content"] = "倒序";
-                return FixtureReply::json({{"ret", 1}, {"list", list}});
-            };
+        server.onAction("lbbs/post_replys", pages(false));
+        server.onAction("lbbs/post_last_replys", pages(true));
+    }
+    // The reply pages of topic 123 from `begin`; in reverse order each reply reads "倒序".
+    pf::test::FixtureHandler pages(bool reverse)
+    {
+        return [this, reverse](const FixtureRequest& r) {
+            const int begin = std::stoi(r.param("begin"));
+            const int len = std::stoi(r.param("len"));
+            if (begin >= totalReplies)
+                return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
+            Json list = replies(begin, std::min(len, totalReplies - begin));
+            if (reverse)
+                for (auto& item : list)
+                    item["content"] = "倒序";
+            return FixtureReply::json({{"ret", 1}, {"list", list}});
         };
-        server.onAction("lbbs/post_replys", page(false));
-        server.onAction("lbbs/post_last_replys", page(true));
     }
     void TearDown() override
     {

@@ -139,6 +139,71 @@ TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder
     EXPECT_EQ(requests("lbbs/post_replys")[3].param("begin"), "10");
 }
 
+TEST_F(TopicPageTest, APageAskedBeforeTheOrderSwitchedIsDroppedWhicheverAnswersFirst)
+{
+    for (const bool pullUpFirst : {true, false}) {
+        SCOPED_TRACE(pullUpFirst ? "the pull-up's page answers first" : "the reverse page answers first");
+        server.clearLog();
+        auto page = open();
+        ASSERT_TRUE(loaded(page));
+        pf::test::FixtureGate pullUp, reversed;
+        server.onAction("lbbs/post_replys", pullUp.hold(pages(false)));
+        server.onAction("lbbs/post_last_replys", reversed.hold(pages(true)));
+        auto footer = page->footer();
+        footer->beginRefreshing();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullUp.waiting() == 1; }));
+        EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "10");
+        page->toolBarBtnClicked(1);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return reversed.waiting() == 1; }));
+        EXPECT_EQ(requests("lbbs/post_last_replys")[0].param("begin"), "0");
+
+        // The reverse page alone, groups 0 to 9 in its order, each reply once.
+        auto reverseOnly = [&] {
+            int replies = 0;
+            for (const auto& item : page->replyList)
+                if (auto reply = std::dynamic_pointer_cast<QNReply>(item)) {
+                    EXPECT_EQ(*reply->content, "倒序");
+                    EXPECT_EQ(reply->range.location, static_cast<std::uint64_t>(replies));
+                    ++replies;
+                }
+            EXPECT_EQ(replies, 10);
+        };
+        // The footer gives up its band once the pull-up's answer came, whatever became of it.
+        auto footerDone = [&] {
+            return pf::RunLoop::main().runUntil([&] {
+                pf::RunLoop::main().advance(0.1);
+                return !footer->isRefreshing();
+            });
+        };
+        if (pullUpFirst) {
+            pullUp.open();
+            ASSERT_TRUE(footerDone());
+            // The old rows stay until the new order's page arrives, which still goes to the top.
+            EXPECT_TRUE(page->sortNow);
+            EXPECT_EQ(page->replyList.back()->range.location, 9u);
+            reversed.open();
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
+            reverseOnly();
+        } else {
+            reversed.open();
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
+            pullUp.open();
+            ASSERT_TRUE(footerDone());
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+            reverseOnly();
+        }
+        // The next page goes on in the reverse order from the groups held.
+        pf::RunLoop::main().advance(1.3);
+        footer->beginRefreshing();
+        ASSERT_TRUE(waitForRequests("lbbs/post_last_replys", 2));
+        EXPECT_EQ(requests("lbbs/post_last_replys")[1].param("begin"), "10");
+        EXPECT_EQ(requests("lbbs/post_replys").size(), 1u);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 19; }));
+        server.onAction("lbbs/post_replys", pages(false));
+        server.onAction("lbbs/post_last_replys", pages(true));
+    }
+}
+
 TEST_F(TopicPageTest, DeletingAGroupRenumbersAndACommentInsertsOnlyItsSubReply)
 {
     topic["list"] = replies(0, 6);  // groups 0..5; reply i has i % 3 sub-replies

@@ -221,21 +221,79 @@ TEST_F(PersonalPageTest, TheTopicMenuActsOnTheTopicItWasOpenedOn)
     ASSERT_TRUE(cell);
     topics->clickedManagerBtn(*cell->managerBtn);
     EXPECT_EQ(topics->selectedPostId, "2");
-    // The bar's corner: the button's centre taken into the window, (cx + 10, 2 × the height of
-    // the button's holder − cy − 53).
-    auto menus = pf::test::findViews<ReplyManagerView>(window);
-    ASSERT_EQ(menus.size(), 1u);
-    auto holder = cell->managerBtn->superview();
-    const pf::Point centre = holder->convertPointToWindow(cell->managerBtn->center());
-    const pf::Point rowInWindow = cell->convertPointToWindow({0, 0});
-    ASSERT_GT(rowInWindow.y, 0);  // the second row lies below the page's header: the window's y counts
-    EXPECT_DOUBLE_EQ(menus[0]->viewOringin.x, centre.x + 10);
-    EXPECT_DOUBLE_EQ(menus[0]->viewOringin.y, 2 * holder->bounds().height() - centre.y - 53);
     topics->header->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return topics->dataList && topics->dataList->size() == 3; }));
     topics->replyManagerView(*ReplyManagerView::initWithButtonTitles({}, {}, {}), "赞");
     ASSERT_TRUE(waitFor([&] { return !server.requestsForAction("lbbs/bbs_praise_add").empty(); }));
     EXPECT_EQ(server.requestsForAction("lbbs/bbs_praise_add").front().param("support_id"), "2");
+}
+
+TEST_F(PersonalPageTest, ATopicMenuOpensBesideItsButtonInsideTheWindowForRowsHighAndLow)
+{
+    Json five = Json::array();
+    for (int id = 1; id <= 5; ++id)
+        five.push_back(topic(id));
+    server.onAction("lbbs/user_posts", FixtureReply::json({{"ret", 1}, {"list", five}}));
+    server.onAction("lbbs/bbs_praise_add", FixtureReply::json({{"ret", 1}, {"msg", "点赞成功"}}));
+    // Another person's page, its rows below the sliding header, and the own topics as the
+    // own-profile tab pushes them, its first rows high on screen.
+    std::vector<std::shared_ptr<PersonageTopicTableVC>> lists;
+    auto page = openPage("10002");
+    ASSERT_TRUE(page);
+    lists.push_back(tabOf<PersonageTopicTableVC>(*page, 0));
+    double highest = 568, lowest = 0;
+    for (std::size_t n = 0; n < 2; ++n) {
+        if (n == 1) {
+            nav->popToRootViewControllerAnimated(false);
+            lists.push_back(std::dynamic_pointer_cast<PersonageTopicTableVC>(
+                Screens::push("PersonageTopicTableVC", {keys::userId("10001")}, root, false)));
+            ASSERT_TRUE(lists.back());
+            pf::test::settle();
+            ASSERT_TRUE(waitFor([&] { return lists.back()->dataList && lists.back()->dataList->size() == 5; }));
+            pf::test::settle();
+        }
+        auto list = lists.back();
+        ASSERT_TRUE(list && list->dataList && list->dataList->size() == 5);
+        int opened = 0;
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE("list " + std::to_string(n) + ", row " + std::to_string(row));
+            auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(list->tableView()->cellForRowAtIndexPath({0, row}));
+            if (!cell)
+                continue;  // not on screen
+            const pf::Rect button = cell->managerBtn->convertRectToView(cell->managerBtn->bounds(), nullptr);
+            const double centreY = button.midY();
+            if (!pf::test::tap(cell->managerBtn))
+                continue;  // under a bar, or past the window's foot
+            ++opened;
+            highest = std::min(highest, centreY);
+            lowest = std::max(lowest, centreY);
+            auto menus = pf::test::findViews<ReplyManagerView>(window);
+            ASSERT_EQ(menus.size(), 1u);
+            pf::test::advance(ReplyManagerView::kSlideSeconds);
+            const pf::Rect bar = menus[0]->bgView->convertRectToView(menus[0]->bgView->bounds(), nullptr);
+            EXPECT_GE(bar.minY(), 0);
+            EXPECT_LE(bar.maxY(), window->bounds().height());
+            EXPECT_GE(bar.minX(), 0);
+            EXPECT_LE(bar.maxX(), window->bounds().width());
+            // Beside its button: level with the button's centre, ending just right of it.
+            EXPECT_LE(bar.minY(), centreY);
+            EXPECT_GE(bar.maxY(), centreY);
+            EXPECT_DOUBLE_EQ(bar.maxX(), button.midX() + 10);
+            // Its entries take the finger: 赞 likes the topic of that row.
+            server.clearLog();
+            auto like = std::dynamic_pointer_cast<pf::Button>(pf::test::findViewWithText(menus[0]->view, "赞"));
+            ASSERT_TRUE(like);
+            ASSERT_TRUE(pf::test::tap(like));
+            ASSERT_TRUE(waitForAction("lbbs/bbs_praise_add"));
+            EXPECT_EQ(server.requestsForAction("lbbs/bbs_praise_add").front().param("support_id"), std::to_string(row + 1));
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+            pf::test::advance(3);  // the menu closes, the toast goes
+            EXPECT_TRUE(pf::test::findViews<ReplyManagerView>(window).empty());
+        }
+        EXPECT_GE(opened, 2);
+    }
+    EXPECT_LT(highest, 195);
+    EXPECT_GT(lowest, 400);
 }
 
 TEST_F(PersonalPageTest, AnActivityRowOpensItsTopicOrATopicPageWithNoId)

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <limits>
+
 #include "core/ScreenKeys.h"
 #include "core/NotifyCenter.h"
 #include "core/VelmoUtil.h"
@@ -149,11 +152,29 @@ TEST_F(ProfileTabTest, NewsSetTheBadgesAndTheTabBadgeIsTheirSum)
     signIn();
     showTab();
     struct Case {
-        int freq, umsg, feed;
+        Json freq, umsg, feed;
         const char* badge;
         int chat, feeds;
     };
-    for (const Case& c : {Case{100, 20, 30, "150", 99, 30}, Case{0, 0, 0, "", 0, 0}, Case{1, 0, 0, "1", 1, 0}}) {
+    constexpr std::int32_t i32max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t i32min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t i64max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t i64min = std::numeric_limits<std::int64_t>::min();
+    // The extremes: sums that would overflow stay at the end of their type, and the tab badge
+    // writes 32 bits.
+    const Case cases[] = {
+        {100, 20, 30, "150", 99, 30},
+        {0, 0, 0, "", 0, 0},
+        {1, 0, 0, "1", 1, 0},
+        {i32max, 1, 0, "2147483647", 99, 0},
+        {"99999999999", "2147483647", 5, "2147483647", 99, 5},
+        {i32min, -1, 0, "-2147483648", i32min, 0},
+        {1, 0, i64max, "2147483647", 1, 99},
+        {"-1", 0, "-99999999999999999999", "-2147483648", -1, i32min},
+        {i32max, 0, i64max, "2147483647", 99, 99},
+        {i32min, 0, i64min, "-2147483648", i32min, i32min},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.badge);
         pf::NotificationCenter::defaultCenter().post(NotifyCenter::userNotifyKey(), nullptr,
                                                      {{"freq_cnt", c.freq}, {"umsg_new", c.umsg}, {"feed_cnt", c.feed}});

@@ -316,6 +316,40 @@ TEST_F(NewTopicTest, TheDraftOutlivesTheScreenAsTheBackQuestionSays)
     EXPECT_FALSE(draftKept());
 }
 
+TEST_F(NewTopicTest, ASendAnsweredAfterTheScreenClosedStillCountsAndDropsTheDraft)
+{
+    auto screen = open();
+    write(*screen, "周末湖边", "约起");
+    chooseChannel(*screen, "101", "湖畔闲话");
+    pf::test::FixtureGate published;
+    server.onAction("lbbs/new_post_plus", published.hold(FixtureReply::json({{"ret", 1}, {"post_id", 9003}})));
+    screen->sendPost();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return published.waiting() == 1; }));
+    // Back, and "确定" keeps the draft while the topic is on its way.
+    screen->back();
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    pf::test::settle();
+    EXPECT_TRUE(draftKept());
+    std::weak_ptr<NewPostViewController> gone = screen;
+    screen.reset();
+    pf::test::settle();
+    ASSERT_TRUE(gone.expired());
+
+    published.open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return !draftKept(); }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    const auto events = pf::AnalyticsService::pageStats().recorder().entries("event");
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.back().dump().find("sendPost"), std::string::npos);
+    EXPECT_NE(events.back().dump().find("9003"), std::string::npos);
+    // The next screen opens empty, with nothing to post again.
+    auto next = open();
+    EXPECT_EQ(next->titleText->text(), "");
+    EXPECT_EQ(next->contentTV->text(), "");
+    EXPECT_EQ(next->pindaoLabel->text(), "");
+    EXPECT_EQ(host->presentedViewController(), next->navigationController());
+}
+
 TEST_F(NewTopicTest, TypingReachesTheStoredDraftWithinHalfASecond)
 {
     auto screen = open();
