@@ -5,9 +5,7 @@
 // community tab and the channel lists, people nearby, and the screenshot comment's reply. The
 // first byte picks the screen; whatever the reply holds, the screen takes it and draws its rows.
 //
-// The replies come straight from the request layer's reply source, on the run loop's next turn,
-// with no server and no socket; pictures ask an address no transfer can take, so they fail at
-// once.
+// The replies come straight from the request layer's reply source (pf::fuzz::answerRequestsWith).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,34 +47,6 @@ const std::pair<const char*, const ScreenKey<std::string>*> kScreens[] = {
     {"QNVSuperCSReplyView", nullptr},  // not a screen: the comment's reply is read directly
 };
 
-std::string& reply()
-{
-    static std::string body;
-    return body;
-}
-
-// Once per process: every request answered by the input, pictures from nowhere.
-void answerInPlace()
-{
-    static const bool done = [] {
-        NetRequest::setReplySource([](const std::string&, const auto&) { return reply(); });
-        return true;
-    }();
-    (void)done;
-    ApiUrl::setServerRoot("fuzz://nowhere/");
-}
-
-// Runs what the replies started until nothing is left: each reply may send the next request.
-void settle()
-{
-    for (int round = 0; round < 8; ++round) {
-        pf::RunLoop::main().runUntilIdle();
-        if (pf::HttpClient::shared().activeCount() == 0)
-            break;
-        pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 0; }, 5);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -84,14 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::fuzz::prepare();
     pf::fuzz::Input input(data, size);
     const auto& [name, key] = kScreens[input.byte() % std::size(kScreens)];
-    reply() = std::string(input.rest());
+    pf::fuzz::answerRequestsWith(std::string(input.rest()));
     pf::fuzz::installScreens();
-    answerInPlace();
 
     if (std::string(name) == "QNVSuperCSReplyView") {
         auto panel = QNVSuperCSReplyView::create();
         panel->replyPost("好", "101");
-        settle();
+        pf::fuzz::settleRequests();
         panel.reset();
         pf::fuzz::resetProcess();
         return 0;
@@ -103,21 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen->view()->setFrame({0, 0, 320, 568});
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
-    settle();
+    pf::fuzz::settleRequests();
     // Then it lays out and draws its rows; a paged list asks its next page as well, answered
     // the same way, and its footer goes back to idle a moment later.
     screen->view()->layoutIfNeeded();
     if (auto list = std::dynamic_pointer_cast<QNVRefreshTableVC>(screen); list && list->footer) {
         list->footer->beginRefreshing();
-        settle();
+        pf::fuzz::settleRequests();
         pf::RunLoop::main().advance(0.5);
-        settle();
+        pf::fuzz::settleRequests();
         screen->view()->layoutIfNeeded();
     }
     screen->viewWillDisappear(false);
     screen->viewDidDisappear(false);
     screen.reset();
-    settle();
+    pf::fuzz::settleRequests();
     pf::fuzz::resetProcess();
     return 0;
 }

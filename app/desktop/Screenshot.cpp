@@ -44,6 +44,9 @@ int takeScreenshot(const std::shared_ptr<pf::Window>& window, const std::string&
         err << "community-client: the client did not start\n";
         return 1;
     }
+    // The clock counts in nanoseconds: a wait of many years (--wait 1e300) would overflow it. A
+    // day is as long as anyone waits for a picture.
+    waitSeconds = std::min(waitSeconds, 86400.0);
     const auto deadline = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(waitSeconds));
     auto& loop = pf::RunLoop::main();

@@ -1,4 +1,5 @@
 #include "app/desktop/WebKitWebEngine.h"
+#include "app/desktop/WebKitDecisions.h"
 #include "app/desktop/WebPageModule.h"
 
 #include <webkit/webkit.h>
@@ -30,19 +31,6 @@ WebKitLayer& webkitLayer()
 {
     static WebKitLayer layer;
     return layer;
-}
-
-std::string lowerAscii(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-// The schemes a page may load once the decider has let it: the web and the empty page.
-bool webkitLoadable(const std::string& url)
-{
-    const std::string l = lowerAscii(url.substr(0, 12));
-    return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l == "about:blank" || url.empty();
 }
 
 pf::WebNavigationType webkitNavigationType(WebKitNavigationType type)
@@ -298,7 +286,7 @@ void WebKitWebEngine::startOwnLoad(const std::string& url, pf::WebNavigationType
         auto self = weak.lock();
         if (!self || !allow)
             return;
-        if (!webkitLoadable(url)) {
+        if (!webkit_decisions::loadable(url)) {
             pf::dispatchAsync([weak] {
                 if (auto s = weak.lock(); s && s->client())
                     s->client()->engineDidFailLoad("unsupported URL");
@@ -338,13 +326,6 @@ WebKitBackForwardListItem* WebKitWebEngine::backItem() const
 {
     WebKitBackForwardListItem* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
     return item && item != warmUpItem_ ? item : nullptr;
-}
-
-bool WebKitWebEngine::isWarmUpEntry(const std::string& uri, pf::WebNavigationType type) const
-{
-    // The page's own steps back come by address only. In a view that was the warm-up's, a step
-    // back to an empty page is taken for one to the warm-up's page and not made.
-    return warmUpItem_ && type == pf::WebNavigationType::BackForward && uri == "about:blank";
 }
 
 bool WebKitWebEngine::canGoBack() const
@@ -395,64 +376,54 @@ void WebKitWebEngine::pageNavigates(const std::string& url, pf::WebNavigationTyp
 
 bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
 {
+    namespace wd = webkit_decisions;
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        // Frames of other sites load as in any browser (maps, videos). WebKit does not say
-        // which frame asks for a navigation, though: once the document holds a frame of another
-        // site, no navigation of it is taken for the main frame's (see foreignFrames_).
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
-            const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-            const std::string origin = pf::WebNavigationRequest::originOf(uri ? uri : "");
-            if (origin.empty() || origin != pf::WebNavigationRequest::originOf(documentUrl_))
-                foreignFrames_ = true;
-        }
+        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+        if (wd::isForeignFrame(webkit_response_policy_decision_is_main_frame_main_resource(response), uri ? uri : "",
+                               documentUrl_))
+            foreignFrames_ = true;
         return false;
     }
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* rawUri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string uri = rawUri ? rawUri : "";
-    const pf::WebNavigationType kind = webkitNavigationType(webkit_navigation_action_get_navigation_type(action));
     auto c = client();
-
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // No window opens: the decider is offered the address as a "newtab:" link.
+    wd::Navigation navigation;
+    navigation.uri = rawUri ? rawUri : "";
+    navigation.kind = webkitNavigationType(webkit_navigation_action_get_navigation_type(action));
+    navigation.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    navigation.userGesture = webkit_navigation_action_is_user_gesture(action);
+    navigation.redirect = webkit_navigation_action_is_redirect(action);
+    navigation.documentUrl = documentUrl_;
+    navigation.foreignFrames = foreignFrames_;
+    navigation.warmUpView = warmUpItem_ != nullptr;
+    navigation.hasClient = c != nullptr;
+    const wd::Decision d = wd::decide(navigation, ownLoads_);
+    ownLoads_.erase(ownLoads_.begin(), ownLoads_.begin() + static_cast<std::ptrdiff_t>(d.ownLoadsTaken));
+    switch (d.verdict) {
+    case wd::Verdict::Default:
+        return false;
+    case wd::Verdict::Use:
+        webkit_policy_decision_use(decision);
+        return true;
+    case wd::Verdict::Ignore:
+        webkit_policy_decision_ignore(decision);
+        return true;
+    case wd::Verdict::OfferTab:
         webkit_policy_decision_ignore(decision);
         if (c)
-            c->engineDecideNavigation({"newtab:" + uri, kind, true, pf::WebNavigationRequest::originOf(documentUrl_)},
-                                      [](bool) {});
+            c->engineDecideNavigation(d.request, [](bool) {});
         return true;
+    case wd::Verdict::AskClient:
+        break;
     }
-
-    // The client's own loads were decided before they started.
-    if (!webkit_navigation_action_is_user_gesture(action)) {
-        auto own = std::find_if(ownLoads_.begin(), ownLoads_.end(), [&](const OwnLoad& o) {
-            return o.type == kind && (o.url == uri || o.url + "/" == uri || o.url.empty() || o.type != pf::WebNavigationType::Other);
-        });
-        if (own != ownLoads_.end()) {
-            ownLoads_.erase(ownLoads_.begin(), own + 1);
-            webkit_policy_decision_use(decision);
-            return true;
-        }
-    }
-    // The page's own history.back() must not leave it on the warm-up's empty page either.
-    if (isWarmUpEntry(uri, kind)) {
-        webkit_policy_decision_ignore(decision);
-        return true;
-    }
-    if (!c)
-        return false;
-
-    // A redirect continues a load that may be the client's: it speaks for no page.
-    const std::string origin =
-        webkit_navigation_action_is_redirect(action) ? std::string() : pf::WebNavigationRequest::originOf(documentUrl_);
     auto held = std::make_shared<HeldDecision>(decision);
-    std::weak_ptr<WebKitWebEngine> weak = weak_from_this();
-    c->engineDecideNavigation({uri, kind, !foreignFrames_, origin}, [held, weak, uri](bool allow) {
+    c->engineDecideNavigation(d.request, [held, navigation](bool allow) {
         if (held->answered)
             return;
         held->answered = true;
-        if (allow && webkitLoadable(uri)) {
+        if (wd::allowedAfter(navigation, allow)) {
             webkit_policy_decision_use(held->decision);
             return;
         }
@@ -513,7 +484,7 @@ void WebKitWebEngine::evaluateScript(const std::string& script, pf::WebScriptCom
 {
     // The "javascript:" of an address is no part of the script.
     std::string body = script;
-    if (lowerAscii(body.substr(0, 11)) == "javascript:")
+    if (webkit_decisions::lowerAscii(body.substr(0, 11)) == "javascript:")
         body.erase(0, 11);
     auto* pending = new PendingScript{std::move(completion)};
     webkit_web_view_evaluate_javascript(

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/graphics/Geometry.h"
+#include "app/desktop/WebKitDecisions.h"
 #include "platform/web/WebEngine.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -69,9 +70,6 @@ private:
     void startOwnLoad(const std::string& url, pf::WebNavigationType type, std::function<void()> start);
     void takeSnapshot();
 
-    // The back list's entry of a warm-up view's empty page, when this engine took that view:
-    // no page of the client's, so going back never reaches it.
-    bool isWarmUpEntry(const std::string& uri, pf::WebNavigationType type) const;
     WebKitBackForwardListItem* backItem() const;
 
     WebKitWebView* view_ = nullptr;
@@ -79,11 +77,7 @@ private:
     GtkWidget* clipper_ = nullptr;
     // The client's own loads allowed and not yet offered by WebKit: WebKit's decision for
     // them needs no second question.
-    struct OwnLoad {
-        std::string url;
-        pf::WebNavigationType type;
-    };
-    std::vector<OwnLoad> ownLoads_;
+    std::vector<webkit_decisions::OwnLoad> ownLoads_;
     // The address of the document shown (committed), whose origin asks for its navigations.
     std::string documentUrl_;
     // Whether a frame of another origin has loaded in that document. WebKit offers a frame's

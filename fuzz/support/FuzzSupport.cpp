@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "app/client/ClientScreens.h"
+#include "core/ApiUrl.h"
+#include "core/NetRequest.h"
 #include "core/Screens.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -52,6 +55,37 @@ void prepare()
         return true;
     }();
     (void)done;
+}
+
+namespace {
+
+std::string& answer()
+{
+    static std::string body;
+    return body;
+}
+
+}  // namespace
+
+void answerRequestsWith(std::string body)
+{
+    answer() = std::move(body);
+    static const bool done = [] {
+        NetRequest::setReplySource([](const std::string&, const auto&) { return answer(); });
+        return true;
+    }();
+    (void)done;
+    ApiUrl::setServerRoot("fuzz://nowhere/");
+}
+
+void settleRequests()
+{
+    for (int round = 0; round < 8; ++round) {
+        RunLoop::main().runUntilIdle();
+        if (HttpClient::shared().activeCount() == 0)
+            break;
+        RunLoop::main().runUntil([] { return HttpClient::shared().activeCount() == 0; }, 5);
+    }
 }
 
 void installScreens()

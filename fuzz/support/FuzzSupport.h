@@ -44,6 +44,13 @@ void setReply(std::string body);
 // The whole answer as sent, status line and head included, for targets of the head itself.
 void setRawReply(std::string response);
 
+// Every request of the request layer answered by `body`, straight from its reply source on the
+// run loop's next turn, with no server and no socket; pictures ask an address no transfer can
+// take, so they fail at once.
+void answerRequestsWith(std::string body);
+// Runs what the replies started until nothing is left: each reply may send the next request.
+void settleRequests();
+
 // Splits input into pieces: a reader that hands out a few control bytes before the rest, so one
 // input can pick a mode and still carry a payload.
 class Input {

@@ -121,6 +121,18 @@ TEST_F(ScreenshotTest, WaitsForTheTabFrameAndWritesThePhoneScreen)
     EXPECT_EQ(window->rootViewController(), tabs);
 }
 
+// --wait takes any number of seconds; one past what the clock can count is a day's wait.
+TEST_F(ScreenshotTest, AnEndlessWaitIsNoFault)
+{
+    auto window = Window::create();
+    window->setRootViewController(ViewController::create());
+    auto tabs = TabBarController::create();
+    RunLoop::main().useRealClock();
+    dispatchAfter(0.1, [&] { window->setRootViewController(tabs); });
+    EXPECT_EQ(takeScreenshot(window, home.file("tmp/endless.png"), 1e300, kScreenshotQuietSeconds, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(ScreenshotTest, WithoutTheTabFrameTheScreenIsWrittenAsItIsAndTheRunFails)
 {
     auto window = Window::create();

@@ -1,0 +1,118 @@
+// The replies that are read only for "ret", "msg" or an id: a new topic, a reply, a comment, a
+// message, the topic actions (like, favourite, report) and the log-in reply the account forms
+// store. The first byte picks the sender; every request it makes is answered by the rest of the
+// input, and whatever that holds, the sender shows its success or its failure and goes on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Pindao.h"
+#include "core/TopicAction.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "users/UserSession.h"
+#include "writing/MsgBoxView.h"
+#include "writing/NewPostViewController.h"
+#include "writing/ReplyBoxView.h"
+#include "writing/SubReplyViewController.h"
+
+namespace {
+
+void signedIn()
+{
+    (void)UserSession::signIn({{"ret", 1}, {"uid", "10001"}, {"phone", "13900000001"}, {"session_id", "s-1"}});
+}
+
+// The chat the message box reports to: a sent message's id, as the reply gives it.
+class Chat : public MsgBoxViewDelegate {
+public:
+    void sendMsgSuccess(const std::string& msgId, const std::string& msg) override
+    {
+        if (msg.empty())
+            std::abort();
+        (void)msgId;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    pf::fuzz::prepare();
+    pf::fuzz::Input input(data, size);
+    const std::uint8_t mode = input.byte();
+    const std::string reply(input.rest());
+    pf::fuzz::answerRequestsWith(reply);
+    pf::fuzz::installScreens();
+    switch (mode % 6) {
+    case 0: {
+        // Like, favourite and report share this sender.
+        int answers = 0;
+        TopicAction::send("lbbs/post_zan", {{"post_id", "101"}}, "ret", "操作失败",
+                          [&](bool, const std::string&, const std::optional<TopicActionError>&) { ++answers; });
+        pf::fuzz::settleRequests();
+        if (answers != 1)
+            std::abort();
+        break;
+    }
+    case 1: {
+        signedIn();
+        auto box = ReplyBoxView::create({0, 0, 320, 50});
+        box->postId = "101";
+        box->replyPost("湖边的回复");
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 2: {
+        signedIn();
+        auto chat = std::make_shared<Chat>();
+        auto box = MsgBoxView::create({0, 0, 320, 50});
+        box->toUid = "20002";
+        box->msgDelegate = chat;
+        box->replyPost("你好");
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 3: {
+        signedIn();
+        auto screen = SubReplyViewController::create();
+        screen->replyId = 7;
+        screen->view()->setFrame({0, 0, 320, 568});
+        if (screen->contentTV)
+            screen->contentTV->setText("一条评论");
+        screen->reply();
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 4: {
+        signedIn();
+        auto screen = NewPostViewController::create();
+        screen->view()->setFrame({0, 0, 320, 568});
+        screen->titleText->setText("湖边的早晨");
+        screen->contentTV->setText("雾散了");
+        auto pindao = std::make_shared<Pindao>();
+        pindao->pindaoId = "1";
+        screen->setSelectedPindao(pindao);
+        screen->sendPost();
+        pf::fuzz::settleRequests();
+        if (!screen->sendBarBtn->isEnabled())
+            std::abort();  // the reply, whatever it held, gives the button back
+        break;
+    }
+    default:
+        // The log-in reply, stored as the account forms store it.
+        if (auto parsed = pf::json::parse(reply))
+            (void)UserSession::signIn(*parsed);
+        break;
+    }
+    pf::fuzz::settleRequests();
+    pf::fuzz::resetProcess();
+    return 0;
+}
