@@ -18,6 +18,7 @@
 #include "core/Screens.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
@@ -67,7 +68,7 @@ double memoryStatusMB(const std::string& field)
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(field + ":", 0) == 0)
-            return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
+            return pf::readDecimal<double>(std::string_view(line).substr(field.size() + 1)).value_or(0) / 1024;
     return 0;
 }
 
@@ -82,7 +83,7 @@ void printResidentByMapping(const char* when)
     std::string line, mapping = "[anonymous]";
     while (std::getline(smaps, line)) {
         if (line.rfind("Rss:", 0) == 0) {
-            residentKB[mapping] += std::strtod(line.c_str() + 4, nullptr);
+            residentKB[mapping] += pf::readDecimal<double>(std::string_view(line).substr(4)).value_or(0);
         } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
             // "start-end perms offset dev inode   path"
             std::istringstream fields(line);
@@ -98,7 +99,8 @@ void printResidentByMapping(const char* when)
     std::sort(sorted.rbegin(), sorted.rend());
     std::fprintf(stderr, "resident memory %s, by mapping:\n", when);
     for (std::size_t i = 0; i < sorted.size() && i < 15; ++i)
-        std::fprintf(stderr, "  %8.1f MB  %s\n", sorted[i].first / 1024, sorted[i].second.c_str());
+        std::fprintf(stderr, "  %8s MB  %s\n", pf::decimalText(sorted[i].first / 1024, 1).c_str(),
+                     sorted[i].second.c_str());
 }
 
 // Bytes the allocator has handed out and not had back, in MB.
@@ -249,8 +251,8 @@ private:
 void note(const std::string& what, const std::shared_ptr<pf::ScrollView>& scroller)
 {
     if (std::getenv("MEMORY_BENCH_VERBOSE"))
-        std::fprintf(stderr, "%s: content %.0f points tall\n", what.c_str(),
-                     scroller ? scroller->contentSize().height : -1.0);
+        std::fprintf(stderr, "%s: content %s points tall\n", what.c_str(),
+                     pf::decimalText(scroller ? scroller->contentSize().height : -1.0, 0).c_str());
 }
 
 // Opens `name` from the home tab, lets `read` go through it, closes it, and counts it in

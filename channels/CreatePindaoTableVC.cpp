@@ -1,7 +1,5 @@
 #include "channels/CreatePindaoTableVC.h"
 
-#include <cstdio>
-
 #include "channels/ChannelText.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
@@ -16,6 +14,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/media/ImagePicker.h"
@@ -45,9 +44,7 @@ pf::ImagePtr placeholderPicture()
 
 std::string fixed6(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    return pf::decimalText(value);
 }
 
 }  // namespace

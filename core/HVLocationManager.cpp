@@ -1,8 +1,6 @@
 #include "core/HVLocationManager.h"
 #include "platform/foundation/ProcessState.h"
 
-#include <cstdlib>
-
 #include "core/BuildSetting.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
@@ -59,7 +57,7 @@ void geocode(const Requests& requests, double latitude, double longitude)
         return;
     std::string key = BuildSetting::text("baiduMap_key");
     pf::MapWebService::shared().reverseGeocode(
-        key, pf::format("%f,%f", latitude, longitude),
+        key, pf::decimalText(latitude) + "," + pf::decimalText(longitude),
         [requests](const std::optional<pf::Json>& reply, const std::string&) {
             if (!reply)
                 return;
@@ -86,8 +84,8 @@ void secondConversion(const Requests& requests, const std::string& x, const std:
                 return;
             const auto& [x, y] = *xy;
             // The service's numbers are read in single precision, as the server expects them.
-            double latitude = std::strtof(y.c_str(), nullptr);
-            double longitude = std::strtof(x.c_str(), nullptr);
+            double latitude = pf::readDecimal<float>(y).value_or(0);
+            double longitude = pf::readDecimal<float>(x).value_or(0);
             for (const auto& r : requests)
                 if (r->alive() && r->locationBlock)
                     r->locationBlock(latitude, longitude);
@@ -153,7 +151,7 @@ void HVLocationManager::locationProviderDidUpdate(pf::LocationProvider& provider
     if (requests.empty())
         return;
     pf::MapWebService::shared().convertCoordinate(
-        "0", "2", pf::format("%f", latest.longitude), pf::format("%f", latest.latitude),
+        "0", "2", pf::decimalText(latest.longitude), pf::decimalText(latest.latitude),
         [requests](const std::optional<pf::Json>& reply, const std::string& error) {
             if (auto xy = convertedXY(reply, error))
                 secondConversion(requests, xy->first, xy->second);

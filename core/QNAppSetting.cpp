@@ -248,12 +248,12 @@ void QNAppSetting::requestJson()
 
 std::string QNAppSetting::latitudeStr() const
 {
-    return pf::format("%.6f", latitude_);
+    return pf::decimalText(latitude_, 6);
 }
 
 std::string QNAppSetting::longitudeStr() const
 {
-    return pf::format("%.6f", longitude_);
+    return pf::decimalText(longitude_, 6);
 }
 
 void QNAppSetting::reset()

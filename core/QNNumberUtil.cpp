@@ -1,19 +1,7 @@
 #include "core/QNNumberUtil.h"
 
-#include <cstdio>
-
 #include "platform/foundation/Json.h"
-
-namespace {
-
-std::string formatUnit(const char* format, double value)
-{
-    char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, format, value);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
-
-}  // namespace
+#include "platform/foundation/Strings.h"
 
 std::string QNNumberUtil::shortStringByInteger(std::int64_t n)
 {
@@ -21,12 +9,12 @@ std::string QNNumberUtil::shortStringByInteger(std::int64_t n)
         return std::to_string(n);
     const double value = static_cast<double>(n);
     if (n < 100000)
-        return formatUnit("%.1f万", value / 10000.0);
+        return pf::decimalText(value / 10000.0, 1) + "万";
     if (n < 10000000)
-        return formatUnit("%.0f万", value / 10000.0);
+        return pf::decimalText(value / 10000.0, 0) + "万";
     if (n < 1000000000)
-        return formatUnit("%.1f亿", value / 100000000.0);
-    return formatUnit("%.0f亿", value / 100000000.0);
+        return pf::decimalText(value / 100000000.0, 1) + "亿";
+    return pf::decimalText(value / 100000000.0, 0) + "亿";
 }
 
 std::string QNNumberUtil::shortStringByString(const std::string& text)

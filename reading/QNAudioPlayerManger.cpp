@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "reading/AmrFileCodec.h"
 #include "reading/ReadingNotifications.h"
 
@@ -105,7 +106,9 @@ void QNAudioPlayerManger::getNetworkAudio()
     options.maxBodyBytes = kAmrMaxClipBytes;  // a longer clip would not be decoded anyway
     operation = pf::HttpClient::shared().download(
         url, amrPath(clipId), options,
-        [](std::int64_t, std::int64_t, std::int64_t total) { pf::Log::debug("total-k:%.2fK", total / 1000.0); },
+        [](std::int64_t, std::int64_t, std::int64_t total) {
+            pf::Log::debug("total-k:%sK", pf::decimalText(total / 1000.0, 2).c_str());
+        },
         [weak, clipId](const pf::HttpResult& result) {
             auto self = weak.lock();
             if (!self || !result.ok())

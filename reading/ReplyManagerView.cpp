@@ -1,6 +1,7 @@
 #include "reading/ReplyManagerView.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -71,8 +72,9 @@ pf::Rect ReplyManagerView::containerFrame() const
 {
     const pf::Size size = view->bounds().size;
     const pf::Rect frame{viewOringin.x - size.width, viewOringin.y, size.width, size.height};
-    pf::Log::debug("bgview frame {{%g, %g}, {%g, %g}}", frame.origin.x, frame.origin.y, frame.size.width,
-                   frame.size.height);
+    auto g = [](double v) { return pf::decimalText(v, 6, std::chars_format::general); };
+    pf::Log::debug("bgview frame {{%s, %s}, {%s, %s}}", g(frame.origin.x).c_str(), g(frame.origin.y).c_str(),
+                   g(frame.size.width).c_str(), g(frame.size.height).c_str());
     return frame;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/media/AudioSession.h"
@@ -152,8 +153,8 @@ int AudioRecordView::levelForPeak(double level)
 std::string AudioRecordView::clipPath(double now, std::int64_t lengthMs)
 {
     char name[96];
-    std::snprintf(name, sizeof name, "0_user_tmp%.0f.%lld.umamr", (now - kReferenceDate) * 1000,
-                  static_cast<long long>(lengthMs));
+    std::snprintf(name, sizeof name, "0_user_tmp%s.%lld.umamr",
+                  pf::decimalText((now - kReferenceDate) * 1000, 0).c_str(), static_cast<long long>(lengthMs));
     return pf::Home::tmp() + name;
 }
 

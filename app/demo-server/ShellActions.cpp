@@ -110,8 +110,8 @@ FixtureReply convert(const FixtureRequest& request)
     std::string from = request.param("from");
     double dx = from == "0" ? 0.0065 : 0.0001, dy = from == "0" ? 0.0060 : 0.0001;
     return FixtureReply::json({{"error", 0},
-                               {"x", pf::Crypto::base64Encode(pf::format("%.6f", x + dx))},
-                               {"y", pf::Crypto::base64Encode(pf::format("%.6f", y + dy))}});
+                               {"x", pf::Crypto::base64Encode(pf::decimalText(x + dx, 6))},
+                               {"y", pf::Crypto::base64Encode(pf::decimalText(y + dy, 6))}});
 }
 
 }  // namespace

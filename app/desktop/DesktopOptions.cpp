@@ -1,7 +1,8 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/foundation/Strings.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ std::optional<std::pair<double, double>> parsePosition(const std::string& text)
     if (comma == std::string::npos)
         return std::nullopt;
     auto number = [](const std::string& part) -> std::optional<double> {
-        char* end = nullptr;
-        const double value = std::strtod(part.c_str(), &end);
-        if (part.empty() || !end || *end || !std::isfinite(value))
+        std::size_t end = 0;
+        const auto value = pf::readDecimal<double>(part, &end);
+        if (!value || end != part.size())
             return std::nullopt;
         return value;
     };
@@ -109,9 +110,9 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
             parsed.error = "--lang: unknown language \"" + o.language + "\" (zh-Hans, en or bo-CN)";
             return parsed;
         } else if (target == &waitText) {
-            char* end = nullptr;
-            double seconds = std::strtod(waitText.c_str(), &end);
-            if (!end || *end || !std::isfinite(seconds) || seconds < 0) {
+            std::size_t end = 0;
+            const double seconds = pf::readDecimal<double>(waitText, &end).value_or(-1);
+            if (end != waitText.size() || seconds < 0) {
                 parsed.error = "--wait: \"" + waitText + "\" is not a number of seconds";
                 return parsed;
             }

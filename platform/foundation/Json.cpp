@@ -1,4 +1,5 @@
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Strings.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,19 +59,9 @@ std::int64_t leadingInteger(const std::string& s)
 
 double leadingDouble(const std::string& s)
 {
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i]))
-        ++i;
-    // strtod would also accept hex, "inf" and "nan"; a reply's text only counts as decimal.
-    std::size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-        ++j;
-    if (j >= s.size() || !((s[j] >= '0' && s[j] <= '9') || s[j] == '.'))
-        return 0;
-    if (s.compare(j, 2, "0x") == 0 || s.compare(j, 2, "0X") == 0)
-        return 0;
-    double d = std::strtod(s.c_str() + i, nullptr);
-    return std::isfinite(d) ? d : 0;
+    // A reply's text only counts as decimal: no hex, "inf" or "nan".
+    const auto d = readDecimal<double>(s);
+    return d && std::isfinite(*d) ? *d : 0;
 }
 
 }  // namespace
@@ -204,20 +195,14 @@ std::string shortestDecimal(double value)
         return "nan";
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return buf;
-    }
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return decimalText(value, 0);
     for (int precision = 1; precision <= 17; ++precision) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value)
-            return buf;
+        std::string text = decimalText(value, precision, std::chars_format::general);
+        if (readDecimal<double>(text) == value)
+            return text;
     }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+    return decimalText(value, 17, std::chars_format::general);
 }
 
 std::string describe(const Json& value)

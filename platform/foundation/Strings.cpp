@@ -1,6 +1,7 @@
 #include "platform/foundation/Strings.h"
 
 #include <cstdio>
+#include <system_error>
 
 namespace pf {
 
@@ -33,6 +34,11 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -45,6 +51,45 @@ int hexDigit(char c)
 }
 
 }  // namespace
+
+std::string decimalText(double value, int precision, std::chars_format style)
+{
+    // As printf, a negative precision means the default.
+    if (precision < 0)
+        precision = 6;
+    // Room for the 309 integer digits of the largest double, its sign, point and fraction.
+    std::string out(320 + std::size_t(precision), '\0');
+    const auto written = std::to_chars(out.data(), out.data() + out.size(), value, style, precision);
+    out.resize(written.ec == std::errc() ? std::size_t(written.ptr - out.data()) : 0);
+    return out;
+}
+
+template <typename Number>
+std::optional<Number> readDecimal(std::string_view text, std::size_t* length)
+{
+    // from_chars is strtod in the C locale without the blanks and the '+' in front, which
+    // strtod takes, and with "inf" and "nan", which a decimal number is not.
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const std::size_t sign = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const bool point = i < text.size() && text[i] == '.';
+    if (i == text.size() || !(isDigit(text[i]) || (point && i + 1 < text.size() && isDigit(text[i + 1]))))
+        return std::nullopt;
+    Number value{};
+    const char* first = text.data() + (text[sign] == '+' ? sign + 1 : sign);
+    const auto read = std::from_chars(first, text.data() + text.size(), value);
+    if (read.ec != std::errc())
+        return std::nullopt;
+    if (length)
+        *length = std::size_t(read.ptr - text.data());
+    return value;
+}
+
+template std::optional<float> readDecimal<float>(std::string_view, std::size_t*);
+template std::optional<double> readDecimal<double>(std::string_view, std::size_t*);
 
 std::string trim(std::string_view text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdarg>
 #include <optional>
 #include <string>
@@ -10,9 +11,23 @@
 // platform/text.
 namespace pf {
 
-// printf-style formatting into a std::string ("%lld", "%.1f", "%s" ...).
+// printf-style formatting into a std::string ("%lld", "%s" ...). Not for numbers with a
+// fraction: printf writes them in the process's locale, which the desktop sets ("1,5" in
+// German); decimalText writes them the same everywhere.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatv(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+// `value` as printf writes it with "%.*f" (fixed) or "%.*g" (general) in the C locale, in
+// whatever locale the process runs: decimalText(v) is "%f", decimalText(v, 1) "%.1f". Every
+// number with a fraction that the client sends, stores or shows is written by it.
+std::string decimalText(double value, int precision = 6, std::chars_format style = std::chars_format::fixed);
+
+// The decimal number at the start of `text` as strtod reads it in the C locale (blanks, a sign,
+// digits with one '.', an exponent), in whatever locale the process runs, but never hex, "inf"
+// or "nan"; `length` gets how many characters it took. nullopt when the text does not start
+// with a number or the number lies outside the type's range. For float and double.
+template <typename Number>
+std::optional<Number> readDecimal(std::string_view text, std::size_t* length = nullptr);
 
 // Without leading and trailing ASCII blanks (space, tab, line feed, carriage return, vertical
 // tab, form feed).
