@@ -2,6 +2,7 @@
 
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -280,7 +281,9 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     Rect fromFrame = from->view()->frame();
     bool push = direction != Direction::Pop;
     Animation::performWithoutAnimation([&] { to->view()->setFrame(toFrame.offsetBy(push ? w : -w * 0.3, 0)); });
-    pendingFinish_ = finish;
+    // No touch while the screens slide; the pause ends with the transition, or with this
+    // controller if it goes first.
+    pendingFinish_ = [finish, pause = std::make_shared<InteractionPause>()] { finish(); };
     std::uint64_t generation = ++transitionGeneration_;
     auto toView = to->view();
     auto fromView = from->view();

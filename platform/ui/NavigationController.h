@@ -21,7 +21,7 @@ public:
 // A stack of screens under a navigation bar. Pushing slides the new screen in from the right
 // (0.3 s when animated) and pops slide it out; the screens below get the appearance calls as
 // they are covered and uncovered. A transition started while another one runs finishes the
-// running one at once.
+// running one at once. While a transition slides, the window takes no touches.
 class NavigationController : public ViewController {
 public:
     static std::shared_ptr<NavigationController> create(const std::shared_ptr<ViewController>& root = nullptr);

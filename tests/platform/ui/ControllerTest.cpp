@@ -104,6 +104,58 @@ TEST_F(ControllerTest, PushDuringARunningPushFinishesTheFirstOneAtOnce)
     ASSERT_EQ(nav->view()->subviews().size(), 2u) << "only the root's view and the bar are left";
 }
 
+TEST_F(ControllerTest, NoTouchIsTakenWhileAPushOrPopSlides)
+{
+    // Each screen has a button at the same place; the window's taps are counted per screen.
+    int tapsA = 0, tapsB = 0;
+    auto withButton = [](const std::shared_ptr<Screen>& screen, int& taps) {
+        auto button = Button::create({20, 200, 120, 44});
+        button->addTarget([&taps](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+        screen->view()->addSubview(button);
+        return button;
+    };
+    auto a = Screen::create("A");
+    auto buttonA = withButton(a, tapsA);
+    auto nav = NavigationController::create(a);
+    show(nav);
+    const Point spot = buttonA->convertPointToView(buttonA->bounds().center(), nullptr);
+
+    auto b = Screen::create("B");
+    auto buttonB = withButton(b, tapsB);
+    // A finger resting on A's button when the push begins does not tap on lifting.
+    window->touchBegan(spot);
+    nav->pushViewController(b, true);
+    window->touchEnded(spot);
+    EXPECT_FALSE(buttonA->isTracking());
+    advance(0.1);
+    EXPECT_FALSE(tapAt(spot)) << "mid-push";
+    advance(0.25);
+    EXPECT_TRUE(tapAt(spot)) << "pushed";
+    EXPECT_EQ(tapsB, 1);
+
+    nav->popViewControllerAnimated(true);
+    advance(0.1);
+    EXPECT_FALSE(tapAt(spot)) << "mid-pop";
+    EXPECT_FALSE(tap(nav->navigationBar())) << "the bar takes none either";
+    advance(0.25);
+    EXPECT_TRUE(tapAt(spot)) << "popped";
+    EXPECT_EQ(tapsA, 1);
+    EXPECT_EQ(tapsB, 1);
+
+    // A screen that goes away in the middle of its push takes the pause with it.
+    nav->pushViewController(Screen::create("C"), true);
+    window->setRootViewController(nullptr);
+    nav.reset();
+    a.reset();
+    b.reset();
+    auto d = Screen::create("D");
+    int tapsD = 0;
+    withButton(d, tapsD);
+    show(d);
+    EXPECT_TRUE(tapAt(spot));
+    EXPECT_EQ(tapsD, 1);
+}
+
 TEST_F(ControllerTest, PresentAndDismissCoverTheWholeWindowAndRunCompletionsAfterTheAnimation)
 {
     auto a = Screen::create("A");
