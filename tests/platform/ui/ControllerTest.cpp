@@ -6,6 +6,8 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/UITest.h"
 
@@ -260,6 +262,54 @@ TEST_F(ControllerTest, ScreensExtendUnderTheBarsUnlessTheyOptOut)
     EXPECT_GT(one->convertPointToView({}, nullptr).x, two->convertPointToView({}, nullptr).x);
     EXPECT_TRUE(tapText("一"));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControllerTest, AListUnderTheBarsGetsThemAsInsetsAndFirstShowsBelowTheTopBar)
+{
+    // A list screen whose own top inset of 10 stays on top of the bars'.
+    struct List : TableViewController {
+        List() = default;
+        void viewDidLoad() override { tableView()->setContentInset({10, 0, 0, 0}); }
+    };
+    auto list = std::make_shared<List>();
+    auto nav = NavigationController::create(list);
+    auto tab = TabBarController::create();
+    tab->setViewControllers({nav});
+    show(tab);
+    auto table = list->tableView();
+    EXPECT_EQ(table->frame(), Rect(0, 0, 320, 568)) << "under both bars";
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{74, 0, 49, 0}));
+    EXPECT_EQ(table->contentOffset().y, -74);
+
+    // Without the bar only the status bar covers the top; content at its top follows.
+    nav->setNavigationBarHidden(true);
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{30, 0, 49, 0}));
+    EXPECT_EQ(table->contentOffset().y, -30);
+    nav->setNavigationBarHidden(false);
+
+    struct Case {
+        const char* what;
+        unsigned edges;
+        bool adjusts;
+        bool hidesTabBar;
+        EdgeInsets inset;
+    };
+    for (const Case& c : {Case{"pushed without the tab bar", RectEdge::All, true, true, {64, 0, 0, 0}},
+                          Case{"below the bars", RectEdge::None, true, false, {}},
+                          Case{"adjusting nothing", RectEdge::All, false, false, {}}}) {
+        SCOPED_TRACE(c.what);
+        auto pushed = TableViewController::create();
+        pushed->edgesForExtendedLayout = c.edges;
+        pushed->automaticallyAdjustsScrollViewInsets = c.adjusts;
+        pushed->hidesBottomBarWhenPushed = c.hidesTabBar;
+        nav->pushViewController(pushed, false);
+        window->layoutIfNeeded();
+        EXPECT_EQ(pushed->tableView()->contentInset(), c.inset);
+        EXPECT_EQ(pushed->tableView()->contentOffset().y, -c.inset.top);
+        nav->popViewControllerAnimated(false);
+    }
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{74, 0, 49, 0})) << "back as it was";
 }
 
 TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)
