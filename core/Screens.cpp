@@ -156,6 +156,14 @@ bool Screens::has(const std::string& name)
     return registry().factories.count(name) != 0;
 }
 
+std::vector<std::string> Screens::names()
+{
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : registry().factories)
+        out.push_back(name);
+    return out;
+}
+
 bool Screens::isPlaceholder(const std::string& name)
 {
     return registry().placeholders.count(name) != 0;

@@ -168,6 +168,8 @@ public:
     // A stand-in for a screen still to come, titled `title` when the opener gives none.
     static void addPlaceholder(const std::string& name, const std::string& title = {});
     static bool has(const std::string& name);
+    // Every name a screen is registered under, in name order.
+    static std::vector<std::string> names();
     static bool isPlaceholder(const std::string& name);
     // A new screen of that name; a placeholder (and a warning in the log) for a name nobody
     // registered, so an opener never gets nothing.

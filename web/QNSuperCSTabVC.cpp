@@ -1,5 +1,7 @@
 #include "web/QNSuperCSTabVC.h"
 
+#include <algorithm>
+
 #include "core/CoreNotifications.h"
 #include "core/Praise.h"
 #include "core/YTLocalizable.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
@@ -88,11 +91,12 @@ void QNSuperCSTabVC::viewWillAppear(bool animated)
     if (auto nav = navigationController())
         nav->setNavigationBarHidden(!isShowTitle, false);
     managerBtn_->setHidden(!isShowBall);
-    // The page starts under what covers the top (the bar, or the status strip), so its first
-    // line is never hidden.
-    const double top = isShowTitle && navigationController() ? 64 : 20;
-    const pf::Rect bounds = view()->bounds();
-    webView_->setFrame({0, top, bounds.width(), bounds.height() - top});
+    // The view lies under the bar (or the status strip, with the bar hidden) and the page fills
+    // it: the page begins below what covers the top and scrolls up beneath it.
+    auto scroll = webView_->scrollView();
+    auto inset = scroll->contentInset();
+    inset.top = std::max(topLayoutGuideLength(), pf::NavigationBar::kStatusBarHeight);
+    scroll->setContentInsetKeepingTop(inset);
 }
 
 void QNSuperCSTabVC::loadData(const std::string& address)

@@ -442,3 +442,21 @@ pf::test::FixtureReply DemoServer::page(const pf::Json& items, std::int64_t offs
     }
     return ok({{key, list}});
 }
+
+void registerEveryAction(DemoServer& demo)
+{
+    registerCoreActions(demo);
+    registerShellActions(demo);
+    registerMediaActions(demo);
+    registerTopicActions(demo);
+    registerHomeActions(demo);
+    registerReadingActions(demo);
+    registerUserActions(demo);
+    registerWebActions(demo);
+    registerSocialActions(demo);
+    registerWritingActions(demo);
+    registerProfileActions(demo);
+    registerChannelActions(demo);
+    registerChannelAdminActions(demo);
+    registerPhotoWallActions(demo);
+}

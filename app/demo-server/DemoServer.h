@@ -178,3 +178,5 @@ void registerProfileActions(DemoServer& demo);
 void registerChannelActions(DemoServer& demo);
 void registerChannelAdminActions(DemoServer& demo);
 void registerPhotoWallActions(DemoServer& demo);
+// Every area above: the whole demo community.
+void registerEveryAction(DemoServer& demo);

@@ -98,20 +98,7 @@ int main(int argc, char** argv)
 
     try {
         DemoServer demo(port, data);
-        registerCoreActions(demo);
-        registerShellActions(demo);
-        registerMediaActions(demo);
-        registerTopicActions(demo);
-        registerHomeActions(demo);
-        registerReadingActions(demo);
-        registerUserActions(demo);
-        registerWebActions(demo);
-        registerSocialActions(demo);
-        registerWritingActions(demo);
-        registerProfileActions(demo);
-        registerChannelActions(demo);
-        registerChannelAdminActions(demo);
-        registerPhotoWallActions(demo);
+        registerEveryAction(demo);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         // After the line that says it serves: whoever waits for it need not wait for these.

@@ -35,8 +35,28 @@ bool Application::openURL(const std::string& url)
     return urlOpener ? urlOpener(url) : true;
 }
 
+void Application::endIgnoringInteractionEvents()
+{
+    if (ignoring_ > 0)
+        --ignoring_;
+}
+
+InteractionPause::InteractionPause() : generation_(Application::sharedApplication().generation_)
+{
+    Application::sharedApplication().beginIgnoringInteractionEvents();
+}
+
+InteractionPause::~InteractionPause()
+{
+    auto& app = Application::sharedApplication();
+    if (app.generation_ == generation_)
+        app.endIgnoringInteractionEvents();
+}
+
 void Application::reset()
 {
+    ignoring_ = 0;
+    ++generation_;
     statusBarStyle_ = StatusBarStyle::Default;
     statusBarHidden_ = false;
     orientation_ = InterfaceOrientation::Portrait;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ public:
     std::function<bool(const std::string& url)> urlOpener;
     const std::vector<std::string>& openedURLs() const { return opened_; }
 
+    // Touches are dropped while some part of the toolkit asks for it (a navigation controller
+    // while a push or pop slides), so that a finger cannot act on a screen that is leaving or
+    // not yet in place. Calls nest.
+    void beginIgnoringInteractionEvents() { ++ignoring_; }
+    void endIgnoringInteractionEvents();
+    bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+
     // Back to the defaults (a test starting afresh).
     void reset();
 
@@ -48,6 +56,22 @@ private:
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     int badge_ = 0;
     std::vector<std::string> opened_;
+    int ignoring_ = 0;
+    // Counts resets, so that a pause begun before one does not end a pause begun after it.
+    std::uint64_t generation_ = 0;
+    friend class InteractionPause;
+};
+
+// Ignores touches for as long as it lives.
+class InteractionPause {
+public:
+    InteractionPause();
+    ~InteractionPause();
+    InteractionPause(const InteractionPause&) = delete;
+    InteractionPause& operator=(const InteractionPause&) = delete;
+
+private:
+    std::uint64_t generation_;
 };
 
 }  // namespace pf

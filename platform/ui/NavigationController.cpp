@@ -2,6 +2,7 @@
 
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -79,7 +80,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     if (isViewLoaded())
         view()->setNeedsLayout();
     if (auto top = topViewController(); top && top->isViewLoaded())
-        top->view()->setFrame(contentFrameFor(*top));
+        placeContent(*top);
 }
 
 void NavigationController::loadView()
@@ -89,7 +90,7 @@ void NavigationController::loadView()
     container->addSubview(navigationBar());
     navigationBar()->setHidden(barHidden_);
     if (auto top = topViewController()) {
-        top->view()->setFrame(contentFrameFor(*top));
+        placeContent(*top);
         container->insertSubviewBelow(top->view(), bar_);
     }
 }
@@ -107,6 +108,26 @@ Rect NavigationController::contentFrameFor(const ViewController& vc) const
     return {b.x(), b.y() + top, b.width(), std::max(0.0, bottom - top)};
 }
 
+EdgeInsets NavigationController::barsCovering(const Rect& frame) const
+{
+    Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : screenBounds();
+    // The status bar stays over the top even when the navigation bar is hidden.
+    double topGuide = b.y() + (barHidden_ ? NavigationBar::kStatusBarHeight : kTopBarsHeight);
+    double bottomGuide = b.maxY();
+    if (auto tab = tabBarController(); tab && !tab->isTabBarHidden())
+        bottomGuide -= TabBar::kHeight;
+    return {std::max(0.0, topGuide - frame.y()), 0, std::max(0.0, frame.maxY() - bottomGuide), 0};
+}
+
+void NavigationController::placeContent(ViewController& controller)
+{
+    // Loaded first: a screen may choose its edges as its view loads.
+    auto view = controller.view();
+    Rect frame = contentFrameFor(controller);
+    view->setFrame(frame);
+    controller.adjustScrollViewInsetsForBars(barsCovering(frame));
+}
+
 void NavigationController::layoutContent()
 {
     if (!bar_ || !isViewLoaded())
@@ -116,7 +137,7 @@ void NavigationController::layoutContent()
     if (pendingFinish_)
         return;
     if (auto top = topViewController(); top && top->isViewLoaded())
-        top->view()->setFrame(contentFrameFor(*top));
+        placeContent(*top);
 }
 
 void NavigationController::updateBar()
@@ -234,7 +255,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     bool onScreen = isVisible() && container->window();
     animated = animated && onScreen && from && to;
     if (to) {
-        to->view()->setFrame(contentFrameFor(*to));
+        placeContent(*to);
         to->view()->setTransform({});
     }
     if (auto d = delegate.lock(); d && to)
@@ -280,7 +301,9 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     Rect fromFrame = from->view()->frame();
     bool push = direction != Direction::Pop;
     Animation::performWithoutAnimation([&] { to->view()->setFrame(toFrame.offsetBy(push ? w : -w * 0.3, 0)); });
-    pendingFinish_ = finish;
+    // No touch while the screens slide; the pause ends with the transition, or with this
+    // controller if it goes first.
+    pendingFinish_ = [finish, pause = std::make_shared<InteractionPause>()] { finish(); };
     std::uint64_t generation = ++transitionGeneration_;
     auto toView = to->view();
     auto fromView = from->view();

@@ -21,7 +21,7 @@ public:
 // A stack of screens under a navigation bar. Pushing slides the new screen in from the right
 // (0.3 s when animated) and pops slide it out; the screens below get the appearance calls as
 // they are covered and uncovered. A transition started while another one runs finishes the
-// running one at once.
+// running one at once. While a transition slides, the window takes no touches.
 class NavigationController : public ViewController {
 public:
     static std::shared_ptr<NavigationController> create(const std::shared_ptr<ViewController>& root = nullptr);
@@ -51,6 +51,8 @@ public:
     void layoutContent();
     // The frame a screen's view gets in the container.
     Rect contentFrameFor(const ViewController& controller) const;
+    // How much of `frame` the status bar, the navigation bar and the tab bar cover.
+    EdgeInsets barsCovering(const Rect& frame) const;
 
     bool shouldAutorotate() const override;
     unsigned supportedInterfaceOrientations() const override;
@@ -65,6 +67,8 @@ private:
     void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, Direction direction,
                     bool animated, std::vector<std::shared_ptr<ViewController>> removed);
     void finishRunningTransition();
+    // Gives the screen's view its frame and its content scroll view the bars' insets.
+    void placeContent(ViewController& controller);
     void updateBar();
     void updateTabBar();
 

@@ -196,6 +196,18 @@ void ScrollView::setContentInset(const EdgeInsets& inset)
     contentInset_ = inset;
 }
 
+void ScrollView::setContentInsetKeepingTop(const EdgeInsets& inset)
+{
+    const double oldTop = contentInset_.top;
+    setContentInset(inset);
+    if (tracking_ || motion_ != Motion::None)
+        return;
+    Point offset = contentOffset();
+    const double y = offset.y <= std::max(0.0, -oldTop) + 0.5 ? -inset.top : std::max(offset.y, -inset.top);
+    if (y != offset.y)
+        setContentOffset({offset.x, y});
+}
+
 Point ScrollView::minimumContentOffset() const
 {
     return {-contentInset_.left, -contentInset_.top};

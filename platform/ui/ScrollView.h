@@ -54,6 +54,10 @@ public:
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
+    // The same, for insets that move the top (a bar over it came or went): content that rested
+    // at its top, or was never moved, moves to the new top, and an offset above the new top
+    // comes down to it. A finger or a movement under way keeps its offset.
+    void setContentInsetKeepingTop(const EdgeInsets& inset);
     // The range of resting offsets: from (-left, -top) to the end of the content plus the
     // bottom and right insets (never below the minimum).
     Point minimumContentOffset() const;

@@ -3,6 +3,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/MoreListViewController.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
@@ -329,8 +330,14 @@ void TabBarController::layoutContent()
         if (inset)
             f.size.height -= TabBar::kHeight;
         s->view()->setFrame(f);
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(s))
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(s)) {
             nav->view()->setNeedsLayout();
+        } else {
+            // A screen of its own here has the status bar above it and the tab bar below.
+            const double bottomGuide = tabBarHidden_ ? b.maxY() : b.maxY() - TabBar::kHeight;
+            s->adjustScrollViewInsetsForBars({std::max(0.0, b.y() + NavigationBar::kStatusBarHeight - f.y()), 0,
+                                              std::max(0.0, f.maxY() - bottomGuide), 0});
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 
@@ -95,6 +96,40 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem()
 void ViewController::setTabBarItem(const std::shared_ptr<TabBarItem>& item)
 {
     tabBarItem_ = item;
+}
+
+// ---- insets under the bars ----
+
+std::shared_ptr<ScrollView> ViewController::contentScrollView()
+{
+    if (!view_)
+        return nullptr;
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view_))
+        return scroll;
+    const auto& subviews = view_->subviews();
+    return subviews.empty() ? nullptr : std::dynamic_pointer_cast<ScrollView>(subviews.front());
+}
+
+void ViewController::adjustScrollViewInsetsForBars(const EdgeInsets& covered)
+{
+    barsCover_ = covered;
+    auto scroll = contentScrollView();
+    if (!scroll)
+        return;
+    if (barInsetScrollView_.lock() != scroll) {
+        barInsetScrollView_ = scroll;
+        barInsets_ = {};
+    }
+    const EdgeInsets wanted = automaticallyAdjustsScrollViewInsets ? covered : EdgeInsets{};
+    if (wanted == barInsets_)
+        return;
+    EdgeInsets inset = scroll->contentInset();
+    inset.top += wanted.top - barInsets_.top;
+    inset.left += wanted.left - barInsets_.left;
+    inset.bottom += wanted.bottom - barInsets_.bottom;
+    inset.right += wanted.right - barInsets_.right;
+    barInsets_ = wanted;
+    scroll->setContentInsetKeepingTop(inset);
 }
 
 // ---- containment ----

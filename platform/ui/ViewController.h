@@ -12,6 +12,7 @@ namespace pf {
 
 class NavigationController;
 class NavigationItem;
+class ScrollView;
 class TabBarController;
 class TabBarItem;
 
@@ -95,11 +96,27 @@ public:
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 
-    // Layout flags.
+    // Layout flags. The bars are translucent: a screen's view reaches under them unless it
+    // leaves the edge out of `edgesForExtendedLayout`. With `automaticallyAdjustsScrollViewInsets`
+    // its content scroll view gets the part the bars cover as extra content insets, so its
+    // content first shows below the top bar and scrolls to its end above the tab bar.
     bool hidesBottomBarWhenPushed = false;
     unsigned edgesForExtendedLayout = RectEdge::All;
     bool automaticallyAdjustsScrollViewInsets = true;
     bool extendedLayoutIncludesOpaqueBars = false;
+
+    // The scroll view whose insets follow the bars: the view, when it is one, or else its
+    // first subview, when that is one.
+    std::shared_ptr<ScrollView> contentScrollView();
+    // Called by the container that lays the view out under its bars, with how much of the view
+    // they cover at each edge. The content scroll view's insets grow by the change since the
+    // last call (what the screen set itself stays), and content that rested at its top (or had
+    // not been moved yet) moves to the new top.
+    void adjustScrollViewInsetsForBars(const EdgeInsets& covered);
+    // How much of the view the bars cover at its top and at its bottom, as its container last
+    // laid it out (0 outside one).
+    double topLayoutGuideLength() const { return barsCover_.top; }
+    double bottomLayoutGuideLength() const { return barsCover_.bottom; }
 
     // Rotation and status bar (the phone stays upright; these answer who asks).
     virtual bool shouldAutorotate() const { return false; }
@@ -147,6 +164,11 @@ private:
     bool beingDismissed_ = false;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    // What the bars cover; their part of the content scroll view's insets, as last added, and
+    // that scroll view.
+    EdgeInsets barsCover_;
+    EdgeInsets barInsets_;
+    std::weak_ptr<ScrollView> barInsetScrollView_;
 };
 
 }  // namespace pf

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -120,10 +121,22 @@ void Window::renderWindow(cairo_t* cr)
 
 // ---- touches ----
 
+bool Window::ignoresTouches()
+{
+    if (!Application::sharedApplication().isIgnoringInteractionEvents())
+        return false;
+    // A finger already down when the pause began loses its touch rather than finishing it on
+    // a screen that has moved on.
+    touchCancelled();
+    return true;
+}
+
 void Window::touchBegan(Point point)
 {
     if (touch_)
         touchCancelled();
+    if (ignoresTouches())
+        return;
     auto self = std::static_pointer_cast<Window>(shared());
     auto hit = hitTest(convertPointFromWindow(point));
     touch_ = std::make_shared<Touch>();
@@ -166,7 +179,7 @@ void Window::touchBegan(Point point)
 
 void Window::touchMoved(Point point)
 {
-    if (!touch_)
+    if (!touch_ || ignoresTouches())
         return;
     auto keep = touch_;
     touch_->previousWindowLocation = touch_->windowLocation;
@@ -179,7 +192,7 @@ void Window::touchMoved(Point point)
 
 void Window::touchEnded(Point point)
 {
-    if (!touch_)
+    if (!touch_ || ignoresTouches())
         return;
     auto keep = touch_;
     touch_->previousWindowLocation = touch_->windowLocation;

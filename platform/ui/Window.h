@@ -31,6 +31,8 @@ public:
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
     // Touch input in window coordinates (one finger; the host and the test helpers use it).
+    // While the application ignores interaction events, a new touch is dropped and one already
+    // down is cancelled.
     void touchBegan(Point point);
     void touchMoved(Point point);
     void touchEnded(Point point);
@@ -58,6 +60,8 @@ protected:
     explicit Window(const Rect& frame);
 
 private:
+    // Whether touches are dropped now (cancelling the one that is down, if any).
+    bool ignoresTouches();
     void routeToRecognizers(TouchPhase phase);
     void deliverToView(TouchPhase phase);
 

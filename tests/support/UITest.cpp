@@ -92,10 +92,11 @@ bool tapAt(Point p)
     if (!w)
         return false;
     w->layoutIfNeeded();
+    const bool taken = !Application::sharedApplication().isIgnoringInteractionEvents();
     w->touchBegan(p);
     w->touchEnded(p);
     idle();
-    return true;
+    return taken;
 }
 
 bool tap(const std::shared_ptr<View>& view)
@@ -111,6 +112,8 @@ bool tap(const std::shared_ptr<View>& view)
     // Covered by something else: no tap. A label takes no touches itself, so a hit on the
     // view that holds it (a button, a cell) counts as a hit on it.
     if (!hit || !(hit->isDescendantOfView(view.get()) || view->isDescendantOfView(hit.get())))
+        return false;
+    if (Application::sharedApplication().isIgnoringInteractionEvents())
         return false;
     w->touchBegan(p);
     w->touchEnded(p);

@@ -47,9 +47,10 @@ void advance(double seconds);
 void settle();
 
 // Taps the centre of `view` in its window; false (and no tap) when something unrelated would
-// be hit there (a view in front) or the view is not in a window.
+// be hit there (a view in front), the view is not in a window, or the window takes no touches
+// now (a push or pop slides: `settle()` first).
 bool tap(const std::shared_ptr<View>& view);
-// Taps a point of the key window.
+// Taps a point of the key window; false when the window took no touch.
 bool tapAt(Point windowPoint);
 // Taps the visible view showing `text` (a label, a button title, a field) in the key window.
 bool tapText(const std::string& text);

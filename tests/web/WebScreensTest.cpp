@@ -236,6 +236,12 @@ TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
     EXPECT_EQ(portal->managerBtn()->frame(), pf::Rect(15, H - 110, 44, 44));
     EXPECT_EQ(portal->progressView()->frame(), pf::Rect(0, 20, 320, 2));
     EXPECT_TRUE(nav->isNavigationBarHidden());
+    // The page fills the view and begins below the status strip; the tab bar keeps its end.
+    auto pageStart = [](QNSuperCSTabVC& screen) {
+        EXPECT_EQ(screen.webView()->frame(), screen.view()->bounds());
+        return std::make_pair(screen.webView()->scrollView()->contentInset(), screen.webView()->scrollView()->contentOffset().y);
+    };
+    EXPECT_EQ(pageStart(*portal), std::make_pair(pf::EdgeInsets{20, 0, 49, 0}, -20.0));
     EXPECT_FALSE(portal->managerBtn()->isHidden());
     EXPECT_EQ(portal->view()->subviews().back(), portal->statusIv());
     auto& engine = static_cast<pf::HttpWebEngine&>(portal->webView()->engine());
@@ -262,6 +268,9 @@ TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
     show(nav2);
     EXPECT_FALSE(nav2->isNavigationBarHidden());
     EXPECT_TRUE(hidden->managerBtn()->isHidden());
+    // With its bar the view lies under it, and the page begins below it.
+    EXPECT_EQ(hidden->view()->frame().y(), 0);
+    EXPECT_EQ(pageStart(*hidden), std::make_pair(pf::EdgeInsets{64, 0, 49, 0}, -64.0));
 }
 
 TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)

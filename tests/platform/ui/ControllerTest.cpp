@@ -6,6 +6,8 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/UITest.h"
 
@@ -102,6 +104,58 @@ TEST_F(ControllerTest, PushDuringARunningPushFinishesTheFirstOneAtOnce)
     nav->popToRootViewControllerAnimated(false);
     EXPECT_EQ(take(), (Events{"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
     ASSERT_EQ(nav->view()->subviews().size(), 2u) << "only the root's view and the bar are left";
+}
+
+TEST_F(ControllerTest, NoTouchIsTakenWhileAPushOrPopSlides)
+{
+    // Each screen has a button at the same place; the window's taps are counted per screen.
+    int tapsA = 0, tapsB = 0;
+    auto withButton = [](const std::shared_ptr<Screen>& screen, int& taps) {
+        auto button = Button::create({20, 200, 120, 44});
+        button->addTarget([&taps](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+        screen->view()->addSubview(button);
+        return button;
+    };
+    auto a = Screen::create("A");
+    auto buttonA = withButton(a, tapsA);
+    auto nav = NavigationController::create(a);
+    show(nav);
+    const Point spot = buttonA->convertPointToView(buttonA->bounds().center(), nullptr);
+
+    auto b = Screen::create("B");
+    auto buttonB = withButton(b, tapsB);
+    // A finger resting on A's button when the push begins does not tap on lifting.
+    window->touchBegan(spot);
+    nav->pushViewController(b, true);
+    window->touchEnded(spot);
+    EXPECT_FALSE(buttonA->isTracking());
+    advance(0.1);
+    EXPECT_FALSE(tapAt(spot)) << "mid-push";
+    advance(0.25);
+    EXPECT_TRUE(tapAt(spot)) << "pushed";
+    EXPECT_EQ(tapsB, 1);
+
+    nav->popViewControllerAnimated(true);
+    advance(0.1);
+    EXPECT_FALSE(tapAt(spot)) << "mid-pop";
+    EXPECT_FALSE(tap(nav->navigationBar())) << "the bar takes none either";
+    advance(0.25);
+    EXPECT_TRUE(tapAt(spot)) << "popped";
+    EXPECT_EQ(tapsA, 1);
+    EXPECT_EQ(tapsB, 1);
+
+    // A screen that goes away in the middle of its push takes the pause with it.
+    nav->pushViewController(Screen::create("C"), true);
+    window->setRootViewController(nullptr);
+    nav.reset();
+    a.reset();
+    b.reset();
+    auto d = Screen::create("D");
+    int tapsD = 0;
+    withButton(d, tapsD);
+    show(d);
+    EXPECT_TRUE(tapAt(spot));
+    EXPECT_EQ(tapsD, 1);
 }
 
 TEST_F(ControllerTest, PresentAndDismissCoverTheWholeWindowAndRunCompletionsAfterTheAnimation)
@@ -208,6 +262,54 @@ TEST_F(ControllerTest, ScreensExtendUnderTheBarsUnlessTheyOptOut)
     EXPECT_GT(one->convertPointToView({}, nullptr).x, two->convertPointToView({}, nullptr).x);
     EXPECT_TRUE(tapText("一"));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControllerTest, AListUnderTheBarsGetsThemAsInsetsAndFirstShowsBelowTheTopBar)
+{
+    // A list screen whose own top inset of 10 stays on top of the bars'.
+    struct List : TableViewController {
+        List() = default;
+        void viewDidLoad() override { tableView()->setContentInset({10, 0, 0, 0}); }
+    };
+    auto list = std::make_shared<List>();
+    auto nav = NavigationController::create(list);
+    auto tab = TabBarController::create();
+    tab->setViewControllers({nav});
+    show(tab);
+    auto table = list->tableView();
+    EXPECT_EQ(table->frame(), Rect(0, 0, 320, 568)) << "under both bars";
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{74, 0, 49, 0}));
+    EXPECT_EQ(table->contentOffset().y, -74);
+
+    // Without the bar only the status bar covers the top; content at its top follows.
+    nav->setNavigationBarHidden(true);
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{30, 0, 49, 0}));
+    EXPECT_EQ(table->contentOffset().y, -30);
+    nav->setNavigationBarHidden(false);
+
+    struct Case {
+        const char* what;
+        unsigned edges;
+        bool adjusts;
+        bool hidesTabBar;
+        EdgeInsets inset;
+    };
+    for (const Case& c : {Case{"pushed without the tab bar", RectEdge::All, true, true, {64, 0, 0, 0}},
+                          Case{"below the bars", RectEdge::None, true, false, {}},
+                          Case{"adjusting nothing", RectEdge::All, false, false, {}}}) {
+        SCOPED_TRACE(c.what);
+        auto pushed = TableViewController::create();
+        pushed->edgesForExtendedLayout = c.edges;
+        pushed->automaticallyAdjustsScrollViewInsets = c.adjusts;
+        pushed->hidesBottomBarWhenPushed = c.hidesTabBar;
+        nav->pushViewController(pushed, false);
+        window->layoutIfNeeded();
+        EXPECT_EQ(pushed->tableView()->contentInset(), c.inset);
+        EXPECT_EQ(pushed->tableView()->contentOffset().y, -c.inset.top);
+        nav->popViewControllerAnimated(false);
+    }
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{74, 0, 49, 0})) << "back as it was";
 }
 
 TEST_F(ControllerTest, ReplacingTheRootReleasesTheOldOneAfterItDisappears)
