@@ -30,6 +30,7 @@ void UpdatePwdTableViewCell::addViews()
     textField = pf::TextField::create();
     textField->setTag(kFieldTag);
     textField->setFont(pf::Font::systemFontOfSize(14));
+    textField->setTintColor(pf::Color::black());
     contentView()->addSubview(iconImageView);
     contentView()->addSubview(lineView);
     contentView()->addSubview(textField);

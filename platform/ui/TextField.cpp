@@ -46,6 +46,12 @@ void TextField::setTextColor(const Color& color)
     setNeedsDisplay();
 }
 
+void TextField::setTintColor(const Color& color)
+{
+    tint_ = color;
+    setNeedsDisplay();
+}
+
 void TextField::setTextAlignment(TextAlignment alignment)
 {
     alignment_ = alignment;
@@ -294,7 +300,7 @@ void TextField::draw(cairo_t* cr, const Rect& rect)
                    : alignment_ == TextAlignment::Right ? tr.maxX()
                                                         : tr.x() + w;
         cairo_rectangle(cr, x + 1, line.y(), 2, lh);
-        cairo_set_source_rgb(cr, 0, 122 / 255.0, 1);
+        cairo_set_source_rgba(cr, tint_.r, tint_.g, tint_.b, tint_.a);
         cairo_fill(cr);
         if (!buffer_.text.empty() && showsView(clearButtonMode)) {
             Rect c = clearButtonRect();

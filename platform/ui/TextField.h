@@ -50,6 +50,9 @@ public:
     Color textColor() const { return textColor_; }
     void setTextColor(const Color& color);
     Color placeholderColor = Color::white(0.7);
+    // The colour of the caret (the system blue unless set).
+    Color tintColor() const { return tint_; }
+    void setTintColor(const Color& color);
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
@@ -104,6 +107,7 @@ private:
     std::string placeholder_;
     std::shared_ptr<Font> font_;
     Color textColor_ = Color::black();
+    Color tint_ = Color::rgb255(0, 122, 255);
     TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     bool secure_ = false;

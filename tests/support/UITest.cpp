@@ -13,6 +13,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 namespace pf::test {
@@ -313,6 +315,18 @@ bool colorNear(const Color& a, const Color& b, double tolerance)
 {
     return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
            std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
+}
+
+int pixelsNear(View& view, const Color& color)
+{
+    SurfacePtr pixels = render(view);
+    const int width = cairo_image_surface_get_width(pixels.get());
+    const int height = cairo_image_surface_get_height(pixels.get());
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            count += colorNear(pixelAt(pixels.get(), x, y), color) ? 1 : 0;
+    return count;
 }
 
 }  // namespace pf::test

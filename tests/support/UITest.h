@@ -99,5 +99,7 @@ bool isOnScreen(const View& view);
 // Rendering: the tree as pixels, and a pixel compared with a colour.
 SurfacePtr render(View& view, double scale = kScreenScale);
 bool colorNear(const Color& a, const Color& b, double tolerance = 0.03);
+// How many pixels of the view, rendered as on screen, are near the colour.
+int pixelsNear(View& view, const Color& color);
 
 }  // namespace pf::test

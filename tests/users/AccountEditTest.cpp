@@ -150,5 +150,20 @@ TEST_F(AccountEditTest, PasswordChangeSendsDigests)
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+TEST_F(AccountEditTest, TheRowsFieldsShowABlackCaret)
+{
+    for (const char* name : {"UpdateNameTableViewController", "UpdatePhoneTableViewController", "UpdatePwdTableViewController"}) {
+        auto screen = push<pf::TableViewController>(name);
+        ASSERT_TRUE(screen) << name;
+        auto field = fieldOf(*screen->tableView(), 0, 0, 112);
+        ASSERT_TRUE(field) << name;
+        ASSERT_TRUE(pf::test::tap(field)) << name;
+        EXPECT_GT(pf::test::pixelsNear(*field, pf::Color::black()), 0) << name;
+        EXPECT_EQ(pf::test::pixelsNear(*field, pf::Color::rgb255(0, 122, 255)), 0) << name;
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
 }  // namespace
 }  // namespace usertest

@@ -100,6 +100,22 @@ TEST_F(InputTest, TextFieldAsksBeforeChangesInUtf16RangesAndReturnEndsOnExit)
     EXPECT_FALSE(field->isFirstResponder());
 }
 
+TEST_F(InputTest, TheFieldsCaretIsDrawnInItsTint)
+{
+    const Color systemBlue = Color::rgb255(0, 122, 255);
+    auto field = TextField::create({10, 100, 200, 30});
+    field->setText("abc");
+    window->addSubview(field);
+    ASSERT_TRUE(tap(field));
+    EXPECT_GT(pixelsNear(*field, systemBlue), 0) << "the system blue when no tint was set";
+    field->setTintColor(Color::red());
+    const int caret = pixelsNear(*field, Color::red());
+    EXPECT_GE(caret, 2 * 2 * 14) << "a caret two points wide, as high as the line, at 2x";
+    EXPECT_EQ(pixelsNear(*field, systemBlue), 0);
+    window->endEditing(true);
+    EXPECT_EQ(pixelsNear(*field, Color::red()), 0) << "no caret once the field stops editing";
+}
+
 TEST_F(InputTest, TextViewInsertsAtTheCursorAndGrowsWithItsText)
 {
     auto tv = TextView::create({0, 0, 200, 40});
