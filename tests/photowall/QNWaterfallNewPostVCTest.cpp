@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "core/ScreenKeys.h"
@@ -127,13 +128,11 @@ TEST_F(PosterTest, ChecksThatFailSendNothing)
         int uploadsAfter;
     };
     const FixtureReply refused = FixtureReply::json({{"ret", 0}});
-    FixtureReply held = FixtureReply::json({{"ret", 1}, {"img_id", 1}});
-    held.delay = 2;
     const FixtureReply uploaded = FixtureReply::json({{"ret", 1}, {"img_id", 1}});
     const Case cases[] = {
         // Signed out first: a fresh home is.
         {"signed out", false, {}, uploaded, "好的标题", "内容", nullptr, "您尚未登录", "请登录后再发表新话题", 0},
-        {"uploading", true, {200}, held, "好", "", "图片还未上传完", nullptr, nullptr, 1},
+        {"uploading", true, {200}, uploaded, "好", "", "图片还未上传完", nullptr, nullptr, 1},
         // A failed picture is not sent again by "发表".
         {"failed picture", true, {200}, refused, "好的标题", "", "图片还未上传完", nullptr, nullptr, 1},
         {"short title", true, {200}, uploaded, "好", "内容", nullptr, "", "标题最少输入2个字", 1},
@@ -145,9 +144,15 @@ TEST_F(PosterTest, ChecksThatFailSendNothing)
         server.clearLog();
         if (c.signedIn)
             signIn();
-        server.onAction(kUpload, c.upload);
+        // "uploading": the upload's answer waits until "发表" has been tapped.
+        const bool uploading = c.name == std::string("uploading");
+        pf::test::FixtureGate upload;
+        if (uploading)
+            server.onAction(kUpload, upload.hold(c.upload));
+        else
+            server.onAction(kUpload, c.upload);
         openPoster(c.pictures);
-        if (c.name != std::string("uploading"))
+        if (!uploading)
             waitForReplies();
         write(c.title, c.text);
         tapSend();
@@ -160,6 +165,7 @@ TEST_F(PosterTest, ChecksThatFailSendNothing)
             EXPECT_EQ(alert->message(), c.alertMessage);
             pf::test::chooseAlertButton("确定");
         }
+        upload.open();
         pf::test::settle();
         EXPECT_TRUE(poster->sendBtn->isEnabled());
         if (!c.signedIn) {
@@ -176,25 +182,30 @@ TEST_F(PosterTest, ChecksThatFailSendNothing)
 TEST_F(PosterTest, TagsFollowTheGridOrderWhicheverUploadAnswersFirst)
 {
     signIn();
-    server.onAction(kUpload, [](const FixtureRequest& r) {
+    // Each picture's answer waits at the gate of its width; the first is answered last.
+    std::array<pf::test::FixtureGate, 3> gates;
+    server.onAction(kUpload, [&gates](const FixtureRequest& r) {
         auto image = pf::Image::fromData(r.parts.back().data);
         const int w = image ? image->pixelWidth() : 0;
-        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"img_id", w}});
-        reply.delay = (303 - w) * 0.15;  // the first answers last
-        return reply;
+        const FixtureReply reply = FixtureReply::json({{"ret", 1}, {"img_id", w}});
+        return w >= 301 && w <= 303 ? gates[w - 301].hold(reply)(r) : reply;
     });
     openPoster({301, 302, 303});
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction(kUpload).size() == 3; })) << "all three at once";
+    const auto records = *poster->waitView->imageList;
+    ASSERT_EQ(records.size(), 3u);
+    for (int i : {2, 1, 0}) {
+        gates[i].open();
+        ASSERT_TRUE(waitFor([&] { return records[i]->isUploadSuccess; }));
+    }
     waitForReplies();
-    server.onAction(kPost, [](const FixtureRequest&) {
-        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"post_id", 888}});
-        reply.delay = 0.2;
-        return reply;
-    });
+    pf::test::FixtureGate posted;
+    server.onAction(kPost, posted.hold(FixtureReply::json({{"ret", 1}, {"post_id", 888}})));
     pf::UserDefaults::standard().setString("pindao", "摄影");
     write("湖边的雾", "好的[微笑]😀");
     tapSend();
     EXPECT_FALSE(poster->sendBtn->isEnabled()) << "until the reply";
+    posted.open();
     waitForReplies();
     pf::test::settle();
     auto posts = server.requestsForAction(kPost);

@@ -53,8 +53,12 @@ protected:
     void SetUp() override
     {
         PhotoWallTest::SetUp();
-        server.onAction(kAction, [](const FixtureRequest& r) { return FixtureReply::json(page(std::stoi(r.param("begin")), 10)); });
+        server.onAction(kAction, pages);
     }
+    // Ten topics from the asked `begin`.
+    const pf::test::FixtureHandler pages = [](const FixtureRequest& r) {
+        return FixtureReply::json(page(std::stoi(r.param("begin")), 10));
+    };
     std::shared_ptr<QNWaterfallVC> showWall(const std::string& pindaoId = "103")
     {
         auto wall = std::dynamic_pointer_cast<QNWaterfallVC>(Screens::make("QNWaterfallVC", {keys::pindaoId(pindaoId)}));
@@ -166,16 +170,19 @@ TEST_F(WallTest, ABandPulledWhileTheOtherLoadsSendsNothingAndNoTileIsLost)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.setDefaultDelay(0);
+        server.onAction(kAction, pages);
         auto wall = showWall();
         pf::test::settle();
-        server.setDefaultDelay(0.3);
+        // The first band's page waits until the second band was pulled.
+        pf::test::FixtureGate firstPage;
+        server.onAction(kAction, firstPage.hold(pages));
         server.clearLog();
         RefreshBaseView& first = c.headerFirst ? static_cast<RefreshBaseView&>(*wall->header) : *wall->footer;
         RefreshBaseView& second = c.headerFirst ? static_cast<RefreshBaseView&>(*wall->footer) : *wall->header;
         first.beginRefreshing();
-        ASSERT_TRUE(waitFor([&] { return server.requestsForAction(kAction).size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return firstPage.waiting() == 1; }));
         second.beginRefreshing();
+        firstPage.open();
         waitForReplies();
         pf::test::settle();
         EXPECT_EQ(begins(), c.begins);

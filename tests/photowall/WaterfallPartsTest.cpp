@@ -232,8 +232,9 @@ TEST_F(GridTest, PicturesFillFourColumnsAndTheAddCellFollows)
 
 TEST_F(GridTest, RemovingAPictureMovesTheOthersAndALateUploadKeepsItRemoved)
 {
-    server.setDefaultDelay(0.3);
-    server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 5}}));
+    // The uploads answer only once the picture was removed.
+    pf::test::FixtureGate answers;
+    server.onAction("comm/comm_up_img", answers.hold(FixtureReply::json({{"ret", 1}, {"img_id", 5}})));
     auto grid = QNWaitUploadImageView::create({0, 0, 320, 334});
     show(pf::ViewController::create());
     window->rootViewController()->view()->addSubview(grid);
@@ -247,6 +248,7 @@ TEST_F(GridTest, RemovingAPictureMovesTheOthersAndALateUploadKeepsItRemoved)
     EXPECT_EQ((*grid->imageList)[1], c);
     EXPECT_NEAR(c->imageBtn->frame().x(), 88.33, 0.01);
     EXPECT_NEAR(grid->addPhoto->frame().x(), 166.67, 0.01);
+    answers.open();
     waitForReplies();
     EXPECT_EQ(grid->imageList->size(), 2u) << "the removed picture's upload ends and it stays away";
     EXPECT_TRUE(c->isUploadSuccess);
@@ -259,17 +261,18 @@ TEST_F(GridTest, AFailedUploadShowsItsMarkAndATapUploadsAgain)
         const char* name;
         std::function<void()> failFirst;
     };
+    // Holds the first attempt's answer past the clock's time-out, and then past the retry.
+    // A new one for each case.
+    std::unique_ptr<pf::test::FixtureGate> silent;
     const Case cases[] = {
         {"refused", [this] { server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 0}, {"msg", "no"}})); }},
-        {"no answer in time", [this] { server.onAction("comm/comm_up_img", [](const FixtureRequest&) {
-             FixtureReply reply = FixtureReply::json({{"ret", 1}, {"img_id", 3}});
-             reply.delay = 30;  // cut short when the server stops
-             return reply;
-         }); }},
+        {"no answer in time",
+         [this, &silent] { server.onAction("comm/comm_up_img", silent->hold(FixtureReply::json({{"ret", 1}, {"img_id", 3}}))); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearLog();
+        silent = std::make_unique<pf::test::FixtureGate>();
         c.failFirst();
         auto grid = QNWaitUploadImageView::create({0, 0, 320, 334});
         auto root = pf::ViewController::create();
@@ -295,15 +298,22 @@ TEST_F(GridTest, AFailedUploadShowsItsMarkAndATapUploadsAgain)
         EXPECT_FALSE(spinner->isAnimating());
         EXPECT_TRUE(pf::test::isOnScreen(*mark));
 
-        server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 42}}));
+        // The retry's answer waits until the spinning picture has been seen.
+        pf::test::FixtureGate retried;
+        server.onAction("comm/comm_up_img", retried.hold(FixtureReply::json({{"ret", 1}, {"img_id", 42}})));
         server.clearLog();
         ASSERT_TRUE(pf::test::tap(mark));
         EXPECT_TRUE(spinner->isAnimating());
         EXPECT_FALSE(pf::test::isOnScreen(*mark));
+        retried.open();
         ASSERT_TRUE(waitFor([&] { return record->isUploadSuccess; }));
         EXPECT_EQ(record->imageId, "[img:42]");
         EXPECT_FALSE(spinner->isAnimating());
         EXPECT_EQ(uploads(), 1);
+        // The abandoned attempt's late answer changes nothing.
+        silent->open();
+        waitForReplies();
+        EXPECT_EQ(record->imageId, "[img:42]");
         root->view()->removeFromSuperview();
     }
 }

@@ -108,9 +108,8 @@ TEST_F(TopicActionsTest, MenusOfferDeleteOnlyToTheAuthorAndToManagers)
 
     // While the topic is on its way pm is still 0: the menu offers "删除话题", and confirming
     // it sends nothing, for there is no topic to delete yet.
-    FixtureReply slow = FixtureReply::json(topic);
-    slow.delay = 30;
-    server.onAction("lbbs/post_info2", slow);
+    pf::test::FixtureGate held;
+    server.onAction("lbbs/post_info2", held.hold(FixtureReply::json(topic)));
     nav.reset();
     page = open();
     pf::test::settle();

@@ -385,7 +385,9 @@ TEST_F(CardTest, TheStoredCardFillsTheFieldsAndASaveSendsThemAll)
                                                              {"email", "zm@example.com"},
                                                              {"home_addr", "杭州"},
                                                              {"desc", "爱拍湖景"}}));
-    server.onAction("circle/save_card", FixtureReply::json({{"ret", 1}}));
+    // The save's answer waits until the button's waiting title has been read.
+    pf::test::FixtureGate saved;
+    server.onAction("circle/save_card", saved.hold(FixtureReply::json({{"ret", 1}})));
     auto card = openCard();
     ASSERT_TRUE(card);
     EXPECT_EQ(own(server.requestsForAction("circle/query_card")[0], {"uid"}), (std::map<std::string, std::string>{{"uid", "10001"}}));
@@ -398,6 +400,7 @@ TEST_F(CardTest, TheStoredCardFillsTheFieldsAndASaveSendsThemAll)
     card->homeAddrText->setText("西湖边");
     ASSERT_TRUE(pf::test::tap(card->saveBtn));
     EXPECT_EQ(card->saveBtn->currentTitle(), "保存中...");
+    saved.open();
     ASSERT_TRUE(waitFor([&] { return card->saveBtn->currentTitle() == "保存名片成功"; }));
     const auto saves = server.requestsForAction("circle/save_card");
     ASSERT_EQ(saves.size(), 1u);

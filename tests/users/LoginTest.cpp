@@ -1,5 +1,3 @@
-#include <future>
-
 #include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Sqlite.h"
@@ -92,19 +90,15 @@ TEST_F(LoginTest, RefusedOrFailedRepliesLeaveTheStoreAlone)
     {
         // While the request is out the button says so: the server holds its answer until the
         // button has been read, so the reply cannot overtake the check.
-        std::promise<void> gate;
-        std::shared_future<void> open = gate.get_future().share();
-        server.onAction("c/login_community", [open](const FixtureRequest&) {
-            open.wait();
-            return FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}});
-        });
+        pf::test::FixtureGate gate;
+        server.onAction("c/login_community", gate.hold(FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}})));
         auto login = presentLogin();
         ASSERT_TRUE(login);
         login->userName->setText("13900000001");
         login->password->setText("wrong");
         ASSERT_TRUE(pf::test::tap(login->loginBtn));
         EXPECT_EQ(login->loginBtn->currentTitle(), "登录账号中...");
-        gate.set_value();
+        gate.open();
         ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
         takeAlert();
     }
@@ -153,9 +147,9 @@ TEST_F(LoginTest, AStoreThatRefusesTheWriteKeepsItsRows)
 
 TEST_F(LoginTest, SendsWhatWasTypedAndEveryTapWhileWaiting)
 {
-    FixtureReply slow = FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}});
-    slow.delay = 0.3;
-    server.onAction("c/login_community", slow);
+    // Both answers wait until the second tap went out.
+    pf::test::FixtureGate answers;
+    server.onAction("c/login_community", answers.hold(FixtureReply::json({{"ret", 0}, {"msg", "密码错误"}})));
     auto login = presentLogin();
     ASSERT_TRUE(pf::test::tap(login->userName));
     pf::test::typeText(" 湖边 ");
@@ -165,6 +159,7 @@ TEST_F(LoginTest, SendsWhatWasTypedAndEveryTapWhileWaiting)
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
     ASSERT_TRUE(pf::test::tap(login->loginBtn));
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/login_community").size() >= 2; }));
+    answers.open();
     ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
     takeAlert();
     ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));

@@ -12,7 +12,6 @@ protected:
     {
         UserTest::SetUp();
         server.onAction("c/is_registed", FixtureReply::json({{"ret", 1}, {"msg", "该手机号已注册"}}));
-        server.onAction("sms/send_c_sms2", FixtureReply::json({{"ret", 1}}));
         server.onAction("c/reback_user_pwd", FixtureReply::json({{"ret", 1}, {"msg", "密码已重置"}}));
     }
     std::shared_ptr<QNRetrievePassword> open()
@@ -22,9 +21,13 @@ protected:
         pf::test::settle();
         return std::dynamic_pointer_cast<QNRetrievePassword>(loginNav()->topViewController());
     }
-    // The code flow with `phone`; answers the "key" the server got.
+    // The code flow with `phone`; answers the "key" the server got. The code's answer, which
+    // starts the countdown, waits until the clock has been moved past the alert's closing, so
+    // the countdown stands at "60" until the test moves the clock.
     std::string sendCode(QNRetrievePassword& screen, const std::string& phone)
     {
+        pf::test::FixtureGate sent;
+        server.onAction("sms/send_c_sms2", sent.hold(FixtureReply::json({{"ret", 1}})));
         screen.phoneNumber->setText(phone);
         const auto before = server.requestsForAction("sms/send_c_sms2").size();
         EXPECT_TRUE(pf::test::tap(screen.authCodeBtn));
@@ -32,6 +35,7 @@ protected:
         EXPECT_TRUE(pf::test::chooseAlertButton(0));
         pf::test::settle();
         EXPECT_TRUE(waitFor([&] { return server.requestsForAction("sms/send_c_sms2").size() > before; }));
+        sent.open();
         const auto request = server.requestsForAction("sms/send_c_sms2").back();
         for (const char* name : {"phone", "app_kind", "type"})
             EXPECT_FALSE(request.findParam(name)) << name;
@@ -86,9 +90,13 @@ TEST_F(RecoveryTest, ResetSucceedsFailsOrWaitsSilentlyAfterANetworkFailure)
     EXPECT_EQ(takeAlert(), "|请输入密码！");
     screen->password->setText("newpass");
 
-    server.onAction("c/reback_user_pwd", FixtureReply::json({{"ret", 0}, {"msg", "验证码错误"}}));
-    ASSERT_TRUE(pf::test::tap(screen->sendBtn));
-    EXPECT_EQ(screen->sendBtn->currentTitle(), "发送中...");
+    {
+        // The refusal waits until the button's waiting title has been read.
+        pf::test::FixtureGate refused;
+        server.onAction("c/reback_user_pwd", refused.hold(FixtureReply::json({{"ret", 0}, {"msg", "验证码错误"}})));
+        ASSERT_TRUE(pf::test::tap(screen->sendBtn));
+        EXPECT_EQ(screen->sendBtn->currentTitle(), "发送中...");
+    }
     ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; }));
     EXPECT_EQ(takeAlert(), "失败|验证码错误");
     EXPECT_EQ(screen->sendBtn->currentTitle(), "确定");

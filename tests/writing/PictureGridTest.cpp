@@ -2,6 +2,9 @@
 // absence) does to a picture, and which tags a composer finds in the list.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -133,19 +136,23 @@ TEST_F(PictureGridTest, CellsAndTheAddCellFollowTheCount)
 
 TEST_F(PictureGridTest, TagsFollowGridOrderWhateverOrderTheAnswersCome)
 {
-    // The first picture is answered last.
+    // Each picture's answer waits at its own gate; the first picture is answered last.
+    std::array<pf::test::FixtureGate, 3> gates;
     std::atomic<int> arrived{0};
-    server.onAction("comm/comm_up_img", [&](const FixtureRequest&) {
+    server.onAction("comm/comm_up_img", [&](const FixtureRequest& r) {
         const int n = arrived++;
-        auto reply = FixtureReply::json({{"ret", 1}, {"img_id", 700 + n}});
-        reply.delay = 0.45 - 0.15 * n;
-        return reply;
+        return gates[n].hold(FixtureReply::json({{"ret", 1}, {"img_id", 700 + n}}))(r);
     });
     auto a = add(10);
     ASSERT_TRUE(waitForRequests("comm/comm_up_img", 1));
     auto b = add(20);
     ASSERT_TRUE(waitForRequests("comm/comm_up_img", 2));
     auto c = add(30);
+    ASSERT_TRUE(waitForRequests("comm/comm_up_img", 3));
+    for (const auto& [gate, image] : {std::pair{&gates[2], c}, std::pair{&gates[1], b}, std::pair{&gates[0], a}}) {
+        gate->open();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return image->isUploadSuccess; }));
+    }
     ASSERT_TRUE(finishTransfers());
     std::string tags;
     for (const auto& image : *panel->imageList) {
@@ -158,7 +165,9 @@ TEST_F(PictureGridTest, TagsFollowGridOrderWhateverOrderTheAnswersCome)
 
 TEST_F(PictureGridTest, RemovingMovesTheRestAndALateAnswerRevivesNothing)
 {
-    answerUploads(0.3);
+    // The answers come only once the picture was removed.
+    pf::test::FixtureGate answers;
+    answerUploads(&answers);
     auto a = add(10);
     auto b = add(20);
     auto c = add(30);
@@ -172,6 +181,7 @@ TEST_F(PictureGridTest, RemovingMovesTheRestAndALateAnswerRevivesNothing)
     EXPECT_EQ(b->imageBtn->superview(), nullptr);
     EXPECT_EQ(counts.back(), "2");
 
+    answers.open();
     ASSERT_TRUE(finishTransfers());
     EXPECT_EQ(grid->imageList->size(), 2u);
     EXPECT_EQ(b->imageBtn->superview(), nullptr);
@@ -185,19 +195,18 @@ TEST_F(PictureGridTest, RefusalLossAndSilenceMarkThePictureFailedAndATapRetries)
         std::function<void()> arrange;
         double clock;
     };
+    // Holds the silent attempt's answer past the clock's time-out, and then past the retry.
+    // A new one for each case.
+    std::unique_ptr<pf::test::FixtureGate> silent;
     const std::vector<Case> cases{
         {"refused", [&] { server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 0}, {"msg", "太大"}})); }, 0},
         {"dropped", [&] { server.refuseConnections(); }, 0},
-        {"silent",
-         [&] {
-             auto slow = FixtureReply::json({{"ret", 1}, {"img_id", 9}});
-             slow.delay = 30;
-             server.onAction("comm/comm_up_img", slow);
-         },
+        {"silent", [&] { server.onAction("comm/comm_up_img", silent->hold(FixtureReply::json({{"ret", 1}, {"img_id", 9}}))); },
          QNWaitUploadImageView::kUploadTimeout},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        silent = std::make_unique<pf::test::FixtureGate>();
         c.arrange();
         auto image = add(40);
         if (c.clock > 0) {
@@ -218,16 +227,22 @@ TEST_F(PictureGridTest, RefusalLossAndSilenceMarkThePictureFailedAndATapRetries)
 
         // The way back: the server answers again and a tap on the mark sends the picture anew.
         server.acceptConnections();
-        server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", 321}}));
+        // Its answer waits until the spinning picture has been seen.
+        pf::test::FixtureGate retried;
+        server.onAction("comm/comm_up_img", retried.hold(FixtureReply::json({{"ret", 1}, {"img_id", 321}})));
         ASSERT_TRUE(pf::test::tap(failedMark(image)));
         EXPECT_TRUE(spinning(image));
         EXPECT_TRUE(failedMark(image)->isHidden());
+        retried.open();
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return image->isUploadSuccess; }));
         EXPECT_EQ(image->imageId, "[img:321]");
         EXPECT_FALSE(spinning(image));
-        // A late answer of the abandoned attempt changes nothing.
+        // A late answer of the abandoned attempt, and its time-out, change nothing.
+        silent->open();
+        ASSERT_TRUE(finishTransfers());
         pf::test::advance(QNWaitUploadImageView::kUploadTimeout);
         EXPECT_TRUE(image->isUploadSuccess);
+        EXPECT_EQ(image->imageId, "[img:321]");
         ASSERT_TRUE(pf::test::tap(deleteButton(image)));
     }
 }

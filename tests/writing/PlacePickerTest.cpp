@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <set>
 
 #include "core/ScreenKeys.h"
@@ -158,24 +155,13 @@ TEST_F(PlacePickerTest, PullUpsAskTheNextPageAtOnceAndPlacesJoinAsTheyArrive)
 {
     // The first page is held back until the test lets it go: the second, asked while the first
     // travels, arrives first.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.onPath("/map/place/v2/search", [&](const FixtureRequest& r) {
+    pf::test::FixtureGate firstPage;
+    server.onPath("/map/place/v2/search", [&firstPage](const FixtureRequest& r) {
         const int page = std::stoi(r.param("page_num"));
-        if (page == 1) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-        }
-        return FixtureReply::json({{"status", 0}, {"message", "ok"}, {"results", places(page)}});
+        const FixtureReply reply = FixtureReply::json({{"status", 0}, {"message", "ok"}, {"results", places(page)}});
+        return page == 1 ? firstPage.hold(reply, 20)(r) : reply;
     });
-    auto letFirstGo = [&] {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-    };
+    auto letFirstGo = [&] { firstPage.open(); };
     auto picker = open(std::nullopt);
     ASSERT_TRUE(searches().empty());
     picker->requestLocation();

@@ -114,12 +114,12 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     // The uploads answer in any order; the tags go in panel order.
     const std::string tags = *(*box->imageView->imageList)[0]->imageId + *(*box->imageView->imageList)[1]->imageId;
 
-    auto answer = FixtureReply::json({{"ret", 1}});
-    answer.delay = 0.3;
-    server.onAction("lbbs/new_reply_plus", answer);
+    pf::test::FixtureGate answer;
+    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
     ASSERT_TRUE(pf::test::tap(box->sendBtn));
     EXPECT_FALSE(box->sendBtn->isEnabled());
     box->sendMessage();  // a second send while the first is posted sends nothing
+    answer.open();
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
     const auto sent = requests("lbbs/new_reply_plus")[0];

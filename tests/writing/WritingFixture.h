@@ -49,14 +49,13 @@ protected:
     static ::testing::AssertionResult finishTransfers() { return pf::test::waitUntilIdle(); }
     static pf::ImagePtr picture(int shade) { return pf::Image::withColor(pf::Color::rgb255(shade, 90, 160), {40, 30}); }
 
-    // Picture uploads answered with ids from 500 in order of arrival.
-    void answerUploads(double delay = 0)
+    // Picture uploads answered with ids from 500 in order of answer; held at `gate` when given.
+    void answerUploads(const pf::test::FixtureGate* gate = nullptr)
     {
-        server.onAction("comm/comm_up_img", [this, delay](const pf::test::FixtureRequest&) {
-            auto reply = pf::test::FixtureReply::json({{"ret", 1}, {"img_id", 500 + uploads++}});
-            reply.delay = delay;
-            return reply;
-        });
+        pf::test::FixtureHandler answer = [this](const pf::test::FixtureRequest&) {
+            return pf::test::FixtureReply::json({{"ret", 1}, {"img_id", 500 + uploads++}});
+        };
+        server.onAction("comm/comm_up_img", gate ? gate->hold(answer) : answer);
     }
 
     pf::test::FixtureServer server;
