@@ -375,15 +375,28 @@ TEST_F(ShellStartTest, TappingTheAdvertOpensItsTargetAndComingBackInstallsTheTab
     EXPECT_TRUE(tabFrameShown());
 }
 
-TEST_F(ShellStartTest, ATapOnAnAdvertThatOpensNothingDoesNotLeaveItStuck)
+TEST_F(ShellStartTest, AnAdvertWhoseTargetOpensNothingStaysUntilSkipped)
 {
-    storeSettings(settingsWith(kFourTabs, {{{"key", "app_start_ad"}, {"setting", R"({"img_id":5,"url":"qinghu://nothing"})"}}}));
-    launch();
-    auto advert = std::dynamic_pointer_cast<QNAdVC>(root());
-    ASSERT_TRUE(advert);
-    ASSERT_TRUE(pf::test::tap(advert->adView->imageBtn()));
-    EXPECT_TRUE(tabFrameShown());
-    EXPECT_EQ(advert->presentedViewController(), nullptr);
+    // No "url" in the settings, and an address the jump tool does not handle.
+    const std::pair<const char*, const char*> cases[] = {{R"({"img_id":5})", ""},
+                                                         {R"({"img_id":5,"url":"qinghu://nothing"})", "qinghu://nothing"}};
+    for (const auto& [setting, url] : cases) {
+        SCOPED_TRACE(setting);
+        storeSettings(settingsWith(kFourTabs, {{{"key", "app_start_ad"}, {"setting", setting}}}));
+        launch();
+        auto advert = std::dynamic_pointer_cast<QNAdVC>(root());
+        ASSERT_TRUE(advert);
+        ASSERT_TRUE(QNAppSetting::standardSetting().ad());
+        EXPECT_EQ(QNAppSetting::standardSetting().ad()->urlStr, url);
+        ASSERT_TRUE(pf::test::tap(advert->adView->imageBtn()));
+        pf::test::settle();
+        EXPECT_TRUE(advert->isOpenedAd);
+        EXPECT_EQ(advert->presentedViewController(), nullptr);
+        pf::test::advance(5);
+        EXPECT_EQ(root(), advert);  // the timeout no longer ends it
+        ASSERT_TRUE(pf::test::tapText("跳过"));
+        EXPECT_TRUE(tabFrameShown());
+    }
 }
 
 TEST_F(ShellStartTest, TheLaunchNotificationsTopicOpensOnceAfterTwoSeconds)
