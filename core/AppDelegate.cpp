@@ -286,12 +286,11 @@ void AppDelegate::adVCClickedAd(QNAdVC& adVC)
     const auto& ad = QNAppSetting::standardSetting().ad();
     std::string url = ad ? ad->urlStr : std::string();
     auto from = std::static_pointer_cast<pf::ViewController>(adVC.shared());
+    // Marked as opened whatever the target does: one that opens nothing leaves the advert on
+    // screen, past its timeout, until the user skips it.
     adVC.isOpenedAd = true;
-    // A target that opens nothing must not leave the advert stuck on screen.
-    if (url.empty() || !Screens::perform("openAdvertTarget", {keys::urlStr(url)}, from)) {
-        adVC.isOpenedAd = false;
-        toRootViewControllerWithIsGotoAd(false);
-    }
+    if (!url.empty())
+        Screens::perform("openAdvertTarget", {keys::urlStr(url)}, from);
 }
 
 void AppDelegate::adVCOpenedWithBack(QNAdVC& adVC)

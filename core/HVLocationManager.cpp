@@ -7,20 +7,7 @@
 #include "platform/foundation/Strings.h"
 #include "platform/services/MapWebService.h"
 
-struct HVLocationManager::Request {
-    LocationBlock locationBlock;
-    AddressBlock addressBlock;
-    DetailAddressBlock detailAddressBlock;
-    std::weak_ptr<const void> owner;
-    bool hasOwner = false;
-
-    // False once the screen it was made for has gone.
-    bool alive() const { return !hasOwner || !owner.expired(); }
-};
-
 namespace {
-
-using Requests = std::vector<std::shared_ptr<HVLocationManager::Request>>;
 
 bool hasOwner(const std::weak_ptr<const void>& owner)
 {
@@ -51,46 +38,14 @@ std::optional<std::pair<std::string, std::string>> convertedXY(const std::option
     return std::make_pair(*x, *y);
 }
 
-void geocode(const Requests& requests, double latitude, double longitude)
+template <class Block>
+HVLocationManager::Stored<Block> stored(Block block, std::weak_ptr<const void> owner)
 {
-    if (latitude == 0 || longitude == 0)
-        return;
-    std::string key = BuildSetting::text("baiduMap_key");
-    pf::MapWebService::shared().reverseGeocode(
-        key, pf::decimalText(latitude) + "," + pf::decimalText(longitude),
-        [requests](const std::optional<pf::Json>& reply, const std::string&) {
-            if (!reply)
-                return;
-            auto status = pf::json::text(*reply, "status");
-            if (!status || *status != "OK")
-                return;
-            const pf::Json* result = pf::json::find(*reply, "result");
-            auto location = QNLocation::locationWithDict(result ? *result : pf::Json::object());
-            for (const auto& r : requests) {
-                if (r->alive() && r->addressBlock)
-                    r->addressBlock(location->formatted_address.value_or(""));
-                if (r->alive() && r->detailAddressBlock)
-                    r->detailAddressBlock(location);
-            }
-        });
-}
-
-void secondConversion(const Requests& requests, const std::string& x, const std::string& y)
-{
-    pf::MapWebService::shared().convertCoordinate(
-        "2", "4", x, y, [requests](const std::optional<pf::Json>& reply, const std::string& error) {
-            auto xy = convertedXY(reply, error);
-            if (!xy)
-                return;
-            const auto& [x, y] = *xy;
-            // The service's numbers are read in single precision, as the server expects them.
-            double latitude = pf::readDecimal<float>(y).value_or(0);
-            double longitude = pf::readDecimal<float>(x).value_or(0);
-            for (const auto& r : requests)
-                if (r->alive() && r->locationBlock)
-                    r->locationBlock(latitude, longitude);
-            geocode(requests, latitude, longitude);
-        });
+    HVLocationManager::Stored<Block> made;
+    made.block = std::move(block);
+    made.hasOwner = hasOwner(owner);
+    made.owner = std::move(owner);
+    return made;
 }
 
 }  // namespace
@@ -106,28 +61,24 @@ std::shared_ptr<HVLocationManager> HVLocationManager::sharedHVLocationManager()
     return manager;
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock locationBlock, AddressBlock addressBlock,
+void HVLocationManager::getLocationCoordinate(LocationBlock location, AddressBlock address,
                                               std::weak_ptr<const void> owner)
 {
-    auto request = std::make_shared<Request>();
-    request->addressBlock = std::move(addressBlock);
-    start(std::move(request), std::move(locationBlock), std::move(owner));
+    locationBlock = stored(std::move(location), owner);
+    addressBlock = stored(std::move(address), std::move(owner));
+    startFix();
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock,
+void HVLocationManager::getLocationCoordinate(LocationBlock location, DetailAddressBlock detail,
                                               std::weak_ptr<const void> owner)
 {
-    auto request = std::make_shared<Request>();
-    request->detailAddressBlock = std::move(detailAddressBlock);
-    start(std::move(request), std::move(locationBlock), std::move(owner));
+    locationBlock = stored(std::move(location), owner);
+    detailAddressBlock = stored(std::move(detail), std::move(owner));
+    startFix();
 }
 
-void HVLocationManager::start(std::shared_ptr<Request> request, LocationBlock locationBlock,
-                              std::weak_ptr<const void> owner)
+void HVLocationManager::startFix()
 {
-    request->locationBlock = std::move(locationBlock);
-    request->hasOwner = hasOwner(owner);
-    request->owner = std::move(owner);
     if (!pf::LocationProvider::locationServicesEnabled())
         return;
     if (!lm) {
@@ -136,31 +87,81 @@ void HVLocationManager::start(std::shared_ptr<Request> request, LocationBlock lo
         lm->setDesiredAccuracy(pf::LocationProvider::Accuracy::Best);
         lm->setDistanceFilter(50);
     }
-    pending_.push_back(std::move(request));
     lm->requestWhenInUseAuthorization();
     lm->requestAlwaysAuthorization();
     lm->startUpdatingLocation();
 }
 
+// The callbacks are read when the answers arrive, not when the fix started: two requests close
+// together share what is stored then.
+void HVLocationManager::answerPosition(double latitude, double longitude) const
+{
+    if (auto block = locationBlock.live())
+        block(latitude, longitude);
+}
+
+void HVLocationManager::answerPlace(const std::shared_ptr<QNLocation>& location) const
+{
+    // Copied first: a callback may store new ones.
+    auto address = addressBlock.live();
+    auto detail = detailAddressBlock.live();
+    if (address)
+        address(location->formatted_address.value_or(""));
+    if (detail)
+        detail(location);
+}
+
 void HVLocationManager::locationProviderDidUpdate(pf::LocationProvider& provider, pf::Coordinate latest)
 {
-    // This fix answers every request waiting for it, and only those.
-    Requests requests;
-    requests.swap(pending_);
     provider.stopUpdatingLocation();
-    if (requests.empty())
-        return;
     pf::MapWebService::shared().convertCoordinate(
         "0", "2", pf::decimalText(latest.longitude), pf::decimalText(latest.latitude),
-        [requests](const std::optional<pf::Json>& reply, const std::string& error) {
-            if (auto xy = convertedXY(reply, error))
-                secondConversion(requests, xy->first, xy->second);
+        [weak = weak_from_this()](const std::optional<pf::Json>& reply, const std::string& error) {
+            auto self = weak.lock();
+            auto xy = convertedXY(reply, error);
+            if (self && xy)
+                self->secondConversion(xy->first, xy->second);
+        });
+}
+
+void HVLocationManager::secondConversion(const std::string& x, const std::string& y)
+{
+    pf::MapWebService::shared().convertCoordinate(
+        "2", "4", x, y, [weak = weak_from_this()](const std::optional<pf::Json>& reply, const std::string& error) {
+            auto self = weak.lock();
+            auto xy = convertedXY(reply, error);
+            if (!self || !xy)
+                return;
+            const auto& [x, y] = *xy;
+            // The service's numbers are read in single precision, as the server expects them.
+            double latitude = pf::readDecimal<float>(y).value_or(0);
+            double longitude = pf::readDecimal<float>(x).value_or(0);
+            self->answerPosition(latitude, longitude);
+            self->geocode(latitude, longitude);
+        });
+}
+
+void HVLocationManager::geocode(double latitude, double longitude)
+{
+    if (latitude == 0 || longitude == 0)
+        return;
+    std::string key = BuildSetting::text("baiduMap_key");
+    pf::MapWebService::shared().reverseGeocode(
+        key, pf::decimalText(latitude) + "," + pf::decimalText(longitude),
+        [weak = weak_from_this()](const std::optional<pf::Json>& reply, const std::string&) {
+            auto self = weak.lock();
+            if (!self || !reply)
+                return;
+            auto status = pf::json::text(*reply, "status");
+            if (!status || *status != "OK")
+                return;
+            const pf::Json* result = pf::json::find(*reply, "result");
+            self->answerPlace(QNLocation::locationWithDict(result ? *result : pf::Json::object()));
         });
 }
 
 void HVLocationManager::locationProviderDidFail(pf::LocationProvider& provider, const std::string& error)
 {
     // A denied or failed fix yields nothing; the next request starts a new one.
-    pending_.clear();
     provider.stopUpdatingLocation();
 }

@@ -3,17 +3,18 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/QNLocation.h"
 #include "platform/services/LocationProvider.h"
 
 // The device position and the place it is at. Each request starts a fix; the fix is converted
 // through the map web service into the coordinates the map service and the community server
-// use, then geocoded into an address. Nothing is kept: callers store what they need.
+// use, then geocoded into an address.
 //
-// Every request answers its own callbacks, at most once each. A request made on behalf of an
-// owner (a screen) is dropped when the owner has gone by the time its answers arrive.
+// The callbacks stay stored after they fire and answer every later fix: a request replaces the
+// location callback and its own kind of address callback (text or place record) only, so the
+// other kind, stored by an earlier caller, is answered again. A callback stored on behalf of an
+// owner (a screen) does nothing once the owner has gone.
 class HVLocationManager : public pf::LocationProviderDelegate,
                           public std::enable_shared_from_this<HVLocationManager> {
 public:
@@ -32,13 +33,26 @@ public:
     void locationProviderDidUpdate(pf::LocationProvider& provider, pf::Coordinate latest) override;
     void locationProviderDidFail(pf::LocationProvider& provider, const std::string& error) override;
 
-    struct Request;
+    // A stored callback with the owner it was stored for.
+    template <class Block>
+    struct Stored {
+        Block block;
+        std::weak_ptr<const void> owner;
+        bool hasOwner = false;
+        // The block to call now: none when nothing is stored or its owner has gone.
+        Block live() const { return hasOwner && owner.expired() ? Block() : block; }
+    };
 
 private:
     HVLocationManager() = default;
-    void start(std::shared_ptr<Request> request, LocationBlock locationBlock, std::weak_ptr<const void> owner);
+    void startFix();
+    void answerPosition(double latitude, double longitude) const;
+    void answerPlace(const std::shared_ptr<QNLocation>& location) const;
+    void secondConversion(const std::string& x, const std::string& y);
+    void geocode(double latitude, double longitude);
 
     std::shared_ptr<pf::LocationProvider> lm;
-    // Requests waiting for the fix in progress.
-    std::vector<std::shared_ptr<Request>> pending_;
+    Stored<LocationBlock> locationBlock;
+    Stored<AddressBlock> addressBlock;
+    Stored<DetailAddressBlock> detailAddressBlock;
 };

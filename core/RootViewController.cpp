@@ -149,9 +149,10 @@ void RootViewController::initSubviews()
             break;
         }
         }
+        // Every screen takes the tab's name as its title, the centre button's placeholder too;
+        // the home tab is its own holder and keeps its own.
         if (screen) {
-            if (tab.ID != 0 && tab.ID != 3)
-                screen->setTitle(tab.name);
+            screen->setTitle(tab.name);
             holder = inNavigation(screen);
         }
         // Each bar takes the theme colour as its own, so the dark bar style keeps it.
@@ -208,13 +209,12 @@ void RootViewController::viewDidAppear(bool animated)
     if (btn)
         tabBar()->addSubview(btn);
 
-    // One alert holder for the tab frame's life: it listens to every poll on its own.
-    if (!updateSoftware_) {
-        updateSoftware_ = UpdateSoftware::create();
-        updateSoftware_->delegate = std::dynamic_pointer_cast<UpdateSoftwareDelegate>(shared());
-        updateSoftware_->start();
-        view()->addSubview(updateSoftware_);
-    }
+    // A new alert holder each time: the holders listen side by side, and the once-per-process
+    // flag keeps the alert to one.
+    auto holder = UpdateSoftware::create();
+    holder->delegate = std::dynamic_pointer_cast<UpdateSoftwareDelegate>(shared());
+    holder->start();
+    view()->addSubview(holder);
 
     HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
         [](double latitude, double longitude) {

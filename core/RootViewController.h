@@ -50,5 +50,4 @@ protected:
 
 private:
     void runStartTasks();
-    std::shared_ptr<UpdateSoftware> updateSoftware_;
 };

@@ -10,12 +10,21 @@ constexpr const char* kSessionFileName = "userSqliteDv.db";
 constexpr const char* kSessionCreateTable = "create table if not exists user (key text PRIMARY KEY NOT NULL, value text)";
 
 // Insert first; the primary key refuses an existing key, and then the row is updated. An
-// insert refused for another reason leaves no row to update, which is a failure too.
+// insert refused for another reason leaves no row to update, which is a failure too. A damaged
+// key index lets the insert in beside the old row, which is then what the key reads: a write is
+// only done when it reads back, and a store that does not hold its writes is checked in full
+// at its next use.
 bool upsert(pf::Sqlite& db, const std::string& value, const std::string& key)
 {
-    if (db.run("insert into user (key, value) values(?,?)", {key, value}))
+    if (!db.run("insert into user (key, value) values(?,?)", {key, value}) &&
+        !(db.run("update user set value = ? where key = ?", {value, key}) && db.changes() > 0))
+        return false;
+    auto row = db.prepare("select value from user where key = ?");
+    if (row && row.bindText(1, key) && row.step() == pf::SqlStatement::Step::Row && row.text(0) == value)
         return true;
-    return db.run("update user set value = ? where key = ?", {value, key}) && db.changes() > 0;
+    pf::Log::error("the session store does not hold what was written to it");
+    db.distrust();
+    return false;
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ void UploadImage::answered(const pf::HttpResult& result, const char* logName, co
     std::optional<std::string> tag;
     if (pf::json::intValue(reply, "ret") != 0 && makeTag)
         tag = makeTag(reply);
-    pf::Log::info("%s  %s", logName, tag ? "Success" : "refused");
+    // The reply holds the outcome and the stored id, nothing secret: uploads carry no session,
+    // and the key travels only in the address.
+    pf::Log::info("%s  Success: %s", logName, pf::json::describe(reply).c_str());
     if (completed)
         completed(tag, std::nullopt);
 }

@@ -80,6 +80,11 @@ void vendor()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     pf::fuzz::prepare();
+    // Each input is one start of the client: its stores lie in a folder no earlier input used,
+    // so that they are read as a store is read at start, not as one this process used before.
+    static std::uint64_t runs = 0;
+    const std::string root = pf::file::join(pf::fuzz::home(), "run-" + std::to_string(++runs));
+    pf::Home::setRoot(root);
     pf::fuzz::Input input(data, size);
     const std::uint8_t first = input.byte();
     const std::uint8_t mode = first % 6;
@@ -108,10 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pf::RunLoop::main().runUntilIdle();
     pf::fuzz::resetProcess();
-    // The next input starts from no stores at all.
-    for (const std::string& path : files) {
-        pf::file::remove(path);
-        pf::file::remove(path + ".damaged");
-    }
+    pf::file::removeAll(root);
     return 0;
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include <sqlite3.h>
 
@@ -251,6 +251,72 @@ SqlValue SqlStatement::value(std::string_view name) const
 
 // ---- Sqlite ----
 
+namespace {
+
+// How a store file lay when this process last let it go: a file that lies otherwise at its next
+// open was changed by someone else (or is opened for the first time here) and is checked again.
+// Checking at every open would read the whole file at every store operation.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+struct KnownStore {
+    std::optional<FileStamp> stamp;
+    // A write did not read back: the next open runs the full check.
+    bool distrusted = false;
+};
+
+std::mutex& knownMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, KnownStore>& knownStores()
+{
+    static std::map<std::string, KnownStore> stores;
+    return stores;
+}
+
+enum class Check { None, Quick, Full };
+
+Check checkBeforeUse(const std::string& path)
+{
+    const auto now = stampOf(path);
+    std::lock_guard lock(knownMutex());
+    const auto known = knownStores().find(path);
+    if (known == knownStores().end())
+        return Check::Quick;
+    if (known->second.distrusted)
+        return Check::Full;
+    return known->second.stamp && known->second.stamp == now ? Check::None : Check::Quick;
+}
+
+void rememberAsLeft(const std::string& path)
+{
+    const auto now = stampOf(path);
+    std::lock_guard lock(knownMutex());
+    KnownStore& known = knownStores()[path];
+    if (!known.distrusted)
+        known.stamp = now;
+}
+
+}  // namespace
+
+
 std::unique_ptr<Sqlite> Sqlite::open(const std::string& path, Open mode, std::string* error)
 {
     sqlite3* db = nullptr;
@@ -281,6 +347,9 @@ Sqlite::~Sqlite()
 {
     // Statements are finalized by their owners; close_v2 defers the close until they are.
     sqlite3_close_v2(db_);
+    // What this handle wrote is known to be ours: the next open need not check it again.
+    if (store_)
+        rememberAsLeft(path_);
 }
 
 bool Sqlite::exec(const std::string& sql)
@@ -337,7 +406,17 @@ bool Sqlite::lastErrorIsDamage() const
 
 bool Sqlite::quickCheck()
 {
-    SqlStatement check = prepare("PRAGMA quick_check(1)");
+    return check("PRAGMA quick_check(1)");
+}
+
+bool Sqlite::integrityCheck()
+{
+    return check("PRAGMA integrity_check(1)");
+}
+
+bool Sqlite::check(std::string_view pragma)
+{
+    SqlStatement check = prepare(pragma);
     if (!check)
         return !lastErrorIsDamage();
     switch (check.step()) {
@@ -348,23 +427,15 @@ bool Sqlite::quickCheck()
     return true;
 }
 
-namespace {
-
-// Files checked once in this process: the check reads the whole file, the stores are opened
-// for every operation.
-bool firstOpenOf(const std::string& path)
+void Sqlite::distrust()
 {
-    static std::mutex mutex;
-    static std::set<std::string> checked;
-    std::lock_guard lock(mutex);
-    return checked.insert(path).second;
+    std::lock_guard lock(knownMutex());
+    knownStores()[path_].distrusted = true;
 }
-
-}  // namespace
 
 std::unique_ptr<Sqlite> Sqlite::openStore(const std::string& path, const std::string& schema, std::string* error)
 {
-    const bool check = firstOpenOf(path);
+    const Check check = checkBeforeUse(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string why;
         std::unique_ptr<Sqlite> db = open(path, Open::CreateIfMissing, &why);
@@ -374,12 +445,19 @@ std::unique_ptr<Sqlite> Sqlite::openStore(const std::string& path, const std::st
             return nullptr;
         }
         bool damaged = false;
-        if (check && attempt == 0 && !db->quickCheck())
+        if (attempt == 0 && check != Check::None && !(check == Check::Full ? db->integrityCheck() : db->quickCheck()))
             damaged = true;
         else if (!db->exec(schema))
             damaged = db->lastErrorIsDamage();
-        else
+        else {
+            db->store_ = true;
+            {
+                std::lock_guard lock(knownMutex());
+                knownStores()[path].distrusted = false;
+            }
+            rememberAsLeft(path);
             return db;
+        }
         if (!damaged || attempt > 0) {
             if (error)
                 *error = db->lastError();

@@ -114,10 +114,12 @@ public:
                                         std::string* error = nullptr);
     // Opens a store, creating the file when missing, and runs `schema` (statements that create
     // what is missing, "create table if not exists ..."). A file that is damaged or no database
-    // at all (found when the schema runs, or by a quick consistency check at the first open of
-    // that file in this process) would fail every later operation, on every start: it is kept
-    // aside (file::keepAside, with its journal) and a fresh store made, logged once. nullptr when
-    // even that fails; `error` says why.
+    // at all would fail every later operation, on every start: it is kept aside (file::keepAside,
+    // with its journal) and a fresh store made, logged once. nullptr when even that fails;
+    // `error` says why. Damage is found when the schema runs, by the quick consistency check
+    // whenever the file does not lie as the last store handle of this process left it (its
+    // first open here, or changed since by someone else), and by the full check at the first
+    // open after distrust().
     static std::unique_ptr<Sqlite> openStore(const std::string& path, const std::string& schema,
                                              std::string* error = nullptr);
     ~Sqlite();
@@ -139,6 +141,12 @@ public:
     bool lastErrorIsDamage() const;
     // SQLite's quick consistency check; false only when it finds damage.
     bool quickCheck();
+    // The full check, which also compares every index with its table (a damaged index lets a
+    // key in twice); false only when it finds damage.
+    bool integrityCheck();
+    // The caller found that the store does not hold what it wrote: its next openStore runs the
+    // full check, and keeps it aside when that finds damage.
+    void distrust();
     const std::string& path() const { return path_; }
 
     // Begins a transaction that rolls back when the guard goes without commit().
@@ -165,8 +173,11 @@ public:
 
 private:
     Sqlite(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    bool check(std::string_view pragma);
     sqlite3* db_ = nullptr;
     std::string path_;
+    // Opened by openStore: how the file lies when this handle closes is remembered.
+    bool store_ = false;
 };
 
 }  // namespace pf

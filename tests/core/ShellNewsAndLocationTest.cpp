@@ -164,26 +164,35 @@ protected:
     std::shared_ptr<HVLocationManager> manager = HVLocationManager::sharedHVLocationManager();
 };
 
-TEST_F(ShellLocationTest, TheChainFillsPositionAndAddressForItsOwnRequestOnly)
+TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKind)
 {
+    // The place picker asks for the position and the place record.
+    auto picker = std::make_shared<int>(1);
+    int pickerPositions = 0;
     std::vector<std::shared_ptr<QNLocation>> details;
-    manager->getLocationCoordinate([](double, double) {}, [&](const std::shared_ptr<QNLocation>& l) { details.push_back(l); });
+    manager->getLocationCoordinate([&](double, double) { ++pickerPositions; },
+                                   [&](const std::shared_ptr<QNLocation>& l) { details.push_back(l); }, picker);
     settle();
     ASSERT_EQ(details.size(), 1u);
     EXPECT_EQ(details[0]->city, "拉萨市");
     EXPECT_FALSE(details[0]->street);
+    EXPECT_EQ(pickerPositions, 1);
 
+    // A later fix asked by the tab frame answers its position and address, and the picker's
+    // stored place callback as well; the picker's position callback was replaced.
+    auto tabFrame = std::make_shared<int>(2);
     std::vector<std::pair<double, double>> positions;
     std::vector<std::string> addresses;
     manager->getLocationCoordinate([&](double lat, double lng) { positions.emplace_back(lat, lng); },
-                                   [&](const std::string& a) { addresses.push_back(a); });
+                                   [&](const std::string& a) { addresses.push_back(a); }, tabFrame);
     settle();
     ASSERT_EQ(positions.size(), 1u);
     // Single precision, as the service's numbers are read.
     EXPECT_EQ(positions[0].first, double(29.6561f));
     EXPECT_EQ(positions[0].second, double(91.1366123456f));
     EXPECT_EQ(addresses, std::vector<std::string>{"拉萨市城关区北京中路"});
-    EXPECT_EQ(details.size(), 1u);  // the earlier request was answered once and is done
+    EXPECT_EQ(details.size(), 2u);
+    EXPECT_EQ(pickerPositions, 1);
 
     auto geocode = server.requests().back();
     EXPECT_EQ(geocode.path, "/map/geocoder");
@@ -191,6 +200,23 @@ TEST_F(ShellLocationTest, TheChainFillsPositionAndAddressForItsOwnRequestOnly)
     auto second = server.requests()[server.requestCount() - 2];
     EXPECT_EQ(second.param("from"), "2");
     EXPECT_EQ(second.param("x"), "91.136500");
+
+    // Once the picker has gone, its stored callback does nothing; the tab frame's still answer.
+    picker.reset();
+    manager->getLocationCoordinate([&](double lat, double lng) { positions.emplace_back(lat, lng); },
+                                   [&](const std::string& a) { addresses.push_back(a); }, tabFrame);
+    settle();
+    EXPECT_EQ(positions.size(), 2u);
+    EXPECT_EQ(addresses.size(), 2u);
+    EXPECT_EQ(details.size(), 2u);
+
+    // Two requests close together share one fix, answered to the later one's callbacks.
+    int earlier = 0, later = 0;
+    manager->getLocationCoordinate([&](double, double) { ++earlier; }, [&](const std::string&) { ++earlier; });
+    manager->getLocationCoordinate([&](double, double) { ++later; }, [&](const std::string&) { ++later; });
+    settle();
+    EXPECT_EQ(earlier, 0);
+    EXPECT_EQ(later, 2);
 }
 
 TEST_F(ShellLocationTest, WhereTheChainStops)

@@ -120,12 +120,13 @@ TEST_F(ShellScreensTest, TheVersionAlertShowsOncePerProcessForANewerVersion)
     ASSERT_TRUE(pf::test::chooseAlertButton("暂时忽略"));
     EXPECT_EQ(tabFrame()->presentedViewController(), nullptr);
 
-    // Appearing again adds no second holder, and nothing shows again in this process.
+    // Appearing again adds another holder, and nothing shows again in this process.
+    EXPECT_EQ(pf::test::findViews<UpdateSoftware>(tabFrame()->view()).size(), 1u);
     tabFrame()->beginAppearanceTransition(false, false);
     tabFrame()->endAppearanceTransition();
     tabFrame()->beginAppearanceTransition(true, false);
     tabFrame()->endAppearanceTransition();
-    EXPECT_EQ(pf::test::findViews<UpdateSoftware>(tabFrame()->view()).size(), 1u);
+    EXPECT_EQ(pf::test::findViews<UpdateSoftware>(tabFrame()->view()).size(), 2u);
     pf::NotificationCenter::defaultCenter().post("updateAppVer", nullptr, {{"feed_cnt", 0}, {"app_ver", own + 2}});
     EXPECT_EQ(pf::test::visibleAlert(), nullptr);
 }

@@ -147,7 +147,7 @@ TEST_F(ShellStartTest, SixTabsShowFourAndMoreWithTheCentreButtonOverTheThirdSlot
         Screens::add(name, [name](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
             return PlaceholderViewController::create(name, args);
         });
-    storeSettings(settingsWith(Json::array({tab(0, "首页"), tab(1, "社区"), tab(3, "", {}, "tab_post"),
+    storeSettings(settingsWith(Json::array({tab(0, "首页"), tab(1, "社区"), tab(3, "发帖", {}, "tab_post"),
                                             tab(5, "服务", {{"url", server.url("/portal")}}), tab(4, "照片墙"),
                                             tab(2, "我的")})));
     server.onPath("/portal", FixtureReply::text("<p>portal</p>"));
@@ -160,6 +160,11 @@ TEST_F(ShellStartTest, SixTabsShowFourAndMoreWithTheCentreButtonOverTheThirdSlot
     EXPECT_EQ(bar->items()[1]->title(), "社区");
     EXPECT_EQ(bar->items()[3]->title(), "服务");
     EXPECT_EQ(bar->items()[4]->title(), "更多");
+    // The centre button's placeholder takes the tab's name as its title, its bar item none.
+    auto post = std::dynamic_pointer_cast<pf::NavigationController>(frame->viewControllers()[2]);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->topViewController()->title(), "发帖");
+    EXPECT_EQ(bar->items()[2]->title(), "");
     // The centre button covers the third of five slots, not the photo wall.
     ASSERT_TRUE(frame->btn);
     EXPECT_EQ(frame->btn->frame().width(), 64);
@@ -370,15 +375,28 @@ TEST_F(ShellStartTest, TappingTheAdvertOpensItsTargetAndComingBackInstallsTheTab
     EXPECT_TRUE(tabFrameShown());
 }
 
-TEST_F(ShellStartTest, ATapOnAnAdvertThatOpensNothingDoesNotLeaveItStuck)
+TEST_F(ShellStartTest, AnAdvertWhoseTargetOpensNothingStaysUntilSkipped)
 {
-    storeSettings(settingsWith(kFourTabs, {{{"key", "app_start_ad"}, {"setting", R"({"img_id":5,"url":"qinghu://nothing"})"}}}));
-    launch();
-    auto advert = std::dynamic_pointer_cast<QNAdVC>(root());
-    ASSERT_TRUE(advert);
-    ASSERT_TRUE(pf::test::tap(advert->adView->imageBtn()));
-    EXPECT_TRUE(tabFrameShown());
-    EXPECT_EQ(advert->presentedViewController(), nullptr);
+    // No "url" in the settings, and an address the jump tool does not handle.
+    const std::pair<const char*, const char*> cases[] = {{R"({"img_id":5})", ""},
+                                                         {R"({"img_id":5,"url":"qinghu://nothing"})", "qinghu://nothing"}};
+    for (const auto& [setting, url] : cases) {
+        SCOPED_TRACE(setting);
+        storeSettings(settingsWith(kFourTabs, {{{"key", "app_start_ad"}, {"setting", setting}}}));
+        launch();
+        auto advert = std::dynamic_pointer_cast<QNAdVC>(root());
+        ASSERT_TRUE(advert);
+        ASSERT_TRUE(QNAppSetting::standardSetting().ad());
+        EXPECT_EQ(QNAppSetting::standardSetting().ad()->urlStr, url);
+        ASSERT_TRUE(pf::test::tap(advert->adView->imageBtn()));
+        pf::test::settle();
+        EXPECT_TRUE(advert->isOpenedAd);
+        EXPECT_EQ(advert->presentedViewController(), nullptr);
+        pf::test::advance(5);
+        EXPECT_EQ(root(), advert);  // the timeout no longer ends it
+        ASSERT_TRUE(pf::test::tapText("跳过"));
+        EXPECT_TRUE(tabFrameShown());
+    }
 }
 
 TEST_F(ShellStartTest, TheLaunchNotificationsTopicOpensOnceAfterTwoSeconds)

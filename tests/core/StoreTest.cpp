@@ -79,6 +79,39 @@ TEST_F(SessionStoreTest, UpdateChangeAndTheUpdateKey)
               (Rows{{"phone_uid", "b"}, {"user_name", "renamed"}, {"img_id", "renamed"}, {"update", ""}}));
 }
 
+TEST_F(SessionStoreTest, AWriteThatDoesNotReadBackIsNoSuccess)
+{
+    // A table without its key (a store written by something else) takes the new row beside the
+    // old one, and the old one is what the key reads.
+    const std::string path = pf::Home::documentPath("userSqliteDv.db");
+    {
+        auto db = pf::Sqlite::open(path);
+        ASSERT_TRUE(db->exec("create table user (key text, value text)"));
+        ASSERT_TRUE(db->run("insert into user values (?, ?)", {"session_id", "old-session"}));
+    }
+    SQLDataBase store;
+    EXPECT_FALSE(store.updateValue("new-session", "session_id"));
+    EXPECT_EQ(VelmoUtil::getSessionIdStr(), "old-session");
+    EXPECT_TRUE(store.updateValue("device-2", "phone_uid"));  // a new key holds
+}
+
+TEST_F(SessionStoreTest, AStoreDamagedWhileTheClientRunsIsKeptAsideAtItsNextUse)
+{
+    SQLDataBase store;
+    ASSERT_TRUE(store.updateValue("session-1", "session_id"));
+    ASSERT_EQ(VelmoUtil::getSessionIdStr(), "session-1");
+    const std::string path = pf::Home::documentPath("userSqliteDv.db");
+    const std::string sound = pf::file::read(path).value();
+    // The first page, which holds the schema, stays sound: only the rows' pages are damaged.
+    const std::string damaged = sound.substr(0, 4096) + std::string(sound.size() - 4096, '\xff');
+    ASSERT_TRUE(pf::file::write(path, damaged));
+
+    EXPECT_EQ(VelmoUtil::getSessionIdStr(), "0");
+    EXPECT_TRUE(pf::file::read(path + ".damaged") == damaged);  // kept, not printed
+    EXPECT_TRUE(store.updateValue("session-2", "session_id"));
+    EXPECT_EQ(VelmoUtil::getSessionIdStr(), "session-2");
+}
+
 TEST_F(SessionStoreTest, IdentityNeedsMoreThanTwoCharacters)
 {
     SQLDataBase store;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -25,9 +27,13 @@ protected:
         CoreTest::SetUp();
         useInfo({{"app_kind", "ulmapp_qinghu"}, {"secret_key", "k3y-secret"}});
         ApiUrl::setServerRoot(server.baseUrl());
+        pf::Log::setSink([this](pf::Log::Level, const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override
     {
+        pf::Log::setSink(nullptr);
+        for (const auto& line : logLines)
+            EXPECT_EQ(line.find("k3y-secret"), std::string::npos) << line;
         server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         CoreTest::TearDown();
@@ -53,7 +59,13 @@ protected:
         return outcome;
     }
 
+    bool logged(const std::string& line) const
+    {
+        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
+    }
+
     pf::test::FixtureServer server;
+    std::vector<std::string> logLines;
 };
 
 TEST_F(UploadTest, PictureGivesASixtyFourBitTag)
@@ -69,6 +81,7 @@ TEST_F(UploadTest, PictureGivesASixtyFourBitTag)
     EXPECT_EQ(outcome.tag, "[img:5000000001]");
     EXPECT_FALSE(outcome.error);
     EXPECT_GT(total, 0);
+    EXPECT_TRUE(logged(R"(upload-img  Success: {"img_id":5000000001,"ret":1})"));
 
     const auto request = *server.lastRequest();
     EXPECT_EQ(request.method, "POST");
@@ -97,6 +110,7 @@ TEST_F(UploadTest, VoiceClipGivesItsTagOnALineOfItsOwn)
     settle();
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.tag, "\n[yy:12:3400]\n");
+    EXPECT_TRUE(logged(R"(upload-audio  Success: {"audio_id":"12","ret":1,"xlen":3400})"));
 
     const auto request = *server.lastRequest();
     EXPECT_EQ(request.query, "action=comm/up_audio&secret_key=k3y-secret");
@@ -116,6 +130,8 @@ TEST_F(UploadTest, RefusedUploadGivesNeitherTagNorError)
         const Outcome outcome = uploadPicture();
         EXPECT_FALSE(outcome.tag);
         EXPECT_FALSE(outcome.error);
+        // Every reply the server gives is logged as it came, a refusal too.
+        EXPECT_TRUE(logged("upload-img  Success: " + reply.dump()));
     }
 }
 
@@ -134,6 +150,8 @@ TEST_F(UploadTest, TransportFailuresGiveTheError)
     EXPECT_FALSE(refused.tag);
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, pf::http::error::NotConnected);
+    EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+                            [](const std::string& line) { return line.rfind("upload-img  Error: ", 0) == 0; }));
 
     // A clip that cannot be read never leaves the device, and the caller still hears once.
     Outcome missing;

@@ -208,6 +208,54 @@ TEST_F(SqliteTest, DamagedStoreIsKeptAsideForAFreshOneOnce)
     EXPECT_FALSE(pf::file::exists(path + ".damaged"));
 }
 
+TEST_F(SqliteTest, AStoreChangedOrDistrustedWhileInUseIsCheckedAgainAtItsNextOpen)
+{
+    const std::string schema = "create table if not exists kv (key text PRIMARY KEY NOT NULL, value)";
+    auto keys = [&] {
+        std::vector<std::string> found;
+        auto db = Sqlite::openStore(path, schema);
+        auto rows = db->prepare("select key from kv order by key");
+        while (rows.step() == SqlStatement::Step::Row)
+            found.push_back(rows.text(0).value_or(""));
+        return found;
+    };
+    auto fill = [&] {
+        auto db = Sqlite::openStore(path, schema);
+        for (const char* key : {"alpha", "bravo", "charlie"})
+            ASSERT_TRUE(db->run("insert into kv values (?, ?)", {key, "v"}));
+    };
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+
+    // Damaged by someone else after this process used the store: found at the next open.
+    fill();
+    ASSERT_EQ(keys().size(), 3u);
+    const std::string sound = pf::file::read(path).value();
+    // The first page, which holds the schema, stays sound: only the rows' pages are damaged.
+    const std::string damaged = sound.substr(0, 4096) + std::string(sound.size() - 4096, '\xff');
+    ASSERT_TRUE(pf::file::write(path, damaged));
+    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(pf::file::read(path + ".damaged") == damaged);  // kept, not printed
+    EXPECT_EQ(lines.size(), 1u);
+
+    // An index that lost its entries passes the quick check, and the store is used as it is,
+    // until its user finds that it does not hold what was written: then the full check finds it.
+    ASSERT_TRUE(pf::file::remove(path));
+    fill();
+    std::string bytes = pf::file::read(path).value();
+    const std::size_t entry = bytes.rfind("bravo");  // the index's copy lies after the table's
+    ASSERT_NE(entry, std::string::npos);
+    bytes[entry + 4] = 'a';  // "brava": still in order, so only the full check sees it
+    ASSERT_TRUE(pf::file::write(path, bytes));
+    EXPECT_EQ(keys().size(), 3u);
+    EXPECT_FALSE(pf::file::exists(path + ".damaged.2"));
+    Sqlite::openStore(path, schema)->distrust();
+    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(pf::file::read(path + ".damaged.2") == bytes);
+    EXPECT_EQ(lines.size(), 2u);
+    pf::Log::setSink(nullptr);
+}
+
 TEST(SqliteModes, StoresAndTheirJournalsAreTheUsersAloneAlsoWhenMadeWiderBefore)
 {
     pf::test::TempHome home;
