@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -736,6 +737,10 @@ int main(int argc, char** argv)
                      "running without a window and writing a screenshot instead\n";
         windowed = false;
     }
+    // GTK has given the process the desktop's locale, for input methods and the file chooser.
+    // The client writes and reads numbers the same in every locale anyway; numbers keep the C
+    // locale's spelling for the libraries too, whose printf and strtod would write and read "1,5".
+    std::setlocale(LC_NUMERIC, "C");
     if (!windowed && options.screenshot.empty())
         options.screenshot = pf::Home::tmp() + "screenshot.png";
     // In the window, pages are the browser engine's, from its module; a web view the first
