@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pf {
 
@@ -124,6 +125,20 @@ Size PlainTextLayout::size(double maxHeight) const
 double PlainTextLayout::firstBaseline() const
 {
     return text_.empty() ? 0 : pango_layout_get_baseline(layout_) / double(PANGO_SCALE);
+}
+
+Rect PlainTextLayout::caretRect(std::size_t index) const
+{
+    // The layout holds the text as Pango got it (damaged input made valid), so the index is
+    // kept inside that text and on a character's first byte.
+    const char* shown = pango_layout_get_text(layout_);
+    const std::size_t length = std::strlen(shown);
+    index = std::min(index, length);
+    while (index > 0 && index < length && (static_cast<unsigned char>(shown[index]) & 0xC0) == 0x80)
+        --index;
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_, static_cast<int>(index), &strong, nullptr);
+    return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE)};
 }
 
 double PlainTextLayout::naturalWidth() const

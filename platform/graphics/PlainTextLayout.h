@@ -33,6 +33,10 @@ public:
     int lineCount() const { return totalLines_; }
     // Where the first line's baseline lies below the top of the lines.
     double firstBaseline() const;
+    // The caret before the byte `index` of the text (its end when beyond): x and the top of its
+    // line from the layout's corner, the line's height, no width. A caret after a closing line
+    // break stands at the start of the empty line below.
+    Rect caretRect(std::size_t index) const;
     // Draws inside `rect` (top-aligned), truncating as the style says when lines are cut.
     void draw(cairo_t* cr, const Rect& rect, const Color& color);
 

@@ -6,30 +6,161 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PlainText.h"
+
 #include <cairo.h>
+
+#include <vector>
 
 namespace pf {
 
 namespace {
-// The panel itself: grey keys unless an input view takes its place.
+
+// The keys of the stand-in, laid out as the phone's letter keyboard in portrait: three rows of
+// letters (the last between shift and delete) and a row of "123", space and return, in the
+// bottom `Keyboard::kHeight` points of a panel `width` wide.
+struct Key {
+    enum class Kind { Letter, Shift, Delete, Numbers, Space, Return };
+    std::string name;
+    Kind kind;
+    Rect frame;
+};
+
+std::vector<Key> keyboardKeys(double width, double panelHeight)
+{
+    constexpr double kGap = 6, kKeyHeight = 39, kRowStep = 54, kFirstRow = 11;
+    const double top = panelHeight - Keyboard::kHeight + kFirstRow;
+    const double keyW = (width - 11 * kGap) / 10;
+    std::vector<Key> keys;
+    auto row = [&](const char* letters, double y) {
+        const std::string text(letters);
+        double x = (width - (text.size() * keyW + (text.size() - 1) * kGap)) / 2;
+        for (char c : text) {
+            keys.push_back({std::string(1, c), Key::Kind::Letter, {x, y, keyW, kKeyHeight}});
+            x += keyW + kGap;
+        }
+        return (width - (text.size() * keyW + (text.size() - 1) * kGap)) / 2;
+    };
+    row("qwertyuiop", top);
+    row("asdfghjkl", top + kRowStep);
+    const double y3 = top + 2 * kRowStep;
+    const double letters3 = row("zxcvbnm", y3);
+    const double sideW = letters3 - 2 * kGap;
+    keys.push_back({"shift", Key::Kind::Shift, {kGap, y3, sideW, kKeyHeight}});
+    keys.push_back({"delete", Key::Kind::Delete, {width - kGap - sideW, y3, sideW, kKeyHeight}});
+    const double y4 = top + 3 * kRowStep;
+    const double wideW = 2 * keyW + kGap;
+    keys.push_back({"123", Key::Kind::Numbers, {kGap, y4, wideW, kKeyHeight}});
+    keys.push_back({"space", Key::Kind::Space, {2 * kGap + wideW, y4, width - 4 * kGap - 2 * wideW, kKeyHeight}});
+    keys.push_back({"return", Key::Kind::Return, {width - kGap - wideW, y4, wideW, kKeyHeight}});
+    return keys;
+}
+
+void drawShiftArrow(cairo_t* cr, const Rect& key)
+{
+    const double cx = key.midX(), cy = key.midY();
+    cairo_move_to(cr, cx, cy - 9);
+    cairo_line_to(cr, cx + 9, cy + 1);
+    cairo_line_to(cr, cx + 4, cy + 1);
+    cairo_line_to(cr, cx + 4, cy + 8);
+    cairo_line_to(cr, cx - 4, cy + 8);
+    cairo_line_to(cr, cx - 4, cy + 1);
+    cairo_line_to(cr, cx - 9, cy + 1);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+void drawDeleteMark(cairo_t* cr, const Rect& key)
+{
+    const double cx = key.midX() + 2, cy = key.midY();
+    cairo_move_to(cr, cx - 13, cy);
+    cairo_line_to(cr, cx - 6, cy - 7);
+    cairo_line_to(cr, cx + 10, cy - 7);
+    cairo_line_to(cr, cx + 10, cy + 7);
+    cairo_line_to(cr, cx - 6, cy + 7);
+    cairo_close_path(cr);
+    cairo_move_to(cr, cx - 3, cy - 3.5);
+    cairo_line_to(cr, cx + 4, cy + 3.5);
+    cairo_move_to(cr, cx + 4, cy - 3.5);
+    cairo_line_to(cr, cx - 3, cy + 3.5);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+// The panel itself: the keys, unless an input view takes their place. A tap on a key types
+// into the first responder as the phone's keyboard does (shift and "123" do nothing here).
 class KeyboardHostView : public View {
 public:
     static std::shared_ptr<KeyboardHostView> create() { return std::shared_ptr<KeyboardHostView>(new KeyboardHostView()); }
+
+    bool showsKeys = true;
+
     void draw(cairo_t* cr, const Rect& rect) override
     {
-        if (!subviews().empty())
+        if (!showsKeys)
             return;
-        Rect b = bounds();
-        cairo_set_source_rgb(cr, 0.82, 0.84, 0.86);
-        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        const Rect b = bounds();
+        const Rect panel{b.x(), b.maxY() - Keyboard::kHeight, b.width(), Keyboard::kHeight};
+        cairo_set_source_rgb(cr, 209 / 255.0, 213 / 255.0, 219 / 255.0);
+        cairo_rectangle(cr, panel.x(), panel.y(), panel.width(), panel.height());
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        double keyW = (b.width() - 11 * 6) / 10, keyH = 38;
-        for (int row = 0; row < 4; ++row)
-            for (int i = 0; i < 10; ++i) {
-                cairo_rectangle(cr, 6 + i * (keyW + 6), 10 + row * (keyH + 14), keyW, keyH);
+        TextStyle label;
+        label.alignment = TextAlignment::Center;
+        label.numberOfLines = 1;
+        const auto letterFont = Font::systemFontOfSize(22);
+        const auto wordFont = Font::systemFontOfSize(15);
+        const Color ink = Color::black();
+        for (const Key& key : keyboardKeys(b.width(), b.height())) {
+            const bool plain = key.kind == Key::Kind::Letter || key.kind == Key::Kind::Space;
+            // Each key is lifted by a thin shadow below it.
+            roundedRectPath(cr, key.frame.offsetBy(0, 1), 5);
+            cairo_set_source_rgb(cr, 136 / 255.0, 138 / 255.0, 142 / 255.0);
+            cairo_fill(cr);
+            roundedRectPath(cr, key.frame, 5);
+            if (plain)
+                cairo_set_source_rgb(cr, 1, 1, 1);
+            else
+                cairo_set_source_rgb(cr, 172 / 255.0, 179 / 255.0, 188 / 255.0);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            if (key.kind == Key::Kind::Shift) {
+                drawShiftArrow(cr, key.frame);
+                continue;
             }
-        cairo_fill(cr);
+            if (key.kind == Key::Kind::Delete) {
+                drawDeleteMark(cr, key.frame);
+                continue;
+            }
+            label.font = key.kind == Key::Kind::Letter ? letterFont : wordFont;
+            const double h = label.font->lineHeight();
+            plaintext::draw(cr, key.name, {key.frame.x(), key.frame.midY() - h / 2, key.frame.width(), h}, label, ink);
+        }
+    }
+
+    void touchesBegan(const TouchSet&) override {}
+    void touchesMoved(const TouchSet&) override {}
+    void touchesCancelled(const TouchSet&) override {}
+    void touchesEnded(const TouchSet& touches) override
+    {
+        Touch* touch = touches.anyObject();
+        if (!showsKeys || !touch)
+            return;
+        const Point p = touch->locationInView(this);
+        for (const Key& key : keyboardKeys(bounds().width(), bounds().height())) {
+            if (!key.frame.contains(p))
+                continue;
+            switch (key.kind) {
+            case Key::Kind::Letter: Keyboard::shared().type(key.name); break;
+            case Key::Kind::Space: Keyboard::shared().type(" "); break;
+            case Key::Kind::Delete: Keyboard::shared().deleteBackward(); break;
+            case Key::Kind::Return: Keyboard::shared().pressReturn(); break;
+            default: break;
+            }
+            return;
+        }
     }
 
 protected:
@@ -96,6 +227,8 @@ void Keyboard::firstResponderChanged()
         frame_ = end;
         if (!host_)
             host_ = KeyboardHostView::create();
+        std::static_pointer_cast<KeyboardHostView>(host_)->showsKeys = !input;
+        host_->setNeedsDisplay();
         for (auto s : host_->subviews())
             s->removeFromSuperview();
         shownInputView_ = input;
@@ -170,6 +303,14 @@ void Keyboard::pressReturn()
     auto r = Responder::currentFirstResponder();
     if (r && !r->returnKeyPressed())
         r->insertText("\n");
+}
+
+Rect Keyboard::keyFrame(const std::string& name) const
+{
+    for (const Key& key : keyboardKeys(frame_.width(), frame_.height()))
+        if (key.name == name)
+            return key.frame.offsetBy(frame_.x(), frame_.y());
+    return {};
 }
 
 Rect Keyboard::frameBegin(const Notification& n)

@@ -19,8 +19,9 @@ inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNoti
 inline constexpr const char* kKeyboardWillHideNotification = "KeyboardWillHideNotification";
 inline constexpr const char* kKeyboardDidHideNotification = "KeyboardDidHideNotification";
 
-// The on-screen keyboard of the phone, stood in for: a 216-point panel (or the first
-// responder's input view, at its own height) at the bottom of the key window. It comes up when
+// The on-screen keyboard of the phone, stood in for: a 216-point panel of keys (or the first
+// responder's input view, at its own height) at the bottom of the key window; tapping a key
+// types as the desktop's keyboard does. It comes up when
 // a responder that takes text becomes first responder, changes with a reloaded input view, and
 // goes down when no such responder is left; every step is announced with its frames first.
 class Keyboard {
@@ -35,6 +36,9 @@ public:
     Rect frame() const { return frame_; }
     // The view on the key window that holds the keys or the input view.
     std::shared_ptr<View> hostView() const;
+    // Where a key is drawn now, in screen points: a letter ("q"), "shift", "delete", "123",
+    // "space" or "return"; empty for another name.
+    Rect keyFrame(const std::string& name) const;
 
     // Typing as a person would, into the first responder.
     void type(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/PlainTextLayout.h"
 
 #include <cairo.h>
 
@@ -15,21 +16,24 @@ std::shared_ptr<TextView> TextView::create(const Rect& frame)
     return std::shared_ptr<TextView>(new TextView(frame));
 }
 
-TextView::TextView(const Rect& frame) : View(frame), font_(Font::systemFontOfSize(12))
+TextView::TextView(const Rect& frame) : ScrollView(frame), font_(Font::systemFontOfSize(12))
 {
     setBackgroundColor(Color::white());
     setClipsToBounds(true);
+    updateContentSize();
 }
 
 void TextView::setText(const std::string& text)
 {
     buffer_.setText(text);
+    updateContentSize();
     setNeedsDisplay();
 }
 
 void TextView::setFont(const std::shared_ptr<Font>& font)
 {
     font_ = font ? font : Font::systemFontOfSize(12);
+    updateContentSize();
     setNeedsDisplay();
 }
 
@@ -54,7 +58,10 @@ void TextView::setEditable(bool editable)
 
 void TextView::setSelectedRange(TextRange range)
 {
+    auto keep = shared();
     buffer_.selection = buffer_.clamp(range);
+    if (isFirstResponder())
+        scrollCaretToVisible();
     if (auto d = delegate.lock())
         d->textViewDidChangeSelection(*this);
     setNeedsDisplay();
@@ -63,7 +70,67 @@ void TextView::setSelectedRange(TextRange range)
 void TextView::setTextContainerInset(const EdgeInsets& inset)
 {
     inset_ = inset;
+    updateContentSize();
     setNeedsDisplay();
+}
+
+void TextView::setFrame(const Rect& frame)
+{
+    const Size before = bounds().size;
+    ScrollView::setFrame(frame);
+    if (bounds().size != before)
+        resized();
+}
+
+void TextView::setBounds(const Rect& b)
+{
+    const Size before = bounds().size;
+    ScrollView::setBounds(b);
+    if (bounds().size != before)
+        resized();
+}
+
+void TextView::resized()
+{
+    updateContentSize();
+    // A view that grows or shrinks while its text is being edited keeps the caret in sight.
+    if (isFirstResponder())
+        scrollCaretToVisible();
+}
+
+void TextView::updateContentSize()
+{
+    // A view not laid out yet has nothing to measure the text against.
+    setContentSize(bounds().width() > 0 ? sizeThatFits({bounds().width(), 0}) : Size{});
+    // A shorter text or a taller view leaves no offset past the end, unless a finger holds
+    // or the content is springing back by itself.
+    if (!isTracking() && !isDragging() && !isDecelerating())
+        setContentOffset(clampedContentOffset(contentOffset()));
+}
+
+Rect TextView::textBox() const
+{
+    return {inset_.left, inset_.top, std::max(1.0, bounds().width() - inset_.left - inset_.right), 1e6};
+}
+
+Rect TextView::caretRect() const
+{
+    const Rect box = textBox();
+    const std::size_t index = utf16::substring(buffer_.text, {0, buffer_.selection.location}).size();
+    const Rect caret = PlainTextLayout(buffer_.text, style(), box.width()).caretRect(index);
+    return {box.x() + std::min(caret.x(), box.width() - 2), box.y() + caret.y(), 2, caret.height()};
+}
+
+void TextView::scrollCaretToVisible()
+{
+    const Rect caret = caretRect();
+    const Rect visible = bounds();
+    Point offset = contentOffset();
+    if (caret.maxY() + inset_.bottom > visible.maxY())
+        offset.y = caret.maxY() + inset_.bottom - visible.height();
+    if (caret.y() - inset_.top < offset.y)
+        offset.y = caret.y() - inset_.top;
+    setContentOffset(clampedContentOffset(offset));
 }
 
 TextStyle TextView::style() const
@@ -81,15 +148,8 @@ Size TextView::sizeThatFits(Size size) const
     double inner = std::max(1.0, width - inset_.left - inset_.right);
     Size text = plaintext::boundingSize(buffer_.text.empty() ? std::string(" ") : buffer_.text, style(),
                                         {inner, std::numeric_limits<double>::infinity()});
-    // A trailing line break starts a new, still empty line.
-    if (!buffer_.text.empty() && buffer_.text.back() == '\n')
-        text.height += font_->lineHeight();
+    // A trailing line break starts a new, still empty line: the layout counts it already.
     return {width, std::ceil(text.height + inset_.top + inset_.bottom)};
-}
-
-Size TextView::contentSize() const
-{
-    return sizeThatFits({bounds().width(), 0});
 }
 
 bool TextView::becomeFirstResponder()
@@ -115,6 +175,7 @@ bool TextView::resignFirstResponder()
 void TextView::didBecomeFirstResponder()
 {
     auto keep = shared();
+    scrollCaretToVisible();
     if (auto d = delegate.lock())
         d->textViewDidBeginEditing(*this);
     setNeedsDisplay();
@@ -135,6 +196,9 @@ void TextView::change(TextRange range, const std::string& replacement)
     if (auto d = delegate.lock(); d && !d->shouldChangeTextInRange(*this, range, replacement))
         return;
     buffer_.replace(range, replacement);
+    updateContentSize();
+    if (isFirstResponder())
+        scrollCaretToVisible();
     setNeedsDisplay();
     if (auto d = delegate.lock())
         d->textViewDidChange(*this);
@@ -166,20 +230,13 @@ void TextView::touchesEnded(const TouchSet& touches)
 
 void TextView::draw(cairo_t* cr, const Rect& rect)
 {
-    Rect inner = bounds().inset(inset_);
-    inner.size.height = std::numeric_limits<double>::infinity();
-    plaintext::draw(cr, buffer_.text, {inner.x(), inner.y(), inner.width(), 1e6}, style(), textColor_);
+    // Drawn in content coordinates: the bounds' origin is the scroll offset.
+    const Rect box = textBox();
+    PlainTextLayout layout(buffer_.text, style(), box.width());
+    layout.draw(cr, box, textColor_);
     if (isFirstResponder()) {
-        // The caret after the text before the cursor (its last line).
-        std::string before = utf16::substring(buffer_.text, {0, buffer_.selection.location});
-        Size upTo = plaintext::boundingSize(before.empty() ? std::string(" ") : before, style(), {inner.width(), 1e6});
-        double lh = font_->lineHeight();
-        std::string lastLine = before.substr(before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1);
-        double x = inner.x() + std::fmod(plaintext::lineWidth(lastLine, font_), std::max(1.0, inner.width()));
-        double y = inner.y() + (before.empty() ? 0 : upTo.height - lh);
-        if (!before.empty() && before.back() == '\n')
-            x = inner.x(), y += lh;
-        cairo_rectangle(cr, x, y, 2, lh);
+        const Rect caret = caretRect();
+        cairo_rectangle(cr, caret.x(), caret.y(), caret.width(), caret.height());
         cairo_set_source_rgb(cr, 0, 122 / 255.0, 1);
         cairo_fill(cr);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/graphics/PlainText.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextEditing.h"
-#include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
@@ -29,8 +29,9 @@ inline constexpr const char* kTextViewTextDidChangeNotification = "TextViewTextD
 
 // Several lines of text, editable by default. Text is inserted at the cursor (over the
 // selection) and the delete key removes the whole character before it; changes made in code
-// tell no delegate.
-class TextView : public View {
+// tell no delegate. A text longer than the view scrolls: a finger or the wheel moves it, and
+// typing, deleting, moving the cursor or starting to edit brings the caret's line into view.
+class TextView : public ScrollView {
 public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
 
@@ -51,8 +52,12 @@ public:
     void setTextContainerInset(const EdgeInsets& inset);
     std::weak_ptr<TextViewDelegate> delegate;
 
-    // The height the whole text takes at this width, insets included.
-    Size contentSize() const;
+    // The content size (ScrollView::contentSize) is the view's width by the height the whole
+    // text takes at that width, insets included; it follows every change of text or size.
+    // The caret's rectangle in content coordinates (2 points wide, as high as its line).
+    Rect caretRect() const;
+    // Scrolls as little as needed for the caret's line and the insets around it to show.
+    void scrollCaretToVisible();
     void setInputView(const std::shared_ptr<View>& view) { inputView_ = view; }
     void setInputAccessoryView(const std::shared_ptr<View>& view) { accessoryView_ = view; }
 
@@ -71,6 +76,8 @@ public:
     void touchesCancelled(const TouchSet& touches) override {}
     Size sizeThatFits(Size size) const override;
     void draw(cairo_t* cr, const Rect& rect) override;
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
 
 protected:
     explicit TextView(const Rect& frame);
@@ -80,6 +87,11 @@ protected:
 private:
     void change(TextRange range, const std::string& replacement);
     TextStyle style() const;
+    // The text's box inside the insets, in content coordinates (open at the bottom).
+    Rect textBox() const;
+    // Measures the text anew for the content size and keeps the offset within the content.
+    void updateContentSize();
+    void resized();
 
     TextEditBuffer buffer_;
     std::shared_ptr<Font> font_;

@@ -1,4 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
@@ -134,6 +135,70 @@ TEST_F(InputTest, TextViewInsertsAtTheCursorAndGrowsWithItsText)
     tv->setEditable(false);
     tv->insertText("y");
     EXPECT_EQ(tv->text().back(), 'd');
+}
+
+TEST_F(InputTest, ALongTextScrollsSoThatTheCaretStaysInView)
+{
+    const Color caretBlue = Color::rgb255(0, 122, 255);
+    auto tv = TextView::create({0, 100, 200, 80});
+    tv->setFont(Font::systemFontOfSize(15));
+    window->addSubview(tv);
+    ASSERT_TRUE(tap(tv));
+    for (int i = 0; i < 12; ++i) {
+        Keyboard::shared().type("line " + std::to_string(i));
+        Keyboard::shared().pressReturn();
+        EXPECT_GT(pixelsNear(*tv, caretBlue), 0) << "typing line " << i;
+    }
+    EXPECT_GT(tv->contentSize().height, 200);
+    const double atEnd = tv->contentOffset().y;
+    EXPECT_NEAR(atEnd, tv->maximumContentOffset().y, 1) << "the caret is on the last line";
+
+    tv->setSelectedRange({0, 0});
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, 0) << "moving the caret to the start scrolls back";
+    EXPECT_GT(pixelsNear(*tv, caretBlue), 0);
+    tv->setSelectedRange({utf16::length(tv->text()), 0});
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, atEnd);
+    Keyboard::shared().type("and a long last line that wraps over more than one line of the view");
+    EXPECT_GT(tv->contentOffset().y, atEnd) << "a wrapped line is followed too";
+    EXPECT_GT(pixelsNear(*tv, caretBlue), 0);
+
+    // A finger drags the text down to its start, and typing brings the caret back.
+    const Point mid = tv->center();
+    drag({{mid.x, mid.y - 30}, {mid.x, mid.y}, {mid.x, mid.y + 30}, {mid.x, mid.y + 300}});
+    advance(2);
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, 0);
+    EXPECT_EQ(pixelsNear(*tv, caretBlue), 0);
+    Keyboard::shared().deleteBackward();
+    EXPECT_GT(pixelsNear(*tv, caretBlue), 0);
+
+    // Emptied, the text takes no more room than the view and rests at the top.
+    tv->setText("");
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, 0);
+}
+
+TEST_F(InputTest, TheKeyboardShowsKeysThatTypeWhenTapped)
+{
+    auto tv = TextView::create({0, 100, 200, 80});
+    window->addSubview(tv);
+    ASSERT_TRUE(tap(tv));
+    settle();
+    auto host = Keyboard::shared().hostView();
+    ASSERT_TRUE(host);
+    EXPECT_GT(pixelsNear(*host, Color::white()), 1000) << "white letter keys";
+    EXPECT_GT(pixelsNear(*host, Color::black()), 100) << "letters on the keys";
+    for (const char* key : {"h", "i", "space", "o", "delete", "return", "q"}) {
+        const Rect frame = Keyboard::shared().keyFrame(key);
+        ASSERT_FALSE(frame.isEmpty()) << key;
+        EXPECT_TRUE(Keyboard::shared().frame().contains(frame.center())) << key;
+        ASSERT_TRUE(tapAt(frame.center())) << key;
+    }
+    EXPECT_EQ(tv->text(), "hi \nq");
+
+    // An input view takes the keys' place.
+    tv->setInputView(View::create({0, 0, 320, 200}));
+    tv->reloadInputViews();
+    settle();
+    EXPECT_EQ(pixelsNear(*host, Color::black()), 0);
 }
 
 TEST_F(InputTest, DoubleTapWinsOverASingleTapThatWaitsForItToFail)
