@@ -13,14 +13,9 @@ std::shared_ptr<QNSubReply> QNSubReply::subReplyFromJson(const pf::Json& json)
     sub->uid = intValue(json, "uid");
     sub->userName = RecordText::value(json, "user_name");
     sub->combinationCreateTime = RecordText::friendlyTime(json, "reply_time");
-    // The row colours as many leading characters as the name has, so a comment without a name
-    // starts with its content rather than with a placeholder word.
-    std::string line;
-    if (sub->userName)
-        line = *sub->userName + ": ";
-    line += sub->content.value_or("");
-    line += "   ";
-    line += sub->combinationCreateTime;
-    sub->combinationContent = std::move(line);
+    // Name, colon and blank, content, three blanks, time; a missing name or content shows as
+    // "(null)", as this client writes a missing value elsewhere.
+    sub->combinationContent = sub->userName.value_or("(null)") + ": " + sub->content.value_or("(null)") + "   " +
+                              sub->combinationCreateTime;
     return sub;
 }

@@ -156,7 +156,8 @@ TEST_F(RecordTest, ReplyWithSubReplies)
         {"sub_list",
          {{{"sub_id", 1}, {"user_name", "小明"}, {"content", "同意"}, {"reply_time", kNow - 30}},
           5,
-          {{"sub_id", 2}, {"content", "无名"}, {"reply_time", nullptr}}}},
+          {{"sub_id", 2}, {"content", "无名"}, {"reply_time", nullptr}},
+          {{"sub_id", 3}, {"user_name", nullptr}, {"reply_time", kNow - 30}}}},
     };
     auto reply = QNReply::replyFromJson(json);
     EXPECT_EQ(reply->ID, 901);
@@ -165,12 +166,13 @@ TEST_F(RecordTest, ReplyWithSubReplies)
     ASSERT_TRUE(reply->imageWHs);
     EXPECT_EQ(reply->range, (QNPost::Range{0, 0}));
     ASSERT_TRUE(reply->subReplys);
-    ASSERT_EQ(reply->subReplys->size(), 2u);
+    ASSERT_EQ(reply->subReplys->size(), 3u);
     EXPECT_EQ((*reply->subReplys)[0]->combinationContent, "小明: 同意   刚刚");
     EXPECT_EQ((*reply->subReplys)[0]->combinationCreateTime, "刚刚");
-    // No name and no time: the line is the content alone, never a placeholder word.
-    EXPECT_EQ((*reply->subReplys)[1]->combinationContent, "无名   ");
+    // A missing name (or content) shows as "(null)", with its colon.
+    EXPECT_EQ((*reply->subReplys)[1]->combinationContent, "(null): 无名   ");
     EXPECT_EQ((*reply->subReplys)[1]->userName, std::nullopt);
+    EXPECT_EQ((*reply->subReplys)[2]->combinationContent, "(null): (null)   刚刚");
 
     EXPECT_FALSE(QNReply::replyFromJson({{"sub_list", nullptr}})->subReplys);
     EXPECT_FALSE(QNReply::replyFromJson({{"sub_list", "x"}})->subReplys);
