@@ -1,6 +1,7 @@
 // The replies that are read only for "ret", "msg" or an id: a new topic, a reply, a comment, a
-// message, the topic actions (like, favourite, report) and the log-in reply the account forms
-// store. The first byte picks the sender; every request it makes is answered by the rest of the
+// message, the topic actions (like, favourite, report), the log-in reply the account forms
+// store, and the account forms themselves (registration, password recovery, the name, phone and
+// password edits and the phone's code). The first byte picks the sender; every request it makes is answered by the rest of the
 // input, and whatever that holds, the sender shows its success or its failure and goes on.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Button.h"
+#include "users/QNRetrievePassword.h"
+#include "users/RegisterViewController.h"
+#include "users/UpdateNameTableViewController.h"
+#include "users/UpdatePhoneTableViewController.h"
+#include "users/UpdatePwdTableViewController.h"
 #include "users/UserSession.h"
 #include "writing/MsgBoxView.h"
 #include "writing/NewPostViewController.h"
@@ -51,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reply(input.rest());
     pf::fuzz::answerRequestsWith(reply);
     pf::fuzz::installScreens();
-    switch (mode % 6) {
+    switch (mode % 11) {
     case 0: {
         // Like, favourite and report share this sender.
         int answers = 0;
@@ -104,6 +111,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pf::fuzz::settleRequests();
         if (!screen->sendBarBtn->isEnabled())
             std::abort();  // the reply, whatever it held, gives the button back
+        break;
+    }
+    case 6: {
+        auto form = RegisterViewController::create();
+        form->view()->setFrame({0, 0, 320, 568});
+        form->phoneNumber->setText("13900000009");
+        form->name->setText("湖边人");
+        form->password->setText("qinghu2015");
+        form->againPassword->setText("qinghu2015");
+        form->registerAction(*form->registBtn);
+        pf::fuzz::settleRequests();
+        if (form->isRegistering())
+            std::abort();  // whatever the reply held, the form takes the next tap
+        break;
+    }
+    case 7: {
+        auto form = QNRetrievePassword::create();
+        form->view()->setFrame({0, 0, 320, 568});
+        form->phoneNumber->setText("13900000001");
+        form->smsPassword->setText("246810");
+        form->password->setText("qinghu2016");
+        form->sendAction(*form->sendBtn);
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 8: {
+        signedIn();
+        auto screen = UpdateNameTableViewController::create();
+        screen->view()->setFrame({0, 0, 320, 568});
+        screen->updateUserName("湖边人");
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 9: {
+        signedIn();
+        auto screen = UpdatePhoneTableViewController::create();
+        screen->view()->setFrame({0, 0, 320, 568});
+        screen->requestAuthCode("13900000008");
+        pf::fuzz::settleRequests();
+        screen->updatePhone("13900000008", "246810");
+        pf::fuzz::settleRequests();
+        break;
+    }
+    case 10: {
+        signedIn();
+        auto screen = UpdatePwdTableViewController::create();
+        screen->view()->setFrame({0, 0, 320, 568});
+        screen->updatePassWold("0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210");
+        pf::fuzz::settleRequests();
         break;
     }
     default:
