@@ -28,7 +28,7 @@ protected:
         for (int i = 1; i <= 25; ++i)
             conversation.push_back(message(i));
         server.onAction("sns/get_msgs", [this](const FixtureRequest& request) {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             const auto begin = static_cast<std::size_t>(std::stoul(request.param("begin")));
             Json rows = Json::array();
             // Newest first.
@@ -36,8 +36,9 @@ protected:
                 rows.push_back(conversation[conversation.size() - 1 - i]);
             FixtureReply reply = FixtureReply::json(
                 {{"ret", 1}, {"list", rows}, {"not_have", begin + 10 >= conversation.size() ? 1 : 0}});
-            reply.delay = pageDelay;
-            return reply;
+            pf::test::FixtureGate* gate = pageGate;
+            lock.unlock();
+            return gate ? gate->hold(reply)(request) : reply;
         });
     }
     static Json message(int n)
@@ -76,7 +77,8 @@ protected:
 
     std::mutex mutex;
     std::vector<Json> conversation;
-    double pageDelay = 0;
+    // When set, the pages asked are held there until the test opens it.
+    pf::test::FixtureGate* pageGate = nullptr;
 };
 
 TEST_F(ChatTest, PagesReadOldestToNewestInTheirCells)
@@ -255,13 +257,21 @@ TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndThatPageBecomesTheList)
 {
     auto chat = open();
     pf::test::settle();
-    pageDelay = 0.4;
-    chat->header->beginRefreshing();  // the older page, slow
-    ASSERT_TRUE(waitForRequests("sns/get_msgs", 2));
-    pageDelay = 0;
+    pf::test::FixtureGate older;
+    {
+        std::lock_guard lock(mutex);
+        pageGate = &older;
+    }
+    chat->header->beginRefreshing();  // the older page, held
+    ASSERT_TRUE(waitFor([&] { return older.waiting() == 1; }));
+    {
+        std::lock_guard lock(mutex);
+        pageGate = nullptr;
+    }
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
     EXPECT_TRUE(chat->isRestart);
+    older.open();
     ASSERT_TRUE(waitFor([&] { return !chat->isLoading && !chat->isRestart; }));
     ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(ids(*chat), range(6, 15));
@@ -336,15 +346,16 @@ TEST_F(ChatTest, FailedSendKeepsItsContentAndSendsAgain)
     // A second tap while the send is on its way sends the message again; each success adds its
     // row.
     std::atomic<int> nextId{1030};
-    server.onAction("sns/send_msg", [&nextId](const FixtureRequest&) {
-        FixtureReply reply = FixtureReply::json({{"ret", 1}, {"msg_id", nextId++}});
-        reply.delay = 0.3;
-        return reply;
+    pf::test::FixtureGate sends;
+    server.onAction("sns/send_msg", [&nextId, &sends](const FixtureRequest& request) {
+        return sends.hold(FixtureReply::json({{"ret", 1}, {"msg_id", nextId++}}))(request);
     });
     const std::size_t before = server.requestsForAction("sns/send_msg").size();
     ASSERT_TRUE(pf::test::tap(bar->sendBtn));
     EXPECT_TRUE(bar->sendBtn->isEnabled());
     bar->sendMessage();
+    ASSERT_TRUE(waitFor([&] { return sends.waiting() == 2; }));
+    sends.open();
     ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 12; }));
     EXPECT_EQ(server.requestsForAction("sns/send_msg").size(), before + 2);
     EXPECT_EQ(server.requestsForAction("sns/send_msg").back().param("msg"), "周末见");
@@ -368,12 +379,10 @@ TEST_F(ChatTest, ABarGoesWithItsChat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto chat = open();
-        server.onAction("sns/send_msg", [answer = c.answer](const FixtureRequest&) {
-            FixtureReply reply = FixtureReply::json(answer);
-            reply.delay = 0.3;
-            return reply;
-        });
+        pf::test::FixtureGate sent;
+        server.onAction("sns/send_msg", sent.hold(FixtureReply::json(c.answer)));
         chat->boxView->inputTV->setText("别忘了带伞");
+        const std::size_t before = server.requestsForAction("sns/send_msg").size();
         ASSERT_TRUE(pf::test::tap(chat->boxView->sendBtn));
         std::weak_ptr<MsgBoxView> gone = chat->boxView;
         // The chat closes while its message is on the way; the next chat with the same user opens.
@@ -384,6 +393,8 @@ TEST_F(ChatTest, ABarGoesWithItsChat)
         EXPECT_NE(again->boxView, gone.lock());
         EXPECT_EQ(again->boxView->inputTV->text(), "");
         EXPECT_EQ(again->boxView->superview(), again->view());
+        ASSERT_TRUE(waitForRequests("sns/send_msg", before + 1));
+        sent.open();
         ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
         if (c.alert) {
             auto alert = waitForAlert();
