@@ -59,9 +59,8 @@ TEST_F(ComposeTest, SendsTheRawTextOnEveryTapAndClosesWhenTaken)
     QNAppSetting::standardSetting().setLatitude(30.25);
     QNAppSetting::standardSetting().setLongitude(120.5);
     QNAppSetting::standardSetting().setAddress("西湖边");
-    FixtureReply answer = FixtureReply::json({{"ret", 1}, {"msg_id", 77}});
-    answer.delay = 0.3;
-    server.onAction("sns/send_msg", answer);
+    pf::test::FixtureGate answers;
+    server.onAction("sns/send_msg", answers.hold(FixtureReply::json({{"ret", 1}, {"msg_id", 77}})));
     auto compose = open(" 你好[微笑]\n");
     ASSERT_TRUE(compose);
     auto sent = std::make_shared<Sent>();
@@ -74,6 +73,8 @@ TEST_F(ComposeTest, SendsTheRawTextOnEveryTapAndClosesWhenTaken)
     ASSERT_TRUE(pf::test::tap(compose->sendBtn));
     EXPECT_TRUE(compose->sendBtn->isEnabled());
     ASSERT_TRUE(pf::test::tap(compose->sendBtn));
+    ASSERT_TRUE(waitFor([&] { return answers.waiting() == 2; }));
+    answers.open();
     ASSERT_TRUE(closed());
     ASSERT_TRUE(waitForRequests("sns/send_msg", 2));
     ASSERT_TRUE(pf::test::waitUntilIdle());
