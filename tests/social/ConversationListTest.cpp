@@ -3,6 +3,8 @@
 #include "core/ScreenKeys.h"
 #include "social/MyMsgTableVC.h"
 
+#include <utility>
+
 #include "core/CoreNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -27,13 +29,12 @@ protected:
     {
         SocialTest::SetUp();
         pf::RunLoop::main().useManualClock(kNow);
-        server.onAction("sns/user_msgs", [this](const FixtureRequest&) {
-            std::lock_guard lock(mutex);
+        server.onAction("sns/user_msgs", [this](const FixtureRequest& request) {
+            std::unique_lock lock(mutex);
             FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", rows}});
-            reply.delay = delays.empty() ? 0 : delays.front();
-            if (!delays.empty())
-                delays.erase(delays.begin());
-            return reply;
+            pf::test::FixtureGate* gate = std::exchange(holdNext, nullptr);
+            lock.unlock();
+            return gate ? gate->hold(reply)(request) : reply;
         });
     }
     std::shared_ptr<MyMsgTableCell> cell(int row)
@@ -51,7 +52,8 @@ protected:
 
     std::mutex mutex;
     Json rows = Json::array({conversation(20002, "小青", 1, 23), conversation(20003, "阿满", 0, 25)});
-    std::vector<double> delays;
+    // When set, the next reply is held there until the test opens it.
+    pf::test::FixtureGate* holdNext = nullptr;
     std::shared_ptr<MyMsgTableVC> page;
 };
 
@@ -87,19 +89,22 @@ TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
     EXPECT_EQ(server.requestsForAction("sns/user_msgs").size(), 1u);
 
     // Two reloads answered in reverse order: the second's list stays.
+    pf::test::FixtureGate first;
     {
         std::lock_guard lock(mutex);
-        delays = {0.4, 0};
+        holdNext = &first;
         rows = Json::array({conversation(20004, "旧的", 0, 1)});
     }
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
     ASSERT_TRUE(waitForRequests("sns/user_msgs", 2));
+    ASSERT_TRUE(waitFor([&] { return first.waiting() == 1; }));  // its list taken before the change
     {
         std::lock_guard lock(mutex);
         rows = Json::array({conversation(20005, "新的", 1, 0)});
     }
     pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
     ASSERT_TRUE(waitFor([&] { return page->list.size() == 1 && page->list[0]["name"] == "新的"; }));
+    first.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->list[0]["name"], "新的");
 }
