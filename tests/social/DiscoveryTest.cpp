@@ -47,10 +47,10 @@ protected:
         ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
         QNAppSetting::standardSetting().updateData();
     }
-    // Rows named after the keyword; a keyword starting with "慢" answers late.
-    void serveSearch(const std::string& action, std::size_t total)
+    // Rows named after the keyword; a keyword starting with "慢" is answered once `slow` opens.
+    void serveSearch(const std::string& action, std::size_t total, const pf::test::FixtureGate* slow = nullptr)
     {
-        server.onAction(action, [total](const FixtureRequest& request) {
+        server.onAction(action, [total, slow](const FixtureRequest& request) {
             const std::string key = request.param("key");
             const std::size_t begin = std::stoul(request.param("begin"));
             Json rows = Json::array();
@@ -58,8 +58,8 @@ protected:
                 rows.push_back({{"name", key + std::to_string(i)}, {"kind", key + std::to_string(i)}, {"uid", 20000 + i},
                                 {"id", 300 + i}, {"img_id", 80 + i}, {"tx_id", 9101}, {"save_time", 1.7e9}});
             FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", rows}});
-            if (key.rfind("慢", 0) == 0)
-                reply.delay = 0.4;
+            if (slow && key.rfind("慢", 0) == 0)
+                return slow->hold(reply)(request);
             return reply;
         });
     }
@@ -69,9 +69,8 @@ TEST_F(DiscoveryTest, RecommendedPaintsCacheFirstAndKeepsItOverAnEmptyPullDown)
 {
     const std::string key = "sns/recommend_friends#uid:10001";
     QNVUrlCacher().insertUrlStr(key, {{"ret", 1}, {"list", Json::array({{{"uid", 20001}, {"name", "缓存里的人"}}})}});
-    FixtureReply empty = FixtureReply::json({{"ret", 1}, {"list", Json::array()}});
-    empty.delay = 0.3;
-    server.onAction("sns/recommend_friends", empty);
+    pf::test::FixtureGate empty;
+    server.onAction("sns/recommend_friends", empty.hold(FixtureReply::json({{"ret", 1}, {"list", Json::array()}})));
     auto page = open<RecommendFriendTableVC>("RecommendFriendTableVC", {keys::title("推荐好友")});
     EXPECT_EQ(page->title(), "推荐好友");
     EXPECT_EQ(page->urlCacherStr(), key);
@@ -81,6 +80,7 @@ TEST_F(DiscoveryTest, RecommendedPaintsCacheFirstAndKeepsItOverAnEmptyPullDown)
     EXPECT_EQ(first.param("uid"), kMe);
     EXPECT_EQ(first.param("begin"), "0");
     EXPECT_EQ(first.param("len"), "20");
+    empty.open();
     ASSERT_TRUE(waitFor([&] { return page->dataList.empty(); }));
     EXPECT_EQ(QNVUrlCacher().queryByUrlStr(key).value_or(Json())["list"].size(), 1u);
 
@@ -122,7 +122,8 @@ TEST_F(DiscoveryTest, RecommendedActivityLineAndBadgeWords)
 
 TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheBarsText)
 {
-    serveSearch("sns/search_users", 30);
+    pf::test::FixtureGate slow;
+    serveSearch("sns/search_users", 30, &slow);
     auto search = open<SearchUserViewController>("SearchUserViewController");
     EXPECT_EQ(search->title(), "搜索用户");
     ASSERT_TRUE(pf::test::waitUntilIdle());
@@ -133,7 +134,8 @@ TEST_F(DiscoveryTest, UserSearchDropsEarlierRepliesAndPagesTheBarsText)
     search->searchBar->setText("小");
     search->searchBarSearchButtonClicked(*search->searchBar);
     ASSERT_TRUE(waitForRequests("sns/search_users", 2));
-    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 20; }));
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 20 && slow.waiting() == 1; }));
+    slow.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());  // the slow reply comes and goes
     ASSERT_EQ(search->dataList.size(), 20u);
     EXPECT_EQ(pf::json::describe(search->dataList[0], "name"), "小0");
@@ -180,9 +182,8 @@ TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
     EXPECT_EQ(nav->topViewController(), search);
 
     // "确定": the fans page comes at once, whatever the server says later, also a refusal.
-    FixtureReply refused = FixtureReply::json({{"ret", 0}, {"msg", "不是频道主"}});
-    refused.delay = 0.3;
-    server.onAction("pindao/pd_manager_set", refused);
+    pf::test::FixtureGate refused;
+    server.onAction("pindao/pd_manager_set", refused.hold(FixtureReply::json({{"ret", 0}, {"msg", "不是频道主"}})));
     search->didSelectRowAtIndexPath(*search->tableView(), {0, 1});
     pf::test::chooseAlertButton("确定");
     pf::test::settle();
@@ -191,6 +192,7 @@ TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
     EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
     EXPECT_EQ(fans->args().get(keys::pindaoId), "301");
     ASSERT_TRUE(waitForRequests("pindao/pd_manager_set", 1));
+    refused.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_FALSE(pf::test::visibleAlert());
     EXPECT_EQ(nav->topViewController(), fans);
@@ -254,14 +256,16 @@ TEST_F(DiscoveryTest, ChannelSearchFollowsThroughTheStoreAndUploadsAfterLeaving)
 TEST_F(DiscoveryTest, ChannelSearchDropsEarlierRepliesAndPagesTheLastKeyword)
 {
     settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "圈子"}}}));
-    serveSearch("lbbs/bbs_kinds_query2", 15);
+    pf::test::FixtureGate slow;
+    serveSearch("lbbs/bbs_kinds_query2", 15, &slow);
     auto search = open<SearchTableViewController>("SearchTableViewController");
     EXPECT_EQ(search->oneSearchBar->placeholder(), "请搜索你关心的圈子");
     search->oneSearchBar->setText("慢");
     search->searchBarSearchButtonClicked(*search->oneSearchBar);
     search->oneSearchBar->setText("山");
     search->searchBarSearchButtonClicked(*search->oneSearchBar);
-    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 10; }));
+    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 10 && slow.waiting() == 1; }));
+    slow.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());
     ASSERT_EQ(search->channelArr.size(), 10u);
     EXPECT_EQ(search->channelArr[0].kind, "山0");
