@@ -29,21 +29,22 @@ protected:
         pf::test::settle();
         ASSERT_TRUE(waitFor([&] { return page->dataList.size() == std::min<std::size_t>(listed.size(), 20); }));
     }
-    void serveList()
+    // Pages after the first are held at `later` when one is given.
+    void serveList(const pf::test::FixtureGate* later = nullptr)
     {
-        server.onAction("sns/get_mkf_reqs", [this](const FixtureRequest& request) {
+        server.onAction("sns/get_mkf_reqs", [this, later](const FixtureRequest& request) {
             const auto begin = static_cast<std::size_t>(std::stoul(request.param("begin")));
             Json rows = Json::array();
             for (std::size_t i = begin; i < listed.size() && rows.size() < 20; ++i)
                 rows.push_back(listed[i]);
             FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", rows}});
-            reply.delay = delay;
+            if (later && begin > 0)
+                return later->hold(reply)(request);
             return reply;
         });
     }
     std::shared_ptr<FriendReqsViewController> page;
     Json listed = requestRows(0, 25);
-    double delay = 0;
 };
 
 TEST_F(FriendRequestsTest, PagesAndRows)
@@ -146,13 +147,13 @@ TEST_F(FriendRequestsTest, PullDownBetweenTapAndAnswerKeepsTheAnswerOnItsRequest
 
 TEST_F(FriendRequestsTest, PullDownDropsPendingPullUp)
 {
-    serveList();
+    pf::test::FixtureGate later;
+    serveList(&later);
     open();
-    delay = 0.4;
-    page->beginRefreshing(*page->footer);  // slow page from 20
-    delay = 0;
+    page->beginRefreshing(*page->footer);  // the page from 20, held
     page->beginRefreshing(*page->header);
-    ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 20; }));
+    ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 20 && later.waiting() == 1; }));
+    later.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->dataList.size(), 20u);
     EXPECT_EQ(pf::json::intValue(page->dataList[0], "mf_id"), 700);
