@@ -3,6 +3,7 @@
 // of the two columns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,15 @@ protected:
             const std::string classId = request.param("class_id");
             const int begin = std::stoi(request.param("begin"));
             FixtureReply reply = FixtureReply::json(channelPage(classId, begin, begin >= 20 ? 5 : 10));
-            if (classId == slowClass && begin == slowBegin)
-                reply.delay = 0.4;
+            if (classId == slowClass && begin == slowBegin && slow)
+                return slow->hold(reply)(request);
             return reply;
         });
     }
     void TearDown() override
     {
+        if (slow)
+            slow->open();
         server.stop();  // before the state its handlers read goes
         ApiUrl::setServerRoot("");
         UITest::TearDown();
@@ -118,8 +121,11 @@ protected:
                   {"list", Json::array({{{"class_id", 11}, {"class_name", "生活"}},
                                         {{"class_id", 12}, {"class_name", "美食"}},
                                         {{"class_id", 13}, {"class_name", "摄影"}}})}};
+    // The page of `slowClass` from `slowBegin` is held at `slow` until the test opens it; set
+    // only while no request is on its way.
     std::string slowClass;
     int slowBegin = -1;
+    std::unique_ptr<pf::test::FixtureGate> slow;
     std::shared_ptr<ShequPindaoKindVC> page;
     std::shared_ptr<pf::NavigationController> nav;
 };
@@ -154,11 +160,13 @@ TEST_F(ChannelKindPageTest, LoadMoreAsksFromTheCountHeldAndOnlyOnceAtATime)
     auto view = open();
     slowBegin = 10;
     slowClass = "11";
+    slow = std::make_unique<pf::test::FixtureGate>();
     startFooter(*view);
     // A second pull while the page is on its way asks nothing.
     view->footer()->endRefreshing();
     pf::test::advance(0.5);
     startFooter(*view);
+    slow->open();
     waitForReplies();
     EXPECT_EQ(pageRequests(), (std::vector<std::string>{"11@0", "11@10"}));
     EXPECT_EQ(names(*view), expectedNames("11", 20));
@@ -196,11 +204,13 @@ TEST_F(ChannelKindPageTest, RepliesForAnOlderSelectionAreDropped)
         auto view = open();
         slowClass = c.slowClass;
         slowBegin = c.slowBegin;
+        slow = std::make_unique<pf::test::FixtureGate>();
         if (c.loadMoreFirst) {
             startFooter(*view);
         }
         for (int row : c.taps)
             view->leftView()->userSelectRowAtIndexPath({0, row});
+        slow->open();
         waitForReplies();
         pf::test::advance(QNPindaoKindView::kFooterSeconds + 0.3);
         EXPECT_EQ(names(*view), c.shown);
