@@ -139,7 +139,8 @@ using HttpTaskPtr = std::shared_ptr<HttpTask>;
 
 // An HTTP client: any number of independent requests, transferred on one worker thread of its
 // own. Every callback (progress and completion) runs on the main run loop, never on the
-// worker. Callbacks that may outlive their owner should capture a weak pointer to it.
+// worker. A completion that handles a reply for a screen keeps it until it has run (pf::keepBind);
+// a callback held for longer (progress of a stored task) captures a weak pointer to it.
 // Destroying the client cancels what is still in flight and joins its thread.
 class HttpClient {
 public:

@@ -42,4 +42,24 @@ auto weakBind(const std::shared_ptr<T>& owner, F f)
     };
 }
 
+// A reply's callback bound to the owner that handles it, kept alive until the callback itself
+// goes: the reply of a request, upload, download or location fix takes every step it is meant
+// to take (stores, caches, events, alerts on the window, the opener's delegate) even when the
+// user has left the screen that sent it. What acts on the screen's place (pop, dismiss, push or
+// present from it) finds it off its stack and does nothing. Use it only for callbacks that run
+// once and are then dropped (a request's completion); a callback held for good (a bar button, a
+// timer, an observation) takes weakBind, or it would keep its owner for good.
+//
+//     NetRequest().urlStr(action, params, pf::keepBind(self<LoginViewController>(), &LoginViewController::loginReplied));
+template <class T, class F>
+auto keepBind(const std::shared_ptr<T>& owner, F f)
+{
+    return [owner, f = std::move(f)]<class... A>(A&&... args) -> void
+        requires(std::is_invocable_v<const F&, T&, A...> || std::is_invocable_v<const F&, T&>)
+    {
+        if (owner)
+            detail::callBound(f, *owner, std::forward<A>(args)...);
+    };
+}
+
 }  // namespace pf
