@@ -21,6 +21,9 @@ constexpr double kTopBarsHeight = NavigationBar::kStatusBarHeight + NavigationBa
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const
 {
+    // A screen on its way out (popped, still sliding) or gone has none to push on or pop.
+    if (hasLeftItsStack())
+        return nullptr;
     for (auto c = parentViewController(); c; c = c->parentViewController())
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
             return nav;
@@ -171,7 +174,7 @@ void NavigationController::finishRunningTransition()
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
     if (!controller || controller.get() == this ||
-        std::find(stack_.begin(), stack_.end(), controller) != stack_.end())
+        std::find(stack_.begin(), stack_.end(), controller) != stack_.end() || hasLeftItsStack())
         return;
     finishRunningTransition();
     auto from = topViewController();
@@ -201,12 +204,15 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     const std::shared_ptr<ViewController>& controller, bool animated)
 {
     auto it = std::find(stack_.begin(), stack_.end(), controller);
-    if (it == stack_.end() || controller == stack_.back())
+    if (it == stack_.end() || controller == stack_.back() || hasLeftItsStack())
         return {};
     finishRunningTransition();
     auto from = stack_.back();
     std::vector<std::shared_ptr<ViewController>> removed(it + 1, stack_.end());
     stack_.erase(it + 1, stack_.end());
+    // Off the stack from now, though they slide out still inside this controller.
+    for (auto& r : removed)
+        r->leftStack_ = true;
     transition(from, controller, Direction::Pop, animated, removed);
     return removed;
 }
@@ -222,8 +228,10 @@ void NavigationController::setViewControllers(const std::vector<std::shared_ptr<
             fresh.push_back(c);
     std::vector<std::shared_ptr<ViewController>> removed;
     for (auto& old : stack_)
-        if (std::find(fresh.begin(), fresh.end(), old) == fresh.end())
+        if (std::find(fresh.begin(), fresh.end(), old) == fresh.end()) {
             removed.push_back(old);
+            old->leftStack_ = true;
+        }
     for (auto& c : fresh)
         if (c->parentViewController().get() != this) {
             addChildViewController(c);

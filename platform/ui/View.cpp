@@ -339,7 +339,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view)
     markWindowDirty();
 }
 
-std::shared_ptr<View> View::viewWithTag(int tag)
+std::shared_ptr<View> View::viewWithTag(std::int64_t tag)
 {
     if (tag_ == tag)
         return shared();

@@ -86,7 +86,7 @@ public:
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     bool isDescendantOfView(const View* view) const;
     // Depth first, this view included; the first match.
-    std::shared_ptr<View> viewWithTag(int tag);
+    std::shared_ptr<View> viewWithTag(std::int64_t tag);
 
     // Appearance.
     Color backgroundColor() const { return backgroundColor_; }
@@ -99,8 +99,8 @@ public:
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    std::int64_t tag() const { return tag_; }
+    void setTag(std::int64_t tag) { tag_ = tag; }
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -199,7 +199,7 @@ private:
     bool hidden_ = false;
     bool clipsToBounds_ = false;
     bool userInteractionEnabled_ = true;
-    int tag_ = 0;
+    std::int64_t tag_ = 0;
     unsigned autoresizingMask_ = Autoresizing::None;
     bool autoresizesSubviews_ = true;
     ContentMode contentMode_ = ContentMode::ScaleToFill;

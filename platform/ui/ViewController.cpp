@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarItem.h"
@@ -38,8 +39,11 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController()
 {
-    for (auto& c : children_)
+    // A child that outlives its container (a reply still holds it) has left with it.
+    for (auto& c : children_) {
         c->parent_.reset();
+        c->leftStack_ = true;
+    }
 }
 
 std::shared_ptr<View> ViewController::view()
@@ -143,7 +147,19 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
     child->removeFromParentViewController();
     child->willMoveToParentViewController(this);
     child->parent_ = shared();
+    child->leftStack_ = false;
     children_.push_back(child);
+}
+
+bool ViewController::hasLeftItsStack() const
+{
+    for (const ViewController* c = this; c;) {
+        if (c->leftStack_)
+            return true;
+        auto parent = c->parent_.lock();
+        c = parent.get();
+    }
+    return false;
 }
 
 void ViewController::removeFromParentViewController()
@@ -155,6 +171,7 @@ void ViewController::removeFromParentViewController()
     auto& list = parent->children_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     parent_.reset();
+    leftStack_ = true;
     didMoveToParentViewController(nullptr);
 }
 
@@ -236,7 +253,8 @@ constexpr double kPresentationDuration = 0.3;
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                            std::function<void()> completion)
 {
-    if (!controller || controller.get() == this || controller->presenting_.lock() || controller->parent_.lock())
+    if (!controller || controller.get() == this || controller->presenting_.lock() || controller->parent_.lock() ||
+        hasLeftItsStack())
         return;
     // Present from the outermost container, above whatever it already presents.
     auto host = shared();
@@ -249,6 +267,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     host->presented_ = controller;
     controller->presenting_ = host;
     controller->beingPresented_ = true;
+    controller->leftStack_ = false;
 
     std::shared_ptr<Window> window = host->isViewLoaded() ? host->view_->window() : nullptr;
     if (!window)
@@ -276,9 +295,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
             completion();
     };
     if (animated && onScreen) {
+        // No touch while the screen slides up; the pause ends when it is in place.
         Animation::performWithoutAnimation([&] { v->setFrame(full.offsetBy(0, full.height())); });
         Animation::animateWithDuration(kPresentationDuration, [v, full] { v->setFrame(full); },
-                                       [finish](bool) { finish(); });
+                                       [finish, pause = std::make_shared<InteractionPause>()](bool) { finish(); });
     } else {
         finish();
     }
@@ -306,11 +326,19 @@ void ViewController::dropPresentedScreens(bool onScreen)
         c->presenting_.reset();
         c->beingPresented_ = false;
         c->beingDismissed_ = false;
+        c->leftStack_ = true;
     }
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
 {
+    // A screen already gone (popped, or on its way out) dismisses nothing, not even the modal
+    // screen its old container still sits in.
+    if (hasLeftItsStack()) {
+        if (completion)
+            completion();
+        return;
+    }
     std::shared_ptr<ViewController> host;
     for (auto c = shared(); c; c = c->parentViewController()) {
         if (c->presented_) {
@@ -332,6 +360,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     while (target->presented_)
         target->presented_->dismissViewControllerAnimated(false);
     target->beingDismissed_ = true;
+    target->leftStack_ = true;
 
     auto tv = target->view();
     auto window = tv->window();
@@ -359,9 +388,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
             completion();
     };
     if (animated && onScreen) {
+        // No touch while the screen slides away: a second tap would reach the screen under it.
         Rect f = tv->frame();
         Animation::animateWithDuration(kPresentationDuration, [tv, f] { tv->setFrame(f.offsetBy(0, f.height())); },
-                                       [finish](bool) { finish(); });
+                                       [finish, pause = std::make_shared<InteractionPause>()](bool) { finish(); });
     } else {
         finish();
     }

@@ -83,6 +83,10 @@ public:
     virtual void didMoveToParentViewController(ViewController* parent) {}
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
+    // True once this screen, or a container it sits in, was popped, dismissed or taken out of
+    // its container, until it is placed again. A reply keeps its screen alive and may come back
+    // to it then: pushing, popping, presenting or dismissing from such a screen does nothing.
+    bool hasLeftItsStack() const;
 
     // Modal presentation. Presenting from a screen inside containers presents from the
     // outermost one; the presented screen covers the window (slides up when animated) and the
@@ -143,6 +147,7 @@ protected:
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
     // Called by the view when it lays out (so controllers see viewWillLayoutSubviews).
     friend class ControllerRootView;
+    friend class NavigationController;
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -162,6 +167,7 @@ private:
     std::weak_ptr<ViewController> presenting_;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    bool leftStack_ = false;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
     // What the bars cover; their part of the content scroll view's insets, as last added, and
