@@ -11,6 +11,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
@@ -100,12 +101,12 @@ void FriendReqsViewController::requestReqs(bool more)
                                  {"begin", std::to_string(dataList.size())},
                                  {"plen", "20"}};
     NetRequest().urlStr(ApiUrl::getFriendReqsUrlStr(), parameters,
-                        [weak = weakSelf<FriendReqsViewController>(), generation = generation_](const pf::Json& reply) {
-                            auto self = weak.lock();
-                            if (!self || generation != self->generation_)
+                        pf::keepBind(self<FriendReqsViewController>(), [generation = generation_](FriendReqsViewController& screen,
+                                                                                                  const pf::Json& reply) {
+                            if (generation != screen.generation_)
                                 return;
-                            self->loading_ = false;
-                            self->strip_->end();
+                            screen.loading_ = false;
+                            screen.strip_->end();
                             if (!pf::json::has(reply, "ret")) {
                                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
@@ -114,9 +115,9 @@ void FriendReqsViewController::requestReqs(bool more)
                             if (list && list->is_array())
                                 for (const auto& item : *list)
                                     if (item.is_object())
-                                        self->dataList.push_back(item);
-                            self->tableView()->reloadData();
-                        });
+                                        screen.dataList.push_back(item);
+                            screen.tableView()->reloadData();
+                        }));
 }
 
 bool FriendReqsViewController::holds(const pf::Json& mfId) const
@@ -194,14 +195,13 @@ void FriendReqsViewController::makeFriend(bool accept, const pf::Json& mfId)
                                  {"mf_id", pf::json::scalarText(mfId).value_or("")},
                                  {"check", accept ? "1" : "2"}};
     NetRequest().urlStr(ApiUrl::dealMakeFriendReqUrlStr(), parameters,
-                        [weak = weakSelf<FriendReqsViewController>()](const pf::Json& reply) {
-                            auto self = weak.lock();
+                        pf::keepBind(self<FriendReqsViewController>(), [](FriendReqsViewController& screen, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "not_have_card") != 0) {
                                 auto alert = pf::AlertView::create(
                                     YTLocalizable::localized("无法加他/她为朋友"),
                                     YTLocalizable::localized("您需要设置个人名片信息,再尝试加对方为朋友"),
-                                    self ? self->weakSelf<pf::AlertViewDelegate>() : std::weak_ptr<pf::AlertViewDelegate>(),
-                                    YTLocalizable::localized("取消"), {YTLocalizable::localized("设置名片")});
+                                    screen.weakSelf<pf::AlertViewDelegate>(), YTLocalizable::localized("取消"),
+                                    {YTLocalizable::localized("设置名片")});
                                 alert->setTag(kCardTag);
                                 alert->show();
                                 return;
@@ -210,9 +210,7 @@ void FriendReqsViewController::makeFriend(bool accept, const pf::Json& mfId)
                                 SocialAlert::show(YTLocalizable::localized("处理好友请求成功"), "");
                             else
                                 SocialAlert::showFailure(YTLocalizable::localized("处理好友请求失败"), reply);
-                            if (self) {
-                                self->requestReqs(false);
-                                self->tableView()->reloadData();
-                            }
-                        });
+                            screen.requestReqs(false);
+                            screen.tableView()->reloadData();
+                        }));
 }

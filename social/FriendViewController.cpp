@@ -241,8 +241,9 @@ std::shared_ptr<pf::TableViewCell> FriendViewController::cellForRowAtIndexPath(p
                 NewMark::markedName(name, person->titleLabel->font(), pf::Color::black()));
         else
             person->titleLabel->setText(name);
+        // The whole id: a number past 32 bits would otherwise show as some other user's.
         person->descLabel->setText(YTLocalizable::localized("用户") + "UID:" +
-                                   std::to_string(pf::json::int32Value(item.data, "uid")));
+                                   std::to_string(pf::json::intValue(item.data, "uid")));
         person->imgView->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(item.data, "tx_id"), 100),
                                          pf::Image::named("nm"));
         cell = person;

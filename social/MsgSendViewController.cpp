@@ -101,8 +101,10 @@ void MsgSendViewController::sendMsg()
     const std::string text = fastTextView->text();
     const pf::Json parameters =
         ReplyBoxView::placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", uid}, {"msg", text}});
+    // Answered also after 取消: a refusal is still shown on the window; the dismissal then finds
+    // the screen gone and does nothing.
     NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), parameters,
-                        pf::weakBind(self<MsgSendViewController>(), [text](MsgSendViewController& screen, const pf::Json& reply) {
+                        pf::keepBind(self<MsgSendViewController>(), [text](MsgSendViewController& screen, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 if (auto d = screen.delegate.lock()) {
                                     const pf::Json* id = pf::json::find(reply, "msg_id");

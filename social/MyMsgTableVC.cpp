@@ -9,6 +9,7 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -48,19 +49,18 @@ void MyMsgTableVC::request(int kind, int begin)
     const int sent = ++lastSent_;
     const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"begin", begin}, {"len", 50}, {"plen", 50}};
     NetRequest().urlStr(ApiUrl::friendListUrlStr(kind), parameters,
-                        [weak = weakSelf<MyMsgTableVC>(), sent](const pf::Json& reply) {
-                            auto self = weak.lock();
+                        pf::keepBind(self<MyMsgTableVC>(), [sent](MyMsgTableVC& page, const pf::Json& reply) {
                             // An older reload answered late would bring back an older list.
-                            if (!self || sent != self->lastSent_ || pf::json::intValue(reply, "ret") == 0)
+                            if (sent != page.lastSent_ || pf::json::intValue(reply, "ret") == 0)
                                 return;
                             const pf::Json* rows = pf::json::find(reply, "list");
-                            self->list = pf::Json::array();
+                            page.list = pf::Json::array();
                             if (rows && rows->is_array())
                                 for (const auto& row : *rows)
                                     if (row.is_object())
-                                        self->list.push_back(row);
-                            self->tableView()->reloadData();
-                        });
+                                        page.list.push_back(row);
+                            page.tableView()->reloadData();
+                        }));
 }
 
 void MyMsgTableVC::requestMessage(const pf::Json& userInfo)

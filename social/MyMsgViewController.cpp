@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -114,23 +115,28 @@ void MyMsgViewController::requestMsg()
                                  {"to_uid", to_uid},
                                  {"begin", std::to_string(begin)},
                                  {"plen", std::to_string(kPageLength)}};
-    NetRequest().urlStr(ApiUrl::getMsgsUrlStr(), parameters, [weak = weakSelf<MyMsgViewController>()](const pf::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isLoading = false;
-        self->handlePage(reply);
-    });
+    NetRequest().urlStr(ApiUrl::getMsgsUrlStr(), parameters,
+                        pf::keepBind(self<MyMsgViewController>(), [begin](MyMsgViewController& chat, const pf::Json& reply) {
+                            chat.isLoading = false;
+                            chat.handlePage(reply, begin);
+                        }));
 }
 
-void MyMsgViewController::handlePage(const pf::Json& reply)
+void MyMsgViewController::handlePage(const pf::Json& reply, std::size_t begin)
 {
     if (!pf::json::has(reply, "ret")) {
         pf::Log::info("load messages failed, msg:%s", pf::json::describe(reply, "msg").c_str());
         return;
     }
-    // An unread notice that came while this page travelled makes it the whole list.
     if (isRestart) {
+        // An unread notice came while an older page travelled: made the whole list, it would
+        // hide the newest messages for good. The newest page is asked instead; the rows held
+        // stay until it answers.
+        if (begin != 0) {
+            requestMsg();
+            return;
+        }
+        // The newest page, asked before the notice or for it, is the whole list.
         dataList.clear();
         isRestart = false;
     }

@@ -58,7 +58,7 @@ protected:
     MyMsgViewController() = default;
 
 private:
-    void handlePage(const pf::Json& reply);
+    void handlePage(const pf::Json& reply, std::size_t begin);
     void insertListToDataList(const pf::Json& list);
     void addJsonToDataList(const pf::Json& json);
     QNChat measured(const pf::Json& json);

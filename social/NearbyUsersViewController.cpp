@@ -89,14 +89,15 @@ void NearbyUsersViewController::addFooter()
 
 void NearbyUsersViewController::zuobiao()
 {
-    // A fix only updates the settings: later pages, and other screens, send it.
+    // A fix only updates the settings: later pages, and other screens, send it. The callbacks
+    // need nothing of the screen, so they are stored for no owner and still write a fix that
+    // comes after the screen has gone.
     HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
         [](double latitude, double longitude) {
             QNAppSetting::standardSetting().setLatitude(latitude);
             QNAppSetting::standardSetting().setLongitude(longitude);
         },
-        HVLocationManager::AddressBlock([](const std::string& address) { QNAppSetting::standardSetting().setAddress(address); }),
-        std::weak_ptr<const void>(self<NearbyUsersViewController>()));
+        HVLocationManager::AddressBlock([](const std::string& address) { QNAppSetting::standardSetting().setAddress(address); }));
 }
 
 void NearbyUsersViewController::beginRefreshing(RefreshBaseView& band)

@@ -33,7 +33,7 @@ void PersonRowCell::showAvatar(const pf::Json& item, std::function<void(std::int
     pf::setImageWithURL(*head, ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100), pf::ControlState::Normal,
                         pf::Image::named("nm"));
     const std::int64_t uid = pf::json::intValue(item, "uid");
-    head->setTag(static_cast<int>(uid));
+    head->setTag(uid);
     head->removeAllTargets();
     if (onTap)
         head->addTarget([onTap = std::move(onTap), uid](pf::Control&) { onTap(uid); }, pf::ControlEvent::TouchUpInside);

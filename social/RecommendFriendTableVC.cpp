@@ -75,10 +75,7 @@ void RecommendFriendTableVC::requestUsers(RefreshBaseView& view)
     const std::size_t held = dataList.is_array() ? dataList.size() : 0;
     requestPage(view, ApiUrl::recommendFriendUrlStr(),
                 pf::Json{{"uid", VelmoUtil::getUdidStr()}, {"begin", pageBegin(held)}, {"len", "20"}}, "list", urlCacherStr(),
-                [weak = weakSelf<RecommendFriendTableVC>()](const pf::Json& rows, bool replace) {
-                    auto list = weak.lock();
-                    if (!list)
-                        return;
+                [list = self<RecommendFriendTableVC>()](const pf::Json& rows, bool replace) {
                     if (replace || !list->dataList.is_array())
                         list->dataList = pf::Json::array();
                     for (const auto& item : rows)

@@ -103,23 +103,28 @@ void SearchTableViewController::doSearch(pf::SearchBar& bar)
     keyString = bar.text();
     channelArr.clear();
     ++searchGeneration_;
+    loading_ = false;
     tableView()->reloadData();
     requestData();
 }
 
 void SearchTableViewController::requestData()
 {
+    if (loading_)
+        return;
+    loading_ = true;
     const pf::Json parameters = {{"key", keyString},
                                  {"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
                                  {"begin", std::to_string(channelArr.size())},
                                  {"plen", "10"}};
     NetRequest().urlStr(ApiUrl::searchChannelUrlStr(), parameters,
-                        pf::weakBind(self<SearchTableViewController>(),
+                        pf::keepBind(self<SearchTableViewController>(),
                                      [generation = searchGeneration_](SearchTableViewController& screen, const pf::Json& reply) {
                                          pf::Log::debug("search-channels:%s", reply.dump().c_str());
                                          // An earlier search's channels would mix into this one's.
                                          if (generation != screen.searchGeneration_)
                                              return;
+                                         screen.loading_ = false;
                                          const pf::Json* list = pf::json::find(reply, "list");
                                          if (!list || !list->is_array())
                                              return;

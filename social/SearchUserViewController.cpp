@@ -66,21 +66,26 @@ void SearchUserViewController::searchBarSearchButtonClicked(pf::SearchBar& bar)
     bar.resignFirstResponder();
     dataList = nullptr;
     ++searchGeneration_;
+    loading_ = false;
     requestUsers();
 }
 
 void SearchUserViewController::requestUsers()
 {
+    if (loading_)
+        return;
+    loading_ = true;
     const std::size_t held = dataList.is_array() ? dataList.size() : 0;
     // The search bar's text as it stands now, also for a further page after it was edited.
     const pf::Json parameters = {{"key", searchBar->text()}, {"begin", std::to_string(held)}, {"plen", "20"}};
     NetRequest().urlStr(ApiUrl::searchUsersUrlStr(), parameters,
-                        pf::weakBind(self<SearchUserViewController>(),
+                        pf::keepBind(self<SearchUserViewController>(),
                                      [generation = searchGeneration_](SearchUserViewController& screen, const pf::Json& reply) {
                                          pf::Log::debug("search-users-list:%s", reply.dump().c_str());
                                          // An earlier search's rows would mix into this one's.
                                          if (generation != screen.searchGeneration_)
                                              return;
+                                         screen.loading_ = false;
                                          if (!pf::json::has(reply, "ret")) {
                                              pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                              return;

@@ -66,4 +66,7 @@ protected:
 private:
     // Bumped by every new search: replies of the ones before are dropped.
     int searchGeneration_ = 0;
+    // A page of the current search is on its way: a pull-up then asks nothing, as it would ask
+    // for the same rows again.
+    bool loading_ = false;
 };

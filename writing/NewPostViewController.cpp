@@ -483,7 +483,7 @@ void NewPostViewController::clickedButtonAtIndex(pf::AlertView& alert, int index
     }
     if (&alert == draftAlert_.get()) {
         draftAlert_.reset();
-        if (confirmed) {
+        if (confirmed && !published_) {
             saveDraft();
         } else {
             removeDraft();
@@ -564,41 +564,48 @@ void NewPostViewController::newPost()
     params["addr"] = location.value_or("");
     params["img_id"] = "0";
     params["nm_post"] = niming ? "yes" : "no";
-    auto me = weakSelf<NewPostViewController>();
     // The answer counts whether or not the screen is still there (it may have been closed while
-    // the topic was on its way): the event and the draft's removal need no screen, the rest does.
-    NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), params, [me, niming, pindaoId](const pf::Json& reply) {
-        auto vc = me.lock();
-        if (vc)
-            vc->sendBarBtn->setEnabled(true);
-        if (pf::json::intValue(reply, "ret") == 0) {
-            VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
-                                   pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
-                               YTLocalizable::localized("发表新话题失败"));
-            return;
-        }
-        const pf::Json* idValue = pf::json::find(reply, "post_id");
-        const std::string postId = idValue ? pf::json::scalarText(*idValue).value_or("") : "";
-        pf::AnalyticsService::pageStats().event("sendPost",
-                                                {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
-        removeDraft();
-        if (!vc)
-            return;
-        vc->open_ = false;
-        if (vc->draftTimer_)
-            vc->draftTimer_->invalidate();
-        auto page = Screens::make("PostViewController", {keys::postId(postId)});
-        page->hidesBottomBarWhenPushed = true;
-        std::weak_ptr<pf::ViewController> weakPage = page;
-        auto backItem = pf::BarButtonItem::createWithImage(
-            pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain, [weakPage](auto&&...) {
-                if (auto p = weakPage.lock())
-                    if (auto nav = p->navigationController())
-                        nav->dismissViewControllerAnimated(true);
-            });
-        backItem->setImageInsets({0, -8, 0, 8});
-        page->navigationItem()->setLeftBarButtonItem(backItem);
-        if (auto nav = vc->navigationController())
-            nav->pushViewController(page, true);
-    });
+    // the topic was on its way): the event and the draft's removal need no screen; the topic's
+    // page is pushed only on a stack that is still there.
+    NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), params,
+                        pf::keepBind(self<NewPostViewController>(), [niming, pindaoId](NewPostViewController& vc, const pf::Json& reply) {
+                            vc.sendBarBtn->setEnabled(true);
+                            if (pf::json::intValue(reply, "ret") == 0) {
+                                VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
+                                                       pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+                                                   YTLocalizable::localized("发表新话题失败"));
+                                return;
+                            }
+                            vc.published(reply, niming, pindaoId);
+                        }));
+}
+
+void NewPostViewController::published(const pf::Json& reply, bool niming, const std::string& pindaoId)
+{
+    const pf::Json* idValue = pf::json::find(reply, "post_id");
+    const std::string postId = idValue ? pf::json::scalarText(*idValue).value_or("") : "";
+    pf::AnalyticsService::pageStats().event("sendPost",
+                                            {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
+    removeDraft();
+    // The topic is out: from now on nothing of this form is kept as a draft, also when the
+    // draft question, asked while the topic travelled, is answered "确定" afterwards.
+    published_ = true;
+    open_ = false;
+    if (draftTimer_)
+        draftTimer_->invalidate();
+    auto nav = navigationController();
+    if (!nav)
+        return;
+    auto page = Screens::make("PostViewController", {keys::postId(postId)});
+    page->hidesBottomBarWhenPushed = true;
+    std::weak_ptr<pf::ViewController> weakPage = page;
+    auto backItem = pf::BarButtonItem::createWithImage(
+        pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain, [weakPage](auto&&...) {
+            if (auto p = weakPage.lock())
+                if (auto pageNav = p->navigationController())
+                    pageNav->dismissViewControllerAnimated(true);
+        });
+    backItem->setImageInsets({0, -8, 0, 8});
+    page->navigationItem()->setLeftBarButtonItem(backItem);
+    nav->pushViewController(page, true);
 }

@@ -6,6 +6,7 @@
 
 #include "channels/SelectedPindaoTVC.h"
 #include "core/Pindao.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
@@ -132,9 +133,12 @@ private:
     void draftChanged();
     bool hasSomethingToKeep() const;
     void dismissSelf();
+    // The server took the topic: the event, the draft's removal and the topic's page.
+    void published(const pf::Json& reply, bool niming, const std::string& pindaoId);
 
     std::shared_ptr<pf::AlertView> loginAlert_;
     std::shared_ptr<pf::AlertView> draftAlert_;
     std::shared_ptr<pf::Timer> draftTimer_;
     bool open_ = false;
+    bool published_ = false;
 };

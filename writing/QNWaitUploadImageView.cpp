@@ -132,15 +132,14 @@ void QNWaitUploadImageView::startUpload(const WaitUploadImagePtr& image)
         if (auto mark = cell->viewWithTag(kFailedMarkTag))
             mark->setHidden(true);
     }
+    // The upload's answer keeps the grid and its record until it has marked them; the time-out
+    // below is a delayed call and holds neither.
+    UploadImage::uploadWithImage(image->fullImage, [grid = self<QNWaitUploadImageView>(), image,
+                                                    attempt](const std::optional<std::string>& tag, const std::optional<NetError>&) {
+        grid->finishUpload(image, attempt, tag);
+    });
     std::weak_ptr<WaitUploadImage> weakImage = image;
     auto weakSelf = this->weakSelf<QNWaitUploadImageView>();
-    UploadImage::uploadWithImage(image->fullImage, [weakSelf, weakImage, attempt](const std::optional<std::string>& tag,
-                                                                                   const std::optional<NetError>&) {
-        auto grid = weakSelf.lock();
-        auto record = weakImage.lock();
-        if (grid && record)
-            grid->finishUpload(record, attempt, tag);
-    });
     pf::dispatchAfter(kUploadTimeout, [weakSelf, weakImage, attempt] {
         auto grid = weakSelf.lock();
         auto record = weakImage.lock();

@@ -463,22 +463,20 @@ void ReplyBoxView::replyPost(const std::string& text)
         return;
     const pf::Json params =
         placeParameters({{"post_id", postId}, {"content", text}, {"uid", VelmoUtil::getUdidStr()}});
-    auto me = weakSelf<ReplyBoxView>();
-    NetRequest().urlStr(ApiUrl::replyPlusUrlStr(), params, [me](const pf::Json& reply) {
-        auto box = me.lock();
-        if (!box)
-            return;
-        box->sendBtn->setEnabled(true);
+    // The box waits for its answer also when its page has closed meanwhile; the page, when it is
+    // still there, hears how it went.
+    NetRequest().urlStr(ApiUrl::replyPlusUrlStr(), params, pf::keepBind(self<ReplyBoxView>(), [](ReplyBoxView& box, const pf::Json& reply) {
+        box.sendBtn->setEnabled(true);
         if (pf::json::intValue(reply, "ret") != 0) {
-            box->updateView();
-            if (auto d = box->replyDelegate.lock())
-                d->finishedReplyWithReplyBoxView(*box);
+            box.updateView();
+            if (auto d = box.replyDelegate.lock())
+                d->finishedReplyWithReplyBoxView(box);
         } else {
             pf::Log::warning("reply refused: %s", pf::json::describe(reply, "msg").c_str());
-            if (auto d = box->replyDelegate.lock())
-                d->failedReplyWithReplyBoxView(*box, pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")));
+            if (auto d = box.replyDelegate.lock())
+                d->failedReplyWithReplyBoxView(box, pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")));
         }
-    });
+    }));
 }
 
 void ReplyBoxView::updateView()

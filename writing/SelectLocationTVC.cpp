@@ -47,7 +47,9 @@ void SelectLocationTVC::viewDidLoad()
     }));
     UITableViewSeparator::bottomSeparatorHidden(*tableView());
 
-    // Asked as the owner of the answers, so a fix that comes after the picker has gone reaches nothing.
+    // The service keeps these callbacks for good, so they hold the picker weakly: a fix that
+    // comes after the picker has gone still writes the position and the place to the settings,
+    // and only the search, which fills the picker's own list, needs the picker.
     HVLocationManager::sharedHVLocationManager()->getLocationCoordinate(
         [](double latitude, double longitude) {
             auto& setting = QNAppSetting::standardSetting();
@@ -58,8 +60,7 @@ void SelectLocationTVC::viewDidLoad()
             QNAppSetting::standardSetting().setLoca(location);
             if (auto picker = me.lock())
                 picker->requestLocation();
-        }),
-        weakSelf<SelectLocationTVC>());
+        }));
 }
 
 void SelectLocationTVC::viewDidDisappear(bool animated)
@@ -86,11 +87,8 @@ void SelectLocationTVC::requestLocation()
                                                     {"scope", "2"},
                                                     {"location", setting.latitudeStr() + "," + setting.longitudeStr()},
                                                     {"filter", "sort_name:distance"}};
-    auto me = weakSelf<SelectLocationTVC>();
-    pf::MapWebService::shared().get("place/v2/search", params, [me](const std::optional<pf::Json>& reply, const std::string& error) {
-        if (auto picker = me.lock())
-            picker->loadedPlaces(reply, error);
-    });
+    pf::MapWebService::shared().get("place/v2/search", params,
+                                    pf::keepBind(self<SelectLocationTVC>(), &SelectLocationTVC::loadedPlaces));
 }
 
 void SelectLocationTVC::loadedPlaces(const std::optional<pf::Json>& reply, const std::string& error)

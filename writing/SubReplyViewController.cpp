@@ -81,23 +81,24 @@ void SubReplyViewController::reply()
     sendButton->setEnabled(false);
     const pf::Json params = ReplyBoxView::placeParameters(
         {{"reply_id", std::to_string(replyId)}, {"content", content}, {"uid", VelmoUtil::getUdidStr()}});
-    auto me = weakSelf<SubReplyViewController>();
-    NetRequest().urlStr(ApiUrl::subReplyPlusUrlStr(), params, [me, content](const pf::Json& reply) {
-        auto vc = me.lock();
-        if (!vc)
-            return;
-        vc->sendButton->setEnabled(true);
-        if (pf::json::intValue(reply, "ret") != 0) {
-            if (auto d = vc->delegate.lock())
-                d->subReplySuccessWithIndex(vc->index, content);
-            if (auto nav = vc->navigationController())
-                nav->popViewControllerAnimated(true);
-            return;
-        }
-        pf::Log::warning("comment refused: %s", pf::json::describe(reply, "msg").c_str());
-        const std::string failed = YTLocalizable::localized("回复评论失败");
-        showMsg(failed + ":" + pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")), failed);
-    });
+    // The answer is handled also when the user has gone back meanwhile: the topic page still
+    // hears of an accepted comment and a refusal is still shown; only the pop finds no stack.
+    NetRequest().urlStr(ApiUrl::subReplyPlusUrlStr(), params,
+                        pf::keepBind(self<SubReplyViewController>(), [content](SubReplyViewController& vc, const pf::Json& reply) {
+                            vc.sendButton->setEnabled(true);
+                            if (pf::json::intValue(reply, "ret") != 0) {
+                                if (auto d = vc.delegate.lock())
+                                    d->subReplySuccessWithIndex(vc.index, content);
+                                // Only while it is still on top: once left, popping would take the page below.
+                                if (auto nav = vc.navigationController(); nav && nav->topViewController().get() == &vc)
+                                    nav->popViewControllerAnimated(true);
+                                return;
+                            }
+                            pf::Log::warning("comment refused: %s", pf::json::describe(reply, "msg").c_str());
+                            const std::string failed = YTLocalizable::localized("回复评论失败");
+                            showMsg(failed + ":" + pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+                                    failed);
+                        }));
 }
 
 void SubReplyViewController::showMsg(const std::string& message, const std::string& title)

@@ -20,12 +20,10 @@ std::shared_ptr<WaitUploadAudio> WaitUploadAudio::uploadClip(const std::string& 
     }
     auto clip = create();
     clip->filePath = path;
-    std::weak_ptr<WaitUploadAudio> weakClip = clip;
     // Each completion marks the record it was started for, so a newer clip never takes an
     // older clip's tag.
-    UploadAudio::uploadWithFilePath(path, [weakClip](const std::optional<std::string>& tag, const std::optional<NetError>&) {
-        auto record = weakClip.lock();
-        if (record && tag) {
+    UploadAudio::uploadWithFilePath(path, [record = clip](const std::optional<std::string>& tag, const std::optional<NetError>&) {
+        if (tag) {
             record->audioId = tag;
             record->isUploadSuccess = true;
         }

@@ -253,29 +253,60 @@ TEST_F(ChatTest, SendAddsLocalRowOnceAndFirstSendReloads)
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), "0");
 }
 
-TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndThatPageBecomesTheList)
+TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndTheChatEndsOnTheNewestPage)
 {
-    auto chat = open();
-    pf::test::settle();
-    pf::test::FixtureGate older;
-    {
-        std::lock_guard lock(mutex);
-        pageGate = &older;
+    struct Case {
+        const char* name;
+        bool olderPage;  // the page on its way when the notice comes: an older one, or the first
+        std::size_t pagesAsked;
+    };
+    const Case cases[] = {
+        // The older page would hide the newest messages for good: the newest page is asked.
+        {"older page in flight", true, 3},
+        // The first page is the newest: it becomes the list, as it would anyway.
+        {"first page in flight", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        pf::test::FixtureGate held;
+        auto hold = [&](pf::test::FixtureGate* gate) {
+            std::lock_guard lock(mutex);
+            pageGate = gate;
+        };
+        std::shared_ptr<MyMsgViewController> chat;
+        if (c.olderPage) {
+            chat = open();
+            pf::test::settle();
+            hold(&held);
+            chat->header->beginRefreshing();
+        } else {
+            hold(&held);
+            chat = std::static_pointer_cast<MyMsgViewController>(Screens::make(
+                "MyMsgViewController", ScreenArgs{keys::userId("20002"), keys::userName("小青"), keys::title("私信小青")}));
+            nav->pushViewController(chat, false);
+            pf::test::settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return held.waiting() == 1; }));
+        hold(nullptr);
+        pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
+        pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
+        EXPECT_TRUE(chat->isRestart);
+        EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), c.olderPage ? 2u : 1u) << "nothing sent for the notice";
+        held.open();
+        ASSERT_TRUE(waitFor([&] { return !chat->isLoading && !chat->isRestart; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(ids(*chat), range(16, 25));
+        const auto asked = server.requestsForAction("sns/get_msgs");
+        ASSERT_EQ(asked.size(), c.pagesAsked);
+        EXPECT_EQ(asked.back().param("begin"), "0");
+        // The next pull-down goes on from the newest page.
+        chat->header->beginRefreshing();
+        ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 20; }));
+        EXPECT_EQ(ids(*chat), range(6, 25));
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
     }
-    chat->header->beginRefreshing();  // the older page, held
-    ASSERT_TRUE(waitFor([&] { return older.waiting() == 1; }));
-    {
-        std::lock_guard lock(mutex);
-        pageGate = nullptr;
-    }
-    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 2}});
-    pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 0}});
-    EXPECT_TRUE(chat->isRestart);
-    older.open();
-    ASSERT_TRUE(waitFor([&] { return !chat->isLoading && !chat->isRestart; }));
-    ASSERT_TRUE(pf::test::waitUntilIdle());
-    EXPECT_EQ(ids(*chat), range(6, 15));
-    EXPECT_EQ(server.requestsForAction("sns/get_msgs").size(), 2u);
 }
 
 TEST_F(ChatTest, ShortConversationStaysPutAlsoWhenReloadedByANotice)

@@ -43,7 +43,7 @@ protected:
     {
         pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, counts);
     }
-    Json person(int uid, const Json& nfNew, const Json& gfNew)
+    Json person(std::int64_t uid, const Json& nfNew, const Json& gfNew)
     {
         Json row = {{"name", "人" + std::to_string(uid)}, {"uid", uid}, {"tx_id", 9101}};
         if (!nfNew.is_discarded())
@@ -74,7 +74,7 @@ TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader
     // Open, close and open again before a slow reply: asked again, yet one copy, inserted shown.
     server.onAction("sns/good_friends", [&](const FixtureRequest&) {
         FixtureReply reply = FixtureReply::json(
-            {{"ret", 1}, {"list", Json::array({person(20002, nullptr, nullptr), person(20003, Json::value_t::discarded, 1)})}});
+            {{"ret", 1}, {"list", Json::array({person(20002, nullptr, nullptr), person(4294987299, Json::value_t::discarded, 1)})}});
         reply.delay = 0.3;
         return reply;
     });
@@ -98,8 +98,9 @@ TEST_F(ContactsTest, SectionIsFetchedUntilItHoldsPeopleAndItsRowsFollowItsHeader
     EXPECT_FALSE(plain->titleLabel->attributedText());
     EXPECT_EQ(plain->titleLabel->text(), "人20002");
     ASSERT_TRUE(marked->titleLabel->attributedText());
-    EXPECT_EQ(marked->titleLabel->attributedText()->string(), "人20003(new)");
-    EXPECT_EQ(marked->descLabel->text(), "用户UID:20003");
+    EXPECT_EQ(marked->titleLabel->attributedText()->string(), "人4294987299(new)");
+    // An id past 32 bits shows whole, not as another user's.
+    EXPECT_EQ(marked->descLabel->text(), "用户UID:4294987299");
 
     // Closing hides the rows and keeps them; reopening shows them without asking.
     tapRow(header);

@@ -113,6 +113,7 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
 {
     // The personal page as a placeholder, which shows what it was given.
     Screens::addPlaceholder("PersonageSlideVC", "个人主页");
+    rows[0]["uid"] = 4294987298;  // past 32 bits: cut short it would be user 20002
     open();
     cell(0)->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     pf::test::settle();
@@ -120,7 +121,7 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     EXPECT_EQ(top->title(), "个人主页");
     auto placeholder = std::dynamic_pointer_cast<PlaceholderViewController>(top);
     ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->args().get(keys::userId), "20002");
+    EXPECT_EQ(placeholder->args().get(keys::userId), "4294987298");
     nav->popViewControllerAnimated(false);
     pf::test::settle();
     page->tableView()->userSelectRowAtIndexPath({0, 1});

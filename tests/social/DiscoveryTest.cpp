@@ -1,6 +1,9 @@
 // Finding people and channels: recommended users (cache first, failures, the activity line and
 // the badge), the user search with its manager pick, and the channel search with its follow
 // buttons and the followed-channel store.
+#include <functional>
+#include <set>
+
 #include "core/ScreenKeys.h"
 #include "social/RecommendFriendTableVC.h"
 #include "social/SearchTableViewController.h"
@@ -275,6 +278,76 @@ TEST_F(DiscoveryTest, ChannelSearchDropsEarlierRepliesAndPagesTheLastKeyword)
     ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == 15; }));
     EXPECT_EQ(server.requestsForAction("lbbs/bbs_kinds_query2").back().param("key"), "山");
     EXPECT_EQ(server.requestsForAction("lbbs/bbs_kinds_query2").back().param("begin"), "10");
+}
+
+TEST_F(DiscoveryTest, APullUpWhileASearchPageIsOnItsWayAsksNothingSoNoRowComesTwice)
+{
+    struct Case {
+        const char* name;
+        const char* action;
+        std::size_t page;
+        std::function<std::shared_ptr<pf::TableViewController>(const std::string&)> search;
+        std::function<void(pf::TableViewController&)> pullUp;
+        std::function<std::vector<std::string>(pf::TableViewController&)> rows;
+    };
+    const Case cases[] = {
+        {"users", "sns/search_users", 20,
+         [this](const std::string& key) -> std::shared_ptr<pf::TableViewController> {
+             auto screen = open<SearchUserViewController>("SearchUserViewController");
+             screen->searchBar->setText(key);
+             screen->searchBarSearchButtonClicked(*screen->searchBar);
+             return screen;
+         },
+         [](pf::TableViewController& s) {
+             auto& screen = static_cast<SearchUserViewController&>(s);
+             screen.beginRefreshing(*screen.footer);
+         },
+         [](pf::TableViewController& s) {
+             std::vector<std::string> names;
+             for (const auto& row : static_cast<SearchUserViewController&>(s).dataList)
+                 names.push_back(pf::json::describe(row, "name"));
+             return names;
+         }},
+        {"channels", "lbbs/bbs_kinds_query2", 10,
+         [this](const std::string& key) -> std::shared_ptr<pf::TableViewController> {
+             auto screen = open<SearchTableViewController>("SearchTableViewController");
+             screen->oneSearchBar->setText(key);
+             screen->searchBarSearchButtonClicked(*screen->oneSearchBar);
+             return screen;
+         },
+         [](pf::TableViewController& s) {
+             auto& screen = static_cast<SearchTableViewController&>(s);
+             screen.beginRefreshing(*screen.footer);
+         },
+         [](pf::TableViewController& s) {
+             std::vector<std::string> names;
+             for (const auto& channel : static_cast<SearchTableViewController&>(s).channelArr)
+                 names.push_back(channel.kind);
+             return names;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::FixtureGate slow;
+        serveSearch(c.action, 100, &slow);
+        auto screen = c.search("慢");
+        ASSERT_TRUE(waitFor([&] { return slow.waiting() == 1; }));
+        c.pullUp(*screen);  // the same rows again, were it sent
+        slow.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        ASSERT_EQ(server.requestsForAction(c.action).size(), 1u);
+        auto names = c.rows(*screen);
+        ASSERT_EQ(names.size(), c.page);
+        // Once the page is in, the next pull-up asks for the rows after it.
+        c.pullUp(*screen);
+        ASSERT_TRUE(waitFor([&] { return c.rows(*screen).size() == 2 * c.page; }));
+        EXPECT_EQ(server.requestsForAction(c.action).back().param("begin"), std::to_string(c.page));
+        names = c.rows(*screen);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a row came twice";
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+        server.clearLog();
+    }
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(NewTopicTest, TheDraftOutlivesTheScreenAsTheBackQuestionSays)
     EXPECT_FALSE(draftKept());
 }
 
-TEST_F(NewTopicTest, ASendAnsweredAfterTheScreenClosedStillCountsAndDropsTheDraft)
+TEST_F(NewTopicTest, ASendThatSucceedsWhileTheDraftQuestionIsOpenLeavesNoDraft)
 {
     auto screen = open();
     write(*screen, "周末湖边", "约起");
@@ -325,29 +325,24 @@ TEST_F(NewTopicTest, ASendAnsweredAfterTheScreenClosedStillCountsAndDropsTheDraf
     server.onAction("lbbs/new_post_plus", published.hold(FixtureReply::json({{"ret", 1}, {"post_id", 9003}})));
     screen->sendPost();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return published.waiting() == 1; }));
-    // Back, and "确定" keeps the draft while the topic is on its way.
+    // Back: the question is up when the topic is taken.
     screen->back();
+    ASSERT_TRUE(pf::test::visibleAlert());
+    published.open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
+        const auto events = pf::AnalyticsService::pageStats().recorder().entries("event");
+        return !events.empty() && events.back().dump().find("9003") != std::string::npos;
+    }));
+    EXPECT_FALSE(draftKept());
+    // "确定" then keeps nothing of a topic that is already out, and closes as it says.
     ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
     pf::test::settle();
-    EXPECT_TRUE(draftKept());
-    std::weak_ptr<NewPostViewController> gone = screen;
-    screen.reset();
-    pf::test::settle();
-    ASSERT_TRUE(gone.expired());
-
-    published.open();
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return !draftKept(); }));
-    ASSERT_TRUE(pf::test::waitUntilIdle());
-    const auto events = pf::AnalyticsService::pageStats().recorder().entries("event");
-    ASSERT_FALSE(events.empty());
-    EXPECT_NE(events.back().dump().find("sendPost"), std::string::npos);
-    EXPECT_NE(events.back().dump().find("9003"), std::string::npos);
-    // The next screen opens empty, with nothing to post again.
+    EXPECT_FALSE(draftKept());
+    EXPECT_FALSE(host->presentedViewController());
     auto next = open();
     EXPECT_EQ(next->titleText->text(), "");
     EXPECT_EQ(next->contentTV->text(), "");
     EXPECT_EQ(next->pindaoLabel->text(), "");
-    EXPECT_EQ(host->presentedViewController(), next->navigationController());
 }
 
 TEST_F(NewTopicTest, TypingReachesTheStoredDraftWithinHalfASecond)
