@@ -53,12 +53,14 @@ std::string HomeTopicListVC::appKind() { return pf::Bundle::main().string("app_k
 
 void HomeTopicListVC::requestPost(RefreshBaseView& view)
 {
+    // The page's handler keeps the list until the page has come: a list the tab editor or a
+    // new language discarded meanwhile still keeps its first page in the reply cache.
     requestPage(view, actionPath(), parameters(), rowsKey(), urlCacherStr(),
-                [this](const pf::Json& rows, bool replace) {
-                    pageArrived(replace);
-                    if (replace || !dataList)
-                        dataList.emplace();
-                    appendItems(rows);
+                [list = self<HomeTopicListVC>()](const pf::Json& rows, bool replace) {
+                    list->pageArrived(replace);
+                    if (replace || !list->dataList)
+                        list->dataList.emplace();
+                    list->appendItems(rows);
                 });
 }
 
@@ -191,7 +193,7 @@ void HomeTopicListVC::replyManagerView(ReplyManagerView&, const std::string& tit
     const Post& post = *(*dataList)[*row];
     const std::string postId = post.postId.value_or("");
     const std::string uid = post.uid.value_or("");
-    auto toast = pf::weakBind(self<HomeTopicListVC>(), [](HomeTopicListVC& list, bool, const std::string& message,
+    auto toast = pf::keepBind(self<HomeTopicListVC>(), [](HomeTopicListVC& list, bool, const std::string& message,
                                                            const std::optional<TopicActionError>&) {
         Praise::hudShowTextOnly(message, list.self<pf::ViewController>());
     });

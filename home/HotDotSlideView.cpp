@@ -59,7 +59,9 @@ void HotDotSlideView::refresh()
         return;
     requesting_ = true;
     NetRequest().urlStr(ApiUrl::imagePost(), pf::Json{{"s_ulm_kind", pf::Bundle::main().string("app_kind").value_or("")}},
-                        pf::weakBind(self<HotDotSlideView>(), [](HotDotSlideView& v, const pf::Json& reply) {
+                        // The archive is written even when the tab editor or a new language has
+                        // replaced the view meanwhile: the next list paints from it.
+                        pf::keepBind(self<HotDotSlideView>(), [](HotDotSlideView& v, const pf::Json& reply) {
                             v.requesting_ = false;
                             if (pf::json::intValue(reply, "ret") == 0)
                                 return;

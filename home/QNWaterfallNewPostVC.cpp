@@ -176,10 +176,10 @@ void QNWaterfallNewPostVC::newPost()
                               {"addr", setting.address()},
                               {"img_id", "0"},
                               {"nm_post", "no"}};
+    // The answer is handled even after the poster was closed: a published topic leaves no
+    // draft behind, and a refusal is still reported.
     NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), parameters,
-                        pf::weakBind(self<QNWaterfallNewPostVC>(), [](QNWaterfallNewPostVC& poster, const pf::Json& reply) {
-                            poster.postDidAnswer(reply);
-                        }));
+                        pf::keepBind(self<QNWaterfallNewPostVC>(), &QNWaterfallNewPostVC::postDidAnswer));
 }
 
 void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
@@ -187,20 +187,7 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
     if (pf::json::intValue(reply, "ret") != 0) {
         const std::string postId = pf::json::describe(reply, "post_id");
         pf::AnalyticsService::usage().event("sendPost", {{"pindao_name", pindaoId}, {"niming", "no"}, {"post_id", postId}});
-        auto page = Screens::make("PostViewController", {keys::postId(postId)});
-        page->hidesBottomBarWhenPushed = true;
-        // Back from the new topic leaves the whole poster, returning to the wall.
-        auto backItem = pf::BarButtonItem::createWithImage(
-            pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain,
-            [weak = std::weak_ptr<pf::ViewController>(page)](pf::BarButtonItem&) {
-                if (auto p = weak.lock())
-                    if (auto nav = p->navigationController())
-                        nav->dismissViewControllerAnimated(true);
-            });
-        backItem->setImageInsets({0, -8, 0, 8});
-        page->navigationItem()->setLeftBarButtonItem(backItem);
-        if (auto nav = navigationController())
-            nav->pushViewController(page, true);
+        showPostedTopic(postId);
         send_ = true;
         auto& defaults = pf::UserDefaults::standard();
         defaults.remove(kDraftTitleKey);
@@ -212,6 +199,28 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
                            YTLocalizable::localized("发表新话题失败"));
     }
     sendBtn->setEnabled(true);
+}
+
+void QNWaterfallNewPostVC::showPostedTopic(const std::string& postId)
+{
+    // Only onto a poster still on screen: one closed meanwhile has nowhere to show the topic,
+    // and a topic page made off screen would load (and count a visit) for nobody.
+    auto nav = navigationController();
+    if (!nav || !nav->view()->window())
+        return;
+    auto page = Screens::make("PostViewController", {keys::postId(postId)});
+    page->hidesBottomBarWhenPushed = true;
+    // Back from the new topic leaves the whole poster, returning to the wall.
+    auto backItem = pf::BarButtonItem::createWithImage(
+        pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain,
+        [weak = std::weak_ptr<pf::ViewController>(page)](pf::BarButtonItem&) {
+            if (auto p = weak.lock())
+                if (auto nav = p->navigationController())
+                    nav->dismissViewControllerAnimated(true);
+        });
+    backItem->setImageInsets({0, -8, 0, 8});
+    page->navigationItem()->setLeftBarButtonItem(backItem);
+    nav->pushViewController(page, true);
 }
 
 void QNWaterfallNewPostVC::waterfallNewPostBoxViewClickKeyboardBtn()

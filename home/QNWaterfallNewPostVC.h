@@ -67,6 +67,7 @@ private:
     void initSubviews();
     void showTextBox();
     void postDidAnswer(const pf::Json& reply);
+    void showPostedTopic(const std::string& postId);
     void saveDraft();
 
     bool send_ = false;

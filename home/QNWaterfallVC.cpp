@@ -167,10 +167,10 @@ void QNWaterfallVC::requestPost(RefreshBaseView& view)
                           {"need_flag", "true"},  {"need_img", "true"}, {"need_imgs", "yes"},
                           {"need_whs", "yes"}};
     NetRequest().urlStr(ApiUrl::pindaoImageUrlStr(), parameters,
-                        [weak = weakSelf<QNWaterfallVC>(), band = view.weakSelf<RefreshBaseView>()](const pf::Json& reply) {
-                            if (auto wall = weak.lock())
-                                wall->applyReply(band.lock().get(), reply);
-                        });
+                        pf::keepBind(self<QNWaterfallVC>(), [band = view.weakSelf<RefreshBaseView>()](QNWaterfallVC& wall,
+                                                                                                   const pf::Json& reply) {
+                            wall.applyReply(band.lock().get(), reply);
+                        }));
 }
 
 void QNWaterfallVC::applyReply(RefreshBaseView* view, const pf::Json& reply)

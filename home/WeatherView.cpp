@@ -101,7 +101,8 @@ void WeatherView::weatherHandleSingleFingerEvent()
                            {"gps_lat", setting.latitudeStr()},
                            {"addr", setting.address()}};
     NetRequest().urlStr(ApiUrl::weaherUrlStr(), parameters,
-                        pf::weakBind(self<WeatherView>(), [](WeatherView& view, const pf::Json& reply) {
+                        // A good reply is kept even when the bar that asked has been replaced.
+                        pf::keepBind(self<WeatherView>(), [](WeatherView& view, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") != 1)
                                 return;
                             ArchiverAndUnarchiver().archiverPath(cachePath(), reply, kArchiveKey);
