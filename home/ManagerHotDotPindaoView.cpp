@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/YTLocalizable.h"
+#include "home/QNVSlideSegmentController.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Animation.h"
@@ -130,12 +131,20 @@ void ManagerHotDotPindaoView::show()
     displayDelView();
 }
 
+bool ManagerHotDotPindaoView::isLastPage(const NaviPindaoView& tile) const
+{
+    // Only tiles whose id makes a page count: with none of them left the home would open
+    // empty, without its bar buttons or the editor to bring a tab back.
+    if (!QNVSlideSegmentController::makesPage(tile.pindao))
+        return false;
+    return std::ranges::count_if(ivs, [](const auto& t) { return QNVSlideSegmentController::makesPage(t->pindao); }) <= 1;
+}
+
 void ManagerHotDotPindaoView::updateDelButtons()
 {
-    // The hot-spot tab cannot be hidden, and neither can the last shown tab: the home would be
-    // left empty with the editor locked away.
+    // The hot-spot tab cannot be hidden, and neither can the last tab that makes a page.
     for (auto& tile : ivs)
-        tile->delBtn->setHidden(tile->pindao.ID == "1" || ivs.size() <= 1);
+        tile->delBtn->setHidden(tile->pindao.ID == "1" || isLastPage(*tile));
 }
 
 double ManagerHotDotPindaoView::hiddenAreaTop() const
@@ -170,7 +179,7 @@ void ManagerHotDotPindaoView::displayDelView()
 
 void ManagerHotDotPindaoView::clickedDelBtn(const std::shared_ptr<NaviPindaoView>& tile)
 {
-    if (ivs.size() <= 1)
+    if (isLastPage(*tile))
         return;
     tile->removeFromSuperview();
     NaviPindao::archiveDeleteList(NaviPindao::arrAdd(NaviPindao::unarchiverDeleteList(), tile->pindao));

@@ -72,5 +72,7 @@ private:
     void displayDelView();
     void updatedisplayDelView();
     void updateDelButtons();
+    // Whether hiding `tile` would leave no tile that makes a page.
+    bool isLastPage(const NaviPindaoView& tile) const;
     double hiddenAreaTop() const;
 };

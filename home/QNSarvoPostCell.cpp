@@ -63,7 +63,6 @@ void QNSarvoPostCell::initSubviews()
     headBtn = pf::Button::create();
     headBtn->setCornerRadius(16);
     headBtn->setClipsToBounds(true);
-    headBtn->setUserInteractionEnabled(false);
     nameLab = pf::Label::create();
     nameLab->setFont(pf::Font::systemFontOfSize(14));
     nameLab->setTextColor(pf::Color::rgb255(42, 42, 45));

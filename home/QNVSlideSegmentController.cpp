@@ -297,21 +297,37 @@ void QNVSlideSegmentController::clickedSelectPindaoBtn()
     managerView = nullptr;
 }
 
+namespace {
+// The screen of a home tab's page; empty for an id that makes none ("3", 1-99 but 1 and 2).
+std::string pageScreen(const NaviPindao& tab)
+{
+    if (tab.ID == "1")
+        return "HotDotPindaoTableVC";
+    if (tab.ID == "2")
+        return "HotNewInteractionTableVC";
+    if (tab.ID == "-1")
+        return "HotActivityPindaoTableVC2";
+    if (tab.ID == "0")
+        return "HotPhotoPindaoTableVC";
+    if (tab.ID != "3" && pf::json::intValue(pf::Json(tab.ID)) >= 100)
+        return "HotGeneralPindaoTableVC";
+    return "";
+}
+}  // namespace
+
+bool QNVSlideSegmentController::makesPage(const NaviPindao& tab) { return !pageScreen(tab).empty(); }
+
 std::vector<std::shared_ptr<pf::ViewController>> QNVSlideSegmentController::vcArrByArr(const std::vector<NaviPindao>& list)
 {
     std::vector<std::shared_ptr<pf::ViewController>> pages;
     for (const NaviPindao& tab : list) {
-        std::shared_ptr<pf::ViewController> page;
-        if (tab.ID == "1")
-            page = Screens::make("HotDotPindaoTableVC", {keys::title(tab.name)});
-        else if (tab.ID == "2")
-            page = Screens::make("HotNewInteractionTableVC", {keys::title(tab.name)});
-        else if (tab.ID == "-1")
-            page = Screens::make("HotActivityPindaoTableVC2", {keys::title(tab.name)});
-        else if (tab.ID == "0")
-            page = Screens::make("HotPhotoPindaoTableVC", {keys::title(tab.name)});
-        else if (tab.ID != "3" && pf::json::intValue(pf::Json(tab.ID)) >= 100)
-            page = Screens::make("HotGeneralPindaoTableVC", {keys::title(tab.name), keys::pindaoId(tab.ID)});
+        const std::string screen = pageScreen(tab);
+        if (screen.empty())
+            continue;
+        ScreenArgs args{keys::title(tab.name)};
+        if (screen == "HotGeneralPindaoTableVC")
+            args.set(keys::pindaoId, tab.ID);
+        auto page = Screens::make(screen, args);
         if (!page)
             continue;
         page->setTitle(tab.name);

@@ -59,6 +59,8 @@ public:
     void reset();
     // Page controllers by home tab id; ids that name no page are skipped.
     static std::vector<std::shared_ptr<pf::ViewController>> vcArrByArr(const std::vector<NaviPindao>& list);
+    // Whether the tab's id makes a page here.
+    static bool makesPage(const NaviPindao& tab);
     void hudShowTextOnly(const std::string& text);
     void clickedSelectPindaoBtn();
 

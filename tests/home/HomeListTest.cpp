@@ -22,11 +22,13 @@
 #include "home/QNVSlideSegmentController.h"
 #include "home/HotPhotoPindaoTableVC.h"
 #include "home/PindaoHomeNewsCell.h"
+#include "home/QNSarvoPostCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/TableView.h"
 #include "reading/PostViewController.h"
@@ -173,6 +175,18 @@ TEST_F(HomeListTest, EachListAsksPagesAndKeepsTheFirstInTheCache)
         EXPECT_EQ(sent(c.action, c.offsetKey).back(), c.nextOffset);
         EXPECT_EQ(list->dataList->size(), 2 * pageSize);
 
+        // A refused page changes no row; the band tells the end of the list from a failure.
+        for (const auto& [reply, text] : std::vector<std::pair<Json, std::string>>{
+                 {{{"ret", 0}}, "加载失败,请检查网络"}, {{{"ret", 0}, {"not_have", 1}}, "没有更多"}}) {
+            server.onAction(c.action, FixtureReply::json(reply));
+            list->footer->beginRefreshing();
+            waitForReplies();
+            EXPECT_EQ(list->footer->statusLabel()->text(), text) << reply.dump();
+            EXPECT_EQ(list->dataList->size(), 2 * pageSize);
+            EXPECT_EQ(sent(c.action, c.offsetKey).back(), std::to_string(2 * std::stoi(c.nextOffset)));
+            pf::test::advance(2);
+        }
+
         // A pull-down whose page is empty empties the rows and keeps the stored page.
         server.onAction(c.action, FixtureReply::json({{"ret", 1}, {c.rowsKey, Json::array()}}));
         list->header->beginRefreshing();
@@ -185,8 +199,31 @@ TEST_F(HomeListTest, EachListAsksPagesAndKeepsTheFirstInTheCache)
         // Coming back to the page sends nothing.
         list->viewWillAppear(false);
         waitForReplies();
-        EXPECT_EQ(server.requestsForAction(c.action).size(), 3u);
+        EXPECT_EQ(server.requestsForAction(c.action).size(), 5u);
     }
+}
+
+TEST_F(HomeListTest, TheAvatarOfAStyleOneRowTakesTheTouchAndTheTitleOpensTheTopic)
+{
+    settings(navi({{1, "热点"}}), 1);
+    std::vector<std::string> opened;
+    Screens::add("PostViewController", [&opened](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        opened.push_back(args.get(keys::postId));
+        args.markAllRead();
+        return pf::ViewController::create();
+    });
+    server.onAction("lbbs/get_hots", FixtureReply::json({{"ret", 1}, {"list", Json::array({topic(5)})}}));
+    auto list = std::dynamic_pointer_cast<HomeTopicListVC>(Screens::make("HotDotPindaoTableVC", {keys::title("热点")}));
+    show(pf::NavigationController::create(list));
+    waitForReplies();
+    auto cell = std::dynamic_pointer_cast<QNSarvoPostCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(pf::test::tap(cell->headBtn));
+    pf::test::settle();
+    EXPECT_TRUE(opened.empty()) << "the avatar is a button without an action";
+    ASSERT_TRUE(pf::test::tap(cell->postTitleLab));
+    pf::test::settle();
+    EXPECT_EQ(opened, std::vector<std::string>{"5"});
 }
 
 TEST_F(HomeListTest, HotSpotPullUpAfterThirtyRowsAsksFromThirty)

@@ -381,6 +381,34 @@ TEST_F(EditorTest, FiveTilesWrapAndTheLastShownTabCannotBeHidden)
     EXPECT_EQ(f->scrollView->frame().origin.y, 96);
 }
 
+TEST_F(EditorTest, OnlyTilesThatMakeAPageCountForTheLastShownTab)
+{
+    // Tab 3 makes no page: with 最新, 活动 and 图片 hidden the home would have none.
+    auto e = openEditor({{3, "三"}, {2, "最新"}, {-1, "活动"}, {0, "图片"}});
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(pf::test::tap(e->ivs[1]->delBtn));
+    ASSERT_TRUE(pf::test::tap(e->ivs[1]->delBtn));
+    ASSERT_EQ(names(*e), (std::vector<std::string>{"三", "图片"}));
+    EXPECT_TRUE(e->ivs[1]->delBtn->isHidden()) << "the last tab with a page";
+    pf::test::tap(e->ivs[1]->delBtn);
+    EXPECT_EQ(names(*e), (std::vector<std::string>{"三", "图片"})) << "a tap where its × would be hides nothing";
+    ASSERT_FALSE(e->ivs[0]->delBtn->isHidden()) << "a tab without a page may go";
+    ASSERT_TRUE(pf::test::tap(e->ivs[0]->delBtn));
+    ASSERT_EQ(names(*e), std::vector<std::string>{"图片"});
+    EXPECT_TRUE(e->ivs[0]->delBtn->isHidden());
+    EXPECT_EQ(ids(NaviPindao::unarchiverDisplayList()), std::vector<std::string>{"0"});
+
+    ASSERT_TRUE(pf::test::tap(c->selectPindaoBtn));
+    EXPECT_EQ(titlesOf(c->viewControllers()), std::vector<std::string>{"图片"});
+    // The next start builds its home from the archives: the page is there, and so is the editor.
+    window->setRootViewController(nullptr);
+    home = showHome();
+    auto again = std::dynamic_pointer_cast<QNVSlideSegmentController>(home->viewControllers().at(0));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(titlesOf(again->viewControllers()), std::vector<std::string>{"图片"});
+    EXPECT_TRUE(again->selectPindaoBtn && pf::test::isOnScreen(*again->selectPindaoBtn));
+}
+
 TEST_F(EditorTest, DraggingATileReordersAsTheFingerPasses)
 {
     auto e = openEditor({{1, "热点"}, {2, "最新"}, {-1, "活动"}, {0, "图片"}});
