@@ -60,7 +60,7 @@ void avatarSaved(const std::string& body)
 {
     NetRequest::setReplySource([&body](const std::string&, const auto&) { return body; });
     int saved = 0;
-    auto upload = AvatarUpload::create([&saved](std::int64_t) { ++saved; }, true);
+    auto upload = AvatarUpload::create({}, [&saved](std::int64_t) { ++saved; }, true);
     upload->setTouxiangByImgId(42);
     pf::RunLoop::main().runUntilIdle();
     NetRequest::setReplySource(nullptr);

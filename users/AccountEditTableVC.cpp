@@ -39,7 +39,9 @@ std::string AccountEditTableVC::stored(const std::string& key)
 void AccountEditTableVC::finishChange()
 {
     auto keep = shared();
-    if (auto nav = navigationController())
+    // A save answered after the user went back finds another screen on top, or none: only
+    // this screen itself is ever popped.
+    if (auto nav = navigationController(); nav && nav->topViewController() == keep)
         nav->popViewControllerAnimated(true);
     if (auto table = mtableView.lock())
         table->reloadData();

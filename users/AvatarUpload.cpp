@@ -11,9 +11,11 @@
 #include "platform/media/ImagePicker.h"
 #include "users/UserNotifications.h"
 
-std::shared_ptr<AvatarUpload> AvatarUpload::create(std::function<void(std::int64_t imgId)> saved, bool announces)
+std::shared_ptr<AvatarUpload> AvatarUpload::create(std::weak_ptr<void> owner,
+                                                   std::function<void(std::int64_t imgId)> saved, bool announces)
 {
     std::shared_ptr<AvatarUpload> upload(new AvatarUpload());
+    upload->owner_ = std::move(owner);
     upload->saved_ = std::move(saved);
     upload->announces_ = announces;
     return upload;
@@ -66,34 +68,35 @@ std::int64_t AvatarUpload::imageIdFromTag(const std::string& tag)
 
 void AvatarUpload::uploadImage(const pf::ImagePtr& image)
 {
-    std::weak_ptr<AvatarUpload> weak = weak_from_this();
-    UploadImage::uploadWithImage(image, [weak](const std::optional<std::string>& tag, const std::optional<NetError>&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    UploadImage::uploadWithImage(image, [self = shared_from_this(), owner = owner_.lock()](
+                                            const std::optional<std::string>& tag, const std::optional<NetError>&) {
         // A refused upload answers the tag of picture 0: that is no picture to make an avatar of.
         const std::int64_t imgId = tag ? imageIdFromTag(*tag) : 0;
         if (imgId <= 0) {
             VelmoUtil::showMsg("", YTLocalizable::localized("图片上传失败"));
             return;
         }
-        self->setTouxiangByImgId(imgId);
+        self->setTouxiangByImgId(imgId, owner);
     });
 }
 
 void AvatarUpload::setTouxiangByImgId(std::int64_t imgId)
 {
-    std::weak_ptr<AvatarUpload> weak = weak_from_this();
+    setTouxiangByImgId(imgId, owner_.lock());
+}
+
+void AvatarUpload::setTouxiangByImgId(std::int64_t imgId, std::shared_ptr<void> owner)
+{
     NetRequest().urlStr("sns/save_tx_imgid", pf::Json{{"uid", VelmoUtil::getUdidStr()}, {"img_id", std::to_string(imgId)}},
-                        [weak, imgId, announces = announces_](const pf::Json& reply) {
+                        [self = shared_from_this(), owner = std::move(owner), imgId,
+                         announces = announces_](const pf::Json& reply) {
                             const std::string msg = userjson::shown(reply, "msg");
                             VelmoUtil::showMsg(msg, "");
                             if (pf::json::intValue(reply, "ret") == 0)
                                 return;
                             SQLDataBase().updateValue(std::to_string(imgId), usernotify::kImgId);
-                            if (auto self = weak.lock())
-                                if (self->saved_)
-                                    self->saved_(imgId);
+                            if (self->saved_)
+                                self->saved_(imgId);
                             if (!announces)
                                 return;
                             pf::Json store = pf::Json::object();

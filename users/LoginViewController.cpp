@@ -87,7 +87,7 @@ void LoginViewController::loginAction(pf::Button& sender)
     endFormEditing();
     sender.setTitle(YTLocalizable::localized("登录账号中..."), pf::ControlState::Normal);
     NetRequest().urlStr(ApiUrl::loginUrlStr(), UserSession::loginParameters(userName->text(), password->text(), true),
-                        pf::weakBind(self<LoginViewController>(), &LoginViewController::loginReplied));
+                        pf::keepBind(self<LoginViewController>(), &LoginViewController::loginReplied));
 }
 
 void LoginViewController::loginReplied(const pf::Json& reply)

@@ -121,10 +121,7 @@ std::shared_ptr<pf::TableViewCell> MyCardViewController::cellForRowAtIndexPath(p
 void MyCardViewController::query()
 {
     NetRequest().urlStr("circle/query_card", pf::Json{{"uid", VelmoUtil::getUdidStr()}},
-                        [weak = weakSelf<MyCardViewController>()](const pf::Json& reply) {
-                            auto card = weak.lock();
-                            if (!card)
-                                return;
+                        [card = self<MyCardViewController>()](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("get-cardinfo failed!msg:%s", userjson::shown(reply, "msg").c_str());
                                 // No answer at all: the server's card is unknown, not absent.
@@ -180,10 +177,8 @@ void MyCardViewController::send()
                                  {"home_addr", homeAddrText->text()},
                                  {"desc", introduceTV->text()},
                                  {"short_num", "10000"}},
-                        [weak = weakSelf<MyCardViewController>()](const pf::Json& reply) {
-                            auto card = weak.lock();
-                            if (!card)
-                                return;
+                        // A refusal answered after the user left the editor still says so.
+                        [card = self<MyCardViewController>()](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 card->saveBtn->setTitle(YTLocalizable::localized("保存名片成功"), pf::ControlState::Normal);
                                 return;

@@ -58,7 +58,8 @@ std::shared_ptr<pf::TableViewCell> MyCollectionTableVC::cellForRowAtIndexPath(pf
     const pf::Json* time = pf::json::find(item, "create_time");
     cell->fill(userjson::shown(item, "owner_name"), userjson::shown(item, "subject"), time ? *time : pf::Json(),
                pf::json::intValue(item, "img_id"));
-    cell->head->setTag(static_cast<int>(pf::json::intValue(item, "uid")));
+    // The whole id: a user id does not fit 32 bits.
+    cell->head->setTag(pf::json::intValue(item, "uid"));
     return cell;
 }
 

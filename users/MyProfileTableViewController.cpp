@@ -154,7 +154,7 @@ void MyProfileTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
     switch (key) {
     case 0:
         if (!upload_)
-            upload_ = AvatarUpload::create(pf::weakBind(me, [](MyProfileTableViewController& profile, std::int64_t imgId) {
+            upload_ = AvatarUpload::create(me, pf::weakBind(me, [](MyProfileTableViewController& profile, std::int64_t imgId) {
                 profile.userDic = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
                 if (profile.headerImage)
                     profile.headerImage->setImageWithURL(ApiUrl::getImageUrlStrFromID(imgId, 160),

@@ -105,9 +105,11 @@ void MySettingTableVC::shareMyApp()
     const std::string logo =
         ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(bundle.string("app_logo").value_or("0"))), 100);
     // The kit takes the logo as a picture: the sheet opens once it is here (or could not be had).
+    // The kit presents from this screen, so a screen the user has left meanwhile opens nothing.
     pf::HttpClient::shared().getData(
-        logo, {}, nullptr, pf::weakBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::HttpResult& result) {
-            settings.showShareSheet(result.ok() ? result.body : std::string());
+        logo, {}, nullptr, pf::keepBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::HttpResult& result) {
+            if (settings.navigationController())
+                settings.showShareSheet(result.ok() ? result.body : std::string());
         }));
 }
 

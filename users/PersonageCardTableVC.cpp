@@ -20,15 +20,13 @@ void PersonageCardTableVC::viewDidLoad()
 void PersonageCardTableVC::requestCard()
 {
     NetRequest().urlStr("circle/query_card", pf::Json{{"uid", userId}},
-                        [weak = weakSelf<PersonageCardTableVC>()](const pf::Json& reply) {
+                        [tab = self<PersonageCardTableVC>()](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("get-cardinfo failed!msg:%s", userjson::shown(reply, "msg").c_str());
                                 return;
                             }
-                            if (auto tab = weak.lock()) {
-                                tab->cardInfo = reply;
-                                tab->tableView()->reloadData();
-                            }
+                            tab->cardInfo = reply;
+                            tab->tableView()->reloadData();
                         });
 }
 

@@ -35,10 +35,7 @@ void PersonageFocusTableVC::beginRefreshing(RefreshBaseView& view)
 {
     // The whole list comes in one reply; nothing of it is cached (no cache key).
     requestPage(view, "pindao/user_pindaolist2", pf::Json{{"uid", userId}}, "list", "",
-                [weak = weakSelf<PersonageFocusTableVC>()](const pf::Json& rows, bool replace) {
-                    auto tab = weak.lock();
-                    if (!tab)
-                        return;
+                [tab = self<PersonageFocusTableVC>()](const pf::Json& rows, bool replace) {
                     if (replace || !tab->dataList)
                         tab->dataList.emplace();
                     for (const auto& item : rows)

@@ -102,21 +102,20 @@ void PersonageSlideBackgroundView::requestUserInfo()
 {
     if (userId.empty())
         userId = "0";
+    // The reply belongs to the viewer who asked, whoever is signed in when it comes.
+    const std::string key = cacheKey();
     NetRequest().urlStr(kAction,
                         pf::Json{{"uid", VelmoUtil::getUdidStr()},
                                  {"to_uid", userId},
                                  {"gps_lng", ""},
                                  {"gps_lat", ""},
                                  {"addr", ""}},
-                        [weak = weakSelf<PersonageSlideBackgroundView>()](const pf::Json& reply) {
+                        [header = self<PersonageSlideBackgroundView>(), key](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("get user-info failed!msg:%s", userjson::shown(reply, "msg").c_str());
                                 return;
                             }
-                            auto header = weak.lock();
-                            if (!header)
-                                return;
-                            QNVUrlCacher().insertUrlStr(header->cacheKey(), reply);
+                            QNVUrlCacher().insertUrlStr(key, reply);
                             header->showUserInfo(reply);
                         });
 }
@@ -127,10 +126,11 @@ void PersonageSlideBackgroundView::uploadTxClicked()
     if (userId != VelmoUtil::getUdidStr())
         return;
     if (!upload_)
-        upload_ = AvatarUpload::create(pf::weakBind(self<PersonageSlideBackgroundView>(),
+        upload_ = AvatarUpload::create(weakSelf<PersonageSlideBackgroundView>(),
+                                       pf::weakBind(self<PersonageSlideBackgroundView>(),
                                                     [](PersonageSlideBackgroundView& header, std::int64_t imgId) {
                                                         header.showAvatar(imgId);
                                                     }),
-                                        true);
+                                       true);
     upload_->showSheet();
 }

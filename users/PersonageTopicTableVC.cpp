@@ -62,10 +62,9 @@ void PersonageTopicTableVC::requestPost(RefreshBaseView& view)
                          {"need_img", "true"},
                          {"need_imgs", "yes"},
                          {"need_whs", "yes"}},
-                "list", cacheKey(), [weak = weakSelf<PersonageTopicTableVC>()](const pf::Json& rows, bool replace) {
-                    auto tab = weak.lock();
-                    if (!tab)
-                        return;
+                // The page's reply keeps the tab: its first page is cached even when the
+                // personal page has gone meanwhile.
+                "list", cacheKey(), [tab = self<PersonageTopicTableVC>()](const pf::Json& rows, bool replace) {
                     if (replace || !tab->dataList)
                         tab->dataList.emplace();
                     tab->append(rows);
@@ -160,10 +159,9 @@ void PersonageTopicTableVC::replyManagerView(ReplyManagerView&, const std::strin
         return;
     const std::string postId = post->postId.value_or("");
     const std::string author = post->uid.value_or("");
-    auto toast = [weak = weakSelf<PersonageTopicTableVC>()](bool, const std::string& message,
-                                                            const std::optional<TopicActionError>&) {
-        if (auto tab = weak.lock())
-            Praise::hudShowTextOnly(message, tab);
+    auto toast = [tab = self<PersonageTopicTableVC>()](bool, const std::string& message,
+                                                       const std::optional<TopicActionError>&) {
+        Praise::hudShowTextOnly(message, tab);
     };
     if (title == YTLocalizable::localized("赞"))
         QNPraise::praiseWithKindId(postId, author, VelmoUtil::getUdidStr(), 1, toast);

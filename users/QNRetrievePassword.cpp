@@ -91,7 +91,7 @@ void QNRetrievePassword::sendAction(pf::Button& sender)
                                  {"is_self", "yes"},
                                  {"sms_code", smsPassword->text()}};
     NetRequest().urlStr(ApiUrl::smsRetrievePassword(), parameters,
-                        pf::weakBind(self<QNRetrievePassword>(), [](QNRetrievePassword& s, const pf::Json& reply) {
+                        pf::keepBind(self<QNRetrievePassword>(), [](QNRetrievePassword& s, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 pf::AnalyticsService::usage().event("register");
                                 s.sendBtn->setTitle(YTLocalizable::localized("找回密码成功"), pf::ControlState::Normal);

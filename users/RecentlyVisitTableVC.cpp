@@ -68,10 +68,7 @@ void RecentlyVisitTableVC::requestUsers()
                               {"begin", std::to_string(dataList.size())},
                               {"plen", "15"}};
     const std::string action = post_id.empty() ? "lbbs/bbs_index_visitors" : "lbbs/post_visitors";
-    NetRequest().urlStr(action, parameters, [weak = weakSelf<RecentlyVisitTableVC>()](const pf::Json& reply) {
-        auto list = weak.lock();
-        if (!list)
-            return;
+    NetRequest().urlStr(action, parameters, [list = self<RecentlyVisitTableVC>()](const pf::Json& reply) {
         list->requesting = false;
         if (!pf::json::has(reply, "ret")) {
             pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());

@@ -70,7 +70,7 @@ void RegistrationFormVC::registerAction(pf::Button& sender)
     addParameters(parameters);
     // The log-in that follows uses what was registered, whatever the fields hold by then.
     NetRequest().urlStr(ApiUrl::registerUrlStr(), parameters,
-                        pf::weakBind(self<RegistrationFormVC>(),
+                        pf::keepBind(self<RegistrationFormVC>(),
                                      [phone = phoneNumber->text(), pwd = password->text()](RegistrationFormVC& s,
                                                                                            const pf::Json& reply) {
                                          s.registerReplied(reply, phone, pwd);
@@ -80,7 +80,7 @@ void RegistrationFormVC::registerAction(pf::Button& sender)
 void RegistrationFormVC::registerReplied(const pf::Json& reply, const std::string& phone, const std::string& pwd)
 {
     registering_ = false;
-    if (UserSession::registered(reply, phone, pwd, weakSelf<pf::ViewController>())) {
+    if (UserSession::registered(reply, phone, pwd, self<pf::ViewController>())) {
         registBtn->setTitle(YTLocalizable::localized("注册账号成功"), pf::ControlState::Normal);
         countdown_.stop();
         return;

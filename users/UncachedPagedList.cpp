@@ -23,13 +23,10 @@ void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& a
                                      const char* replyLog)
 {
     std::weak_ptr<RefreshBaseView> band = view.weakSelf<RefreshBaseView>();
-    NetRequest().urlStr(action, parameters, [weak = weakSelf<UncachedPagedList>(), band, replyLog](const pf::Json& reply) {
+    NetRequest().urlStr(action, parameters, [list = self<UncachedPagedList>(), band, replyLog](const pf::Json& reply) {
         // The list's reply holds items only, nothing of the session.
         if (replyLog)
             pf::Log::debug("%s%s", replyLog, reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace).c_str());
-        auto list = weak.lock();
-        if (!list)
-            return;
         auto view = band.lock();
         if (pf::json::intValue(reply, "ret") == 0) {
             pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());

@@ -34,7 +34,7 @@ void UpdateNameTableViewController::updateUserName(const std::string& name)
                                  {"phone_uid", stored("phone_uid")},
                                  {"name", name}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,
-                        pf::weakBind(self<UpdateNameTableViewController>(),
+                        pf::keepBind(self<UpdateNameTableViewController>(),
                                      [name](UpdateNameTableViewController& s, const pf::Json& reply) {
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");

@@ -41,7 +41,7 @@ void UpdatePhoneTableViewController::getValidateCode()
 void UpdatePhoneTableViewController::requestAuthCode(const std::string& phoneText)
 {
     NetRequest().urlStr(ApiUrl::sendClientSms(), {{"phone", phoneText}, {"app_kind", UserSession::appKind()}, {"type", "code"}},
-                        pf::weakBind(self<UpdatePhoneTableViewController>(),
+                        pf::keepBind(self<UpdatePhoneTableViewController>(),
                                      [](UpdatePhoneTableViewController&, const pf::Json& reply) {
                                          VelmoUtil::showMsg(pf::json::intValue(reply, "ret") != 0
                                                                 ? YTLocalizable::localized("短信请求已发出请注意查收")
@@ -63,7 +63,7 @@ void UpdatePhoneTableViewController::updatePhone(const std::string& phoneText, c
                                  {"code", code},
                                  {"name", stored("user_name")}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,
-                        pf::weakBind(self<UpdatePhoneTableViewController>(),
+                        pf::keepBind(self<UpdatePhoneTableViewController>(),
                                      [phoneText](UpdatePhoneTableViewController& s, const pf::Json& reply) {
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");

@@ -40,7 +40,7 @@ void UpdatePwdTableViewController::updatePassWold(const std::string& newDigest, 
 {
     const pf::Json parameters = {{"phone_uid", stored("phone_uid")}, {"pwd", oldDigest}, {"new_pwd", newDigest}};
     NetRequest().urlStr(ApiUrl::modifyPasswordUrlStr(), parameters,
-                        pf::weakBind(self<UpdatePwdTableViewController>(),
+                        pf::keepBind(self<UpdatePwdTableViewController>(),
                                      [](UpdatePwdTableViewController& s, const pf::Json& reply) {
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");

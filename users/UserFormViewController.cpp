@@ -93,7 +93,7 @@ void UserFormViewController::clickedAuthCodeBtn()
         return;
     }
     NetRequest().urlStr(ApiUrl::isRegisted(), {{"phone", phone}, {"app_kind", UserSession::appKind()}},
-                        pf::weakBind(self<UserFormViewController>(), [](UserFormViewController& s, const pf::Json& reply) {
+                        pf::keepBind(self<UserFormViewController>(), [](UserFormViewController& s, const pf::Json& reply) {
                             // A failed check (no "ret") never sends a code.
                             if (pf::json::has(reply, "ret") && pf::json::intValue(reply, "ret") == s.wantedRegistration_) {
                                 s.sendAuthCode();
@@ -112,7 +112,7 @@ void UserFormViewController::sendAuthCode()
         return;
     }
     userforms::confirmCodeSending(phone, pf::weakBind(self<UserFormViewController>(), [phone](UserFormViewController& s) {
-        s.sendCodeRequest(phone, pf::weakBind(s.self<UserFormViewController>(),
+        s.sendCodeRequest(phone, pf::keepBind(s.self<UserFormViewController>(),
                                               [](UserFormViewController& screen, const pf::Json& reply) {
                                                   if (pf::json::intValue(reply, "ret") == 1) {
                                                       screen.countdown_.start();

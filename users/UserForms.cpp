@@ -80,7 +80,7 @@ void attachAtRightEnd(pf::TextField& field, const std::shared_ptr<pf::Button>& b
 
 void toggleSecure(pf::Button& sender, const std::vector<pf::TextField*>& fields)
 {
-    const int tag = sender.tag();
+    const auto tag = sender.tag();
     if (tag != 0 && tag != 1)
         return;
     const bool show = tag == 0;

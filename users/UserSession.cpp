@@ -44,7 +44,7 @@ void UserSession::uploadFollowedList()
 }
 
 bool UserSession::registered(const pf::Json& reply, const std::string& phone, const std::string& password,
-                             const std::weak_ptr<pf::ViewController>& screen)
+                             const std::shared_ptr<pf::ViewController>& screen)
 {
     if (pf::json::intValue(reply, "ret") == 0) {
         VelmoUtil::showMsg(userforms::reasonMessage(userforms::reasonText(reply)), YTLocalizable::localized("注册失败"));
@@ -61,8 +61,9 @@ bool UserSession::registered(const pf::Json& reply, const std::string& phone, co
             VelmoUtil::showMsg(userforms::reasonMessage(*failure), YTLocalizable::localized("登录失败"));
             return;
         }
-        if (auto s = screen.lock())
-            s->dismissViewControllerAnimated(true);
+        // A screen the user has already left is on no stack: its dismissal does nothing.
+        if (screen)
+            screen->dismissViewControllerAnimated(true);
     });
     return true;
 }

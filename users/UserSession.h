@@ -34,10 +34,11 @@ public:
     // A registration's reply. Accepted (a non-zero "ret"): the reply is announced (the store
     // still holds what it held, so observers find nobody signed in yet), the event "register"
     // is reported and the new user is logged in; a log-in answered 1 becomes the session and
-    // closes `screen`'s log-in stack. Refused: the alert "注册失败" with the reason. True when
-    // accepted.
+    // closes `screen`'s log-in stack (the log-in's reply keeps `screen` until it has run: the
+    // session is stored even when the user has gone back meanwhile). Refused: the alert
+    // "注册失败" with the reason. True when accepted.
     static bool registered(const pf::Json& reply, const std::string& phone, const std::string& password,
-                           const std::weak_ptr<pf::ViewController>& screen);
+                           const std::shared_ptr<pf::ViewController>& screen);
 
     // The log-in parameters as the server speaks them.
     static pf::Json loginParameters(const std::string& user, const std::string& password, bool withImei);

@@ -590,6 +590,7 @@ TEST_F(AccountPagesTest, TheCollectionPagesByTwentyAndOpensTopicsPagesAndPeople)
         page.push_back({{"post_id", 50001 + i}, {"subject", "收藏" + std::to_string(i)}, {"uid", 10002},
                         {"owner_name", "周明"}, {"img_id", 9102}, {"create_time", 1700000000}});
     page[1]["url"] = "http://example.com/page.html";
+    page[2]["uid"] = 4294977297LL;  // beyond 32 bits
     server.onAction(ApiUrl::myCollectionUrlStr(), FixtureReply::json({{"ret", 1}, {"list", page}}));
     Screens::addPlaceholder("PostViewController");
     Screens::addPlaceholder("QNSuperCSTabJumpVC");
@@ -638,6 +639,9 @@ TEST_F(AccountPagesTest, TheCollectionPagesByTwentyAndOpensTopicsPagesAndPeople)
         EXPECT_EQ(top->screenClassName(), c.opened);
         if (c.title)
             EXPECT_EQ(top->title(), c.title);
+        if (std::string(c.opened) == "PersonageSlideVC") {
+            EXPECT_EQ(top->args().get(keys::userId), "4294977297");
+        }
         nav->popViewControllerAnimated(false);
         pf::test::settle();
     }

@@ -18,6 +18,7 @@
 #include "users/PersonageVisitorTableVC.h"
 #include "users/QNVMyFeedTableVC.h"
 #include "users/RecentlyVisitTableVC.h"
+#include "users/UncachedPagedList.h"
 #include "users/UserNotifications.h"
 #include "web/CSPortalParser.h"
 
@@ -90,6 +91,10 @@ TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlid
               (std::map<std::string, std::string>{{"uid", "10001"}, {"to_uid", "10002"}, {"gps_lng", ""},
                                                   {"gps_lat", ""}, {"addr", ""}}));
     EXPECT_EQ(page->header->name->text(), "周明");
+    EXPECT_EQ(own(server.requestsForAction("lbbs/user_posts").front(),
+                  {"uid", "begin", "plen", "need_flag", "need_img", "need_imgs", "need_whs"}),
+              (std::map<std::string, std::string>{{"uid", "10002"}, {"begin", "0"}, {"plen", "15"}, {"need_flag", "true"},
+                                                  {"need_img", "true"}, {"need_imgs", "yes"}, {"need_whs", "yes"}}));
     EXPECT_EQ(page->segmentBar->frame().y(), 200);
     EXPECT_EQ(page->slideView->frame().y(), 234);
 
@@ -392,6 +397,61 @@ TEST_F(PersonalPageTest, FeedCursorsFollowTheItemsHeld)
     EXPECT_EQ(params(false), (std::vector<std::string>{"37", "864", "0", "yes", "last"}));
     SQLDataBase().deleteData();
     EXPECT_EQ(params(false)[3], "no");
+}
+
+TEST_F(PersonalPageTest, UncachedListsKeepTheirRowsOnAFailureAndAnEmptyPullDownEmptiesThem)
+{
+    const Json two = {{"ret", 1}, {"list", Json::array({{{"feed_id", 902}, {"title", "一"}}, {{"feed_id", 901}, {"title", "二"}}})}};
+    struct List {
+        const char* name;
+        const char* action;
+        ScreenArgs args;
+        const char* beginKey;
+    };
+    const List lists[] = {{"QNVMyFeedTableVC", "c/user_feeds_all_me_sec", {keys::anyFeedStr("me")}, "begin"},
+                          {"MyCollectionTableVC", "lbbs/bbs_acts", {}, "index"}};
+    struct Case {
+        const char* name;
+        bool pullDown;
+        FixtureReply reply;
+        const char* begin;
+        std::size_t rows;
+        const char* shown;  // what the band says, when it says anything
+    };
+    // In this order: a failed pull-down leaves its mark, so the pull-up after it is a first page.
+    const Case cases[] = {
+        {"no more", false, FixtureReply::json({{"ret", 0}, {"not_have", 1}}), "2", 2, "没有更多"},
+        {"refused pull-down", true, FixtureReply::json({{"ret", 0}, {"msg", "忙"}}), "0", 2, "加载失败,请检查网络"},
+        {"failed pull-down", true, FixtureReply::text("", "text/html", 502), "0", 2, "加载失败,请检查网络"},
+        {"pull-up after it", false, FixtureReply::json(two), "0", 2, nullptr},
+        {"empty pull-down", true, FixtureReply::json({{"ret", 1}, {"list", Json::array()}}), "0", 0, nullptr},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        server.onAction(list.action, FixtureReply::json(two));
+        auto screen = std::dynamic_pointer_cast<UncachedPagedList>(Screens::push(list.name, list.args, root, false));
+        ASSERT_TRUE(screen);
+        pf::test::settle();
+        ASSERT_TRUE(waitFor([&] { return screen->itemCount() == 2; }));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            pf::test::advance(1.5);  // the band that ended rests before the next pull
+            pf::test::settle();
+            server.clearLog();
+            server.onAction(list.action, c.reply);
+            RefreshBaseView& band = c.pullDown ? static_cast<RefreshBaseView&>(*screen->header)
+                                               : static_cast<RefreshBaseView&>(*screen->footer);
+            band.beginRefreshing();
+            ASSERT_TRUE(waitFor([&] { return server.requestsForAction(list.action).size() == 1; }));
+            ASSERT_TRUE(waitFor([&] {
+                return c.shown ? band.statusLabel()->text() == c.shown : screen->itemCount() == c.rows && !screen->isPullDownRefreshing;
+            }));
+            EXPECT_EQ(screen->itemCount(), c.rows);
+            EXPECT_EQ(server.requestsForAction(list.action)[0].param(list.beginKey), c.begin);
+        }
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(PersonalPageTest, PortalReferencesNameTheirTopic)

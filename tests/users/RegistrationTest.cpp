@@ -169,8 +169,14 @@ TEST_F(RegistrationTest, RegistrationAnnouncesThenLogsInAndClosesTheStack)
                                                             if (announcements.size() == 1)
                                                                 loggedInAtAnnouncement = VelmoUtil::isLogined();
                                                         });
+    // The reply waits at the gate until the second tap has come.
+    pf::test::FixtureGate registration;
+    server.onAction("c/regist_auto",
+                    registration.hold(FixtureReply::json({{"ret", 1}, {"phone_uid", 10006}, {"msg", "注册成功"}})));
     ASSERT_TRUE(pf::test::tap(screen->registBtn));
+    ASSERT_TRUE(waitFor([&] { return registration.waiting() == 1; }));
     ASSERT_TRUE(pf::test::tap(screen->registBtn));  // waiting: ignored
+    registration.open();
     ASSERT_TRUE(waitFor([&] { return announcements.size() == 2; }));
     pf::test::settle();
     EXPECT_EQ(announcements[0], (Json{{"ret", 1}, {"phone_uid", 10006}, {"msg", "注册成功"}}));

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Home.h"
@@ -32,8 +34,13 @@ TEST_F(SessionTest, SignOutUploadsTheFollowedListWithTheUsersIdsThenRegistersThe
     ASSERT_TRUE(waitFor([&] { return announcements.size() == 2 && server.requestCount() == 3; }));
     EXPECT_TRUE(announcements[1].is_null());
     ASSERT_TRUE(waitFor([&] { return store().count("session_id") > 0; }));
-    EXPECT_EQ(actions(), (std::vector<std::string>{"pindao/save_user_pindaolist", "comm/get_udid_info", "comm/get_udid_session"}));
-    const auto upload = server.requests()[0];
+    // The upload and the device's registration go out side by side: either may arrive first.
+    auto sent = actions();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"comm/get_udid_info", "comm/get_udid_session", "pindao/save_user_pindaolist"}));
+    const auto uploads = server.requestsForAction("pindao/save_user_pindaolist");
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto& upload = uploads[0];
     EXPECT_EQ(upload.param("uid"), "10001");
     EXPECT_EQ(upload.param("s_id"), "sess-user");
     EXPECT_EQ(pf::json::parse(upload.param("list")), followed);
