@@ -17,12 +17,13 @@ constexpr const char* kKey = "CSHISTORY_BACK_KEY";
 constexpr const char* kPostKind = "话题";
 constexpr const char* kPindaoKind = "频道";
 
-std::optional<pf::Json> makeLog(const pf::Json& id, const std::optional<std::string>& title, const char* kind,
-                                bool thirtyTwoBit)
+// Ids are kept whole: a channel or topic id past 32 bits must neither open another one from the
+// history nor take the place of another one's entry.
+std::optional<pf::Json> makeLog(const pf::Json& id, const std::optional<std::string>& title, const char* kind)
 {
     if (pf::json::isNullish(&id) || !title)
         return std::nullopt;
-    pf::Json number = thirtyTwoBit ? pf::Json(pf::json::int32Value(id)) : pf::Json(pf::json::intValue(id));
+    pf::Json number = pf::json::intValue(id);
     return pf::Json{{"id", number}, {"title", *title}, {"kind", kind}, {"time", TimeUtil::getCurrentTimestamp()}};
 }
 
@@ -63,12 +64,12 @@ std::string CSHistory::filePath()
 
 std::optional<pf::Json> CSHistory::getPostLog(const pf::Json& postId, const std::optional<std::string>& title)
 {
-    return makeLog(postId, title, kPostKind, false);
+    return makeLog(postId, title, kPostKind);
 }
 
 std::optional<pf::Json> CSHistory::getPindaoLog(const pf::Json& pindaoId, const std::optional<std::string>& name)
 {
-    return makeLog(pindaoId, name, kPindaoKind, true);
+    return makeLog(pindaoId, name, kPindaoKind);
 }
 
 bool CSHistory::isSameLog(const pf::Json& a, const pf::Json& b)
@@ -81,7 +82,7 @@ bool CSHistory::isSameLog(const pf::Json& a, const pf::Json& b)
     const pf::Json* kindB = pf::json::find(b, "kind");
     if (pf::json::isNullish(idA) || pf::json::isNullish(idB) || pf::json::isNullish(kindA) || pf::json::isNullish(kindB))
         return false;
-    return pf::json::int32Value(*idA) == pf::json::int32Value(*idB) &&
+    return pf::json::intValue(*idA) == pf::json::intValue(*idB) &&
            pf::json::describe(*kindA) == pf::json::describe(*kindB);
 }
 

@@ -29,7 +29,7 @@ public:
     // Removes the first entry of `list` that is the same as `log`; true when one went.
     static bool delMutiSaveLog(pf::Json& list, const pf::Json& log);
 
-    // Both have an id and a kind, the ids agree as 32-bit integers and the kinds as texts.
+    // Both have an id and a kind, the ids agree as whole integers and the kinds as texts.
     static bool isSameLog(const pf::Json& a, const pf::Json& b);
     static std::string filePath();
 };

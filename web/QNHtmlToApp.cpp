@@ -580,8 +580,9 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         std::string action = actionValue ? pf::json::scalarText(*actionValue).value_or("") : std::string();
         const pf::Json* valueFound = pf::json::find(call->argument, "value");
         const pf::Json value = valueFound ? *valueFound : pf::Json();
-        // Only an object of parameters goes to the server, under a named action.
-        if (!value.is_object() || action.empty()) {
+        // Only an object of parameters goes to the server; the action is the page's own, an
+        // empty one included (the server answers what it makes of it).
+        if (!value.is_object()) {
             runScript(webView, QNPageCall::failScript(action));
             return true;
         }

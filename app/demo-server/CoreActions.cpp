@@ -75,7 +75,7 @@ void registerCoreActions(DemoServer& demo)
         if (!demo.hasSecretKey(request))
             return DemoServer::failure("secret_key error");
         std::string safeMd5;
-        const std::string udid = demo.registerDevice(safeMd5);
+        const std::string udid = demo.registerDevice(safeMd5, request.param("imei"));
         return DemoServer::ok({{"udid", udid}, {"safe_md5", safeMd5}, {"msg", ""}});
     });
 

@@ -189,10 +189,24 @@ std::string DemoServer::proofFor(const std::string& udid) const
     return pf::Crypto::md5Hex("demo-device:" + secretKey_ + ":" + udid);
 }
 
-std::string DemoServer::registerDevice(std::string& safeMd5Out)
+std::string DemoServer::registerDevice(std::string& safeMd5Out, const std::string& imei)
 {
-    const std::string random = randomHex(4);
-    const std::string udid = std::to_string(100000000 + std::stoul(random, nullptr, 16) % 900000000);
+    std::lock_guard lock(mutex_);
+    std::string udid;
+    if (auto known = devices_.find(imei); !imei.empty() && known != devices_.end()) {
+        udid = known->second;
+    } else {
+        const std::string random = randomHex(4);
+        udid = std::to_string(100000000 + std::stoul(random, nullptr, 16) % 900000000);
+        if (!imei.empty()) {
+            devices_[imei] = udid;
+            deviceOrder_.push_back(imei);
+            while (deviceOrder_.size() > kMaxSessions) {
+                devices_.erase(deviceOrder_.front());
+                deviceOrder_.pop_front();
+            }
+        }
+    }
     safeMd5Out = proofFor(udid);
     return udid;
 }
@@ -319,6 +333,20 @@ void DemoServer::addTopic(pf::Json topic)
 {
     std::lock_guard lock(mutex_);
     addedTopics_.insert(addedTopics_.begin(), std::move(topic));
+}
+
+bool DemoServer::removeTopic(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    for (pf::Json* list : {&addedTopics_, &topics_}) {
+        for (auto topic = list->begin(); topic != list->end(); ++topic) {
+            if (pf::json::intValue(*topic, "post_id") == id) {
+                list->erase(topic);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool DemoServer::editTopic(const std::function<bool(pf::Json& topic)>& edit)

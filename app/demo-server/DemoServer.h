@@ -66,6 +66,8 @@ public:
     // Hands the topics, newest first, to `edit` until it answers true (it found and changed its
     // topic: a reply written, a comment added); whether one did.
     bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
+    // Takes topic `id` out of every list, as deleting it does; whether it was there.
+    bool removeTopic(std::int64_t id);
 
     // Likes and favourites: one store that every action reads (the topic lists' "praise_num",
     // the likers, the collected topics, a user's state on a topic). `kind` is the client's: "1"
@@ -89,9 +91,11 @@ public:
     const std::string& secretKey() const { return secretKey_; }
     bool hasSecretKey(const pf::test::FixtureRequest& request) const;
 
-    // Devices and sessions handed out: a new device id and the proof it presents for a session.
+    // Devices and sessions handed out: a device id and the proof it presents for a session.
+    // One device (its `imei`) keeps one id across registrations, as after a log-out, so what
+    // the device did before is its own again; a device that names none gets a new id each time.
     // A device whose session was forgotten renews it, as after a restart of the server.
-    std::string registerDevice(std::string& safeMd5Out);
+    std::string registerDevice(std::string& safeMd5Out, const std::string& imei = {});
     std::optional<std::string> openSession(const std::string& udid, const std::string& safeMd5);
     // The proof that opens sessions for `udid` (also what a log-in hands its user).
     std::string proofFor(const std::string& udid) const;
@@ -149,6 +153,8 @@ private:
     std::int64_t nextId_ = 700000;
     std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::deque<std::string> sessionOrder_;
+    std::map<std::string, std::string> devices_;  // imei -> device id, at most kMaxSessions
+    std::deque<std::string> deviceOrder_;
     std::map<std::int64_t, Media> media_;
     std::map<std::int64_t, std::function<Media()>> mediaMakers_;
     std::deque<std::int64_t> uploads_;

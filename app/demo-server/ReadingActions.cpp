@@ -19,7 +19,6 @@ namespace {
 // What readers deleted while the server runs.
 struct Deletions {
     std::mutex mutex;
-    std::set<std::int64_t> topics;
     std::set<std::int64_t> replies;
 };
 
@@ -70,17 +69,11 @@ std::int64_t lengthOf(const FixtureRequest& request, std::int64_t fallback)
     return len > 0 ? std::min<std::int64_t>(len, 50) : fallback;
 }
 
-bool deletedTopic(Deletions& deletions, std::int64_t id)
-{
-    std::lock_guard lock(deletions.mutex);
-    return deletions.topics.count(id) != 0;
-}
-
 FixtureReply replies(DemoServer& demo, Deletions& deletions, const FixtureRequest& request, bool reverse)
 {
     const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
     const std::optional<pf::Json> topic = topicById(demo, id);
-    if (!topic || deletedTopic(deletions, id))
+    if (!topic)
         return DemoServer::failure("话题不存在");
     pf::Json page = replyPage(deletions, *topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
     if (page.empty())
@@ -96,7 +89,7 @@ void registerReadingActions(DemoServer& demo)
     demo.onAction("lbbs/post_info2", [&demo, deletions](const FixtureRequest& request) {
         const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
         const std::optional<pf::Json> topic = topicById(demo, id);
-        if (!topic || deletedTopic(*deletions, id))
+        if (!topic)
             return DemoServer::failure("话题不存在");
         pf::Json reply = *topic;
         reply.erase("replies");
@@ -137,18 +130,19 @@ void registerReadingActions(DemoServer& demo)
         }
         return DemoServer::failure("评论不存在");
     });
-    demo.onAction("lbbs/del_post", [&demo, deletions](const FixtureRequest& request) {
+    demo.onAction("lbbs/del_post", [&demo](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
         const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
         const std::optional<pf::Json> topic = topicById(demo, id);
-        if (!topic || deletedTopic(*deletions, id))
+        if (!topic)
             return DemoServer::failure("话题不存在");
         if (pf::json::describe(*topic, "uid") != *user && !managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user))
             return DemoServer::failure("没有权限删除该话题");
-        std::lock_guard lock(deletions->mutex);
-        deletions->topics.insert(id);
+        // Gone from every list, the author's own included, not only from its page.
+        if (!demo.removeTopic(id))
+            return DemoServer::failure("话题不存在");
         return DemoServer::ok({{"msg", "删除成功"}});
     });
     demo.onAction("lbbs/bbs_praise_topN", [&demo](const FixtureRequest& request) {

@@ -230,4 +230,32 @@ TEST_F(DemoCommunityTest, EveryPersonAListNamesHasANameAnAvatarAndAPage)
     }
 }
 
+// A deleted topic is gone from its channel's newest list and from its author's own list, so a
+// refresh does not bring it back, and its page says it no longer exists.
+TEST_F(DemoCommunityTest, ADeletedTopicLeavesEveryList)
+{
+    auto contains = [](const Json& reply, std::int64_t id) {
+        const Json* list = pf::json::find(reply, "list");
+        return list && list->is_array() && !find(*list, "post_id", id).is_null();
+    };
+    auto newest = [&] { return ask("lbbs/new_bbs_posts2", {{"id", "101"}, {"begin", "0"}, {"plen", "100"}}); };
+    auto own = [&] { return ask("lbbs/user_posts", {{"uid", "10001"}, {"begin", "0"}, {"plen", "100"}}); };
+    ASSERT_TRUE(contains(newest(), 50006));
+    ASSERT_TRUE(contains(own(), 50006));
+
+    const std::string author = sessionOf("10001");
+    // Nobody but its author or a manager deletes it.
+    EXPECT_EQ(pf::json::intValue(ask("lbbs/del_post", {{"s_id", sessionOf()}, {"post_id", "50006"}}), "ret"), 0);
+    EXPECT_TRUE(contains(newest(), 50006));
+    EXPECT_EQ(pf::json::intValue(ask("lbbs/del_post", {{"s_id", author}, {"post_id", "50006"}}), "ret"), 1);
+
+    EXPECT_FALSE(contains(newest(), 50006));
+    EXPECT_FALSE(contains(own(), 50006));
+    EXPECT_TRUE(contains(own(), 50001));
+    const Json page = ask("lbbs/post_info2", {{"s_id", author}, {"post_id", "50006"}, {"begin", "0"}});
+    EXPECT_EQ(pf::json::intValue(page, "ret"), 0);
+    EXPECT_EQ(pf::json::describe(page, "msg"), "话题不存在");
+    EXPECT_EQ(pf::json::describe(ask("lbbs/del_post", {{"s_id", author}, {"post_id", "50006"}}), "msg"), "话题不存在");
+}
+
 }  // namespace

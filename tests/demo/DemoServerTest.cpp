@@ -100,6 +100,29 @@ TEST_F(DemoServerTest, ClientRegistersFetchesSettingsAndUploadsAPicture)
     EXPECT_TRUE(pf::Image::fromData(stored->bytes));
 }
 
+// A device that logs out empties its store and registers anew: it is the same device, so it
+// gets its own id back (and with it what it followed); another device gets another id.
+TEST_F(DemoServerTest, ADeviceKeepsItsIdAcrossRegistrations)
+{
+    auto registerAnew = [&] {
+        SQLDataBase().deleteData();
+        std::optional<bool> registered;
+        NetRequest::requestUdidInfoCompletion([&](bool ok) { registered = ok; });
+        EXPECT_TRUE(wait(registered));
+        return VelmoUtil::getUdidStr();
+    };
+    const std::string first = registerAnew();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(registerAnew(), first);
+    EXPECT_TRUE(VelmoUtil::hasSessionId());
+
+    std::string proof;
+    EXPECT_NE(demo.registerDevice(proof, "another device"), first);
+    EXPECT_EQ(demo.registerDevice(proof, "another device"), demo.registerDevice(proof, "another device"));
+    // Naming no device tells nothing apart: each such registration is a device of its own.
+    EXPECT_NE(demo.registerDevice(proof), demo.registerDevice(proof));
+}
+
 TEST_F(DemoServerTest, CommunityAndItsPictures)
 {
     ASSERT_GE(demo.channels().size(), 3u);

@@ -26,6 +26,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
+#include "tests/web/PortalFixture.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNPageCall.h"
 #include "web/QNSuperCS.h"
@@ -35,17 +36,11 @@ namespace {
 using pf::Json;
 using pf::test::FixtureReply;
 
-class WebBridgeTest : public pf::test::UITest {
+class WebBridgeTest : public webtest::PortalFixture {
 protected:
     void SetUp() override
     {
-        UITest::SetUp();
-        pf::RunLoop::main().useManualClock();
-        portalHost = server.url("").substr(7);
-        if (!portalHost.empty() && portalHost.back() == '/')
-            portalHost.pop_back();
-        QNCoreTextRegularMatch::setPortalHost(portalHost);
-        ApiUrl::setServerRoot(server.url(""));
+        PortalFixture::SetUp();
         // Every screen a route opens, as a placeholder that shows what the route gave it.
         for (const char* name : {"PostViewController", "PindaoIndexViewController", "NewPostViewController",
                                  "AboutViewController", "LoginViewController", "QNSuperCSTabJumpVC",
@@ -53,18 +48,8 @@ protected:
                                  "NearbyUsersViewController", "QNVMyFeedTableVC", "ShequPindaoKindVC",
                                  "ShequPindaoTableVC", "NearHotPindaoTableVC", "CreatePindaoTableVC"})
             Screens::addPlaceholder(name);
-        host = pf::ViewController::create();
-        hostNav = pf::NavigationController::create(host);
-        show(hostNav);
         server.onPath("/portal/page", FixtureReply::text("<title>门户</title><p>portal</p>"));
         web = pf::WebView::create({0, 0, 320, 480});
-    }
-    void TearDown() override
-    {
-        server.stop();  // before the state its handlers read goes
-        QNCoreTextRegularMatch::setPortalHost("");
-        ApiUrl::setServerRoot("");
-        UITest::TearDown();
     }
     void signIn()
     {
@@ -107,10 +92,6 @@ protected:
         }
     };
 
-    pf::test::FixtureServer server;
-    std::string portalHost;
-    std::shared_ptr<pf::ViewController> host;
-    std::shared_ptr<pf::NavigationController> hostNav;
     std::shared_ptr<pf::WebView> web;
     std::shared_ptr<Decider> decider;
 };
@@ -393,6 +374,18 @@ TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
         if (k == "s_net_status")
             net = v;
     EXPECT_EQ(net, "4g");
+
+    // An empty or missing action is still the page's action: it goes to the server as it is.
+    for (const Json& arg : {Json{{"action", ""}, {"value", {{"q", "3"}}}, {"host", ""}},
+                            Json{{"value", {{"q", "4"}}}, {"host", ""}}}) {
+        SCOPED_TRACE(arg.dump());
+        const std::size_t before = seen.size();
+        std::string answer = callAndWait("udv://dv.ktApi?" + pf::http::percentEncode(arg.dump()) + "x");
+        EXPECT_EQ(answer.rfind("javascript:kt.success(\"\",", 0), 0u);
+        ASSERT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(seen.back().action(), "");
+        EXPECT_EQ(seen.back().param("q"), arg["value"]["q"]);
+    }
 }
 
 // Pictures a page picks, uploads and previews. Each picked picture is a file of its own, handed

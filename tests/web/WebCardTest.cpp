@@ -25,6 +25,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
+#include "tests/web/PortalFixture.h"
 #include "web/QNHtmlToApp.h"
 #include "web/QNSuperCSView.h"
 #include "web/QNVSuperCSReplyView.h"
@@ -35,28 +36,8 @@ namespace {
 using pf::Json;
 using pf::test::FixtureReply;
 
-class WebCardTest : public pf::test::UITest {
+class WebCardTest : public webtest::PortalFixture {
 protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        pf::RunLoop::main().useManualClock();
-        portalHost = server.url("").substr(7);
-        if (!portalHost.empty() && portalHost.back() == '/')
-            portalHost.pop_back();
-        QNCoreTextRegularMatch::setPortalHost(portalHost);
-        ApiUrl::setServerRoot(server.url(""));
-        host = pf::ViewController::create();
-        show(pf::NavigationController::create(host));
-    }
-    void TearDown() override
-    {
-        server.stop();  // before the state its handlers read goes
-        QNCoreTextRegularMatch::setPortalHost("");
-        ApiUrl::setServerRoot("");
-        UITest::TearDown();
-    }
-    std::string link(const std::string& code) const { return "http://" + portalHost + "/" + code; }
     // The short link `code` answers with `reply`.
     void shortLink(const std::string& code, const Json& reply)
     {
@@ -89,9 +70,6 @@ protected:
         void coreTextViewShouldRefresh(QNCoreTextView&) override { ++count; }
     };
     std::shared_ptr<Refreshes> refreshes = std::make_shared<Refreshes>();
-    pf::test::FixtureServer server;
-    std::string portalHost;
-    std::shared_ptr<pf::ViewController> host;
     std::shared_ptr<QNCoreTextView> textView;
 };
 

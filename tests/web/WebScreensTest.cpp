@@ -313,6 +313,31 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     EXPECT_EQ(page->args().get(keys::pindaoId), "12");
 }
 
+// Ids past 32 bits stay whole: the entry of channel or topic 4294977297 neither replaces that of
+// 10001 (their low 32 bits agree) nor opens it.
+TEST_F(WebScreensTest, HistoryKeepsIdsPast32BitsApart)
+{
+    Screens::addPlaceholder("PindaoIndexViewController");
+    const std::int64_t big = 4294977297;
+    CSHistory::addCSLog(CSHistory::getPostLog(10001, std::string("小话题")));
+    CSHistory::addCSLog(CSHistory::getPostLog(big, std::string("大话题")));
+    CSHistory::addCSLog(CSHistory::getPindaoLog("10001", std::string("小频道")));
+    CSHistory::addCSLog(CSHistory::getPindaoLog(std::to_string(big), std::string("大频道")));
+    const pf::Json stored = CSHistory::getCSHistors();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0]["id"], big);
+    EXPECT_TRUE(CSHistory::hasCSLog(CSHistory::getPostLog(10001, std::string("x"))));
+    EXPECT_FALSE(CSHistory::hasCSLog(CSHistory::getPindaoLog(std::to_string(big + 1), std::string("x"))));
+
+    auto screen = CSHistoryViewController::create();
+    auto nav = pf::NavigationController::create(screen);
+    show(nav);
+    screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(0, 0));
+    auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->args().get(keys::pindaoId), "4294977297");
+}
+
 TEST(CSPortalParserTest, ReferencesInFeedTexts)
 {
     struct Case {
