@@ -201,14 +201,15 @@ TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKin
     EXPECT_EQ(second.param("from"), "2");
     EXPECT_EQ(second.param("x"), "91.136500");
 
-    // Once the picker has gone, its stored callback does nothing; the tab frame's still answer.
+    // Once the picker has gone, its stored callback still answers: what it keeps goes into the
+    // settings, which do not need the picker.
     picker.reset();
     manager->getLocationCoordinate([&](double lat, double lng) { positions.emplace_back(lat, lng); },
                                    [&](const std::string& a) { addresses.push_back(a); }, tabFrame);
     settle();
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(addresses.size(), 2u);
-    EXPECT_EQ(details.size(), 2u);
+    EXPECT_EQ(details.size(), 3u);
 
     // Two requests close together share one fix, answered to the later one's callbacks.
     int earlier = 0, later = 0;
@@ -245,22 +246,22 @@ TEST_F(ShellLocationTest, WhereTheChainStops)
     EXPECT_EQ(located, 1);
     EXPECT_EQ(requests("/map/geocoder"), 0u);
 
-    // The screen that asked has gone by the time the answers arrive.
+    // The screen that asked has gone by the time the answers arrive: they are given all the same.
     secondY = "29.6561";
     auto screen = std::make_shared<int>(1);
     manager->getLocationCoordinate([&](double, double) { ++located; }, [&](const std::string&) { ++addressed; }, screen);
     screen.reset();
     settle();
     EXPECT_EQ(requests("/map/geocoder"), 1u);
-    EXPECT_EQ(located, 1);
-    EXPECT_EQ(addressed, 0);
+    EXPECT_EQ(located, 2);
+    EXPECT_EQ(addressed, 1);
 
     // Location services off: nothing is asked at all.
     pf::LocationProvider::setServicesEnabled(false);
     std::size_t before = server.requestCount();
     ask();
     EXPECT_EQ(server.requestCount(), before);
-    EXPECT_EQ(located, 1);
+    EXPECT_EQ(located, 2);
 }
 
 }  // namespace
