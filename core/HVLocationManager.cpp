@@ -44,15 +44,14 @@ std::shared_ptr<HVLocationManager> HVLocationManager::sharedHVLocationManager()
     return manager;
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock location, AddressBlock address, std::weak_ptr<const void>)
+void HVLocationManager::getLocationCoordinate(LocationBlock location, AddressBlock address)
 {
     locationBlock = std::move(location);
     addressBlock = std::move(address);
     startFix();
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock location, DetailAddressBlock detail,
-                                              std::weak_ptr<const void>)
+void HVLocationManager::getLocationCoordinate(LocationBlock location, DetailAddressBlock detail)
 {
     locationBlock = std::move(location);
     detailAddressBlock = std::move(detail);

@@ -26,11 +26,8 @@ public:
 
     static std::shared_ptr<HVLocationManager> sharedHVLocationManager();
 
-    // `owner`, the screen that asks, names the asker only: its callbacks answer after it has gone.
-    void getLocationCoordinate(LocationBlock locationBlock, AddressBlock addressBlock,
-                               std::weak_ptr<const void> owner = {});
-    void getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock,
-                               std::weak_ptr<const void> owner = {});
+    void getLocationCoordinate(LocationBlock locationBlock, AddressBlock addressBlock);
+    void getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock);
 
     // pf::LocationProviderDelegate
     void locationProviderDidUpdate(pf::LocationProvider& provider, pf::Coordinate latest) override;
