@@ -9,13 +9,6 @@
 
 namespace {
 
-bool hasOwner(const std::weak_ptr<const void>& owner)
-{
-    // An owner was given when the weak pointer is not the empty one, even if it has expired.
-    std::weak_ptr<const void> empty;
-    return owner.owner_before(empty) || empty.owner_before(owner);
-}
-
 // The x and y of a conversion reply, which carries them as Base64 of the number's decimal text;
 // nullopt (and a log line for a transport failure) when the chain ends here.
 std::optional<std::pair<std::string, std::string>> convertedXY(const std::optional<pf::Json>& reply,
@@ -38,16 +31,6 @@ std::optional<std::pair<std::string, std::string>> convertedXY(const std::option
     return std::make_pair(*x, *y);
 }
 
-template <class Block>
-HVLocationManager::Stored<Block> stored(Block block, std::weak_ptr<const void> owner)
-{
-    HVLocationManager::Stored<Block> made;
-    made.block = std::move(block);
-    made.hasOwner = hasOwner(owner);
-    made.owner = std::move(owner);
-    return made;
-}
-
 }  // namespace
 
 std::shared_ptr<HVLocationManager> HVLocationManager::sharedHVLocationManager()
@@ -61,19 +44,17 @@ std::shared_ptr<HVLocationManager> HVLocationManager::sharedHVLocationManager()
     return manager;
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock location, AddressBlock address,
-                                              std::weak_ptr<const void> owner)
+void HVLocationManager::getLocationCoordinate(LocationBlock location, AddressBlock address)
 {
-    locationBlock = stored(std::move(location), owner);
-    addressBlock = stored(std::move(address), std::move(owner));
+    locationBlock = std::move(location);
+    addressBlock = std::move(address);
     startFix();
 }
 
-void HVLocationManager::getLocationCoordinate(LocationBlock location, DetailAddressBlock detail,
-                                              std::weak_ptr<const void> owner)
+void HVLocationManager::getLocationCoordinate(LocationBlock location, DetailAddressBlock detail)
 {
-    locationBlock = stored(std::move(location), owner);
-    detailAddressBlock = stored(std::move(detail), std::move(owner));
+    locationBlock = std::move(location);
+    detailAddressBlock = std::move(detail);
     startFix();
 }
 
@@ -96,15 +77,16 @@ void HVLocationManager::startFix()
 // together share what is stored then.
 void HVLocationManager::answerPosition(double latitude, double longitude) const
 {
-    if (auto block = locationBlock.live())
+    // Copied first: a callback may store new ones.
+    if (auto block = locationBlock)
         block(latitude, longitude);
 }
 
 void HVLocationManager::answerPlace(const std::shared_ptr<QNLocation>& location) const
 {
     // Copied first: a callback may store new ones.
-    auto address = addressBlock.live();
-    auto detail = detailAddressBlock.live();
+    auto address = addressBlock;
+    auto detail = detailAddressBlock;
     if (address)
         address(location->formatted_address.value_or(""));
     if (detail)

@@ -13,8 +13,10 @@
 //
 // The callbacks stay stored after they fire and answer every later fix: a request replaces the
 // location callback and its own kind of address callback (text or place record) only, so the
-// other kind, stored by an earlier caller, is answered again. A callback stored on behalf of an
-// owner (a screen) does nothing once the owner has gone.
+// other kind, stored by an earlier caller, is answered again, whether or not the screen that
+// stored it is still there: what a fix does (keep the position and the place in the settings)
+// does not need that screen. A callback is held until it is replaced, so it must not keep its
+// screen: it captures it weakly and does its own screen's part only while the screen lives.
 class HVLocationManager : public pf::LocationProviderDelegate,
                           public std::enable_shared_from_this<HVLocationManager> {
 public:
@@ -24,24 +26,12 @@ public:
 
     static std::shared_ptr<HVLocationManager> sharedHVLocationManager();
 
-    void getLocationCoordinate(LocationBlock locationBlock, AddressBlock addressBlock,
-                               std::weak_ptr<const void> owner = {});
-    void getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock,
-                               std::weak_ptr<const void> owner = {});
+    void getLocationCoordinate(LocationBlock locationBlock, AddressBlock addressBlock);
+    void getLocationCoordinate(LocationBlock locationBlock, DetailAddressBlock detailAddressBlock);
 
     // pf::LocationProviderDelegate
     void locationProviderDidUpdate(pf::LocationProvider& provider, pf::Coordinate latest) override;
     void locationProviderDidFail(pf::LocationProvider& provider, const std::string& error) override;
-
-    // A stored callback with the owner it was stored for.
-    template <class Block>
-    struct Stored {
-        Block block;
-        std::weak_ptr<const void> owner;
-        bool hasOwner = false;
-        // The block to call now: none when nothing is stored or its owner has gone.
-        Block live() const { return hasOwner && owner.expired() ? Block() : block; }
-    };
 
 private:
     HVLocationManager() = default;
@@ -52,7 +42,7 @@ private:
     void geocode(double latitude, double longitude);
 
     std::shared_ptr<pf::LocationProvider> lm;
-    Stored<LocationBlock> locationBlock;
-    Stored<AddressBlock> addressBlock;
-    Stored<DetailAddressBlock> detailAddressBlock;
+    LocationBlock locationBlock;
+    AddressBlock addressBlock;
+    DetailAddressBlock detailAddressBlock;
 };

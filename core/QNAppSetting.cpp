@@ -141,25 +141,41 @@ bool QNAppSetting::isAppSettingFileExist()
     return pf::file::exists(documentPath());
 }
 
+namespace {
+
+// The property list's default document, stored as this version's archive when `store`.
+std::optional<Json> defaultDocument(const std::string& path, const std::string& name, bool store)
+{
+    Json document = nullptr;
+    if (auto text = pf::Bundle::main().string("app_setting"))
+        document = pf::json::parse(*text).value_or(Json(nullptr));
+    if (store && !ArchiverAndUnarchiver().archiverPath(path, document, name))
+        pf::Log::warning("could not store the default settings");
+    // Even when it could not be stored, this start uses the default.
+    if (document.is_null())
+        return std::nullopt;
+    return document;
+}
+
+}  // namespace
+
 std::optional<Json> QNAppSetting::sd_json()
 {
     std::string name = appSettingFileName();
     std::string path = pf::Home::documentPath(name);
-    if (!pf::file::exists(path)) {
-        Json document = nullptr;
-        if (auto text = pf::Bundle::main().string("app_setting"))
-            document = pf::json::parse(*text).value_or(Json(nullptr));
-        if (!ArchiverAndUnarchiver().archiverPath(path, document, name))
-            pf::Log::warning("could not store the default settings");
-        // Even when it could not be stored, this start uses the default.
-        if (document.is_null())
-            return std::nullopt;
-        return document;
+    if (pf::file::exists(path)) {
+        if (auto document = pf::KeyedArchive::unarchiveJson(path, name)) {
+            if (document->is_null())
+                return std::nullopt;
+            return document;
+        }
+        // A damaged archive has been kept aside by the reader, and this start is then a first
+        // one: the default below, stored anew. One still there (of another form, or one that
+        // could not be moved) is not overwritten, but this start uses the default all the same.
+        if (pf::file::exists(path))
+            return defaultDocument(path, name, false);
     }
-    auto document = pf::KeyedArchive::unarchiveJson(path, name);
-    if (!document || document->is_null())
-        return std::nullopt;
-    return document;
+    return defaultDocument(path, name, true);
 }
 
 const Json* QNAppSetting::jsonForkey(const std::string& key, const Json& document)

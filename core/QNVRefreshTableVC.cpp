@@ -107,33 +107,38 @@ std::string RefreshBandsTableVC::pageBegin(std::size_t rowsHeld) const
 void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                                     const std::string& rowsKey, const std::string& cacheKey, PageRows apply)
 {
+    // The reply keeps the list until it has run: a first page is stored under its cache key even
+    // when the list was left or discarded while it was on its way. The band is only shown the
+    // outcome, so it is not kept: a band the list has since replaced shows nothing.
     auto band = view.weakSelf<RefreshBaseView>();
     NetRequest().urlStr(action, parameters,
-                        [weak = weakSelf<QNVRefreshTableVC>(), band, rowsKey, cacheKey,
-                         apply = std::move(apply)](const pf::Json& reply) {
-                            auto list = weak.lock();
-                            if (!list)
-                                return;
-                            auto view = band.lock();
-                            if (pf::json::intValue(reply, "ret") == 0) {
-                                if (list->logsFailedPage())
-                                    pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                                showPageFailure(view.get(), reply);
-                                return;
-                            }
-                            if (view)
-                                view->endRefreshing();
-                            const pf::Json* found = pf::json::find(reply, rowsKey);
-                            const pf::Json rows = found && found->is_array() ? *found : pf::Json::array();
-                            const bool replace = list->isPullDownRefreshing;
-                            if (replace && !rows.empty() && !cacheKey.empty())
-                                QNVUrlCacher().insertUrlStr(cacheKey, reply);
-                            list->isPullDownRefreshing = false;
-                            if (apply)
-                                apply(rows, replace);
-                            if (auto table = list->tableView())
-                                table->reloadData();
-                        });
+                        pf::keepBind(self<QNVRefreshTableVC>(), [band, rowsKey, cacheKey, apply = std::move(apply)](
+                                                                    QNVRefreshTableVC& list, const pf::Json& reply) {
+                            list.pageReplied(band.lock().get(), reply, rowsKey, cacheKey, apply);
+                        }));
+}
+
+void QNVRefreshTableVC::pageReplied(RefreshBaseView* view, const pf::Json& reply, const std::string& rowsKey,
+                                    const std::string& cacheKey, const PageRows& apply)
+{
+    if (pf::json::intValue(reply, "ret") == 0) {
+        if (logsFailedPage())
+            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        showPageFailure(view, reply);
+        return;
+    }
+    if (view)
+        view->endRefreshing();
+    const pf::Json* found = pf::json::find(reply, rowsKey);
+    const pf::Json rows = found && found->is_array() ? *found : pf::Json::array();
+    const bool replace = isPullDownRefreshing;
+    if (replace && !rows.empty() && !cacheKey.empty())
+        QNVUrlCacher().insertUrlStr(cacheKey, reply);
+    isPullDownRefreshing = false;
+    if (apply)
+        apply(rows, replace);
+    if (auto table = tableView())
+        table->reloadData();
 }
 
 void RefreshBandsTableVC::showPageFailure(RefreshBaseView* view, const pf::Json& reply)

@@ -82,4 +82,8 @@ protected:
     QNVRefreshTableVC() = default;
     // Whether a failed page leaves its "msg" in the log.
     virtual bool logsFailedPage() const { return true; }
+
+private:
+    void pageReplied(RefreshBaseView* view, const pf::Json& reply, const std::string& rowsKey,
+                     const std::string& cacheKey, const PageRows& apply);
 };

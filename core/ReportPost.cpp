@@ -56,9 +56,10 @@ void ReportPost::clickedButtonAtIndex(pf::AlertView& alert, int index)
         Praise::hudShowTextOnly(YTLocalizable::localized("不得少于2个文字"), delegate.lock());
         return;
     }
+    // The answer keeps the report's screen until its toast has been put up, as any reply does.
     QNReport::reportWithKindId(postId, postUid, VelmoUtil::getUdidStr(), kReportKind, reason,
-                               [screen = delegate](bool, const std::string& message,
-                                                   const std::optional<TopicActionError>&) {
-                                   Praise::hudShowTextOnly(message, screen.lock());
+                               [screen = delegate.lock()](bool, const std::string& message,
+                                                          const std::optional<TopicActionError>&) {
+                                   Praise::hudShowTextOnly(message, screen);
                                });
 }

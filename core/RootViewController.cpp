@@ -222,7 +222,7 @@ void RootViewController::viewDidAppear(bool animated)
             setting.setLatitude(latitude);
             setting.setLongitude(longitude);
         },
-        [](const std::string& address) { QNAppSetting::standardSetting().setAddress(address); }, shared());
+        [](const std::string& address) { QNAppSetting::standardSetting().setAddress(address); });
 }
 
 void RootViewController::clickBtn()

@@ -147,6 +147,13 @@ struct RequestSpec {
 
 std::atomic<std::uint64_t> nextTaskId{1};
 
+std::mutex parseStepMutex;
+http::ParseStep& parseStepHook()
+{
+    static http::ParseStep step;
+    return step;
+}
+
 // libcurl and the two dozen libraries it pulls in (TLS, Kerberos, LDAP, SSH...) are opened by
 // the transfers' worker before its first transfer, not by the dynamic loader at launch: the
 // first screen is drawn from what the client keeps, while its first requests wait for the
@@ -266,6 +273,12 @@ void http::releaseLibraryLoading()
     libraryHoldReleased.notify_all();
 }
 
+void http::setParseStep(ParseStep step)
+{
+    std::lock_guard lock(parseStepMutex);
+    parseStepHook() = std::move(step);
+}
+
 bool http::libraryLoadingHeld()
 {
     std::lock_guard lock(libraryHoldMutex);
@@ -289,6 +302,10 @@ struct HttpTask::State {
     // Set once, when the completion is delivered or the request is cancelled.
     std::atomic<bool> settled{false};
     std::atomic<bool> cancelled{false};
+    // The request's time-out fell due first: its completion has been told.
+    std::atomic<bool> timedOut{false};
+    // Whether the worker should let go of the transfer: nobody waits for its outcome.
+    bool dropped() const { return cancelled || timedOut; }
 
     // Written by the worker, read on the main loop.
     std::atomic<std::int64_t> progressSoFar{0};
@@ -299,6 +316,8 @@ struct HttpTask::State {
     HttpCompletion completion;
     HttpProgress progress;
     std::int64_t progressDelivered = 0;
+    // Measured by the run loop's clock, like every other time of the client's.
+    std::shared_ptr<Timer> timeoutTimer;
 
     // Marks the request settled; true for the one caller that did it.
     bool settle();
@@ -328,6 +347,10 @@ struct HttpTask::State {
         if (done)
             done(result);
     }
+
+    // The request's time-out fell due before its reply: it fails at once, whatever the
+    // transfer is still doing, and the worker lets go of the transfer.
+    void timeOut();
 };
 
 struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
@@ -420,7 +443,18 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     // going away never waits for a large reply to be read.
     std::optional<Json> parseReply(const std::string& body)
     {
-        return json::parse(body, [this] { return !quitting.load(std::memory_order_relaxed); });
+        const std::function<bool()> wanted = [this] { return !quitting.load(std::memory_order_relaxed); };
+        http::ParseStep step;
+        {
+            std::lock_guard lock(parseStepMutex);
+            step = parseStepHook();
+        }
+        if (!step)
+            return json::parse(body, wanted);
+        return json::parse(body, [&] {
+            step(wanted);
+            return wanted();
+        });
     }
 
     HttpTaskPtr start(RequestSpec spec, HttpProgress progress, HttpCompletion completion)
@@ -432,6 +466,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         state->progress = std::move(progress);
         state->completion = std::move(completion);
         state->client = weak_from_this();
+        if (state->spec.options.timeout > 0) {
+            std::weak_ptr<HttpTask::State> weak = state;
+            state->timeoutTimer = Timer::scheduled(state->spec.options.timeout, false, [weak] {
+                if (auto timed = weak.lock())
+                    timed->timeOut();
+            });
+        }
         std::erase_if(live, [](const auto& entry) { return entry.second.expired(); });
         live.emplace(state->id, state);
         {
@@ -481,7 +522,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 batch.swap(incoming);
             }
             for (auto& state : batch) {
-                if (!state->cancelled)
+                if (!state->dropped())
                     begin(state);
             }
             dropCancelled();
@@ -512,7 +553,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
                 batch.swap(incoming);
             }
             for (auto& state : batch) {
-                if (state->cancelled)
+                if (state->dropped())
                     continue;
                 HttpResult result;
                 result.url = state->spec.url;
@@ -526,7 +567,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     void dropCancelled()
     {
         for (auto it = transfers.begin(); it != transfers.end();) {
-            if (it->second->state->cancelled) {
+            if (it->second->state->dropped()) {
                 curlLib().multi_remove_handle(multi, it->first);
                 it = transfers.erase(it);
             } else {
@@ -568,7 +609,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     {
         auto* transfer = static_cast<Transfer*>(user);
         auto& state = transfer->state;
-        if (state->cancelled)
+        if (state->dropped())
             return 1;
         if (state->hasProgress) {
             bool upload = state->spec.kind == Kind::PostMultipart || state->spec.kind == Kind::PostForm;
@@ -636,8 +677,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         curlLib().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
         curlLib().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
         curlLib().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        if (spec.options.timeout > 0)
-            curlLib().easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, long(std::llround(spec.options.timeout * 1000))));
 
         for (const auto& [name, value] : spec.options.headers)
             transfer->headerList = curlLib().slist_append(transfer->headerList, (name + ": " + value).c_str());
@@ -681,7 +720,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         transfers.erase(found);
         curlLib().multi_remove_handle(multi, easy);
-        if (transfer->state->cancelled)
+        if (transfer->state->dropped())
             return;
 
         const RequestSpec& spec = transfer->state->spec;
@@ -770,9 +809,24 @@ bool HttpTask::State::settle()
 {
     if (settled.exchange(true))
         return false;
+    timeoutTimer.reset();
     if (auto owner = client.lock())
         owner->live.erase(id);
     return true;
+}
+
+void HttpTask::State::timeOut()
+{
+    if (settled)
+        return;
+    timedOut = true;
+    HttpResult result;
+    result.url = spec.url;
+    result.errorCode = http::error::TimedOut;
+    result.errorMessage = "The request timed out.";
+    deliver(result);
+    if (auto owner = client.lock())
+        owner->wake();
 }
 
 HttpTask::HttpTask(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -71,7 +71,8 @@ inline constexpr std::size_t kMaxMediaReplyBytes = std::size_t(64) << 20;
 
 // What every request may set.
 struct HttpOptions {
-    // Seconds for the whole transfer; 0 means no limit.
+    // Seconds for the whole transfer by the run loop's clock (a test moves it with `advance`);
+    // when they pass first, the request fails with error::TimedOut. 0 means no limit.
     double timeout = 0;
     // Media types accepted (compared without parameters, case-insensitively); empty accepts any.
     std::vector<std::string> acceptableContentTypes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace pf::http {
 
 // The HTTP library is opened by an HttpClient's worker before its first transfer. A program
@@ -12,5 +14,11 @@ void releaseLibraryLoading();
 // Whether the opening is held back now.
 bool libraryLoadingHeld();
 inline constexpr double kLibraryHoldSeconds = 10;
+
+// Tests only: `step` runs on a client's worker before each element of a JSON reply it parses,
+// with whether the client still wants the reply (false once it is going away). It lets a test
+// hold a parse half-way and see what the worker does next. Empty: none.
+using ParseStep = std::function<void(const std::function<bool()>& stillWanted)>;
+void setParseStep(ParseStep step);
 
 }  // namespace pf::http

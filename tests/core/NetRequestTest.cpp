@@ -273,6 +273,23 @@ TEST_F(NetRequestTest, FailuresReachTheInstanceSenderAsAnEmptyMap)
     server.refuseConnections();
     EXPECT_EQ(send("lbbs/get_hots"), pf::Json::object());
 
+    // A reply held past the request's 45 seconds, by the run loop's clock: a failure, told once.
+    server.acceptConnections();
+    {
+        pf::test::FixtureGate gate;
+        server.onAction("lbbs/get_hots", gate.hold(FixtureReply::json({{"ret", 1}})));
+        std::vector<pf::Json> replies;
+        NetRequest().urlStr("lbbs/get_hots", nullptr, [&](const pf::Json& r) { replies.push_back(r); });
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 30));
+        pf::RunLoop::main().advance(44.9);
+        EXPECT_TRUE(replies.empty());
+        pf::RunLoop::main().advance(0.1);
+        EXPECT_EQ(replies, std::vector<pf::Json>{pf::Json::object()});
+        gate.open();
+        settle();
+        EXPECT_EQ(replies.size(), 1u);
+    }
+
     // The class sender says why.
     server.acceptConnections();
     server.onAction("lbbs/get_hots", jsonLabelled);

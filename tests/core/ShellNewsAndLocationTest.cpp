@@ -167,11 +167,10 @@ protected:
 TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKind)
 {
     // The place picker asks for the position and the place record.
-    auto picker = std::make_shared<int>(1);
     int pickerPositions = 0;
     std::vector<std::shared_ptr<QNLocation>> details;
     manager->getLocationCoordinate([&](double, double) { ++pickerPositions; },
-                                   [&](const std::shared_ptr<QNLocation>& l) { details.push_back(l); }, picker);
+                                   [&](const std::shared_ptr<QNLocation>& l) { details.push_back(l); });
     settle();
     ASSERT_EQ(details.size(), 1u);
     EXPECT_EQ(details[0]->city, "拉萨市");
@@ -180,11 +179,10 @@ TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKin
 
     // A later fix asked by the tab frame answers its position and address, and the picker's
     // stored place callback as well; the picker's position callback was replaced.
-    auto tabFrame = std::make_shared<int>(2);
     std::vector<std::pair<double, double>> positions;
     std::vector<std::string> addresses;
     manager->getLocationCoordinate([&](double lat, double lng) { positions.emplace_back(lat, lng); },
-                                   [&](const std::string& a) { addresses.push_back(a); }, tabFrame);
+                                   [&](const std::string& a) { addresses.push_back(a); });
     settle();
     ASSERT_EQ(positions.size(), 1u);
     // Single precision, as the service's numbers are read.
@@ -201,14 +199,14 @@ TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKin
     EXPECT_EQ(second.param("from"), "2");
     EXPECT_EQ(second.param("x"), "91.136500");
 
-    // Once the picker has gone, its stored callback does nothing; the tab frame's still answer.
-    picker.reset();
+    // And on every later fix: the picker's place callback stays stored until another picker
+    // asks, whether or not the picker is still open.
     manager->getLocationCoordinate([&](double lat, double lng) { positions.emplace_back(lat, lng); },
-                                   [&](const std::string& a) { addresses.push_back(a); }, tabFrame);
+                                   [&](const std::string& a) { addresses.push_back(a); });
     settle();
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(addresses.size(), 2u);
-    EXPECT_EQ(details.size(), 2u);
+    EXPECT_EQ(details.size(), 3u);
 
     // Two requests close together share one fix, answered to the later one's callbacks.
     int earlier = 0, later = 0;
@@ -222,9 +220,8 @@ TEST_F(ShellLocationTest, CallbacksStayStoredAndEachRequestReplacesOnlyItsOwnKin
 TEST_F(ShellLocationTest, WhereTheChainStops)
 {
     int located = 0, addressed = 0;
-    auto ask = [&](std::weak_ptr<const void> owner = {}) {
-        manager->getLocationCoordinate([&](double, double) { ++located; }, [&](const std::string&) { ++addressed; },
-                                       std::move(owner));
+    auto ask = [&] {
+        manager->getLocationCoordinate([&](double, double) { ++located; }, [&](const std::string&) { ++addressed; });
         settle();
     };
 
@@ -245,22 +242,18 @@ TEST_F(ShellLocationTest, WhereTheChainStops)
     EXPECT_EQ(located, 1);
     EXPECT_EQ(requests("/map/geocoder"), 0u);
 
-    // The screen that asked has gone by the time the answers arrive.
     secondY = "29.6561";
-    auto screen = std::make_shared<int>(1);
-    manager->getLocationCoordinate([&](double, double) { ++located; }, [&](const std::string&) { ++addressed; }, screen);
-    screen.reset();
-    settle();
+    ask();
     EXPECT_EQ(requests("/map/geocoder"), 1u);
-    EXPECT_EQ(located, 1);
-    EXPECT_EQ(addressed, 0);
+    EXPECT_EQ(located, 2);
+    EXPECT_EQ(addressed, 1);
 
     // Location services off: nothing is asked at all.
     pf::LocationProvider::setServicesEnabled(false);
     std::size_t before = server.requestCount();
     ask();
     EXPECT_EQ(server.requestCount(), before);
-    EXPECT_EQ(located, 1);
+    EXPECT_EQ(located, 2);
 }
 
 }  // namespace

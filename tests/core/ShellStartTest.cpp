@@ -111,6 +111,38 @@ TEST_F(ShellStartTest, AFirstStartWithoutTheServerUsesAndStoresThePropertyListDe
     EXPECT_GT(tabFrame()->viewControllers().size(), 0u);
 }
 
+// A settings archive overwritten or cut short is kept aside, and the start is a first one: the
+// property list's default, shown and stored, never a tab frame without tabs.
+TEST_F(ShellStartTest, ADamagedSettingsArchiveIsKeptAsideAndTheStartTakesTheDefault)
+{
+    const std::string name = QNAppSetting::appSettingFileName();
+    const std::string path = pf::Home::documentPath(name);
+    storeSettings(settingsWith(Json::array({tab(1, "社区"), tab(2, "我的")})));
+    const std::string sound = pf::file::read(path).value_or("");
+    ASSERT_GT(sound.size(), 2u);
+    const std::pair<const char*, std::string> damages[] = {
+        {"overwritten", std::string(sound.size(), 'x')},
+        {"halved", sound.substr(0, sound.size() / 2)},
+    };
+    const auto defaults = pf::json::parse(*pf::Bundle::main().string("app_setting"));
+    for (const auto& [how, bytes] : damages) {
+        SCOPED_TRACE(how);
+        pf::file::removeAll(path + ".damaged");
+        ASSERT_TRUE(pf::file::write(path, bytes));
+        server.refuseConnections();
+        launch();
+        ASSERT_TRUE(waitFor([&] { return tabFrameShown(); }));
+        EXPECT_EQ(pf::test::visibleAlert(), nullptr);
+        EXPECT_GT(tabFrame()->viewControllers().size(), 0u);
+        EXPECT_EQ(tabFrame()->viewControllers().size(), QNAppSetting::standardSetting().tabs().size());
+        EXPECT_EQ(pf::file::read(path + ".damaged"), bytes);
+        EXPECT_EQ(QNAppSetting::sd_json(), defaults);
+        app->window->setRootViewController(nullptr);
+        app.reset();
+        QNAppSetting::standardSetting().reset();
+    }
+}
+
 TEST_F(ShellStartTest, CentreButtonGeometry)
 {
     struct Case {

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -255,23 +257,35 @@ TEST_F(HttpClientTest, RefusedConnectionIsNotConnectedUntilTheServerListensAgain
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
-TEST_F(HttpClientTest, PerRequestTimeOutEndsASlowReply)
+TEST_F(HttpClientTest, PerRequestTimeOutEndsAHeldReplyByTheRunLoopsClock)
 {
-    FixtureReply slow = FixtureReply::text("late");
-    slow.delay = 30;
-    server.onPath("/slow", slow);
-    server.onPath("/quick", FixtureReply::text("quick"));
+    pf::test::FixtureGate gate;
+    server.onPath("/slow", gate.hold(FixtureReply::text("late")));
+    server.onPath("/untimed", gate.hold(FixtureReply::text("untimed")));
 
+    std::vector<HttpResult> timed, untimed;
     HttpOptions options;
-    options.timeout = 0.3;
-    auto started = std::chrono::steady_clock::now();
-    HttpResult result = get(server.url("/slow"), options);
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(result.errorCode, error::TimedOut) << result.errorMessage;
-    EXPECT_LT(elapsed, 10);
-
+    options.timeout = 45;
+    client.get(server.url("/slow"), {}, options, [&](const HttpResult& r) { timed.push_back(r); });
     // The time-out is the request's own: a request without one is not cut short by it.
-    EXPECT_TRUE(get(server.url("/quick"), {}).ok());
+    client.get(server.url("/untimed"), {}, {}, [&](const HttpResult& r) { untimed.push_back(r); });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.waiting() == 2; }, 30));
+
+    RunLoop::main().advance(44.9);
+    EXPECT_TRUE(timed.empty());
+    RunLoop::main().advance(0.1);
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].errorCode, error::TimedOut) << timed[0].errorMessage;
+
+    RunLoop::main().advance(1000);
+    EXPECT_TRUE(untimed.empty());
+    // The reply let go after the time-out is not told a second time.
+    gate.open();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !untimed.empty(); }, 30));
+    EXPECT_TRUE(untimed[0].ok()) << untimed[0].errorMessage;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.activeCount() == 0 && server.requestCount() == 2; }, 30));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(timed.size(), 1u);
 }
 
 TEST_F(HttpClientTest, MultipartPostCarriesFieldsAndFilePartsWithUploadProgress)
@@ -491,34 +505,49 @@ TEST_F(HttpClientTest, ClientGoingAwayMidRequestJoinsCleanlyAndStaysSilent)
 
 TEST_F(HttpClientTest, ClientGoingAwayWhileAReplyIsParsedDoesNotWaitForTheParse)
 {
-    // A reply that takes a while to parse: its whole parse here is the yardstick.
     std::string body = "[";
-    while (body.size() < (std::size_t(3) << 19))
+    for (int i = 0; i < 2000; ++i)
         body += R"({"id":123456,"list":[1,2,3,{"a":null}]},)";
     body += "0]";
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
-    auto parseStart = Clock::now();
-    ASSERT_TRUE(pf::json::parse(body));
-    const double parse = seconds(parseStart);
-
     server.onPath("/large", FixtureReply::text(body, "text/html"));
+
+    // The parse is held at its hundredth element until the client is going away; what it reads
+    // after that is counted. Nothing here is timed: the bound only ends a test that hangs.
+    constexpr int kHeldAt = 100;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int steps = 0, stepsAfterGoingAway = 0;
+    bool held = false, sawGoingAway = false;
+    pf::http::setParseStep([&](const std::function<bool()>& stillWanted) {
+        std::unique_lock lock(mutex);
+        if (sawGoingAway)
+            ++stepsAfterGoingAway;
+        if (++steps != kHeldAt)
+            return;
+        held = true;
+        changed.notify_all();
+        auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (stillWanted() && std::chrono::steady_clock::now() < bound)
+            changed.wait_for(lock, std::chrono::milliseconds(1));
+        sawGoingAway = !stillWanted();
+    });
+    struct Unhook {
+        ~Unhook() { pf::http::setParseStep(nullptr); }
+    } unhook;
+
     bool called = false;
-    std::int64_t received = 0, expected = -1;
     auto local = std::make_unique<HttpClient>();
-    local->getData(server.url("/large"), acceptingHtml(true),
-                   [&](std::int64_t, std::int64_t soFar, std::int64_t total) {
-                       received = soFar;
-                       expected = total;
-                   },
-                   [&](const HttpResult&) { called = true; });
-    // Every byte is in; the worker goes on to parse it.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return received == expected; }, 60));
-    std::this_thread::sleep_for(std::chrono::duration<double>(parse / 10));
-    auto quitStart = Clock::now();
+    local->get(server.url("/large"), {}, acceptingHtml(true), [&](const HttpResult&) { called = true; });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return held; }));
+    }
     local.reset();
-    const double quit = seconds(quitStart);
-    EXPECT_LT(quit, parse / 4) << "a parse of " << parse << " s";
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(sawGoingAway);
+    // The parse stopped at the next element: nothing of the rest of the reply was read.
+    EXPECT_EQ(stepsAfterGoingAway, 0);
+    EXPECT_EQ(steps, kHeldAt);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
 }

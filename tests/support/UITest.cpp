@@ -266,7 +266,7 @@ std::shared_ptr<View> findViewWithText(const std::shared_ptr<View>& root, const 
     return nullptr;
 }
 
-std::shared_ptr<View> findViewWithTag(const std::shared_ptr<View>& root, int tag)
+std::shared_ptr<View> findViewWithTag(const std::shared_ptr<View>& root, std::int64_t tag)
 {
     return root ? root->viewWithTag(tag) : nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,7 @@ bool chooseAlertButton(const std::string& title);
 // Finding views in a tree (depth first, front-most last).
 std::string textOf(const View& view);
 std::shared_ptr<View> findViewWithText(const std::shared_ptr<View>& root, const std::string& text);
-std::shared_ptr<View> findViewWithTag(const std::shared_ptr<View>& root, int tag);
+std::shared_ptr<View> findViewWithTag(const std::shared_ptr<View>& root, std::int64_t tag);
 template <class T>
 std::vector<std::shared_ptr<T>> findViews(const std::shared_ptr<View>& root)
 {
