@@ -4,6 +4,8 @@
 
 #include "core/Post.h"
 #include "core/QNReply.h"
+#include "core/YTLocalizable.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -188,6 +190,33 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
         EXPECT_EQ(view->contentTextView()->frame().origin.y, static_cast<int>(title + 110));
         EXPECT_EQ(view->loctionIco()->isHidden(), c.extra == 0);
         EXPECT_EQ(view->loctionAddr()->frame().origin.y, view->frame().size.height - 25);
+    }
+}
+
+// The author row's "楼主", two blanks and the friendly time stand in a label 100 points wide:
+// with the widest time of every form, no language cuts it.
+TEST_F(TopicViewsTest, TheAuthorMarkAndTimeFitTheirLabelInEveryLanguage)
+{
+    struct Restore {
+        ~Restore() { YTLocalizable::setUserlanguage("zh-Hans"); }
+    } restore;
+    auto segments = measured("正文");
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        YTLocalizable::setUserlanguage(language);
+        for (const std::string time : {YTLocalizable::localized("刚刚"), "59" + YTLocalizable::localized("分钟前"),
+                                       "23" + YTLocalizable::localized("小时前"), std::string("12-28 23:58"),
+                                       std::string("2023-12-28")}) {
+            Post post;
+            post.createTime = time;
+            auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
+            view->post = std::make_shared<Post>(post);
+            view->regularMatchArray = segments;
+            view->updateData();
+            view->layoutSubviews();
+            auto label = view->timeLabel();
+            EXPECT_LE(pf::plaintext::lineWidth(label->text(), label->font()), label->frame().size.width)
+                << language << ": \"" << label->text() << "\"";
+        }
     }
 }
 
