@@ -44,6 +44,17 @@ QNCoreTextView::Segments measured(const std::string& content, const Json& wh = n
 
 class TopicViewsTest : public pf::test::UITest {};
 
+// The topic header of `post`, laid out as the topic page lays it out.
+std::shared_ptr<QNPostView> laidOutHeader(const QNCoreTextView::Segments& segments, const Post& post)
+{
+    auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
+    view->post = std::make_shared<Post>(post);
+    view->regularMatchArray = segments;
+    view->updateData();
+    view->layoutSubviews();
+    return view;
+}
+
 TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
 {
     // The portal card's link is the fixture server's, so its request stays on this machine.
@@ -182,11 +193,7 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
             EXPECT_GT(title, 0);
         EXPECT_DOUBLE_EQ(QNPostView::heightFromRegularMatchArray(segments, post), content + title + 115 + c.extra);
 
-        auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
-        view->post = std::make_shared<Post>(post);
-        view->regularMatchArray = segments;
-        view->updateData();
-        view->layoutSubviews();
+        auto view = laidOutHeader(segments, post);
         EXPECT_EQ(view->contentTextView()->frame().origin.y, static_cast<int>(title + 110));
         EXPECT_EQ(view->loctionIco()->isHidden(), c.extra == 0);
         EXPECT_EQ(view->loctionAddr()->frame().origin.y, view->frame().size.height - 25);
@@ -208,11 +215,7 @@ TEST_F(TopicViewsTest, TheAuthorMarkAndTimeFitTheirLabelInEveryLanguage)
                                        std::string("2023-12-28")}) {
             Post post;
             post.createTime = time;
-            auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
-            view->post = std::make_shared<Post>(post);
-            view->regularMatchArray = segments;
-            view->updateData();
-            view->layoutSubviews();
+            auto view = laidOutHeader(segments, post);
             auto label = view->timeLabel();
             EXPECT_LE(pf::plaintext::lineWidth(label->text(), label->font()), label->frame().size.width)
                 << language << ": \"" << label->text() << "\"";
@@ -226,11 +229,7 @@ TEST_F(TopicViewsTest, TheChannelBarEndsInItsArrowAndTheReadCountIsACountButton)
     Post post;
     post.title = "湖边";
     post.pindaoName = "湖畔闲话";
-    auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
-    view->post = std::make_shared<Post>(post);
-    view->regularMatchArray = segments;
-    view->updateData();
-    view->layoutSubviews();
+    auto view = laidOutHeader(segments, post);
 
     // The arrow is a picture of 6 by 10 points at the bar's right end, drawn in grey on the
     // bar's light background.
