@@ -137,6 +137,9 @@ TEST_F(TopicViewsTest, APictureTapReportsItsIdInDigits)
     view->layoutSubviews();
     auto pictures = pf::test::findViews<pf::ImageView>(view);
     ASSERT_EQ(pictures.size(), 1u);
+    // The whole id, past 32 bits, is the picture's tag as it is the tap's.
+    EXPECT_EQ(pictures[0]->tag(), 123456789012);
+    EXPECT_EQ(view->viewWithTag(123456789012), pictures[0]);
     ASSERT_TRUE(pf::test::tap(pictures[0]));
     EXPECT_EQ(recorder->ids, std::vector<std::string>{"123456789012"});
 }
