@@ -177,17 +177,12 @@ void PostViewController::requestPostInfo()
                        {"len", "10"},
                        {"need_flag", "true"},
                        {"need_imgs", "yes"}};
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    // The reply keeps the page until it has been handled: a topic read and left before it came
+    // still goes into the reading history and the usage events.
     NetRequest::urlStr(
         ApiUrl::seeTopicUrlStr(), params,
-        [weak](const pf::HttpResult&, const pf::Json& reply) {
-            if (auto page = weak.lock())
-                page->loadedPostInfo(reply);
-        },
-        [weak](const pf::HttpResult&, const NetError& error) {
-            auto page = weak.lock();
-            if (!page)
-                return;
+        [page = self<PostViewController>()](const pf::HttpResult&, const pf::Json& reply) { page->loadedPostInfo(reply); },
+        [page = self<PostViewController>()](const pf::HttpResult&, const NetError& error) {
             page->failedPostInfo(YTLocalizable::localized(error.code == pf::http::error::NotConnected ? "请检查网络！"
                                                                                                       : "请求超时！请重试。"));
         });
@@ -214,6 +209,10 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
     pullOrder = false;
     replyList.clear();
     ++listRestarts_;
+    // A reload also ends a switch of the order still on its way: its page is dropped, and the
+    // mark must not make another page the start of a list.
+    sortNow = false;
+    pageAgain_ = false;
     const pf::Json* list = pf::json::find(reply, "list");
     if (list)
         addListToReplyList(*list);
@@ -247,9 +246,9 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
     zanView_->replyNum = post->replyNum;
     zanView_->zanNum = post->zan;
     QNPraise::isPraiseWithKindId(post->postId.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic,
-                                 [weak = std::weak_ptr<PostViewController>(self<PostViewController>())](
-                                     bool liked, const std::string&, const std::optional<TopicActionError>&) {
-                                     if (auto page = weak.lock(); page && liked)
+                                 [page = self<PostViewController>()](bool liked, const std::string&,
+                                                                      const std::optional<TopicActionError>&) {
+                                     if (liked)
                                          page->zanView_->zanBtn->setSelected(true);
                                  });
 
@@ -266,8 +265,13 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
 void PostViewController::requestPraise()
 {
     pf::Json params = {{"support_id", postID.value_or("-1")}, {"praise_kind", "1"}, {"index", "0"}, {"size", "10"}};
+    const std::uint64_t asked = ++praiseAsked_;
     NetRequest().urlStr(ApiUrl::praiseUserListUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [](PostViewController& page, const pf::Json& reply) {
+                        pf::keepBind(self<PostViewController>(), [asked](PostViewController& page, const pf::Json& reply) {
+                            // A reload and a like each ask again: only the last answer is
+                            // the likers now.
+                            if (asked != page.praiseAsked_)
+                                return;
                             if (!pf::json::has(reply, "ret")) {
                                 pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
@@ -290,6 +294,9 @@ void PostViewController::viewWillAppear(bool)
 void PostViewController::viewWillDisappear(bool)
 {
     pf::AnalyticsService::pageStats().pageViewEnd(YTLocalizable::localized("看帖页面关闭"));
+    // A deleted topic's row has left the list: its index is now the next topic's.
+    if (topicDeleted_)
+        return;
     if (auto d = delegate.lock()) {
         Post counts;
         counts.readNum = post ? post->readNum : 0;
@@ -353,59 +360,84 @@ void PostViewController::addListToReplyList(const pf::Json& list)
 
 void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& refreshView)
 {
-    // One page request at a time: a second one would ask the same offset and the rows of that
-    // page would show twice.
-    if (refreshView) {
-        if (loadingPage_)
-            return;
-        loadingPage_ = true;
+    // While the order toggle's page is on its way the list is about to start again in the new
+    // order: a page asked now would continue the old rows, or become the new order's start. The
+    // toggle's page brings the first page, a new reply included.
+    if (sortNow) {
+        if (refreshView)
+            refreshView->endRefreshing();
+        return;
     }
+    // One page at a time: a second one would ask the same offset and its rows would show twice.
+    // A band that asks meanwhile gives way; the page's own ask (a reply was sent) waits for the
+    // page out, then asks from the rows it brought.
+    if (pageOut_ && *pageOut_ == listRestarts_) {
+        if (refreshView)
+            refreshView->endRefreshing();
+        else
+            pageAgain_ = true;
+        return;
+    }
+    sendReplysPage(refreshView, false);
+}
+
+void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool toggle)
+{
     const std::uint64_t begin = replyList.empty() ? 0 : replyList.back()->range.location + 1;
     pf::Json params = {{"post_id", postID.value_or("-1")},
                        {"begin", std::to_string(begin)},
                        {"len", "10"},
                        {"need_imgs", "yes"}};
-    std::weak_ptr<RefreshBaseView> weakView = refreshView;
-    const bool fromView = static_cast<bool>(refreshView);
+    pageOut_ = listRestarts_;
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [weakView, fromView, restarts = listRestarts_](
-                                                                     PostViewController& page, const pf::Json& reply) {
-                            if (fromView)
-                                page.loadingPage_ = false;
-                            auto view = weakView.lock();
-                            // A page asked before the list started again (the order switched,
-                            // the topic reloaded) would add the other order's rows after the
-                            // new ones, or rows held twice: it is dropped, and the switch's own
-                            // page still finds the order marked as new.
-                            if (restarts != page.listRestarts_) {
-                                if (view)
-                                    view->endRefreshing();
-                                return;
-                            }
-                            const bool sorted = page.sortNow;
-                            page.sortNow = false;
-                            // The order was switched: whatever the answer, the old order's
-                            // rows are gone and the list starts again from 0.
-                            if (sorted)
-                                page.replyList.clear();
-                            if (pf::json::intValue(reply, "ret") != 0) {
-                                if (view)
-                                    view->endRefreshing();
-                                if (const pf::Json* list = pf::json::find(reply, "list"))
-                                    page.addListToReplyList(*list);
-                                page.tableView_->reloadData();
-                                if (sorted)
-                                    page.gotoRow(0, 1);
-                            } else {
-                                pf::Log::warning("getReplys failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                                if (view) {
-                                    if (hasNotHave(reply))
-                                        view->noHaveMoreData();
-                                    else
-                                        view->loadingDataFail();
-                                }
-                            }
-                        }));
+                        pf::keepBind(self<PostViewController>(),
+                                     [view = std::weak_ptr<RefreshBaseView>(refreshView), toggle,
+                                      restarts = listRestarts_](PostViewController& page, const pf::Json& reply) {
+                                         page.receivedReplysPage(reply, view, toggle, restarts);
+                                     }));
+}
+
+void PostViewController::receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView,
+                                            bool toggle, std::uint64_t restarts)
+{
+    auto view = refreshView.lock();
+    // A page asked before the list started again (the order switched, the topic reloaded) would
+    // add the other order's rows after the new ones, or rows held twice: it is dropped.
+    if (restarts != listRestarts_) {
+        if (view)
+            view->endRefreshing();
+        return;
+    }
+    pageOut_.reset();
+    // Only the toggle's own page starts the new order's list; whatever its answer, the old
+    // order's rows are gone and the list starts again from 0.
+    if (toggle) {
+        sortNow = false;
+        replyList.clear();
+    }
+    if (pf::json::intValue(reply, "ret") != 0) {
+        if (view)
+            view->endRefreshing();
+        if (const pf::Json* list = pf::json::find(reply, "list"))
+            addListToReplyList(*list);
+        tableView_->reloadData();
+        if (toggle)
+            gotoRow(0, 1);
+    } else {
+        pf::Log::warning("getReplys failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        if (view) {
+            if (hasNotHave(reply))
+                view->noHaveMoreData();
+            else
+                view->loadingDataFail();
+        }
+        if (toggle)
+            tableView_->reloadData();
+    }
+    if (pageAgain_) {
+        pageAgain_ = false;
+        requestReplys();
+    }
 }
 
 void PostViewController::toolBarBtnClicked(int tag)
@@ -417,13 +449,16 @@ void PostViewController::toolBarBtnClicked(int tag)
     if (tag != 1)
         return;
     pullOrder = !pullOrder;
+    // The list starts again: pages asked before are dropped, and until the toggle's own page is
+    // here no other page is asked.
+    ++listRestarts_;
+    sortNow = true;
+    pageAgain_ = false;
     // The rows shown stay until the first page in the new order arrives; the request starts
     // from 0 whatever is held.
     const ReplyList held = std::move(replyList);
     replyList.clear();
-    sortNow = true;
-    ++listRestarts_;
-    requestReplys();
+    sendReplysPage(nullptr, true);
     replyList = held;
 }
 
@@ -455,6 +490,10 @@ void PostViewController::removeReplyToReplyListWithIndex(std::int64_t index)
 
 void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std::string&)
 {
+    // The new order's first page, on its way, brings the comment with the rest; the offset of
+    // a row of the old order would fetch another reply in the new one.
+    if (sortNow)
+        return;
     if (index < 0 || index >= static_cast<std::int64_t>(replyList.size()))
         return;
     auto reply = std::dynamic_pointer_cast<QNReply>(replyList[index]);
@@ -466,26 +505,20 @@ void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std:
                        {"len", "1"},
                        {"need_imgs", "yes"}};
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [replyID, restarts = listRestarts_](
-                                                                     PostViewController& page, const pf::Json& reply) {
-                            // Asked before the list started again, the reply still finds its
-                            // reply by id, but the mark of a new order is for the new order's page.
-                            const bool sorted = page.sortNow && restarts == page.listRestarts_;
-                            if (restarts == page.listRestarts_)
-                                page.sortNow = false;
+                        pf::keepBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0 && hasNotHave(reply))
                                 return;
                             // The list may have changed while the request ran: the sub-reply
-                            // goes under the reply it was written on, wherever it is now.
+                            // goes under the reply it was written on, wherever it is now, and
+                            // only when the server's reply at that offset is still that reply.
                             std::optional<std::int64_t> now = page.indexOfReplyWithID(replyID);
                             if (!now)
                                 return;
                             const pf::Json* list = pf::json::find(reply, "list");
-                            if (list && list->is_array() && !list->empty())
+                            if (list && list->is_array() && !list->empty() && (*list)[0].is_object() &&
+                                pf::json::intValue((*list)[0], "reply_id") == replyID)
                                 page.insertSubReplyToReplyList((*list)[0], *now);
                             page.tableView_->reloadData();
-                            if (sorted)
-                                page.gotoRow(*now, 1);
                         }));
 }
 
@@ -737,11 +770,9 @@ void PostViewController::postZanAndReplyViewSelectedTitle(PostZanAndReplyView&, 
 
 TopicActionCompleted PostViewController::answerOnPage(std::function<void(PostViewController& page)> onSuccess)
 {
-    return [weak = weakSelf<PostViewController>(), onSuccess = std::move(onSuccess)](
+    // The answer keeps the page until it has been handled, like every reply of the page.
+    return [page = self<PostViewController>(), onSuccess = std::move(onSuccess)](
                bool success, const std::string& message, const std::optional<TopicActionError>&) {
-        auto page = weak.lock();
-        if (!page)
-            return;
         if (success && onSuccess)
             onSuccess(*page);
         else
@@ -930,8 +961,10 @@ void PostViewController::delPost()
     if (!post)
         return;
     pf::Json params = {{"post_id", post->postId.value_or("")}, {"uid", post->uid.value_or("")}};
+    // The list that opened the page is told even when the page was left while the server
+    // deleted the topic; the pop then finds the page off its stack and does nothing.
     NetRequest().urlStr(ApiUrl::delPostUrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [](PostViewController& page, const pf::Json& reply) {
+                        pf::keepBind(self<PostViewController>(), [](PostViewController& page, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 const std::string msg = pf::json::describe(reply, "msg");
                                 pf::Log::warning("delete post failed!msg:%s", msg.c_str());
@@ -939,6 +972,7 @@ void PostViewController::delPost()
                                                    YTLocalizable::localized("原因") + ":" + msg);
                                 return;
                             }
+                            page.topicDeleted_ = true;
                             if (auto d = page.delegate.lock())
                                 d->postViewControllerDeleteWithIndex(page, page.index);
                             if (auto nav = page.navigationController())
@@ -955,7 +989,7 @@ void PostViewController::delReply()
     const std::int64_t replyID = currentReplyID;
     pf::Json params = {{"reply_id", std::to_string(replyID)}, {"uid", VelmoUtil::getUdidStr()}};
     NetRequest().urlStr(ApiUrl::deleReply1UrlStr(), params,
-                        pf::weakBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
+                        pf::keepBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 const std::string msg = pf::json::describe(reply, "msg");
                                 pf::Log::warning("delete reply failed!msg:%s", msg.c_str());
@@ -999,22 +1033,15 @@ void PostViewController::shareTopic()
         return;
     fetchingShareUrl_ = true;
     pf::Json params = {{"app_kind", pf::Bundle::main().string("app_kind").value_or("")}, {"post_id", postID.value_or("-1")}};
-    std::weak_ptr<PostViewController> weak = weakSelf<PostViewController>();
     NetRequest::urlStr(
         ApiUrl::getShareUrl(), params,
-        [weak](const pf::HttpResult&, const pf::Json& reply) {
-            auto page = weak.lock();
-            if (!page)
-                return;
+        [page = self<PostViewController>()](const pf::HttpResult&, const pf::Json& reply) {
             page->fetchingShareUrl_ = false;
             const std::string url = pf::json::has(reply, "url") ? pf::json::describe(reply, "url") : "";
             page->shareUrl = url.empty() ? page->portalTopicUrl() : url;
             page->shareBtnClicked();
         },
-        [weak](const pf::HttpResult&, const NetError&) {
-            auto page = weak.lock();
-            if (!page)
-                return;
+        [page = self<PostViewController>()](const pf::HttpResult&, const NetError&) {
             page->fetchingShareUrl_ = false;
             page->shareUrl = page->portalTopicUrl();
             page->shareBtnClicked();
@@ -1030,7 +1057,7 @@ void PostViewController::shareBtnClicked()
     // The picture goes to the kit whole: the sheet opens once it is here (or could not be had).
     pf::HttpClient::shared().getData(
         pictureUrl, {}, nullptr,
-        pf::weakBind(self<PostViewController>(), [](PostViewController& page, const pf::HttpResult& result) {
+        pf::keepBind(self<PostViewController>(), [](PostViewController& page, const pf::HttpResult& result) {
             pf::SharingKit::ShareContent content;
             content.content = YTLocalizable::localized("描述") + "//" + page.desc();
             content.imageData = result.ok() ? result.body : std::string();
@@ -1051,16 +1078,18 @@ void PostViewController::shareBtnClicked()
                 options.targetTitles[p] = YTLocalizable::localized(pf::SharingKit::targetTitle(p));
             pf::SharingKit::shared().showShareActionSheet(
                 content, {P::WeChatSession, P::WeChatTimeline, P::QQ, P::QZone, P::SinaWeibo}, options,
+                // The kit holds this until the user has chosen: it must not keep the page for
+                // good. The log needs no page; the toasts go on the page's navigation.
                 [weak = page.weakSelf<PostViewController>()](const pf::SharingKit::ShareResult& r) {
+                    if (r.state == pf::SharingKit::ShareState::Fail)
+                        pf::Log::warning("分享失败,错误码:%ld,错误描述:%s", r.errorCode, r.errorDescription.c_str());
                     auto p = weak.lock();
                     if (!p)
                         return;
-                    if (r.state == pf::SharingKit::ShareState::Success) {
+                    if (r.state == pf::SharingKit::ShareState::Success)
                         p->showToast(YTLocalizable::localized("分享成功"));
-                    } else if (r.state == pf::SharingKit::ShareState::Fail) {
-                        pf::Log::warning("分享失败,错误码:%ld,错误描述:%s", r.errorCode, r.errorDescription.c_str());
+                    else if (r.state == pf::SharingKit::ShareState::Fail)
                         p->showToast(YTLocalizable::localized("分享失败") + ":" + r.errorDescription);
-                    }
                 },
                 [](pf::SharingKit::EditView& editView, P) {
                     editView.navigationBarTintColor = QNAppSetting::standardSetting().themeColorOrDefault();

@@ -79,6 +79,8 @@ public:
     std::optional<std::string> praiseUsers;
     std::int32_t pm = 0;
     bool pullOrder = false;
+    // Set by the order toggle while its own page (the new order's first page) is on its way;
+    // only that page clears it, as do a reload and the next toggle.
     bool sortNow = false;
     std::int64_t currentRow = 0;
     // The reply whose menu was opened last: deleting and commenting act on it (found again by
@@ -145,6 +147,9 @@ public:
     void layerClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);
     void toPostReplyViewControllerByReplyId(std::int64_t replyID, std::int64_t index);
     void delPost();
+    // Whether the topic was deleted from this page: it then reports no counts to its list, whose
+    // row at `index` has gone.
+    bool topicDeleted() const { return topicDeleted_; }
     void delReply();
     // Sharing: the address once, then the kit's sheet.
     void shareTopic();
@@ -225,9 +230,21 @@ private:
     std::shared_ptr<pf::View> maskView_;
     std::shared_ptr<pf::ActivityIndicatorView> activityInd_;
     std::shared_ptr<RefreshFooterView> footer_;
-    bool loadingPage_ = false;
+    // The next page on its way: one at a time, or two would ask the same offset and show its
+    // rows twice. Holds the list's restart count when it was asked.
+    std::optional<std::uint64_t> pageOut_;
+    // The page itself asked for the next page (a reply was sent) while another was out: it asks
+    // again once that one has been added.
+    bool pageAgain_ = false;
     // Counts the times the reply list started again (order switched, topic reloaded): a page
     // asked before then belongs to a list that is gone.
     std::uint64_t listRestarts_ = 0;
+    // The likers asked last: an older answer arriving after it would show fewer likers.
+    std::uint64_t praiseAsked_ = 0;
+    bool topicDeleted_ = false;
+    // Sends the next page; `toggle` marks the order toggle's own first page.
+    void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool toggle);
+    void receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView, bool toggle,
+                            std::uint64_t restarts);
     bool fetchingShareUrl_ = false;
 };

@@ -78,10 +78,7 @@ void PraisePersonTableVC::requestPost(RefreshBaseView& view)
                              {"index", std::to_string(begin)},
                              {"size", std::to_string(kPageSize)}};
     NetRequest().urlStr(ApiUrl::praiseUserListUrlStr(), params,
-                        [weak = weakSelf<PraisePersonTableVC>(), band = view.weakSelf<RefreshBaseView>()](const pf::Json& reply) {
-                            auto list = weak.lock();
-                            if (!list)
-                                return;
+                        [list = self<PraisePersonTableVC>(), band = view.weakSelf<RefreshBaseView>()](const pf::Json& reply) {
                             auto view = band.lock();
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());

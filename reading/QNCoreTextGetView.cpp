@@ -1,7 +1,5 @@
 #include "reading/QNCoreTextGetView.h"
 
-#include <climits>
-
 #include "core/ApiUrl.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Strings.h"
@@ -69,7 +67,7 @@ std::shared_ptr<pf::View> QNCoreTextGetView::createImageViewFromCoreText(const Q
     if (tag.size() > 6)
         id = tag.substr(5, tag.size() - 6);
     const std::int64_t pictureId = pf::json::intValue(pf::Json(id));
-    imageView->setTag(pictureId > INT_MAX ? INT_MAX : static_cast<int>(pictureId));
+    imageView->setTag(pictureId);
     imageView->setImageWithURL(ApiUrl::getImageUrlStrFromID(pictureId, static_cast<long>(rect.size.width * 1.2),
                                                             static_cast<long>(rect.size.height * 1.2)),
                                pf::Image::named("default_bg.png"));

@@ -53,7 +53,7 @@ void QNCoreTextView::layoutSubviews()
             continue;
         segment->rect.origin.y = indexHeight;
         indexHeight += segment->rect.size.height;
-        const int tag = static_cast<int>(segment->tag);
+        const std::int64_t tag = segment->tag;
         std::shared_ptr<pf::View> existing;
         for (const auto& view : subviews()) {
             if (view->tag() == tag) {

@@ -93,6 +93,8 @@ void WM_ImageZoomView::uddateImageWithUrl(const std::string& url)
         showImage(cached);
         return;
     }
+    // Every step of the picture's arrival acts on this view, and the load belongs to its target,
+    // which goes with the view: the view is not kept for it.
     std::weak_ptr<WM_ImageZoomView> weak = self<WM_ImageZoomView>();
     // A reused page asks anew: the loader drops the answer to the address it showed before.
     loader.load(
@@ -222,7 +224,9 @@ void WM_ImageZoomView::savePicture()
         toast(YTLocalizable::localized("图片未加载完，请稍后！"));
         return;
     }
-    pf::Album::saveImage(image, pf::weakBind(self<WM_ImageZoomView>(), [](WM_ImageZoomView& v, const pf::AlbumSaveResult& r) {
+    // The album's answer says on the window whether the picture was saved, also when the viewer
+    // was closed meanwhile.
+    pf::Album::saveImage(image, pf::keepBind(self<WM_ImageZoomView>(), [](WM_ImageZoomView& v, const pf::AlbumSaveResult& r) {
                              v.toast(YTLocalizable::localized(r.saved ? "保存图片成功" : "保存图片失败"));
                          }));
 }

@@ -214,6 +214,25 @@ TEST_F(PictureViewerTest, SavesTheShownPictureAndSaysSoWhileOneIsMissing)
     EXPECT_EQ(pf::Album::pictures().size(), 1u);
 }
 
+// Closed while the album writes the picture: the album's answer still says so on the window.
+TEST_F(PictureViewerTest, APictureSavedAsTheViewerClosesIsStillReported)
+{
+    auto viewer = present({2}, 0);
+    ASSERT_TRUE(shown(current(*viewer)));
+    std::weak_ptr<WM_ImageZoomView> page = current(*viewer);
+    viewer->save();  // as the save button does; the album answers on the loop's next turn
+    viewer.reset();
+    ASSERT_TRUE(pf::test::tapAt({17, 42}));  // the back button, before that turn
+    pf::test::settle();
+    EXPECT_FALSE(root->presentedViewController());
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] {
+        const auto& texts = pf::ProgressHUD::shownTexts();
+        return !texts.empty() && texts.back() == "保存图片成功";
+    }));
+    EXPECT_EQ(pf::Album::pictures().size(), 1u);
+    EXPECT_TRUE(page.expired());
+}
+
 TEST_F(PictureViewerTest, ASingleTapOnThePictureClosesTheViewer)
 {
     auto viewer = present({1}, 0);

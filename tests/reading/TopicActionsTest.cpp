@@ -303,12 +303,17 @@ TEST_F(TopicActionsTest, DeletingTheTopicTellsTheListAndPopsOrAlertsOnRefusal)
     EXPECT_TRUE(delegate->deleted.empty());
     EXPECT_EQ(nav->topViewController(), page);
 
-    server.onAction("lbbs/del_post", FixtureReply::json({{"ret", 1}}));
+    pf::test::FixtureGate deleted;
+    server.onAction("lbbs/del_post", deleted.hold(FixtureReply::json({{"ret", 1}})));
     page->delPost();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return deleted.waiting() == 1; }));
+    deleted.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !delegate->deleted.empty(); }));
     EXPECT_EQ(delegate->deleted, std::vector<std::int64_t>{6});
     pf::test::settle();
     EXPECT_EQ(nav->topViewController(), below);
+    // Row 6 of the list is the next topic's now: the deleted topic's counts must not land on it.
+    EXPECT_TRUE(delegate->reports.empty());
 }
 
 TEST_F(TopicActionsTest, SharingAsksTheAddressOnceAndHandsTheKitTheTopic)

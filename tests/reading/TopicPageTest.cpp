@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cstdlib>
 
 #include "core/ScreenKeys.h"
@@ -139,69 +140,176 @@ TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder
     EXPECT_EQ(requests("lbbs/post_replys")[3].param("begin"), "10");
 }
 
-TEST_F(TopicPageTest, APageAskedBeforeTheOrderSwitchedIsDroppedWhicheverAnswersFirst)
+// Only the order toggle's own page starts the list in the new order: a pull-up, a reload, a
+// comment's refetch or a sent reply on its way at the same time, answering before or after it,
+// neither mixes the orders nor loses or repeats a row.
+TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsWay)
 {
-    for (const bool pullUpFirst : {true, false}) {
-        SCOPED_TRACE(pullUpFirst ? "the pull-up's page answers first" : "the reverse page answers first");
+    struct Gates {
+        pf::test::FixtureGate pullUp, reversed, info;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TopicPageTest&, PostViewController&, Gates&)> run;
+        bool reverse;  // the order the list ends in
+    };
+    auto footerDone = [](PostViewController& page) {
+        return pf::RunLoop::main().runUntil([&] {
+            pf::RunLoop::main().advance(0.1);
+            return !page.footer()->isRefreshing();
+        });
+    };
+    auto toggle = [](PostViewController& page, Gates& g) {
+        page.toolBarBtnClicked(1);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.reversed.waiting() == 1; }));
+    };
+    auto pullUp = [](PostViewController& page, Gates& g) {
+        page.footer()->beginRefreshing();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.pullUp.waiting() == 1; }));
+    };
+    auto reload = [](PostViewController& page, Gates& g) {
+        page.requestPostInfo();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.info.waiting() == 1; }));
+    };
+    auto untilSorted = [](PostViewController& page) {
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page.sortNow; }));
+    };
+    const std::vector<Case> cases{
+        {"a pull-up then the toggle, the pull-up's page first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             pullUp(page, g);
+             toggle(page, g);
+             g.pullUp.open();
+             ASSERT_TRUE(footerDone(page));
+             // The old rows stay until the new order's page arrives, which still goes to the top.
+             EXPECT_TRUE(page.sortNow);
+             EXPECT_EQ(page.replyList.back()->range.location, 9u);
+             g.reversed.open();
+             untilSorted(page);
+         },
+         true},
+        {"a pull-up then the toggle, the toggle's page first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             pullUp(page, g);
+             toggle(page, g);
+             g.reversed.open();
+             untilSorted(page);
+             g.pullUp.open();
+             ASSERT_TRUE(footerDone(page));
+         },
+         true},
+        {"the toggle then a pull-up, which asks nothing while the toggle's page is out",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             toggle(page, g);
+             page.footer()->beginRefreshing();
+             ASSERT_TRUE(footerDone(page));
+             EXPECT_EQ(requests("lbbs/post_last_replys").size(), 1u);
+             EXPECT_EQ(requests("lbbs/post_replys").size(), 0u);
+             g.reversed.open();
+             untilSorted(page);
+         },
+         true},
+        {"the toggle then a reload, the reload first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             toggle(page, g);
+             reload(page, g);
+             g.info.open();
+             ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page.pullOrder && !page.sortNow; }));
+             g.reversed.open();
+         },
+         false},
+        {"the toggle then a reload, the toggle's page first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             toggle(page, g);
+             reload(page, g);
+             g.reversed.open();
+             untilSorted(page);
+             g.info.open();
+             ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page.pullOrder; }));
+         },
+         false},
+        {"the toggle then a comment, whose reply comes with the new order's page",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             toggle(page, g);
+             page.subReplySuccessWithIndex(*page.indexOfReplyWithID(1001), "新评论");
+             pf::test::settle();
+             EXPECT_EQ(requests("lbbs/post_replys").size(), 0u);
+             EXPECT_EQ(requests("lbbs/post_last_replys").size(), 1u);
+             g.reversed.open();
+             untilSorted(page);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         server.clearLog();
+        nav.reset();
         auto page = open();
         ASSERT_TRUE(loaded(page));
-        pf::test::FixtureGate pullUp, reversed;
-        server.onAction("lbbs/post_replys", pullUp.hold(pages(false)));
-        server.onAction("lbbs/post_last_replys", reversed.hold(pages(true)));
-        auto footer = page->footer();
-        footer->beginRefreshing();
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullUp.waiting() == 1; }));
-        EXPECT_EQ(requests("lbbs/post_replys")[0].param("begin"), "10");
-        page->toolBarBtnClicked(1);
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return reversed.waiting() == 1; }));
-        EXPECT_EQ(requests("lbbs/post_last_replys")[0].param("begin"), "0");
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        Gates gates;
+        server.onAction("lbbs/post_replys", gates.pullUp.hold(pages(false)));
+        server.onAction("lbbs/post_last_replys", gates.reversed.hold(pages(true)));
+        server.onAction("lbbs/post_info2", gates.info.hold(FixtureReply::json(topic)));
+        c.run(*this, *page, gates);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_FALSE(page->sortNow);
+        EXPECT_EQ(page->pullOrder, c.reverse);
 
-        // The reverse page alone, groups 0 to 9 in its order, each reply once.
-        auto reverseOnly = [&] {
-            int replies = 0;
+        // The first page of the order shown alone, groups 0 to 9, each reply once.
+        auto firstPageOnly = [&](std::size_t pages) {
+            std::size_t replies = 0;
             for (const auto& item : page->replyList)
                 if (auto reply = std::dynamic_pointer_cast<QNReply>(item)) {
-                    EXPECT_EQ(*reply->content, "倒序");
-                    EXPECT_EQ(reply->range.location, static_cast<std::uint64_t>(replies));
+                    EXPECT_EQ(reply->range.location, replies);
+                    EXPECT_EQ(*reply->content, c.reverse ? std::string("倒序")
+                                                         : "第" + std::to_string(replies + 1) + "楼 电话13812345678");
                     ++replies;
                 }
-            EXPECT_EQ(replies, 10);
+            EXPECT_EQ(replies, 10 * pages);
         };
-        // The footer gives up its band once the pull-up's answer came, whatever became of it.
-        auto footerDone = [&] {
-            return pf::RunLoop::main().runUntil([&] {
-                pf::RunLoop::main().advance(0.1);
-                return !footer->isRefreshing();
-            });
-        };
-        if (pullUpFirst) {
-            pullUp.open();
-            ASSERT_TRUE(footerDone());
-            // The old rows stay until the new order's page arrives, which still goes to the top.
-            EXPECT_TRUE(page->sortNow);
-            EXPECT_EQ(page->replyList.back()->range.location, 9u);
-            reversed.open();
-            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
-            reverseOnly();
-        } else {
-            reversed.open();
-            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
-            pullUp.open();
-            ASSERT_TRUE(footerDone());
-            ASSERT_TRUE(pf::test::waitUntilIdle());
-            reverseOnly();
-        }
-        // The next page goes on in the reverse order from the groups held.
-        pf::RunLoop::main().advance(1.3);
-        footer->beginRefreshing();
-        ASSERT_TRUE(waitForRequests("lbbs/post_last_replys", 2));
-        EXPECT_EQ(requests("lbbs/post_last_replys")[1].param("begin"), "10");
-        EXPECT_EQ(requests("lbbs/post_replys").size(), 1u);
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 19; }));
+        firstPageOnly(1);
+        // The next page goes on in that order from the groups held.
         server.onAction("lbbs/post_replys", pages(false));
         server.onAction("lbbs/post_last_replys", pages(true));
+        server.onAction("lbbs/post_info2", FixtureReply::json(topic));
+        const std::string path = c.reverse ? "lbbs/post_last_replys" : "lbbs/post_replys";
+        const auto asked = requests(path).size();
+        pf::RunLoop::main().advance(1.3);
+        page->footer()->beginRefreshing();
+        ASSERT_TRUE(waitForRequests(path, asked + 1));
+        EXPECT_EQ(requests(path).back().param("begin"), "10");
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->replyList.back()->range.location == 19; }));
+        firstPageOnly(2);
     }
+}
+
+// A reply sent while the next page is on its way: the page asks again once that page is in,
+// from the rows it brought, so no page is asked twice and no row shows twice.
+TEST_F(TopicPageTest, AReplySentWhileAPageIsOutAsksTheNextPageOnceItIsIn)
+{
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    pf::test::FixtureGate held;
+    server.onAction("lbbs/post_replys", held.hold(pages(false)));
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return held.waiting() == 1; }));
+    page->finishedReply();
+    pf::test::settle();
+    EXPECT_EQ(requests("lbbs/post_replys").size(), 1u);
+    held.open();
+    ASSERT_TRUE(waitForRequests("lbbs/post_replys", 2));
+    EXPECT_EQ(requests("lbbs/post_replys")[1].param("begin"), "20");
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    std::vector<std::int64_t> ids;
+    for (const auto& item : page->replyList)
+        if (auto reply = std::dynamic_pointer_cast<QNReply>(item))
+            ids.push_back(reply->ID);
+    ASSERT_EQ(ids.size(), 23u);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], static_cast<std::int64_t>(1000 + i));
 }
 
 TEST_F(TopicPageTest, DeletingAGroupRenumbersAndACommentInsertsOnlyItsSubReply)

@@ -4,6 +4,8 @@
 
 #include "core/Post.h"
 #include "core/QNReply.h"
+#include "core/YTLocalizable.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -41,6 +43,17 @@ QNCoreTextView::Segments measured(const std::string& content, const Json& wh = n
 }
 
 class TopicViewsTest : public pf::test::UITest {};
+
+// The topic header of `post`, laid out as the topic page lays it out.
+std::shared_ptr<QNPostView> laidOutHeader(const QNCoreTextView::Segments& segments, const Post& post)
+{
+    auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
+    view->post = std::make_shared<Post>(post);
+    view->regularMatchArray = segments;
+    view->updateData();
+    view->layoutSubviews();
+    return view;
+}
 
 TEST_F(TopicViewsTest, SegmentStackPlacesEachKindAndRebuildsOnlyOnNewSegments)
 {
@@ -124,6 +137,9 @@ TEST_F(TopicViewsTest, APictureTapReportsItsIdInDigits)
     view->layoutSubviews();
     auto pictures = pf::test::findViews<pf::ImageView>(view);
     ASSERT_EQ(pictures.size(), 1u);
+    // The whole id, past 32 bits, is the picture's tag as it is the tap's.
+    EXPECT_EQ(pictures[0]->tag(), 123456789012);
+    EXPECT_EQ(view->viewWithTag(123456789012), pictures[0]);
     ASSERT_TRUE(pf::test::tap(pictures[0]));
     EXPECT_EQ(recorder->ids, std::vector<std::string>{"123456789012"});
 }
@@ -180,14 +196,33 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
             EXPECT_GT(title, 0);
         EXPECT_DOUBLE_EQ(QNPostView::heightFromRegularMatchArray(segments, post), content + title + 115 + c.extra);
 
-        auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
-        view->post = std::make_shared<Post>(post);
-        view->regularMatchArray = segments;
-        view->updateData();
-        view->layoutSubviews();
+        auto view = laidOutHeader(segments, post);
         EXPECT_EQ(view->contentTextView()->frame().origin.y, static_cast<int>(title + 110));
         EXPECT_EQ(view->loctionIco()->isHidden(), c.extra == 0);
         EXPECT_EQ(view->loctionAddr()->frame().origin.y, view->frame().size.height - 25);
+    }
+}
+
+// The author row's "楼主", two blanks and the friendly time stand in a label 100 points wide:
+// with the widest time of every form, no language cuts it.
+TEST_F(TopicViewsTest, TheAuthorMarkAndTimeFitTheirLabelInEveryLanguage)
+{
+    struct Restore {
+        ~Restore() { YTLocalizable::setUserlanguage("zh-Hans"); }
+    } restore;
+    auto segments = measured("正文");
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        YTLocalizable::setUserlanguage(language);
+        for (const std::string time : {YTLocalizable::localized("刚刚"), "59" + YTLocalizable::localized("分钟前"),
+                                       "23" + YTLocalizable::localized("小时前"), std::string("12-28 23:58"),
+                                       std::string("2023-12-28")}) {
+            Post post;
+            post.createTime = time;
+            auto view = laidOutHeader(segments, post);
+            auto label = view->timeLabel();
+            EXPECT_LE(pf::plaintext::lineWidth(label->text(), label->font()), label->frame().size.width)
+                << language << ": \"" << label->text() << "\"";
+        }
     }
 }
 
@@ -197,11 +232,7 @@ TEST_F(TopicViewsTest, TheChannelBarEndsInItsArrowAndTheReadCountIsACountButton)
     Post post;
     post.title = "湖边";
     post.pindaoName = "湖畔闲话";
-    auto view = QNPostView::create({0, 0, 320, QNPostView::heightFromRegularMatchArray(segments, post)});
-    view->post = std::make_shared<Post>(post);
-    view->regularMatchArray = segments;
-    view->updateData();
-    view->layoutSubviews();
+    auto view = laidOutHeader(segments, post);
 
     // The arrow is a picture of 6 by 10 points at the bar's right end, drawn in grey on the
     // bar's light background.
