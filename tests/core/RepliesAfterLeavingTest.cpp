@@ -117,6 +117,8 @@ public:
     {
         server.onAction(ApiUrl::recommendFriendUrlStr(), gate.hold(FixtureReply::json(std::move(reply))));
         start();
+        // The key holds the device's id: store under it once the start's registration is done.
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         if (!stored.is_null())
             QNVUrlCacher().insertUrlStr(recommendedKey(), stored);
         push("RecommendFriendTableVC", {keys::title("推荐好友")});
