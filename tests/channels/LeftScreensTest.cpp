@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "channels/CreatePindaoTableVC.h"
 #include "channels/PlateTableViewController.h"
+#include "core/ScreenKeys.h"
 #include "core/QNVUrlCacher.h"
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
@@ -20,6 +22,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "web/CSHistory.h"
 
 using namespace channeltest;
@@ -222,6 +226,133 @@ TEST_F(LeftScreensTest, WhatARepliesDoesBeyondItsScreenHappensAfterTheUserLeft)
         c.check();
         if (pf::test::visibleAlert())
             pf::test::chooseAlertButton(0);
+    }
+}
+
+// The channel senders whose replies only draw their screen: once the user left, the reply
+// still comes to the screen that asked, which then goes, and nothing shows on the window.
+TEST_F(LeftScreensTest, AReplyThatOnlyDrawsItsScreenLetsItGoOnceHandled)
+{
+    struct Case {
+        const char* name;
+        const char* action;
+        FixtureReply reply;
+        // Opens the screen, makes it ask and answers the screen that asked.
+        std::function<std::shared_ptr<pf::ViewController>()> openAndAsk;
+        int backs;
+    };
+    const Json managers = {{"ret", 1},
+                           {"pm", 1},
+                           {"mlist", Json::array({{{"uid", "1"}, {"name", "甲"}, {"pm", 1}}, {{"uid", "2"}, {"name", "乙"}, {"pm", 2}}})},
+                           {"list", Json::array()}};
+    const auto top = [this] { return nav->topViewController(); };
+    const auto squarePage = [this](const char* title) -> std::shared_ptr<pf::ViewController> {
+        showTab();
+        if (!pf::test::tapText("点击关注更多频道"))
+            return nullptr;
+        pf::test::settle();
+        auto square = std::dynamic_pointer_cast<pf::SlideSegmentController>(nav->topViewController());
+        if (!square || !pf::test::tapText(title))
+            return nullptr;
+        pf::test::settle();
+        for (const auto& page : square->viewControllers())
+            if (page->title() == title)
+                return page;
+        return nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"pinned topics", "lbbs/bbs_tag_post", FixtureReply::json({{"ret", 1}, {"list", Json::array({leftTopic(800)})}}),
+         [this, top] {
+             openChannel();
+             return top();
+         },
+         1},
+        {"fans", "lbbs/bbs_index_mems2", FixtureReply::json(managers),
+         [this, top] {
+             openChannel();
+             EXPECT_TRUE(pf::test::waitUntilIdle());
+             auto page = std::dynamic_pointer_cast<pf::TableViewController>(top());
+             page->tableView()->layoutIfNeeded();
+             EXPECT_TRUE(pf::test::tap(page->tableView()->cellForRowAtIndexPath({0, 0})));
+             pf::test::settle();
+             return top();
+         },
+         2},
+        {"a manager's removal", "pindao/pd_manager_del", FixtureReply::json({{"ret", 1}}),
+         [this, top, managers] {
+             server.onAction("lbbs/bbs_index_mems2", FixtureReply::json(managers));
+             showTab();
+             nav->pushViewController(Screens::make("PindaoFansViewController", {keys::pindaoId("101")}), true);
+             pf::test::settle();
+             EXPECT_TRUE(pf::test::waitUntilIdle());
+             auto fans = std::dynamic_pointer_cast<pf::TableViewController>(top());
+             fans->tableView()->layoutIfNeeded();
+             EXPECT_TRUE(pf::test::longPress(fans->tableView()->cellForRowAtIndexPath({0, 1})));
+             EXPECT_TRUE(pf::test::chooseAlertButton("确定"));
+             return top();
+         },
+         1},
+        {"newest channels", "lbbs/bbs_kinds_new2", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}),
+         [squarePage] { return squarePage("社区频道"); }, 1},
+        {"nearby channels", "lbbs/bbs_kind_nearby2", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}),
+         [squarePage] { return squarePage("附近热点"); }, 1},
+        {"channel kinds", "lbbs/class_api", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}),
+         [squarePage] {
+             QNAppSetting::standardSetting().setOpenPindaoKind(true);
+             auto page = squarePage("社区频道");
+             QNAppSetting::standardSetting().setOpenPindaoKind(false);
+             return page;
+         },
+         1},
+        {"a refused channel", "pindao/create_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "重名"}}),
+         [this, squarePage] {
+             auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(squarePage("创建频道"));
+             if (!form)
+                 return std::shared_ptr<pf::ViewController>();
+             form->pindaoName->setText("湖畔");
+             form->pindaoDesc->setText("邻里");
+             form->pindaoImageID = 77;
+             form->tableView()->layoutIfNeeded();
+             EXPECT_TRUE(pf::test::tap(form->createPindaoBtn));
+             return std::static_pointer_cast<pf::ViewController>(form);
+         },
+         1},
+        {"a channel saved from the menu's form", "pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 1}}),
+         [this, top] {
+             server.onAction("lbbs/get_bbs_info", FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}, {"desc", "邻里"}, {"img_id", 7}}));
+             openChannel();
+             EXPECT_TRUE(pf::test::waitUntilIdle());
+             EXPECT_TRUE(tapBarButton("更多操作_帖子_查看话题.png"));
+             pf::test::settle();
+             EXPECT_TRUE(pf::test::tapText("编辑频道"));
+             EXPECT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<CreatePindaoTableVC>(top()) != nullptr; }));
+             pf::test::settle();
+             auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(top());
+             form->tableView()->layoutIfNeeded();
+             EXPECT_TRUE(pf::test::tap(form->createPindaoBtn));
+             return top();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::FixtureGate gate;
+        server.onAction(c.action, gate.hold(c.reply));
+        std::weak_ptr<pf::ViewController> asker = c.openAndAsk();
+        ASSERT_FALSE(asker.expired());
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() >= 1; }));
+        for (int i = 0; i < c.backs; ++i) {
+            ASSERT_TRUE(pf::test::tap(nav->navigationBar()->backButton()));
+            pf::test::settle();
+        }
+        ASSERT_EQ(nav->topViewController(), tab);
+        EXPECT_FALSE(asker.expired()) << "the screen that asked takes its reply";
+        gate.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+        EXPECT_TRUE(asker.expired()) << "kept only until its reply was handled";
+        EXPECT_FALSE(pf::test::visibleAlert());
+        EXPECT_EQ(nav->topViewController(), tab);
     }
 }
 
