@@ -267,7 +267,7 @@ void CreatePindaoTableVC::didFinishPicking(const std::vector<pf::PickedImage>& p
         return;
     }
     UploadImage::uploadWithImage(picked.front().edited,
-                                 pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const std::optional<std::string>& tag,
+                                 pf::keepBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const std::optional<std::string>& tag,
                                                                              const std::optional<NetError>&) { vc.uploadFinished(tag); }));
 }
 
@@ -363,7 +363,7 @@ void CreatePindaoTableVC::requestCreatePindao()
     parameters["gps_lat"] = setting.latitudeStr();
     parameters["loc_addr"] = pindaoAddr->text();
     NetRequest().urlStr(ApiUrl::createPindaoUrlStr(), parameters,
-                        pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
+                        pf::keepBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.sendingFailed(reply, "创建失败");
                                 return;
@@ -383,7 +383,7 @@ void CreatePindaoTableVC::requestEditPindao()
     parameters["gps_lat"] = fixed6(pindao->gps_lat);
     parameters["addr"] = pindao->addr.value_or("");
     NetRequest().urlStr(ApiUrl::editPindaoUrlStr(), parameters,
-                        pf::weakBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
+                        pf::keepBind(self<CreatePindaoTableVC>(), [](CreatePindaoTableVC& vc, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.sendingFailed(reply, "保存失败");
                                 return;

@@ -82,7 +82,7 @@ void PindaoFansViewController::requestFans(RefreshBaseView* view)
     const pf::Json parameters = {{"id", kind_id},          {"gps_lng", ""}, {"gps_lat", ""}, {"addr", ""},
                                  {"begin", std::to_string(fansList.size())}, {"plen", "10"}};
     NetRequest().urlStr(ApiUrl::fansUrlStr(), parameters,
-                        pf::weakBind(self<PindaoFansViewController>(),
+                        pf::keepBind(self<PindaoFansViewController>(),
                                      [](PindaoFansViewController& vc, const pf::Json& reply) { vc.takePage(reply); }));
 }
 
@@ -216,7 +216,7 @@ void PindaoFansViewController::clickedButtonAtIndex(pf::AlertView&, int index)
     const pf::Json removed = theData;
     NetRequest().urlStr(ApiUrl::delChannelManagerUrlStr(),
                         pf::Json{{"uid", pf::json::describe(removed, "uid")}, {"kind_id", kind_id}},
-                        pf::weakBind(self<PindaoFansViewController>(), [removed](PindaoFansViewController& vc, const pf::Json&) {
+                        pf::keepBind(self<PindaoFansViewController>(), [removed](PindaoFansViewController& vc, const pf::Json&) {
                             // Whatever the answer: a refused removal shows again on the next
                             // visit, which lists what the server keeps.
                             pf::Json kept = pf::Json::array();

@@ -228,7 +228,7 @@ void PindaoIndexViewController::request()
                          {"id", kind_id.empty() ? std::string("0") : kind_id},
                          {"gps_lng", setting.longitudeStr()},
                          {"gps_lat", setting.latitudeStr()}},
-                        pf::weakBind(self<PindaoIndexViewController>(), [key](PindaoIndexViewController& me, const pf::Json& reply) {
+                        pf::keepBind(self<PindaoIndexViewController>(), [key](PindaoIndexViewController& me, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("get pindao info failed! msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
@@ -252,7 +252,7 @@ void PindaoIndexViewController::showData(const std::optional<pf::Json>& d)
     todayNumLabel->setTextColor(kCountColour);
     tableView()->reloadData();
     if (d)
-        CSHistory::addCSLog(CSHistory::getPindaoLog(pf::Json(pf::json::int32Value(pf::Json(kind_id))), pf::json::text(info, "kind")));
+        CSHistory::addCSLog(CSHistory::getPindaoLog(pf::Json(pf::json::intValue(pf::Json(kind_id))), pf::json::text(info, "kind")));
 }
 
 void PindaoIndexViewController::requestPostList()
@@ -264,7 +264,7 @@ void PindaoIndexViewController::requestPostList()
                          {"begin", "0"},
                          {"plen", "3"},
                          {"need_flag", "true"}},
-                        pf::weakBind(self<PindaoIndexViewController>(), [](PindaoIndexViewController& me, const pf::Json& reply) {
+                        pf::keepBind(self<PindaoIndexViewController>(), [](PindaoIndexViewController& me, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
@@ -340,7 +340,7 @@ void PindaoIndexViewController::requestPindaoInfo(const std::string& title)
 {
     const int mode = title == channels::word() + channels::text("简介") ? 1 : 2;
     NetRequest().urlStr(ApiUrl::pindaoInfoUrlStr(), {{"id", kind_id}},
-                        pf::weakBind(self<PindaoIndexViewController>(), [mode](PindaoIndexViewController& me, const pf::Json& reply) {
+                        pf::keepBind(self<PindaoIndexViewController>(), [mode](PindaoIndexViewController& me, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 Praise::hudShowTextOnly(channels::text("失败") + "：" + pf::json::describe(reply, "msg"), me.shared());
@@ -381,62 +381,87 @@ void PindaoIndexViewController::beginRefreshing(RefreshBaseView& view)
 
 void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, RefreshBaseView* refreshView)
 {
-    const bool fromStart = isClickedThemeTitle || isPullDownRefreshing;
+    // One first page at a time: a band that starts while a list's first page is on its way
+    // asks nothing, as a pull-up during a pull-down does; its page would be one of the list that
+    // first page replaces.
+    if (refreshView && restartOut_) {
+        refreshView->endRefreshing();
+        return;
+    }
+    // A list that holds another sort's topics starts this one from its first page too, or the
+    // page would skip as many topics as the other sort showed.
+    const bool fromStart = isClickedThemeTitle || isPullDownRefreshing || nePostListStr != title;
     const std::size_t begin = fromStart ? 0 : topics().size();
+    const bool pullDown = isPullDownRefreshing;
+    const std::uint64_t seq = ++pageSeq_;
+    if (begin == 0) {
+        restartSeq_ = seq;
+        restartOut_ = true;
+    }
     std::weak_ptr<RefreshBaseView> weakView =
         refreshView ? std::weak_ptr<RefreshBaseView>(refreshView->self<RefreshBaseView>()) : std::weak_ptr<RefreshBaseView>();
     NetRequest().urlStr(
         actionForTheme(title),
         {{"id", kind_id}, {"gps_lng", ""}, {"gps_lat", ""}, {"begin", std::to_string(begin)}, {"plen", "15"},
          {"need_flag", "true"}, {"need_img", "true"}, {"need_imgs", "yes"}, {"need_whs", "yes"}},
-        pf::weakBind(self<PindaoIndexViewController>(), [title, weakView](PindaoIndexViewController& me, const pf::Json& reply) {
-            auto band = weakView.lock();
-            if (pf::json::intValue(reply, "ret") == 0) {
-                pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                const bool none = pf::json::intValue(reply, "not_have") == 1;
-                if (band) {
-                    if (none)
-                        band->noHaveMoreData();
-                    else
-                        band->loadingDataFail();
-                }
-                if (me.hud && me.hud->superview()) {
-                    me.hud->setMode(pf::ProgressHUDMode::Text);
-                    me.hud->setLabelText(channels::text(none ? "没有更多" : "加载失败"));
-                    me.hud->margin = 10;
-                    me.hud->removeFromSuperViewOnHide = true;
-                    me.hud->hide(true, 5.0);
-                }
-                me.isClickedThemeTitle = false;
-                return;
-            }
-            if (band)
-                band->endRefreshing();
-            // A page of a sort that is no longer current only ends its band: its rows would
-            // land in the other sort's list.
-            if (title != me.themeTitleStr)
-                return;
-            const pf::Json* list = pf::json::find(reply, "list");
-            if (me.isPullDownRefreshing) {
-                me.topics().clear();
-                if (title == themeTitles()[0] && list && list->is_array() && !list->empty())
-                    QNVUrlCacher().insertUrlStr(me.urlCacherStr(), reply);
-            }
-            me.isPullDownRefreshing = false;
-            if (me.hud)
-                me.hud->hide(true);
-            if (me.nePostListStr != title || me.isClickedThemeTitle)
-                me.nePostList = std::vector<std::shared_ptr<Post>>();
-            me.nePostListStr = title;
-            if (me.isClickedThemeTitle) {
-                me.isClickedThemeTitle = false;
-                me.tableView()->setContentOffset({me.tableView()->contentOffset().x, 0});
-            }
-            if (list && list->is_array())
-                for (const pf::Json& item : *list)
-                    me.topics().push_back(topicOf(item));
-            me.tableView()->reloadData();
+        pf::keepBind(self<PindaoIndexViewController>(), [title, weakView, begin, pullDown, seq](PindaoIndexViewController& me,
+                                                                                                const pf::Json& reply) {
+            me.takePage(title, weakView.lock(), begin, pullDown, seq, reply);
         }));
+}
+
+void PindaoIndexViewController::takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band,
+                                         std::size_t begin, bool pullDown, std::uint64_t seq, const pf::Json& reply)
+{
+    const bool firstPage = begin == 0;
+    if (firstPage && seq == restartSeq_)
+        restartOut_ = false;
+    if (pf::json::intValue(reply, "ret") == 0) {
+        pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        const bool none = pf::json::intValue(reply, "not_have") == 1;
+        if (band) {
+            if (none)
+                band->noHaveMoreData();
+            else
+                band->loadingDataFail();
+        }
+        if (hud && hud->superview()) {
+            hud->setMode(pf::ProgressHUDMode::Text);
+            hud->setLabelText(channels::text(none ? "没有更多" : "加载失败"));
+            hud->margin = 10;
+            hud->removeFromSuperViewOnHide = true;
+            hud->hide(true, 5.0);
+        }
+        isClickedThemeTitle = false;
+        return;
+    }
+    if (band)
+        band->endRefreshing();
+    const pf::Json* list = pf::json::find(reply, "list");
+    // The stored first page of the newest sort is what the next visit paints: a pull-down's
+    // page goes there whether or not the list still shows that sort, or is still on screen.
+    if (firstPage && (pullDown || isPullDownRefreshing) && title == themeTitles()[0] && list && list->is_array() &&
+        !list->empty())
+        QNVUrlCacher().insertUrlStr(urlCacherStr(), reply);
+    isPullDownRefreshing = false;
+    // Only the newest first page asked for restarts the list, and only a page asked after it
+    // continues it: an older page, or one of a sort no longer shown, would mix or repeat rows.
+    const bool current = title == themeTitleStr && (firstPage ? seq == restartSeq_ : seq > restartSeq_);
+    if (!current)
+        return;
+    if (hud)
+        hud->hide(true);
+    if (firstPage || nePostListStr != title)
+        nePostList = std::vector<std::shared_ptr<Post>>();
+    nePostListStr = title;
+    if (isClickedThemeTitle) {
+        isClickedThemeTitle = false;
+        tableView()->setContentOffset({tableView()->contentOffset().x, 0});
+    }
+    if (list && list->is_array())
+        for (const pf::Json& item : *list)
+            topics().push_back(topicOf(item));
+    tableView()->reloadData();
 }
 
 int PindaoIndexViewController::numberOfSectionsInTableView(pf::TableView&)
@@ -565,15 +590,14 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
 void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const std::string& title)
 {
     auto& list = topics();
-    const int row = menu.tag();
-    if (row < 0 || row >= static_cast<int>(list.size()))
+    const std::int64_t row = menu.tag();
+    if (row < 0 || row >= static_cast<std::int64_t>(list.size()))
         return;
     const auto post = list[static_cast<std::size_t>(row)];
     const std::string id = post->postId.value_or("");
-    std::weak_ptr<PindaoIndexViewController> weak = self<PindaoIndexViewController>();
-    auto toast = [weak](bool, const std::string& message, const std::optional<TopicActionError>&) {
-        if (auto me = weak.lock())
-            Praise::hudShowTextOnly(message, me);
+    // The answer's toast is the request's own: it keeps the page until it has shown.
+    auto toast = [me = self<PindaoIndexViewController>()](bool, const std::string& message, const std::optional<TopicActionError>&) {
+        Praise::hudShowTextOnly(message, me);
     };
     if (title == channels::text("赞")) {
         QNPraise::praiseWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);

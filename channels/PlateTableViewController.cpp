@@ -143,7 +143,7 @@ void PlateTableViewController::downloadFollowedList()
 {
     const std::string version = SQLDataBase().queryWithCondition("pdlist-ver").value_or("0");
     PindaoCacher::getPindaoListFromNetwork(static_cast<int>(pf::json::int32Value(pf::Json(version))),
-                                           pf::weakBind(self<PlateTableViewController>(),
+                                           pf::keepBind(self<PlateTableViewController>(),
                                                         [](PlateTableViewController& me, const pf::Json&) {
                                                             pf::Log::info("pdlist need refresh");
                                                             me.reloadPindaoList();
@@ -157,7 +157,7 @@ void PlateTableViewController::requestNews()
         return;
     isLoadingNews = true;
     NetRequest().urlStr(ApiUrl::AttentionChannelUrlStr(), {{"uid", VelmoUtil::getUdidStr()}},
-                        pf::weakBind(self<PlateTableViewController>(), [](PlateTableViewController& me, const pf::Json& reply) {
+                        pf::keepBind(self<PlateTableViewController>(), [](PlateTableViewController& me, const pf::Json& reply) {
                             me.isLoadingNews = false;
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("getPindaoNews failed,msg:%s", pf::json::describe(reply, "msg").c_str());
@@ -180,7 +180,7 @@ void PlateTableViewController::requestRecommendations()
                          {"gps_lat", setting.latitudeStr()},
                          {"begin", "0"},
                          {"plen", "50"}},
-                        pf::weakBind(self<PlateTableViewController>(), [](PlateTableViewController& me, const pf::Json& reply) {
+                        pf::keepBind(self<PlateTableViewController>(), [](PlateTableViewController& me, const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
@@ -322,8 +322,8 @@ std::shared_ptr<pf::TableViewCell> PlateTableViewController::cellForRowAtIndexPa
 
 void PlateTableViewController::focus(pf::Button& button)
 {
-    const int row = button.tag();
-    if (row < 0 || row >= static_cast<int>(displayPindaos.size()))
+    const std::int64_t row = button.tag();
+    if (row < 0 || row >= static_cast<std::int64_t>(displayPindaos.size()))
         return;
     const auto pindao = displayPindaos[static_cast<std::size_t>(row)];
     const bool followed = !button.isSelected();

@@ -91,7 +91,7 @@ void SelectedPindaoTVC::failed(const pf::Json& reply)
 void SelectedPindaoTVC::requestDefaults()
 {
     NetRequest().urlStr(ApiUrl::reconmmendPindaoUrlStr(), {{"s_ulm_kind", UserSession::appKind()}},
-                        pf::weakBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
+                        pf::keepBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
                             pf::Log::debug("pindao-news:%s", reply.dump().c_str());
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 me.requestFollowed();
@@ -110,7 +110,7 @@ void SelectedPindaoTVC::requestFollowed()
 {
     NetRequest().urlStr(ApiUrl::AttentionChannelUrlStr(),
                         {{"uid", VelmoUtil::getUdidStr()}, {"app_kind", UserSession::appKind()}},
-                        pf::weakBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
+                        pf::keepBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
                             pf::Log::debug("pindao-news:%s", reply.dump().c_str());
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 me.failed(reply);

@@ -42,7 +42,7 @@ void ShequPindaoKindVC::requestPindaoKinds()
     const pf::Json parameters = {{"app_kind", pf::Bundle::main().string("app_kind").value_or("")},
                                  {"op", "class_list"}};
     NetRequest().urlStr(ApiUrl::getPindaoKinds(), parameters,
-                    pf::weakBind(self<ShequPindaoKindVC>(), [](ShequPindaoKindVC& vc, const pf::Json& reply) {
+                    pf::keepBind(self<ShequPindaoKindVC>(), [](ShequPindaoKindVC& vc, const pf::Json& reply) {
                         if (!reply.is_object() || !reply.contains("ret")) {
                             pf::Log::info("load failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
                             return;
@@ -74,10 +74,7 @@ void ShequPindaoKindVC::requestPindaoListwithClassid(const std::string& classId,
     }
     const pf::Json parameters = {{"op", "class_kinds"}, {"class_id", classId}, {"begin", begin}, {"plen", "10"}};
     NetRequest().urlStr(ApiUrl::getPindaoKinds(), parameters,
-                    [weakView = pkView, token, index](const pf::Json& reply) {
-                        if (auto kindView = weakView.lock())
-                            kindView->takePage(token, index, reply);
-                    });
+                    [kindView, token, index](const pf::Json& reply) { kindView->takePage(token, index, reply); });
 }
 
 void ShequPindaoKindVC::pindaoKindViewClassIdIndex(QNPindaoKindView&, const std::string& classId, std::int64_t index)

@@ -83,7 +83,7 @@ void ShequPindaoTableVC::requestUsers()
                                  {"day", "30"},
                                  {"begin", std::to_string(dataList.size())},
                                  {"plen", "20"}};
-    NetRequest().urlStr(path(), parameters, pf::weakBind(self<ShequPindaoTableVC>(), [](ShequPindaoTableVC& vc, const pf::Json& reply) {
+    NetRequest().urlStr(path(), parameters, pf::keepBind(self<ShequPindaoTableVC>(), [](ShequPindaoTableVC& vc, const pf::Json& reply) {
                             vc.takePage(reply);
                         }));
 }
@@ -160,8 +160,8 @@ void ShequPindaoTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const
 
 void ShequPindaoTableVC::focus(pf::Button& button)
 {
-    const int row = button.tag();
-    if (row < 0 || row >= static_cast<int>(dataList.size()))
+    const std::int64_t row = button.tag();
+    if (row < 0 || row >= static_cast<std::int64_t>(dataList.size()))
         return;
     const Pindao& pindao = *dataList[static_cast<std::size_t>(row)];
     if (button.isSelected()) {

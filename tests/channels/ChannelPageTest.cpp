@@ -1,8 +1,13 @@
 // A channel's home page: its header from the cache and the server, the follow button, the
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
 #include <algorithm>
+#include <functional>
 
 #include "core/ScreenKeys.h"
+#include "channels/ChannelText.h"
+#include "platform/graphics/PlainText.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "tests/channels/ChannelTestSupport.h"
 
 #include "home/PindaoHomeNewsCell.h"
@@ -11,6 +16,7 @@
 #include "channels/PindaoIndexViewController.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
@@ -72,6 +78,13 @@ protected:
         nav->pushViewController(pageVC, false);
         pf::test::settle();
         return pageVC;
+    }
+    // A sort chosen from the sort menu.
+    void choose(const std::string& title)
+    {
+        if (!pageVC->themeTitleManagerView)
+            pageVC->clickedThemeTitleBtn();
+        pageVC->postManagerView(*pageVC->themeTitleManagerView, title);
     }
     std::vector<std::string> ids()
     {
@@ -257,6 +270,158 @@ TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
     interaction.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 3; }));
     EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
+}
+
+// The list restarts (a sort chosen, a pull-down) while another page is on its way: whichever
+// comes first, the list ends up as the newest restart's pages, in order, each once; a stale
+// pull-down page of the newest sort is still the stored first page.
+TEST_F(ChannelPageTest, APageAskedBeforeTheListRestartedNeitherMixesNorRepeatsItsRows)
+{
+    const auto titles = PindaoIndexViewController::themeTitles();
+    auto range = [](int first, int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(std::to_string(first + i));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        // Acts with the newest sort's first pages held at `first` and its later pages at `more`.
+        std::function<void(pf::test::FixtureGate& first, pf::test::FixtureGate& more)> act;
+        int firstPageId;  // of the newest sort's first page while held
+        std::vector<std::string> rows;
+        int storedFirstId;
+    };
+    const std::vector<Case> cases = {
+        {"the same sort chosen during a pull-up, its first page answering first",
+         [&](pf::test::FixtureGate& first, pf::test::FixtureGate& more) {
+             pageVC->footer->beginRefreshing();
+             choose(titles[0]);
+             first.open();
+             ASSERT_TRUE(waitFor([&] { return !pageVC->isClickedThemeTitle; }));
+             more.open();
+         },
+         100, range(100, 15), 100},
+        {"the same sort chosen during a pull-up, the pull-up's page answering first",
+         [&](pf::test::FixtureGate& first, pf::test::FixtureGate& more) {
+             pageVC->footer->beginRefreshing();
+             choose(titles[0]);
+             more.open();
+             // The footer goes back a moment after its page came.
+             ASSERT_TRUE(waitFor([&] {
+                 pf::test::advance(RefreshBaseView::kAnimationSeconds);
+                 return pageVC->footer->state() != RefreshBaseView::Refreshing;
+             }));
+             first.open();
+         },
+         100, range(100, 15), 100},
+        {"a pull-up while a chosen sort's first page is out asks nothing",
+         [&](pf::test::FixtureGate& first, pf::test::FixtureGate& more) {
+             choose(titles[0]);
+             ASSERT_TRUE(waitFor([&] { return first.waiting() == 1; }));
+             const std::size_t asked = sent("lbbs/new_bbs_posts2").size();
+             pageVC->footer->beginRefreshing();
+             pf::test::advance(0.3);
+             EXPECT_EQ(sent("lbbs/new_bbs_posts2").size(), asked);
+             EXPECT_NE(pageVC->footer->state(), RefreshBaseView::Refreshing);
+             first.open();
+             more.open();
+         },
+         100, range(100, 15), 100},
+        {"another sort chosen during a pull-down: its page stays, the pull-down's is stored",
+         [&](pf::test::FixtureGate& first, pf::test::FixtureGate& more) {
+             pageVC->header->beginRefreshing();
+             choose(titles[2]);
+             ASSERT_TRUE(waitFor([&] { return !pageVC->isClickedThemeTitle; }));
+             first.open();
+             more.open();
+         },
+         700, {"600", "601"}, 700},
+        {"a sort that fails between two choices of the newest",
+         [&](pf::test::FixtureGate& first, pf::test::FixtureGate& more) {
+             pf::test::FixtureGate hot;
+             server.onAction("lbbs/hot_bbs_posts2", hot.hold(FixtureReply::json({{"ret", 0}})));
+             choose(titles[2]);
+             choose(titles[0]);
+             hot.open();
+             ASSERT_TRUE(waitFor([&] { return !pageVC->isClickedThemeTitle; }));
+             first.open();
+             more.open();
+         },
+         100, range(100, 15), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/new_bbs_posts2", [](const FixtureRequest& r) {
+            return FixtureReply::json(page(100 + std::stoi(r.param("begin")), 15));
+        });
+        server.onAction("lbbs/hot_bbs_posts2", FixtureReply::json(page(600, 2)));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+        pf::test::FixtureGate first, more;
+        server.onAction("lbbs/new_bbs_posts2",
+                        [firstHeld = first.hold(FixtureReply::json(page(c.firstPageId, 15))),
+                         moreHeld = more.hold([](const FixtureRequest& r) {
+                             return FixtureReply::json(page(100 + std::stoi(r.param("begin")), 15));
+                         })](const FixtureRequest& r) { return r.param("begin") == "0" ? firstHeld(r) : moreHeld(r); });
+        c.act(first, more);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(ids(), c.rows);
+        auto stored = QNVUrlCacher().queryByUrlStr("lbbs/new_bbs_posts2#id:101");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(pf::json::intValue((*stored)["list"][0], "post_id"), c.storedFirstId);
+        // The next pull-up continues the list shown.
+        if (c.rows.size() == 15) {
+            pf::test::settle();
+            pageVC->footer->beginRefreshing();
+            ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 30; }));
+            EXPECT_EQ(sent("lbbs/new_bbs_posts2").back().param("begin"), "15");
+            EXPECT_EQ(ids().back(), "129");
+        }
+    }
+}
+
+// The page's menu rows are 150 wide: each entry, the channel word joined to its looked-up
+// words, fits beside its icon in every language, with the settings' word or the default one.
+TEST_F(ChannelPageTest, TheMenuEntriesFitTheirRowsInEveryLanguage)
+{
+    struct Restore {
+        ~Restore() { YTLocalizable::setUserlanguage("zh-Hans"); }
+    } restore;
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        for (const Json& word : {Json(nullptr), Json("频道")}) {
+            SCOPED_TRACE(language + " " + word.dump());
+            YTLocalizable::setUserlanguage(language);
+            settings(word.is_null() ? Json::array() : Json::array({{{"key", "app_pindao_name"}, {"setting", word}}}));
+            open();
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+            pf::test::settle();
+            bool tapped = false;
+            for (const auto& button : pf::test::findViews<pf::Button>(nav->navigationBar()))
+                if (button->imageForState(pf::ControlState::Normal) == pf::Image::named("更多操作_帖子_查看话题.png"))
+                    tapped = pf::test::tap(button);
+            ASSERT_TRUE(tapped);
+            pf::test::settle();
+            const std::vector<std::string> entries = {channels::text("编辑") + channels::word(),
+                                                      channels::word() + channels::text("简介"), channels::text("最近访客")};
+            for (const std::string& entry : entries) {
+                std::shared_ptr<pf::Button> row;
+                for (const auto& button : pf::test::findViews<pf::Button>(window))
+                    if (button->currentTitle() == entry && pf::test::isOnScreen(*button))
+                        row = button;
+                ASSERT_TRUE(row) << entry;
+                auto icon = row->imageForState(pf::ControlState::Normal);
+                const double room = PostManagerView::kRowWidth - 15 - 25 - (icon ? icon->size().width : 0);
+                EXPECT_LE(pf::plaintext::lineWidth(entry, row->titleLabel()->font()), room) << entry;
+            }
+            pf::test::tapAt({10, 300});  // the backdrop closes the menu
+            pf::test::settle();
+            nav->popViewControllerAnimated(false);
+            pf::test::settle();
+        }
+    }
 }
 
 TEST_F(ChannelPageTest, TopicRowsTakeTheListStyle)
