@@ -262,7 +262,9 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
 
 // Sends an upload in chunks, announcing no length, until the server answers or hangs up; the
 // body bytes it got out and the server's answer.
-std::pair<std::size_t, std::string> chunkedUpload(int port)
+// A multipart upload sent in chunks far past the limit; `withPart` false sends no part header,
+// only bytes before a first boundary that never comes.
+std::pair<std::size_t, std::string> chunkedUpload(int port, bool withPart = true)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     timeval patience{10, 0};
@@ -275,10 +277,11 @@ std::pair<std::size_t, std::string> chunkedUpload(int port)
     std::size_t sent = 0;
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string head = "POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                 "Content-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                 "5f\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
-                                 "Content-Type: image/jpg\r\n\r\n\r\n";
+        const std::string head = std::string("POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                             "Content-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n\r\n") +
+                                 (withPart ? "5f\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
+                                             "Content-Type: image/jpg\r\n\r\n\r\n"
+                                           : "");
         const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
         bool going = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
         // Far past the limit: a server that took it all would be read to the end.
@@ -294,17 +297,17 @@ std::pair<std::size_t, std::string> chunkedUpload(int port)
     return {sent, answer};
 }
 
-TEST_F(DemoServerTest, RefusesAChunkedUploadOnceItPassesTheLimit)
+TEST_F(DemoServerTest, RefusesAChunkedUploadBeforeReadingIt)
 {
     bool handled = false;
     demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
         handled = true;
         return DemoServer::ok();
     });
-    for (int round = 0; round < 3; ++round) {
-        const auto [sent, answer] = chunkedUpload(demo.http().port());
+    for (int round = 0; round < 4; ++round) {
+        const auto [sent, answer] = chunkedUpload(demo.http().port(), round % 2 == 0);
         // The refusal, unless the hang-up with the rest unread reset the connection first.
-        EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 413", 0) == 0) << answer.substr(0, 200);
+        EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 411", 0) == 0) << answer.substr(0, 200);
         // What the sockets hold on the way aside, no more than the limit was taken.
         EXPECT_LT(sent, DemoServer::kMaxBodyBytes + 16 * 1024 * 1024);
     }

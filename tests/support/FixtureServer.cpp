@@ -223,15 +223,17 @@ struct FixtureServer::Impl {
         // Refused before the body is read: a client that waits for "100 Continue" hears the
         // refusal instead, any other before the server takes a byte of the body.
         server->set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!tooLarge(req))
+            const int status = refusalBeforeReading(req);
+            if (status == 0)
                 return 100;
-            refuse(res);
-            return 413;
+            refuse(res, status);
+            return status;
         });
         server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!tooLarge(req))
+            const int status = refusalBeforeReading(req);
+            if (status == 0)
                 return httplib::Server::HandlerResponse::Unhandled;
-            refuse(res);
+            refuse(res, status);
             return httplib::Server::HandlerResponse::Handled;
         });
         server->Get(".*", plain);
@@ -276,23 +278,28 @@ struct FixtureServer::Impl {
         server.reset();
     }
 
-    bool tooLarge(const httplib::Request& req) const
+    // 413 for a body announced over the limit; 411 for a multipart body sent in chunks, whose
+    // bytes before its first part the multipart reader drops unseen, so that it could not be
+    // cut off at the limit (our client always sends a length); 0 to read it.
+    int refusalBeforeReading(const httplib::Request& req) const
     {
         const std::size_t limit = bodyLimit;
-        if (limit == 0 || !req.has_header("Content-Length"))
-            return false;
+        if (limit == 0)
+            return 0;
+        if (!req.has_header("Content-Length"))
+            return req.is_multipart_form_data() ? 411 : 0;
         const std::string length = req.get_header_value("Content-Length");
         errno = 0;
         char* end = nullptr;
         const unsigned long long n = std::strtoull(length.c_str(), &end, 10);
-        return errno == ERANGE || end == length.c_str() || n > limit;
+        return errno == ERANGE || end == length.c_str() || n > limit ? 413 : 0;
     }
 
-    static void refuse(httplib::Response& res)
+    static void refuse(httplib::Response& res, int status = 413)
     {
-        res.status = 413;
+        res.status = status;
         res.set_header("Connection", "close");
-        res.set_content("request body too large", "text/plain");
+        res.set_content(status == 411 ? "a multipart body needs its length" : "request body too large", "text/plain");
     }
 
     FixtureHandler handlerFor(const FixtureRequest& request) const
