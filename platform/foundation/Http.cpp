@@ -403,6 +403,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     Impl()
     {
+        // Made before any client, so that it goes after every client at exit: a client kept in a
+        // static (the shared one, an image loader's) still begins transfers while the statics
+        // made later are already gone.
+        noProxyList();
         worker = std::thread([this] { run(); });
     }
 
