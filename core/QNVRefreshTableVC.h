@@ -60,7 +60,8 @@ public:
 
     void viewDidLoad() override;
 
-    // What a list does with a page: `replace` when it is the first page of a pull-down.
+    // What a list does with a page: `replace` when it is the first page of a pull-down. It runs
+    // while the reply keeps the list alive, so it may capture `this`.
     using PageRows = std::function<void(const pf::Json& rows, bool replace)>;
     // Sends `parameters` to `action` for the band `view` and, on a reply whose "ret" is not 0,
     // ends the band, stores the whole reply under `cacheKey` when it is a pull-down whose

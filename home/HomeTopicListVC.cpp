@@ -53,14 +53,12 @@ std::string HomeTopicListVC::appKind() { return pf::Bundle::main().string("app_k
 
 void HomeTopicListVC::requestPost(RefreshBaseView& view)
 {
-    // The page's handler keeps the list until the page has come: a list the tab editor or a
-    // new language discarded meanwhile still keeps its first page in the reply cache.
     requestPage(view, actionPath(), parameters(), rowsKey(), urlCacherStr(),
-                [list = self<HomeTopicListVC>()](const pf::Json& rows, bool replace) {
-                    list->pageArrived(replace);
-                    if (replace || !list->dataList)
-                        list->dataList.emplace();
-                    list->appendItems(rows);
+                [this](const pf::Json& rows, bool replace) {
+                    pageArrived(replace);
+                    if (replace || !dataList)
+                        dataList.emplace();
+                    appendItems(rows);
                 });
 }
 

@@ -203,10 +203,10 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
 
 void QNWaterfallNewPostVC::showPostedTopic(const std::string& postId)
 {
-    // Only onto a poster still on screen: one closed meanwhile has nowhere to show the topic,
-    // and a topic page made off screen would load (and count a visit) for nobody.
+    // A poster closed meanwhile has no navigation controller: no topic page is made, which
+    // would load (and count a visit) for nobody.
     auto nav = navigationController();
-    if (!nav || !nav->view()->window())
+    if (!nav)
         return;
     auto page = Screens::make("PostViewController", {keys::postId(postId)});
     page->hidesBottomBarWhenPushed = true;

@@ -75,12 +75,12 @@ void RecommendFriendTableVC::requestUsers(RefreshBaseView& view)
     const std::size_t held = dataList.is_array() ? dataList.size() : 0;
     requestPage(view, ApiUrl::recommendFriendUrlStr(),
                 pf::Json{{"uid", VelmoUtil::getUdidStr()}, {"begin", pageBegin(held)}, {"len", "20"}}, "list", urlCacherStr(),
-                [list = self<RecommendFriendTableVC>()](const pf::Json& rows, bool replace) {
-                    if (replace || !list->dataList.is_array())
-                        list->dataList = pf::Json::array();
+                [this](const pf::Json& rows, bool replace) {
+                    if (replace || !dataList.is_array())
+                        dataList = pf::Json::array();
                     for (const auto& item : rows)
                         if (item.is_object())
-                            list->dataList.push_back(item);
+                            dataList.push_back(item);
                 });
 }
 

@@ -39,9 +39,9 @@ std::string AccountEditTableVC::stored(const std::string& key)
 void AccountEditTableVC::finishChange()
 {
     auto keep = shared();
-    // A save answered after the user went back finds another screen on top, or none: only
-    // this screen itself is ever popped.
-    if (auto nav = navigationController(); nav && nav->topViewController() == keep)
+    // A save answered after the user went back finds no navigation controller (the screen has
+    // left its stack), so it pops nothing.
+    if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
     if (auto table = mtableView.lock())
         table->reloadData();

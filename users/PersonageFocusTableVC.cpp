@@ -35,13 +35,13 @@ void PersonageFocusTableVC::beginRefreshing(RefreshBaseView& view)
 {
     // The whole list comes in one reply; nothing of it is cached (no cache key).
     requestPage(view, "pindao/user_pindaolist2", pf::Json{{"uid", userId}}, "list", "",
-                [tab = self<PersonageFocusTableVC>()](const pf::Json& rows, bool replace) {
-                    if (replace || !tab->dataList)
-                        tab->dataList.emplace();
+                [this](const pf::Json& rows, bool replace) {
+                    if (replace || !dataList)
+                        dataList.emplace();
                     for (const auto& item : rows)
                         if (item.is_object())
                             if (auto pindao = Pindao::getPindaoByJson(item))
-                                tab->dataList->push_back(pindao);
+                                dataList->push_back(pindao);
                 });
 }
 

@@ -9,13 +9,11 @@ void PersonageJsonTableVC::requestItems(RefreshBaseView& view, const std::string
     parameters["begin"] = pageBegin(dataList.is_array() ? dataList.size() : 0);
     parameters["plen"] = kPageLength;
     requestPage(view, action, parameters, "list", cacheKey(),
-                // The page's reply keeps the tab: its first page is cached even when the
-                // personal page has gone meanwhile.
-                [tab = self<PersonageJsonTableVC>()](const pf::Json& rows, bool replace) {
-                    if (replace || !tab->dataList.is_array())
-                        tab->dataList = pf::Json::array();
+                [this](const pf::Json& rows, bool replace) {
+                    if (replace || !dataList.is_array())
+                        dataList = pf::Json::array();
                     for (const auto& item : rows)
-                        tab->dataList.push_back(item);
+                        dataList.push_back(item);
                 });
 }
 

@@ -62,12 +62,10 @@ void PersonageTopicTableVC::requestPost(RefreshBaseView& view)
                          {"need_img", "true"},
                          {"need_imgs", "yes"},
                          {"need_whs", "yes"}},
-                // The page's reply keeps the tab: its first page is cached even when the
-                // personal page has gone meanwhile.
-                "list", cacheKey(), [tab = self<PersonageTopicTableVC>()](const pf::Json& rows, bool replace) {
-                    if (replace || !tab->dataList)
-                        tab->dataList.emplace();
-                    tab->append(rows);
+                "list", cacheKey(), [this](const pf::Json& rows, bool replace) {
+                    if (replace || !dataList)
+                        dataList.emplace();
+                    append(rows);
                 });
 }
 

@@ -89,8 +89,8 @@ void SubReplyViewController::reply()
                             if (pf::json::intValue(reply, "ret") != 0) {
                                 if (auto d = vc.delegate.lock())
                                     d->subReplySuccessWithIndex(vc.index, content);
-                                // Only while it is still on top: once left, popping would take the page below.
-                                if (auto nav = vc.navigationController(); nav && nav->topViewController().get() == &vc)
+                                // Once left, the screen has no navigation controller and pops nothing.
+                                if (auto nav = vc.navigationController())
                                     nav->popViewControllerAnimated(true);
                                 return;
                             }
