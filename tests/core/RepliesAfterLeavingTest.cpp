@@ -16,6 +16,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/services/MapWebService.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/core/ShellFixture.h"

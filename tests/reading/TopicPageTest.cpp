@@ -8,6 +8,7 @@
 
 #include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
+#include "core/RefreshFooterView.h"
 #include "core/Screens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"

@@ -22,6 +22,7 @@
 #include "tests/support/UITest.h"
 #include "tests/web/PortalFixture.h"
 #include "web/QNHtmlToApp.h"
+#include "web/QNSuperCS.h"
 #include "web/QNSuperCSView.h"
 #include "web/QNVSuperCSReplyView.h"
 #include "web/QNVSuperCSWebVC.h"
