@@ -5,6 +5,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/ui/Image.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,26 @@ using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
 namespace {
+
+// The community's default avatar, a grey head and shoulders, as a PNG.
+std::string defaultAvatar()
+{
+    const double side = 200;
+    auto image = pf::Image::render({side, side}, 1, [side](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.92, 0.92, 0.93);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.78, 0.79, 0.81);
+        cairo_arc(cr, side / 2, side * 0.36, side * 0.17, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, side / 2, side * 0.98);
+        cairo_scale(cr, side * 0.36, side * 0.4);
+        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    });
+    return image ? image->pngData() : std::string();
+}
 
 // Pictures named in the community document are solid colours at the size the topics give them
 // (avatars and channel pictures are square), made when first asked for.
@@ -70,6 +92,10 @@ const pf::test::FixturePart* firstFile(const FixtureRequest& request)
 void registerCoreActions(DemoServer& demo)
 {
     makePictures(demo);
+    // An account that has not chosen an avatar carries picture 0 (a newcomer's log-in, a liker
+    // or a friend with none), and the client asks for it as for any other: the community
+    // answers with its default avatar.
+    demo.putMediaMaker(0, [] { return DemoServer::Media{defaultAvatar(), "image/png"}; });
 
     demo.onAction("comm/get_udid_info", [&demo](const FixtureRequest& request) {
         if (!demo.hasSecretKey(request))

@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 20 * 1024 * 1024;
     static constexpr std::size_t kMaxSessions = 10000;
     static constexpr std::size_t kMaxUploadBytes = 256 * 1024 * 1024;
+    // The community's logo, which the client's property list names under "app_logo" (it goes
+    // with a shared topic that has no picture and with the application's own share).
+    static constexpr std::int64_t kLogoPictureId = 9000;
 
     DemoServer(int port, std::string dataFolder);
 

@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "app/demo-server/DemoServer.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Strings.h"
+#include "platform/ui/Image.h"
 
 using pf::Json;
 using pf::test::FixtureReply;
@@ -20,42 +22,66 @@ using pf::test::FixtureRequest;
 
 namespace {
 
-// A launch advert in the community's colours with its greeting, as a PNG.
-std::string makeAdvertPicture()
+// The community's colours, top to bottom over `height`, as the source to paint or fill with.
+void setCommunityColours(cairo_t* cr, double height)
 {
-    const int w = 640, h = 1136;
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
     cairo_pattern_add_color_stop_rgb(gradient, 0, 0.18, 0.55, 0.75);
     cairo_pattern_add_color_stop_rgb(gradient, 1, 0.13, 0.76, 0.63);
     cairo_set_source(cr, gradient);
-    cairo_paint(cr);
-    cairo_pattern_destroy(gradient);
+    cairo_pattern_destroy(gradient);  // the context holds it
+}
 
+// White `text` in `font`, each line centred between `left` and `right`, the block centred on
+// `middle`.
+void showCentredText(cairo_t* cr, const char* text, const char* font, double left, double right, double middle)
+{
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC Bold 44");
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, (w - 80) * PANGO_SCALE);
+    PangoFontDescription* description = pango_font_description_from_string(font);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_width(layout, int((right - left) * PANGO_SCALE));
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-    pango_layout_set_text(layout, "青湖社区\n湖边的故事，从这里开始", -1);
+    pango_layout_set_text(layout, text, -1);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 40, h * 0.38);
+    cairo_move_to(cr, left, middle - h / 2.0);
     pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
+    pango_font_description_free(description);
     g_object_unref(layout);
-    cairo_destroy(cr);
+}
 
-    std::string png;
-    cairo_surface_write_to_png_stream(
-        surface.get(),
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &png);
-    return png;
+// A launch advert in the community's colours with its greeting, as a PNG.
+std::string makeAdvertPicture()
+{
+    const double w = 640, h = 1136;
+    auto image = pf::Image::render({w, h}, 1, [w, h](cairo_t* cr) {
+        setCommunityColours(cr, h);
+        cairo_paint(cr);
+        showCentredText(cr, "青湖社区\n湖边的故事，从这里开始", "Noto Sans CJK SC Bold 44", 40, w - 40, h * 0.44);
+    });
+    return image ? image->pngData() : std::string();
+}
+
+// The community's logo: its name on its colours, in a rounded square, as a PNG.
+std::string makeLogo()
+{
+    const double side = 240;
+    auto image = pf::Image::render({side, side}, 1, [side](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const double r = side * 0.2;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, side - r, r, r, -M_PI / 2, 0);
+        cairo_arc(cr, side - r, side - r, r, 0, M_PI / 2);
+        cairo_arc(cr, r, side - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        setCommunityColours(cr, side);
+        cairo_fill(cr);
+        showCentredText(cr, "青湖", "Noto Sans CJK SC Bold 64", 0, side, side / 2);
+    });
+    return image ? image->pngData() : std::string();
 }
 
 Json item(const std::string& key, const std::string& setting)
@@ -119,6 +145,7 @@ FixtureReply convert(const FixtureRequest& request)
 void registerShellActions(DemoServer& demo)
 {
     const std::int64_t advertId = demo.addMedia({makeAdvertPicture(), "image/png"});
+    demo.putMediaMaker(DemoServer::kLogoPictureId, [] { return DemoServer::Media{makeLogo(), "image/png"}; });
     const std::string advertUrl = demo.baseUrl() + "/pages/advert";
     const Json settings = settingsDocument(demo.document("app_settings.json"), advertId, advertUrl,
                                            demo.baseUrl() + "/pages/portal");

@@ -16,6 +16,8 @@
 #include "core/SQLDataBase.h"
 #include "core/UploadImage.h"
 #include "core/VelmoUtil.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Image.h"
 #include "tests/core/CoreTestSupport.h"
 
 namespace {
@@ -171,11 +173,34 @@ TEST_F(DemoServerTest, PicturesComeScaledDownToTheBoxAsked)
         ASSERT_TRUE(image) << got.status;
         EXPECT_LE(image->pixelWidth(), std::max<long>(c.w ? c.w : big, 1));
         EXPECT_LE(image->pixelHeight(), c.h ? c.h : image->pixelHeight());
-        if (c.expectedWidth)
+        if (c.expectedWidth) {
             EXPECT_EQ(image->pixelWidth(), c.expectedWidth);
+        }
         // The shape stays: width over height as the whole picture's, to a pixel.
         EXPECT_NEAR(double(image->pixelWidth()) / image->pixelHeight(), double(whole->pixelWidth()) / whole->pixelHeight(),
                     2.0 / image->pixelHeight());
+    }
+}
+
+// Two pictures come from no list: the avatar of an account that has none (id 0, what a
+// newcomer's log-in carries) and the logo the property list names. Both are served as pictures,
+// so a newcomer's screens and a share log no failed picture.
+TEST_F(DemoServerTest, TheDefaultAvatarAndTheLogoThePropertyListNamesAreServed)
+{
+    const auto logo = pf::Bundle::main().string("app_logo");
+    ASSERT_TRUE(logo);
+    for (const auto& [what, id] : {std::pair<const char*, std::int64_t>{"default avatar", 0},
+                                   {"logo", pf::json::intValue(pf::Json(*logo))}}) {
+        SCOPED_TRACE(what);
+        pf::HttpResult got;
+        std::optional<bool> done;
+        pf::HttpClient::shared().getData(ApiUrl::getImageUrlStrFromID(id, 100), {}, nullptr,
+                                         [&](const pf::HttpResult& r) { got = r; done = true; });
+        ASSERT_TRUE(wait(done));
+        EXPECT_EQ(got.status, 200);
+        const auto image = pf::Image::fromData(got.body);
+        ASSERT_TRUE(image);
+        EXPECT_LE(image->pixelWidth(), 100);
     }
 }
 

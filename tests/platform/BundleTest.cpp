@@ -98,7 +98,7 @@ TEST_F(BundleTest, ShippedPropertyListHasTheKeysTheClientReads)
     auto& bundle = Bundle::main();
     bundle.setResourcePath(PF_DEFAULT_RESOURCE_DIR);
     for (auto key : {"app_kind", "app_ver", "secret_key", "app_name", "app_setting", "app_id", "app_isUpdate",
-                     "down_url", "userPrivacy_url", "baiduMap_key", "share_tips", "CFBundleVersion",
+                     "down_url", "userPrivacy_url", "baiduMap_key", "share_tips", "app_logo", "CFBundleVersion",
                      "CFBundleShortVersionString", "des_key"})
         EXPECT_TRUE(bundle.string(key)) << key;
     EXPECT_GE(bundle.string("des_key")->size(), 8u);
