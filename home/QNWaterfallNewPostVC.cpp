@@ -4,7 +4,6 @@
 #include "core/NetRequest.h"
 #include "core/Praise.h"
 #include "core/QNAppSetting.h"
-#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "reading/QNVFaceImage.h"
+#include "writing/NewPostViewController.h"
 
 std::shared_ptr<QNWaterfallNewPostVC> QNWaterfallNewPostVC::create()
 {
@@ -187,7 +187,8 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
     if (pf::json::intValue(reply, "ret") != 0) {
         const std::string postId = pf::json::describe(reply, "post_id");
         pf::AnalyticsService::usage().event("sendPost", {{"pindao_name", pindaoId}, {"niming", "no"}, {"post_id", postId}});
-        showPostedTopic(postId);
+        // Back from the new topic leaves the whole poster, returning to the wall.
+        NewPostViewController::pushPublishedTopic(navigationController(), postId);
         send_ = true;
         auto& defaults = pf::UserDefaults::standard();
         defaults.remove(kDraftTitleKey);
@@ -199,28 +200,6 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
                            YTLocalizable::localized("发表新话题失败"));
     }
     sendBtn->setEnabled(true);
-}
-
-void QNWaterfallNewPostVC::showPostedTopic(const std::string& postId)
-{
-    // A poster closed meanwhile has no navigation controller: no topic page is made, which
-    // would load (and count a visit) for nobody.
-    auto nav = navigationController();
-    if (!nav)
-        return;
-    auto page = Screens::make("PostViewController", {keys::postId(postId)});
-    page->hidesBottomBarWhenPushed = true;
-    // Back from the new topic leaves the whole poster, returning to the wall.
-    auto backItem = pf::BarButtonItem::createWithImage(
-        pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain,
-        [weak = std::weak_ptr<pf::ViewController>(page)](pf::BarButtonItem&) {
-            if (auto p = weak.lock())
-                if (auto nav = p->navigationController())
-                    nav->dismissViewControllerAnimated(true);
-        });
-    backItem->setImageInsets({0, -8, 0, 8});
-    page->navigationItem()->setLeftBarButtonItem(backItem);
-    nav->pushViewController(page, true);
 }
 
 void QNWaterfallNewPostVC::waterfallNewPostBoxViewClickKeyboardBtn()

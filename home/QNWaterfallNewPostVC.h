@@ -67,7 +67,6 @@ private:
     void initSubviews();
     void showTextBox();
     void postDidAnswer(const pf::Json& reply);
-    void showPostedTopic(const std::string& postId);
     void saveDraft();
 
     bool send_ = false;

@@ -147,9 +147,6 @@ public:
     void layerClicked(const std::shared_ptr<pf::Button>& button, std::int64_t row);
     void toPostReplyViewControllerByReplyId(std::int64_t replyID, std::int64_t index);
     void delPost();
-    // Whether the topic was deleted from this page: it then reports no counts to its list, whose
-    // row at `index` has gone.
-    bool topicDeleted() const { return topicDeleted_; }
     void delReply();
     // Sharing: the address once, then the kit's sheet.
     void shareTopic();
@@ -241,6 +238,8 @@ private:
     std::uint64_t listRestarts_ = 0;
     // The likers asked last: an older answer arriving after it would show fewer likers.
     std::uint64_t praiseAsked_ = 0;
+    // The topic was deleted from this page: it reports no counts to its list, whose row at
+    // `index` has gone.
     bool topicDeleted_ = false;
     // Sends the next page; `toggle` marks the order toggle's own first page.
     void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool toggle);

@@ -593,14 +593,21 @@ void NewPostViewController::published(const pf::Json& reply, bool niming, const 
     open_ = false;
     if (draftTimer_)
         draftTimer_->invalidate();
-    auto nav = navigationController();
+    pushPublishedTopic(navigationController(), postId);
+}
+
+void NewPostViewController::pushPublishedTopic(const std::shared_ptr<pf::NavigationController>& nav,
+                                               const std::string& postId)
+{
+    // A composer closed meanwhile has no navigation controller: no page is made, which would
+    // load (and count a visit) for nobody.
     if (!nav)
         return;
     auto page = Screens::make("PostViewController", {keys::postId(postId)});
     page->hidesBottomBarWhenPushed = true;
     std::weak_ptr<pf::ViewController> weakPage = page;
     auto backItem = pf::BarButtonItem::createWithImage(
-        pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain, [weakPage](auto&&...) {
+        pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain, [weakPage](pf::BarButtonItem&) {
             if (auto p = weakPage.lock())
                 if (auto pageNav = p->navigationController())
                     pageNav->dismissViewControllerAnimated(true);

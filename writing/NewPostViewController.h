@@ -19,6 +19,7 @@
 
 namespace pf {
 class BarButtonItem;
+class NavigationController;
 class Label;
 class Switch;
 class Timer;
@@ -100,6 +101,10 @@ public:
     // Writes the draft from the form now (the delayed write calls it).
     void saveDraft();
     static void removeDraft();
+    // Pushes the page of the topic just published on the composer's own stack (`nav`, which was
+    // presented for writing); its back arrow leaves the whole stack, composer and all. The photo
+    // wall's poster shows its topic the same way.
+    static void pushPublishedTopic(const std::shared_ptr<pf::NavigationController>& nav, const std::string& postId);
 
     // pf::TableViewDataSource / pf::TableViewDelegate
     int numberOfSectionsInTableView(pf::TableView& tableView) override { return 3; }
