@@ -30,6 +30,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/Idle.h"
 #include "tests/users/UserTestSupport.h"
 #include "users/MyCardViewController.h"
 #include "users/MyCollectionTableVC.h"
@@ -369,8 +370,9 @@ protected:
         auto card = push<MyCardViewController>("MyCardViewController");
         if (card)
             waitFor([&] { return !server.requestsForAction("circle/query_card").empty(); });
-        pf::test::settle();
-        waitFor([&] { return card && (card->loadFailed || !card->myCardInfo.is_null()); });
+        // Until the query's answer has been handled, whatever it was: a refused load leaves
+        // neither a card nor the failure mark to wait for.
+        EXPECT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
         return card;
     }
