@@ -130,6 +130,8 @@ void NearbyUsersViewController::requestUsers()
     NetRequest().urlStr(ApiUrl::nearbyUsersUrlStr(), parameters, [self = self<NearbyUsersViewController>()](const pf::Json& reply) {
         self->loading_ = false;
         self->strip_->end();
+        // A page of nearby people carries names, ids and distances, nothing secret.
+        pf::Log::info("nearby-users-list:%s", pf::json::describe(reply).c_str());
         if (!pf::json::has(reply, "ret")) {
             pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
             return;

@@ -1,10 +1,11 @@
 // People nearby: the distance words and where they sit, the position the first page carries, the
-// separators, one page at a time, and a failed page that keeps the rows.
+// separators, one page at a time, every reply in the log, and a failed page that keeps the rows.
 #include "social/NearbyUsersViewController.h"
 
 #include "core/QNAppSetting.h"
 #include "core/RefreshFooterView.h"
 #include "core/VelmoUtil.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -57,6 +58,15 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     QNAppSetting::standardSetting().setLatitude(30.25);
     QNAppSetting::standardSetting().setLongitude(120.1234567);
     QNAppSetting::standardSetting().setAddress("西湖边");
+    // Every reply goes to the log first, whole, whether it brought rows or not.
+    std::vector<std::string> logged;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) {
+        if (line.starts_with("nearby-users-list:") || line.starts_with("load failed"))
+            logged.push_back(line);
+    });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     server.onAction("c/nearby_users", [](const FixtureRequest& request) {
         FixtureReply reply = FixtureReply::json({{"ret", 1}, {"list", people(std::stoi(request.param("begin")), 20)}});
         reply.delay = 0.2;
@@ -70,6 +80,8 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     EXPECT_EQ(first.param("gps_lng"), "120.123457");
     EXPECT_EQ(first.param("gps_lat"), "30.250000");
     EXPECT_EQ(first.param("loc_addr"), "西湖边");
+    EXPECT_EQ(logged, std::vector<std::string>{"nearby-users-list:" +
+                                               pf::json::describe(Json{{"ret", 1}, {"list", people(0, 20)}})});
 
     // Every row's separator starts 73 points from the left, under the name, not at the edge.
     page->tableView()->layoutIfNeeded();
@@ -91,9 +103,11 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
 
     // A dropped connection: the rows stay, nothing is shown.
     server.refuseConnections();
+    logged.clear();
     page->requestUsers();
     ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }));
     EXPECT_EQ(page->dataList.size(), 40u);
+    EXPECT_EQ(logged, (std::vector<std::string>{"nearby-users-list:{}", "load failed,msg:(null)"}));
     EXPECT_FALSE(pf::test::visibleAlert());
 }
 
