@@ -110,7 +110,7 @@ void MyMsgViewController::requestMsg()
     if (isLoading)
         return;
     isLoading = true;
-    const std::size_t begin = isRestart ? 0 : dataList.size();
+    const std::size_t begin = isRestart ? 0 : pagedRows_;
     const pf::Json parameters = {{"uid", ulm_udid},
                                  {"to_uid", to_uid},
                                  {"begin", std::to_string(begin)},
@@ -137,7 +137,7 @@ void MyMsgViewController::handlePage(const pf::Json& reply, std::size_t begin)
             return;
         }
         // The newest page, asked before the notice or for it, is the whole list.
-        dataList.clear();
+        dropRows();
         isRestart = false;
     }
     if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())
@@ -165,7 +165,9 @@ void MyMsgViewController::insertListToDataList(const pf::Json& list)
     for (const auto& item : list) {
         if (!item.is_object())
             continue;
-        // A message that arrived while paging back, or the row added after a send, shows once.
+        // A message that arrived while paging back, or the row added after a send, shows once;
+        // the server's offset still counts it, or the next page would bring the same rows again.
+        ++pagedRows_;
         const std::int64_t id = pf::json::intValue(item, "msg_id");
         if (id != 0 && !held.insert(id).second)
             continue;
@@ -175,12 +177,20 @@ void MyMsgViewController::insertListToDataList(const pf::Json& list)
 
 void MyMsgViewController::addJsonToDataList(const pf::Json& json)
 {
+    ++pagedRows_;
     dataList.push_back(measured(json));
+}
+
+void MyMsgViewController::dropRows()
+{
+    dataList.clear();
+    pagedRows_ = 0;
 }
 
 void MyMsgViewController::sendMsgSuccess(const std::string& msgId, const std::string& msg)
 {
     if (dataList.empty()) {
+        dropRows();
         requestMsg();
         return;
     }

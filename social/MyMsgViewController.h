@@ -16,7 +16,8 @@ class RefreshHeaderView;
 // The private conversation with one user: oldest message on top, newest at the bottom, ten
 // a page; a pull-down fetches the next older page, an unread notice of the news poll the
 // newest again (or, while a page is on its way, makes that page the whole list). Nothing is
-// stored on the device. No message shows twice: a page skips the messages already held.
+// stored on the device. No message shows twice: a page skips the messages already held, and
+// the next page begins after every message the server has listed, shown or skipped.
 // The screen makes its input bar once, when its view loads, and the bar goes with it.
 class MyMsgViewController : public pf::ViewController,
                             public pf::TableViewDataSource,
@@ -61,5 +62,10 @@ private:
     void handlePage(const pf::Json& reply, std::size_t begin);
     void insertListToDataList(const pf::Json& list);
     void addJsonToDataList(const pf::Json& json);
+    void dropRows();
     QNChat measured(const pf::Json& json);
+
+    // Where the next older page begins in the server's list: every message it listed since the
+    // list was last emptied, repeats included, and every message sent from here.
+    std::size_t pagedRows_ = 0;
 };

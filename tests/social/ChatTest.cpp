@@ -35,7 +35,8 @@ protected:
             for (std::size_t i = begin; i < conversation.size() && rows.size() < 10; ++i)
                 rows.push_back(conversation[conversation.size() - 1 - i]);
             FixtureReply reply = FixtureReply::json(
-                {{"ret", 1}, {"list", rows}, {"not_have", begin + 10 >= conversation.size() ? 1 : 0}});
+                answer.is_null() ? Json{{"ret", 1}, {"list", rows}, {"not_have", begin + 10 >= conversation.size() ? 1 : 0}}
+                                 : answer);
             pf::test::FixtureGate* gate = pageGate;
             lock.unlock();
             return gate ? gate->hold(reply)(request) : reply;
@@ -79,6 +80,8 @@ protected:
     std::vector<Json> conversation;
     // When set, the pages asked are held there until the test opens it.
     pf::test::FixtureGate* pageGate = nullptr;
+    // When set, every page is answered with it instead of the conversation.
+    Json answer;
 };
 
 TEST_F(ChatTest, PagesReadOldestToNewestInTheirCells)
@@ -335,14 +338,99 @@ TEST_F(ChatTest, ShortConversationStaysPutAlsoWhenReloadedByANotice)
     EXPECT_EQ(chat->tableView->indexPathsForVisibleRows().front().row, 0);
 }
 
-TEST_F(ChatTest, MessageArrivedBetweenPagesShowsOnce)
+// A page the server did not answer changes nothing; one that says "ret" 0 without a list adds
+// nothing, but still ends a reload from the newest page, which empties the list.
+TEST_F(ChatTest, APageWithoutRetOrWithoutListAddsNoRows)
 {
-    auto chat = open();
-    pf::test::settle();
-    addMessage(26);  // shifts the server's pages by one
-    chat->header->beginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 19; }));
-    EXPECT_EQ(ids(*chat), range(7, 25));
+    struct Case {
+        const char* name;
+        Json answer;
+        bool notice;  // an unread notice asks for the page, else a pull-down
+        std::vector<std::int64_t> ids;
+        const char* nextBegin;
+    };
+    const Case cases[] = {
+        {"no ret, with a list", {{"list", Json::array({message(30)})}}, false, range(16, 25), "10"},
+        {"ret 0 without a list", {{"ret", 0}, {"msg", "忙"}}, false, range(16, 25), "10"},
+        // The reload is still owed: the next page asked is the newest.
+        {"no ret after a notice", Json::object(), true, range(16, 25), "0"},
+        {"ret 0 without a list after a notice", {{"ret", 0}}, true, {}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chat = open();
+        pf::test::settle();
+        {
+            std::lock_guard lock(mutex);
+            answer = c.answer;
+        }
+        const std::size_t asked = server.requestsForAction("sns/get_msgs").size();
+        if (c.notice)
+            pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
+        else
+            chat->header->beginRefreshing();
+        ASSERT_TRUE(waitForRequests("sns/get_msgs", asked + 1));
+        ASSERT_TRUE(waitFor([&] { return !chat->isLoading; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(ids(*chat), c.ids);
+        EXPECT_EQ(chat->isRestart, c.notice && !pf::json::has(c.answer, "ret"));
+        // The pull's own timer ends the header in any case.
+        pf::test::advance(2.0);
+        pf::test::settle();
+        EXPECT_EQ(chat->header->state(), RefreshBaseView::Normal);
+
+        {
+            std::lock_guard lock(mutex);
+            answer = nullptr;
+        }
+        chat->header->beginRefreshing();
+        ASSERT_TRUE(waitForRequests("sns/get_msgs", asked + 2));
+        EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), c.nextBegin);
+        ASSERT_TRUE(waitFor([&] { return !chat->isLoading; }));
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
+// Messages that arrive while the user pages back shift the server's pages: the repeated rows show
+// once, and each pull-down still reaches older messages, however many arrived.
+TEST_F(ChatTest, PagingBackGoesOnWhileMessagesArrive)
+{
+    struct Pull {
+        const char* begin;
+        std::vector<std::int64_t> ids;
+    };
+    struct Case {
+        int arrived;
+        Pull pulls[2];
+    };
+    const Case cases[] = {
+        {1, {{"10", range(7, 25)}, {"20", range(1, 25)}}},
+        // A whole page arrived: the first pull-down repeats the rows held, the next goes on.
+        {10, {{"10", range(16, 25)}, {"20", range(6, 25)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrived);
+        {
+            std::lock_guard lock(mutex);
+            conversation.resize(25);
+        }
+        auto chat = open();
+        pf::test::settle();
+        for (int n = 26; n < 26 + c.arrived; ++n)
+            addMessage(n);
+        for (const Pull& pull : c.pulls) {
+            const std::size_t asked = server.requestsForAction("sns/get_msgs").size();
+            chat->header->beginRefreshing();
+            ASSERT_TRUE(waitForRequests("sns/get_msgs", asked + 1));
+            ASSERT_TRUE(waitFor([&] { return !chat->isLoading; }));
+            EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), pull.begin);
+            EXPECT_EQ(ids(*chat), pull.ids);
+            pf::test::settle();
+        }
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(ChatTest, FailedSendKeepsItsContentAndSendsAgain)
