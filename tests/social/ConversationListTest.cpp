@@ -3,6 +3,7 @@
 #include "core/ScreenKeys.h"
 #include "social/MyMsgTableVC.h"
 
+#include <functional>
 #include <utility>
 
 #include "core/CoreNotifications.h"
@@ -107,6 +108,35 @@ TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
     first.open();
     ASSERT_TRUE(pf::test::waitUntilIdle());
     EXPECT_EQ(page->list[0]["name"], "新的");
+}
+
+TEST_F(ConversationListTest, AFailedReloadKeepsTheRows)
+{
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+    };
+    const Case cases[] = {
+        {"ret 0 with a list",
+         [&] {
+             server.onAction("sns/user_msgs", FixtureReply::json({{"ret", 0}, {"list", Json::array({conversation(20009, "别人", 1, 0)})}}));
+         }},
+        {"ret 0", [&] { server.onAction("sns/user_msgs", FixtureReply::json({{"ret", 0}, {"msg", "忙"}})); }},
+        {"no answer", [&] { server.refuseConnections(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        pf::NotificationCenter::defaultCenter().post(notify::kUserNews, nullptr, Json{{"umsg_new", 1}});
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(page->list, rows);
+        EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+        EXPECT_EQ(cell(1)->name->text(), "阿满");
+        EXPECT_FALSE(pf::test::visibleAlert());
+    }
+    server.acceptConnections();
+    EXPECT_EQ(server.requestsForAction("sns/user_msgs").size(), 3u);
 }
 
 TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)

@@ -12,12 +12,15 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "social/AddFriendView.h"
 #include "social/FindPwdViewController.h"
 #include "social/FriendReqsViewController.h"
 #include "social/MsgSendViewController.h"
 #include "social/MyMsgViewController.h"
 #include "social/NearbyUsersViewController.h"
 #include "social/RecommendFriendTableVC.h"
+#include "users/PersonageSlideVC.h"
+#include "users/PersonageTopicTableVC.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace socialtest {
@@ -56,6 +59,20 @@ protected:
             return false;
         pf::test::settle();
         return nav->topViewController() == root;
+    }
+    // A personal page whose relation bar shows `flag`; its bar asks with the answer held at `gate`.
+    std::shared_ptr<PersonageSlideVC> personalPage(int flag, std::shared_ptr<AddFriendView>& bar)
+    {
+        server.onAction("sns/get_user_info_dv", FixtureReply::json({{"ret", 1}, {"flag", flag}, {"name", "小青"}}));
+        auto page = pushed<PersonageSlideVC>("PersonageSlideVC", {keys::userId("20002")});
+        EXPECT_TRUE(page);
+        if (!page)
+            return nullptr;
+        auto topics = std::dynamic_pointer_cast<PersonageTopicTableVC>(page->viewControllers().at(0));
+        bar = topics ? topics->relationBar : nullptr;
+        EXPECT_TRUE(bar && waitFor([&] { return bar->frame().height() == 100; }));
+        pf::test::settle();
+        return page;
     }
     template <class Screen>
     std::shared_ptr<Screen> pushed(const std::string& name, const ScreenArgs& args = {})
@@ -97,6 +114,21 @@ TEST_F(LeftBeforeTheAnswerTest, EachAnswerTakesItsStepsAfterTheScreenWasLeft)
             EXPECT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
             EXPECT_TRUE(back());
             return list;
+        };
+    };
+    // The relation bar of a personal page asks, and the page is left before the server answers.
+    auto relationChange = [this](const char* action, Json answer, int flag, const char* choice) {
+        return [this, action, answer, flag, choice](pf::test::FixtureGate& gate) -> std::shared_ptr<pf::ViewController> {
+            server.onAction(action, gate.hold(FixtureReply::json(answer)));
+            std::shared_ptr<AddFriendView> bar;
+            auto page = personalPage(flag, bar);
+            if (!bar)
+                return page;
+            EXPECT_TRUE(pf::test::tap(bar->addBtn));
+            EXPECT_TRUE(pf::test::chooseAlertButton(choice));
+            EXPECT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+            EXPECT_TRUE(back());
+            return page;
         };
     };
     auto reloadsTheRequests = [this] {
@@ -152,6 +184,22 @@ TEST_F(LeftBeforeTheAnswerTest, EachAnswerTakesItsStepsAfterTheScreenWasLeft)
              alertSays("处理好友请求失败", "原因:请求已过期")();
              reloadsTheRequests();
          }},
+        {"a friend asked for after back", relationChange("sns/make_friend_req", {{"ret", 1}}, 0, "加为网友"),
+         alertSays("好友请求发送成功", "请等待对方回应您的好友请求")},
+        {"a friend asked for without a card after back",
+         relationChange("sns/make_friend_req", {{"ret", 1}, {"have_no_card", 1}}, 0, "加为朋友"),
+         [this] {
+             auto alert = waitForAlert();
+             ASSERT_TRUE(alert);
+             EXPECT_EQ(alert->title(), "无法加他/她为朋友");
+             // The card editor would be opened from the page, which is gone.
+             EXPECT_TRUE(pf::test::chooseAlertButton("设置名片"));
+             pf::test::settle();
+             EXPECT_EQ(nav->topViewController(), root);
+             EXPECT_FALSE(nav->presentedViewController());
+         }},
+        {"a friend deleted after back", relationChange("sns/del_friend", {{"ret", 1}}, 1, "确定删除"),
+         alertSays("删除好友成功", "")},
         {"the recommended first page after back",
          [this](pf::test::FixtureGate& gate) -> std::shared_ptr<pf::ViewController> {
              server.onAction("sns/recommend_friends",
