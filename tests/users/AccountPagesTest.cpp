@@ -131,7 +131,7 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         pf::ProgressHUD::clearShownTexts();
         kit.recorder().clear();
         settings->tableView()->userSelectRowAtIndexPath({0, 0});
-        ASSERT_TRUE(waitFor([&] { return kit.isSharing(); })) << "the sheet opens once the logo is fetched";
+        ASSERT_TRUE(kit.isSharing());
         const auto shares = kit.recorder().entries("share");
         ASSERT_EQ(shares.size(), 1u);
         const Json& share = shares[0];
@@ -142,6 +142,8 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         if (c.answer)
             kit.answerNextShare(*c.answer);
         ASSERT_TRUE(kit.chooseShareTarget(c.chosen));
+        // A chosen target is shared once the kit has the logo or knows it cannot have it.
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
         EXPECT_EQ(toasts(), c.toasts);
         // A chosen target's own screen wears the theme colour on its bar.
