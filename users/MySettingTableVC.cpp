@@ -11,7 +11,6 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
-#include "platform/foundation/Http.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/SharingKit.h"
@@ -101,25 +100,17 @@ std::string MySettingTableVC::shareText(const std::string& tips)
 
 void MySettingTableVC::shareMyApp()
 {
-    auto& bundle = pf::Bundle::main();
-    const std::string logo =
-        ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(bundle.string("app_logo").value_or("0"))), 100);
-    // The kit takes the logo as a picture: the sheet opens once it is here (or could not be had).
-    // The kit presents from this screen, so a screen the user has left meanwhile opens nothing.
-    pf::HttpClient::shared().getData(
-        logo, {}, nullptr, pf::keepBind(self<MySettingTableVC>(), [](MySettingTableVC& settings, const pf::HttpResult& result) {
-            if (settings.navigationController())
-                settings.showShareSheet(result.ok() ? result.body : std::string());
-        }));
-}
-
-void MySettingTableVC::showShareSheet(const std::string& logoBytes)
-{
+    // The kit presents its sheet from this screen: one that is on no stack opens nothing.
+    if (!navigationController())
+        return;
     auto& bundle = pf::Bundle::main();
     using P = pf::SharingKit::Platform;
     pf::SharingKit::ShareContent content;
     content.content = shareText(bundle.string("share_tips").value_or(""));
-    content.imageData = logoBytes;
+    // The kit makes the picture from the logo's address and fetches it itself: the sheet does
+    // not wait for it.
+    content.imageUrl =
+        ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(bundle.string("app_logo").value_or("0"))), 100);
     content.title = bundle.string("app_name").value_or("");
     content.url = bundle.string("down_url").value_or("");
     content.mediaType = pf::SharingKit::MediaType::News;

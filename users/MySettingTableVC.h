@@ -15,8 +15,9 @@ public:
     static constexpr std::size_t kShareTipsUnits = 80;
 
     void viewDidLoad() override;
-    // Fetches the logo, then offers the application to the five targets; the kit's result
-    // becomes a toast ("分享成功", or "分享失败:" with its description; nothing on a cancel).
+    // Offers the application to the five targets at once, its picture the kit's own made from
+    // the logo's address; the kit's result becomes a toast ("分享成功", or "分享失败:" with its
+    // description; nothing on a cancel).
     void shareMyApp();
     void removeCache();
     void selectLanguage();
@@ -37,6 +38,5 @@ protected:
     MySettingTableVC();
 
 private:
-    void showShareSheet(const std::string& logoBytes);
     void shareFinished(const pf::SharingKit::ShareResult& result);
 };

@@ -1,15 +1,14 @@
 #include "users/RecentlyVisitTableCell.h"
 
-#include "platform/ui/Button.h"
 #include "users/UserJson.h"
 
 std::shared_ptr<RecentlyVisitTableCell> RecentlyVisitTableCell::create(pf::TableViewCellStyle style,
                                                                        const std::string& reuseIdentifier)
 {
     std::shared_ptr<RecentlyVisitTableCell> cell(new RecentlyVisitTableCell(style, reuseIdentifier));
+    // The avatar is a button without an action: it takes its touch, and only the rest of the
+    // row opens the person.
     cell->build();
-    // The row itself opens the person; the avatar has no action of its own.
-    cell->head->setUserInteractionEnabled(false);
     return cell;
 }
 

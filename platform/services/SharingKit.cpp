@@ -1,11 +1,20 @@
 #include "platform/services/SharingKit.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 
 namespace pf {
+
+namespace {
+
+// A picture the kit fetches for an item waits no longer than a picture of the image cache.
+constexpr double kPictureTimeout = 30;
+
+}  // namespace
 
 const char* SharingKit::platformName(Platform platform)
 {
@@ -83,18 +92,34 @@ bool SharingKit::handleOpenURL(const std::string& url, const std::string& source
     // A platform hands its codes and tokens over in the query or the fragment of the address:
     // the file keeps them masked, as it keeps the keys.
     Json onDisk = entry;
-    if (const auto cut = url.find_first_of("?#"); cut != std::string::npos)
-        onDisk["url"] = url.substr(0, cut + 1) + ServiceRecorder::mask(Json(url.substr(cut + 1)));
+    onDisk["url"] = maskedAddress(url);
     recorder_.recordMasked(std::move(entry), std::move(onDisk));
     return openURLAnswer_;
 }
 
+std::string SharingKit::maskedAddress(const std::string& url)
+{
+    // Codes, tokens and keys travel in the query or the fragment of an address.
+    const auto cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut + 1) + ServiceRecorder::mask(Json(url.substr(cut + 1)));
+}
+
 // The sheet that is open and what its choice goes to.
 struct SharingKit::PendingShare : ActionSheetDelegate {
+    ShareContent content;
     std::vector<Platform> targets;
     ShareResultHandler handler;
     EditViewWillShow willShow;
     std::shared_ptr<ActionSheet> sheet;
+    // The item's picture while it is on its way, and the target chosen meanwhile.
+    HttpTaskPtr picture;
+    std::optional<Platform> chosenWhilePictureComes;
+
+    ~PendingShare() override
+    {
+        if (picture)
+            picture->cancel();
+    }
 
     void clickedButtonAtIndex(ActionSheet& s, int index) override
     {
@@ -120,11 +145,15 @@ std::string SharingKit::targetTitle(Platform platform)
     return "?";
 }
 
-Json SharingKit::contentRecord(const ShareContent& content)
+Json SharingKit::contentRecord(const ShareContent& content, bool onDisk)
 {
     return {{"content", content.content},
             {"defaultContent", content.defaultContent},
-            {"image", {{"fileName", content.imageFileName}, {"mimeType", content.imageMimeType}, {"bytes", content.imageData.size()}}},
+            {"image",
+             {{"fileName", content.imageFileName},
+              {"mimeType", content.imageMimeType},
+              {"bytes", content.imageData.size()},
+              {"url", onDisk ? maskedAddress(content.imageUrl) : content.imageUrl}}},
             {"title", content.title},
             {"url", content.url},
             {"description", content.description},
@@ -147,7 +176,9 @@ SharingKit::ShareResult SharingKit::takeAnswer(Platform platform)
 
 void SharingKit::shareContent(const ShareContent& content, Platform platform, ShareResultHandler handler)
 {
-    recorder_.record({{"call", "shareDirect"}, {"content", contentRecord(content)}, {"platform", platformName(platform)}});
+    recorder_.recordMasked(
+        {{"call", "shareDirect"}, {"content", contentRecord(content)}, {"platform", platformName(platform)}},
+        {{"call", "shareDirect"}, {"content", contentRecord(content, true)}, {"platform", platformName(platform)}});
     if (handler)
         handler({ShareState::Begin, platform, 0, {}});
     ShareResult result = takeAnswer(platform);
@@ -167,20 +198,24 @@ void SharingKit::showShareActionSheet(const ShareContent& content, const std::ve
     Json follow = Json::object();
     for (const auto& [p, account] : options.followAccounts)
         follow[platformName(p)] = account;
-    recorder_.record({{"call", "share"},
-                      {"content", contentRecord(content)},
-                      {"targets", targetNames},
-                      {"options",
-                       {{"viewTitle", options.viewTitle},
-                        {"autoAuth", options.autoAuth},
-                        {"oneKeyDefaultList", options.oneKeyDefaultList},
-                        {"hiddenButtons", hidden},
-                        {"autoShowKeyboard", options.autoShowKeyboard},
-                        {"followAccounts", follow}}}});
+    Json entry{{"call", "share"},
+               {"content", contentRecord(content)},
+               {"targets", targetNames},
+               {"options",
+                {{"viewTitle", options.viewTitle},
+                 {"autoAuth", options.autoAuth},
+                 {"oneKeyDefaultList", options.oneKeyDefaultList},
+                 {"hiddenButtons", hidden},
+                 {"autoShowKeyboard", options.autoShowKeyboard},
+                 {"followAccounts", follow}}}};
+    Json onDisk = entry;
+    onDisk["content"] = contentRecord(content, true);
+    recorder_.recordMasked(std::move(entry), std::move(onDisk));
     // A sheet still open gives way to the new one, as cancelled.
     if (pending_)
         finishShare(std::nullopt);
     auto pending = std::make_shared<PendingShare>();
+    pending->content = content;
     pending->targets = targets;
     pending->handler = std::move(handler);
     pending->willShow = std::move(willShow);
@@ -192,12 +227,43 @@ void SharingKit::showShareActionSheet(const ShareContent& content, const std::ve
     pending->sheet = ActionSheet::create(options.viewTitle, pending, options.cancelTitle.empty() ? "取消" : options.cancelTitle,
                                          "", titles);
     pending_ = pending;
+    if (content.imageData.empty() && !content.imageUrl.empty()) {
+        HttpOptions fetch;
+        fetch.timeout = kPictureTimeout;
+        std::weak_ptr<PendingShare> weak = pending;
+        pending->picture = HttpClient::shared().getData(content.imageUrl, fetch, nullptr, [weak](const HttpResult& result) {
+            auto share = weak.lock();
+            if (!share)
+                return;
+            // A page of text or damaged bytes is no picture either.
+            const bool isPicture = result.ok() && Image::fromData(result.body) != nullptr;
+            SharingKit::shared().pictureArrived(share, isPicture, isPicture ? result.body : std::string());
+        });
+    }
     pending->sheet->showInView(nullptr);
+}
+
+const SharingKit::ShareContent* SharingKit::sharingContent() const
+{
+    return pending_ ? &pending_->content : nullptr;
+}
+
+void SharingKit::pictureArrived(const std::shared_ptr<PendingShare>& pending, bool ok, std::string bytes)
+{
+    pending->picture.reset();
+    pending->content.imageData = std::move(bytes);
+    recorder_.record({{"call", "shareImage"}, {"ok", ok}, {"bytes", pending->content.imageData.size()}});
+    // A target chosen while the picture came is shared now, with the picture or without one.
+    if (pending->chosenWhilePictureComes && pending_ == pending) {
+        pending_.reset();
+        tellOutcome(*pending, pending->chosenWhilePictureComes);
+    }
 }
 
 bool SharingKit::chooseShareTarget(std::optional<Platform> platform)
 {
-    if (!pending_ || !pending_->sheet)
+    // Once a target is chosen the sheet is closed, even while the share waits for its picture.
+    if (!pending_ || !pending_->sheet || pending_->chosenWhilePictureComes)
         return false;
     ActionSheet& sheet = *pending_->sheet;
     int index = sheet.cancelButtonIndex();
@@ -213,28 +279,39 @@ bool SharingKit::chooseShareTarget(std::optional<Platform> platform)
 
 void SharingKit::finishShare(std::optional<Platform> platform)
 {
-    std::shared_ptr<PendingShare> pending = std::move(pending_);
-    pending_.reset();
+    std::shared_ptr<PendingShare> pending = pending_;
     if (!pending)
         return;
     if (pending->sheet && pending->sheet->superview())
         pending->sheet->dismissWithClickedButtonIndex(-1, false);
+    // The item goes out with its picture: a target chosen before it came waits for it.
+    if (platform && pending->picture) {
+        pending->chosenWhilePictureComes = platform;
+        return;
+    }
+    pending_.reset();
+    tellOutcome(*pending, platform);
+}
+
+void SharingKit::tellOutcome(PendingShare& pending, std::optional<Platform> platform)
+{
     auto tell = [&pending](const ShareResult& result) {
-        if (pending->handler)
-            pending->handler(result);
+        if (pending.handler)
+            pending.handler(result);
     };
     if (!platform) {
         recorder_.record({{"call", "shareResult"}, {"state", "cancel"}});
         tell({ShareState::Cancel, std::nullopt, 0, {}});
         return;
     }
-    if (pending->willShow) {
+    if (pending.willShow) {
         EditView view;
-        pending->willShow(view, *platform);
+        pending.willShow(view, *platform);
         recorder_.record({{"call", "editView"},
                           {"platform", platformName(*platform)},
                           {"navigationBarTint", view.navigationBarTintColor ? view.navigationBarTintColor->hexString() : ""}});
     }
+    recorder_.record({{"call", "shared"}, {"platform", platformName(*platform)}, {"imageBytes", pending.content.imageData.size()}});
     tell({ShareState::Begin, platform, 0, {}});
     tell(takeAnswer(*platform));
 }

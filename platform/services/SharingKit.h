@@ -50,6 +50,11 @@ public:
         std::string content;
         std::string defaultContent;
         std::string imageData;  // the picture's bytes, as downloaded
+        // The kit's picture made from an address, for an item handed over without bytes: the
+        // sheet opens at once and the kit fetches the picture on its own; the item carries it
+        // once it has come, and none when it cannot be had. A target chosen meanwhile is
+        // shared when the picture has come or failed.
+        std::string imageUrl;
         std::string imageFileName;
         std::string imageMimeType;
         std::string title;
@@ -103,6 +108,8 @@ public:
     // target was not offered); Cancel when `platform` is empty.
     bool chooseShareTarget(std::optional<Platform> platform);
     bool isSharing() const { return static_cast<bool>(pending_); }
+    // The item of the share now open, its picture as far as it has come; null when none is.
+    const ShareContent* sharingContent() const;
     // The kit's own name of a target.
     static std::string targetTitle(Platform platform);
 
@@ -115,7 +122,11 @@ private:
 
     struct PendingShare;
     void finishShare(std::optional<Platform> platform);
-    static nlohmann::json contentRecord(const ShareContent& content);
+    void pictureArrived(const std::shared_ptr<PendingShare>& pending, bool ok, std::string bytes);
+    void tellOutcome(PendingShare& pending, std::optional<Platform> platform);
+    // What the record keeps of an item; `onDisk` masks what follows the picture's address.
+    static nlohmann::json contentRecord(const ShareContent& content, bool onDisk = false);
+    static std::string maskedAddress(const std::string& url);
     ShareResult takeAnswer(Platform platform);
 
     ServiceRecorder recorder_;

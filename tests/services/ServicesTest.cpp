@@ -9,7 +9,10 @@
 #include "platform/services/MapWebService.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/StoreVersionLookup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/UITest.h"
 #include "tests/support/TempHome.h"
 
 using pf::Json;
@@ -86,6 +89,52 @@ TEST_F(ServicesTest, SharingKitAnswersOpenedAddressesAsConfigured)
         EXPECT_EQ(file.find(secret), std::string::npos) << secret;
     for (const char* kept : {"wx123://oauth?<secret: 6 chars>", "tencent99://auth#<secret: 34 chars>", "sinaweibo://open"})
         EXPECT_NE(file.find(kept), std::string::npos) << kept;
+}
+
+// An item handed over with a picture's address: the sheet is up before the picture comes, a
+// target chosen meanwhile is shared once it has come, and the record file keeps the address's
+// query masked. An item handed over with its bytes fetches nothing.
+TEST_F(ServicesTest, TheKitsPictureFromAnAddressComesAfterTheSheetAndBeforeTheShare)
+{
+    auto window = pf::test::showInWindow(pf::ViewController::create());
+    pf::test::FixtureServer server;
+    pf::test::FixtureGate pictureGate;
+    const std::string picture = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {10, 20})->pngData();
+    server.onPath("/logo", pictureGate.hold(pf::test::FixtureReply::text(picture, "image/png")));
+    auto& kit = pf::SharingKit::shared();
+    pf::SharingKit::ShareContent item;
+    item.title = "湖畔";
+    item.imageUrl = server.url("/logo?id=7&secret_key=K3Y5ECRET");
+    std::vector<pf::SharingKit::ShareState> heard;
+    kit.showShareActionSheet(item, {pf::SharingKit::Platform::QZone, pf::SharingKit::Platform::QQ}, {},
+                             [&heard](const pf::SharingKit::ShareResult& r) { heard.push_back(r.state); });
+    ASSERT_TRUE(kit.isSharing());
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pictureGate.waiting() == 1; }));
+    EXPECT_EQ(kit.sharingContent()->imageData, "");
+
+    ASSERT_TRUE(kit.chooseShareTarget(pf::SharingKit::Platform::QZone));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(heard.empty()) << "the share waits for its picture";
+    EXPECT_TRUE(kit.isSharing());
+    EXPECT_FALSE(kit.chooseShareTarget(pf::SharingKit::Platform::QQ)) << "the sheet is closed";
+
+    pictureGate.open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector{pf::SharingKit::ShareState::Begin, pf::SharingKit::ShareState::Success}));
+    const auto shared = kit.recorder().entries("shared");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0]["platform"], "QZone");
+    EXPECT_EQ(shared[0]["imageBytes"], picture.size());
+    const std::string file = pf::file::read(kit.recorder().filePath()).value_or("");
+    EXPECT_EQ(file.find("K3Y5ECRET"), std::string::npos);
+    EXPECT_NE(file.find(server.url("/logo?<secret: ")), std::string::npos) << file;
+
+    item.imageData = picture;
+    kit.showShareActionSheet(item, {pf::SharingKit::Platform::QQ}, {}, nullptr);
+    EXPECT_EQ(kit.sharingContent()->imageData, picture);
+    kit.chooseShareTarget(std::nullopt);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 1u);
 }
 
 struct ProviderProbe : pf::LocationProviderDelegate {

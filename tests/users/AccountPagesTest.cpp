@@ -40,6 +40,7 @@
 #include "users/PersonageFocusTableVC.h"
 #include "users/PersonageSlideBackgroundView.h"
 #include "users/PersonageSlideVC.h"
+#include "users/RecentlyVisitTableCell.h"
 #include "users/UserNotifications.h"
 
 namespace usertest {
@@ -131,7 +132,7 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         pf::ProgressHUD::clearShownTexts();
         kit.recorder().clear();
         settings->tableView()->userSelectRowAtIndexPath({0, 0});
-        ASSERT_TRUE(waitFor([&] { return kit.isSharing(); })) << "the sheet opens once the logo is fetched";
+        ASSERT_TRUE(kit.isSharing());
         const auto shares = kit.recorder().entries("share");
         ASSERT_EQ(shares.size(), 1u);
         const Json& share = shares[0];
@@ -142,6 +143,8 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         if (c.answer)
             kit.answerNextShare(*c.answer);
         ASSERT_TRUE(kit.chooseShareTarget(c.chosen));
+        // A chosen target is shared once the kit has the logo or knows it cannot have it.
+        ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
         EXPECT_EQ(toasts(), c.toasts);
         // A chosen target's own screen wears the theme colour on its bar.
@@ -542,6 +545,47 @@ TEST_F(AccountPagesTest, TheVisitorTabLogsEveryRowItShows)
         EXPECT_GE(std::ranges::count(lines, "cellForRowAtIndexPath  row:" + std::to_string(row) +
                                                 " data:" + pf::json::describe(visits[row])),
                   1);
+}
+
+// The person row of the recent visitors, a personal page's visitors and a topic's likers: its
+// avatar is a button of no action that takes the touch; the rest of the row opens the person.
+TEST_F(AccountPagesTest, APersonRowsAvatarTakesTheTapAndTheRestOfTheRowOpensThePerson)
+{
+    const Json people = Json::array({{{"uid", 10003}, {"name", "陈一"}, {"title", "看过"}, {"tx_id", 9101}, {"img_id", 9101}},
+                                     {{"uid", 10004}, {"name", "林二"}, {"tx_id", 9101}, {"img_id", 9101}}});
+    for (const char* action : {"lbbs/post_visitors", "sns/get_visitors", "lbbs/bbs_praise_topN"})
+        server.onAction(action, FixtureReply::json({{"ret", 1}, {"list", people}}));
+    std::vector<std::string> opened;
+    Screens::add("PersonageSlideVC", [&opened](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        opened.push_back(args.get(keys::userId));
+        args.markAllRead();
+        return pf::ViewController::create();
+    });
+    const std::pair<std::string, ScreenArgs> lists[] = {{"RecentlyVisitTableVC", ScreenArgs{keys::postId("50001")}},
+                                                        {"PersonageVisitorTableVC", ScreenArgs{keys::userId("10002")}},
+                                                        {"PraisePersonTableVC", ScreenArgs{keys::postId("50001")}}};
+    for (const auto& [name, args] : lists) {
+        SCOPED_TRACE(name);
+        opened.clear();
+        auto screen = push<pf::TableViewController>(name, args);
+        ASSERT_TRUE(screen);
+        auto table = screen->tableView();
+        ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) == 2; }));
+        pf::test::settle();
+        auto row = std::dynamic_pointer_cast<RecentlyVisitTableCell>(table->cellForRowAtIndexPath({0, 1}));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(pf::test::tap(row->head));
+        pf::test::settle();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(table->indexPathForSelectedRow());
+        EXPECT_FALSE(row->isSelected());
+        ASSERT_TRUE(pf::test::tap(row->name));
+        pf::test::settle();
+        EXPECT_EQ(opened, std::vector<std::string>{"10004"});
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 // Plain table screens, not paged lists: their lines start 73 points in, beside the avatars,

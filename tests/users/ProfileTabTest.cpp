@@ -6,7 +6,11 @@
 #include "core/VelmoUtil.h"
 #include "platform/ui/NavigationItem.h"
 #include "core/TipLabel.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SlideSegmentController.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Rendering.h"
 #include "tests/users/UserTestSupport.h"
+#include "users/MySettingTableVC.h"
 #include "users/MyTableViewController.h"
 #include "users/QNVMyFeedTableVC.h"
 #include "users/userStatusPhoto.h"
@@ -144,6 +149,57 @@ TEST_F(ProfileTabTest, SignedInShowsTheUserAndEachEntryOpensItsScreen)
         EXPECT_EQ(userId, c.withUser ? "10001" : "");
         tabNav->popViewControllerAnimated(false);
         pf::test::settle();
+    }
+}
+
+// 设置 → 分享应用: the sheet opens at once; the logo comes to the shared item when it arrives,
+// and a logo that cannot be had leaves the item without a picture.
+TEST_F(ProfileTabTest, SharingTheApplicationOpensTheSheetAtOnceAndTheLogoFollows)
+{
+    const std::string logo = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {100, 200})->pngData();
+    const std::string logoId = pf::Bundle::main().string("app_logo").value_or("0");
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+        std::string picture;
+    };
+    const Case cases[] = {{"the logo", FixtureReply::text(logo, "image/png"), logo},
+                          {"a refused logo", FixtureReply::text("", "text/html", 404), ""},
+                          {"a page that is no picture", FixtureReply::text("<html></html>"), ""}};
+    showTab();
+    auto& kit = pf::SharingKit::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::FixtureGate logoGate;
+        const auto heldLogo = logoGate.hold(c.reply);
+        server.onAction("comm/comm_img", [heldLogo, logoId](const FixtureRequest& r) {
+            return r.param("id") == logoId && r.param("w") == "100" ? heldLogo(r) : FixtureReply::text("", "text/html", 404);
+        });
+        kit.recorder().clear();
+        tapRow(4, 0);
+        auto settings = std::dynamic_pointer_cast<MySettingTableVC>(tabNav->topViewController());
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(pf::test::tap(settings->tableView()->cellForRowAtIndexPath({0, 0})));
+        pf::test::settle();
+        ASSERT_TRUE(kit.isSharing()) << "the sheet does not wait for the logo";
+        auto sheet = pf::test::visibleActionSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->title(), "分享");
+        ASSERT_TRUE(waitFor([&] { return logoGate.waiting() == 1; }));
+        EXPECT_EQ(kit.sharingContent()->imageData, "");
+
+        logoGate.open();
+        ASSERT_TRUE(waitFor([&] { return !kit.recorder().entries("shareImage").empty(); }));
+        EXPECT_EQ(kit.sharingContent()->imageData, c.picture);
+        EXPECT_TRUE(pf::test::visibleActionSheet()) << "the sheet stays open for a choice";
+        ASSERT_TRUE(kit.chooseShareTarget(pf::SharingKit::Platform::QQ));
+        ASSERT_TRUE(waitFor([&] { return !kit.isSharing(); }));
+        const auto shared = kit.recorder().entries("shared");
+        ASSERT_EQ(shared.size(), 1u);
+        EXPECT_EQ(shared[0]["imageBytes"], c.picture.size());
+        tabNav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
     }
 }
 
