@@ -181,7 +181,9 @@ void PostViewController::requestPostInfo()
     // still goes into the reading history and the usage events.
     NetRequest::urlStr(
         ApiUrl::seeTopicUrlStr(), params,
-        [page = self<PostViewController>()](const pf::HttpResult&, const pf::Json& reply) { page->loadedPostInfo(reply); },
+        [page = self<PostViewController>(), switches = orderSwitches_](const pf::HttpResult&, const pf::Json& reply) {
+            page->loadedPostInfo(reply, switches == page->orderSwitches_);
+        },
         [page = self<PostViewController>()](const pf::HttpResult&, const NetError& error) {
             page->failedPostInfo(YTLocalizable::localized(error.code == pf::http::error::NotConnected ? "请检查网络！"
                                                                                                       : "请求超时！请重试。"));
@@ -194,7 +196,7 @@ void PostViewController::failedPostInfo(const std::string& message)
     popLater();
 }
 
-void PostViewController::loadedPostInfo(const pf::Json& reply)
+void PostViewController::loadedPostInfo(const pf::Json& reply, bool startsList)
 {
     if (!reply.is_object() || pf::json::intValue(reply, "ret") == 0) {
         std::string msg = pf::json::describe(reply, "msg");
@@ -204,18 +206,19 @@ void PostViewController::loadedPostInfo(const pf::Json& reply)
         failedPostInfo(YTLocalizable::localized("原因") + ":" + msg);
         return;
     }
-    // The topic's own first page comes in the normal order, so a reload starts that order
-    // again and the footer's next page continues it.
-    pullOrder = false;
-    replyList.clear();
-    ++listRestarts_;
-    // A reload also ends a switch of the order still on its way: its page is dropped, and the
-    // mark must not make another page the start of a list.
-    sortNow = false;
-    pageAgain_ = false;
-    const pf::Json* list = pf::json::find(reply, "list");
-    if (list)
-        addListToReplyList(*list);
+    if (startsList) {
+        // The topic's own first page comes in the normal order, so a reload starts that order
+        // again and the footer's next page continues it.
+        pullOrder = false;
+        replyList.clear();
+        ++listRestarts_;
+        // A reload also ends a switch of the order asked before it: that page is dropped, and
+        // the mark must not make another page the start of a list.
+        sortNow = false;
+        pageAgain_ = false;
+        if (const pf::Json* list = pf::json::find(reply, "list"))
+            addListToReplyList(*list);
+    }
     post = Post::getPostByJson(reply);
     pm = pf::json::int32Value(reply, "pm");
     praiseUsers = pf::json::text(reply, "praise_users");
@@ -449,6 +452,7 @@ void PostViewController::toolBarBtnClicked(int tag)
     if (tag != 1)
         return;
     pullOrder = !pullOrder;
+    ++orderSwitches_;
     // The list starts again: pages asked before are dropped, and until the toggle's own page is
     // here no other page is asked.
     ++listRestarts_;

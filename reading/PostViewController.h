@@ -80,7 +80,7 @@ public:
     std::int32_t pm = 0;
     bool pullOrder = false;
     // Set by the order toggle while its own page (the new order's first page) is on its way;
-    // only that page clears it, as do a reload and the next toggle.
+    // only that page clears it, as do a reload asked after it and the next toggle.
     bool sortNow = false;
     std::int64_t currentRow = 0;
     // The reply whose menu was opened last: deleting and commenting act on it (found again by
@@ -108,7 +108,9 @@ public:
 
     void requestPostInfo();
     // What the page does with the topic request's reply (a failure for ret 0 or absent).
-    void loadedPostInfo(const pf::Json& reply);
+    // `startsList` false: the order was switched after the topic was asked for, so the switch's
+    // own page starts the reply list and the topic's first page is not used.
+    void loadedPostInfo(const pf::Json& reply, bool startsList = true);
     void requestPraise();
     // Scrolls to the top, then loads the topic again.
     void backToTop();
@@ -236,6 +238,9 @@ private:
     // Counts the times the reply list started again (order switched, topic reloaded): a page
     // asked before then belongs to a list that is gone.
     std::uint64_t listRestarts_ = 0;
+    // Counts the order switches: a topic reply asked before the last one leaves the list and the
+    // order to that switch, the user's newer choice.
+    std::uint64_t orderSwitches_ = 0;
     // The likers asked last: an older answer arriving after it would show fewer likers.
     std::uint64_t praiseAsked_ = 0;
     // The topic was deleted from this page: it reports no counts to its list, whose row at

@@ -16,7 +16,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "reading/AmrFileCodec.h"
-#include "reading/PostManagerView.h"
 #include "reading/PraisePersonTableVC.h"
 #include "reading/QNAudioPlayView.h"
 #include "reading/QNAudioPlayerManger.h"
@@ -56,6 +55,7 @@ struct LeavingRow {
 
 class LeavingTopicTest : public topicpage::TopicPageTest, public ::testing::WithParamInterface<LeavingRow> {
 public:
+    using TopicPageTest::chooseTopicMenu;
     using TopicPageTest::nav;
     using TopicPageTest::requests;
 
@@ -88,15 +88,6 @@ public:
         QNPostJumpTool::intoPage("123", 6, std::weak_ptr<PostViewControllerDelegate>(opener), list, "");
         pf::test::settle();
         return std::dynamic_pointer_cast<PostViewController>(nav->topViewController());
-    }
-    void chooseTopicMenu(PostViewController& page, const std::string& title)
-    {
-        page.managerBtnClicked();
-        pf::test::settle();
-        auto menus = pf::test::findViews<PostManagerView>(window);
-        ASSERT_EQ(menus.size(), 1u);
-        menus[0]->chooseTitle(title);
-        pf::test::settle();
     }
     // The row scrolled up under the top of the page, where a finger reaches it.
     static std::shared_ptr<pf::TableViewCell> rowOnScreen(PostViewController& page, const pf::IndexPath& indexPath)

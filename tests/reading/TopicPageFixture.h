@@ -11,8 +11,12 @@
 #include "core/ScreenKeys.h"
 #include "core/ApiUrl.h"
 #include "core/Screens.h"
+#include "core/YTLocalizable.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "reading/PostViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
@@ -142,6 +146,25 @@ protected:
     bool waitForRequests(const std::string& action, std::size_t n)
     {
         return pf::RunLoop::main().runUntil([&] { return requests(action).size() >= n; });
+    }
+    // The title tapped twice, as a finger does: the page scrolls to the top and then asks for
+    // the topic again.
+    static void doubleTapTitle(PostViewController& page)
+    {
+        auto title = page.navigationItem()->titleView();
+        ASSERT_TRUE(pf::test::tap(title));
+        ASSERT_TRUE(pf::test::tap(title));
+        pf::test::settle();
+    }
+    // A choice of the topic menu, opened with the bar's "more" button and tapped by its title.
+    static void chooseTopicMenu(PostViewController& page, const std::string& title)
+    {
+        auto nav = page.navigationController();
+        ASSERT_TRUE(nav);
+        ASSERT_TRUE(pf::test::tap(page.navigationItem()->rightBarButtonItem()->barView(nav->navigationBar()->tintColor())));
+        pf::test::settle();
+        ASSERT_TRUE(pf::test::tapText(YTLocalizable::localized(title)));
+        pf::test::settle();
     }
     // Group number and index within the group of every row.
     static std::vector<std::pair<int, int>> ranges(const PostViewController& page)

@@ -143,7 +143,8 @@ TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder
 
 // Only the order toggle's own page starts the list in the new order: a pull-up, a reload, a
 // comment's refetch or a sent reply on its way at the same time, answering before or after it,
-// neither mixes the orders nor loses or repeats a row.
+// neither mixes the orders nor loses or repeats a row. Of a reload and a toggle, the one the
+// user chose last decides the order.
 TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsWay)
 {
     struct Gates {
@@ -161,7 +162,7 @@ TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsW
         });
     };
     auto toggle = [](PostViewController& page, Gates& g) {
-        page.toolBarBtnClicked(1);
+        chooseTopicMenu(page, "倒序查看");
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.reversed.waiting() == 1; }));
     };
     auto pullUp = [](PostViewController& page, Gates& g) {
@@ -169,8 +170,19 @@ TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsW
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.pullUp.waiting() == 1; }));
     };
     auto reload = [](PostViewController& page, Gates& g) {
-        page.requestPostInfo();
+        doubleTapTitle(page);
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.info.waiting() == 1; }));
+    };
+    // A reload and then the toggle, both held; gives the topic record the reload replaces.
+    auto reloadThenToggle = [&](PostViewController& page, Gates& g) {
+        auto before = page.post;
+        reload(page, g);
+        toggle(page, g);
+        return before;
+    };
+    // The reload's answer handled: it brings a new topic record.
+    auto reloaded = [](PostViewController& page, const std::shared_ptr<Post>& before) {
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page.post != before; }));
     };
     auto untilSorted = [](PostViewController& page) {
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page.sortNow; }));
@@ -229,6 +241,27 @@ TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsW
              ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page.pullOrder; }));
          },
          false},
+        // The user chose the order after asking for the topic again: that choice stands.
+        {"a reload then the toggle, the reload first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             const auto before = reloadThenToggle(page, g);
+             g.info.open();
+             reloaded(page, before);
+             EXPECT_TRUE(page.pullOrder);
+             EXPECT_TRUE(page.sortNow);
+             g.reversed.open();
+             untilSorted(page);
+         },
+         true},
+        {"a reload then the toggle, the toggle's page first",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             const auto before = reloadThenToggle(page, g);
+             g.reversed.open();
+             untilSorted(page);
+             g.info.open();
+             reloaded(page, before);
+         },
+         true},
         {"the toggle then a comment, whose reply comes with the new order's page",
          [&](TopicPageTest&, PostViewController& page, Gates& g) {
              toggle(page, g);

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/ScreenKeys.h"
 #include "core/CoreNotifications.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/QRCodeReader.h"
@@ -338,16 +342,26 @@ TEST_F(WebScreensTest, HistoryKeepsIdsPast32BitsApart)
     EXPECT_EQ(page->args().get(keys::pindaoId), "4294977297");
 }
 
+// The text and the answer go to the log together, with or without a reference in the text.
 TEST(CSPortalParserTest, ReferencesInFeedTexts)
 {
     struct Case {
         const char* text;
         std::optional<std::string> id;
     };
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     for (const Case& c : {Case{"看看 Tavimbo.12345 这个", "12345"}, Case{"Tavimbo.123456789012", "1234567890"},
                           Case{"Tavimbo.a12", std::nullopt}, Case{"Tavimbo12", std::nullopt},
-                          Case{"Tavimbo.1 and Tavimbo.2", "1"}, Case{"Tavimbo.x Tavimbo.7", "7"}})
+                          Case{"Tavimbo.1 and Tavimbo.2", "1"}, Case{"Tavimbo.x Tavimbo.7", "7"}}) {
+        lines.clear();
         EXPECT_EQ(CSPortalParser::getPostIdFromCSStr(c.text), c.id) << c.text;
+        EXPECT_EQ(lines, std::vector<std::string>{std::string("portal reference text:") + c.text +
+                                                  " id:" + c.id.value_or("(null)")});
+    }
     EXPECT_EQ(CSPortalParser::getIdByCSKey("a.b.c 7", "a.b"), std::nullopt);
     EXPECT_EQ(CSPortalParser::getIdByCSKey("x.y.9", "x.y"), "9");
     EXPECT_EQ(CSPortalParser::getIdByCSKey("xzy.9", "x.y"), std::nullopt);
