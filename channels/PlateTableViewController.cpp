@@ -29,6 +29,7 @@
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TableView.h"
 #include "users/UserSession.h"
+#include "web/QNHtmlToApp.h"
 
 namespace {
 
@@ -410,15 +411,8 @@ void PlateTableViewController::shequPindao()
 
 void PlateTableViewController::clickedCreatePostBtn()
 {
-    if (Screens::perform("toNewPostVCWithVC", {}, shared()))
-        return;
-    if (!VelmoUtil::isLogined()) {
-        Screens::perform("tologinWithVC", {}, shared());
-        return;
-    }
-    auto screen = Screens::make("NewPostViewController");
-    screen->setTitle(channels::text("发帖"));
-    presentViewController(Screens::wrapForPresentation(screen, pf::BarButtonItemStyle::Bordered), true);
+    // The bridge's opener: the log-in screen first when nobody is signed in.
+    QNHtmlToApp::toNewPostVCWithVC(shared());
 }
 
 void PlateTableViewController::clickedScanBtn()

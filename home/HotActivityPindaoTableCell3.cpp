@@ -1,5 +1,6 @@
 #include "home/HotActivityPindaoTableCell3.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ApiUrl.h"
@@ -8,6 +9,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/graphics/Font.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/ShapedText.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +20,56 @@ namespace {
 const pf::Color kRed = pf::Color::rgb255(230, 0, 18);
 const pf::Color kGrey = pf::Color::rgb255(171, 173, 177);
 constexpr const char* kBlanks = "          ";
+constexpr std::size_t kBlankCount = 10;
+// What each blank keeps free: a tenth of the tag's 44 points, rounded up to half a point, so
+// that the layout's own rounding of a box never leaves the ten a hair short of the tag.
+constexpr double kBlankWidth = 4.5;
+constexpr double kTitleFontSize = 16;
+
+// The ten blanks and the title, as they are measured and as they are drawn. A blank of our
+// fonts is narrower than a tenth of the tag, so ten of them would leave the title's first
+// characters under it: each blank keeps a box of that tenth instead (a blank draws nothing
+// either way), as high as the font's line, so the first line stands as high as before.
+pf::AttributedString blanksAndTitle(const std::string& title)
+{
+    pf::TextAttributes attributes;
+    attributes.font = pf::Font::systemFontOfSize(kTitleFontSize);
+    pf::AttributedString text(kBlanks + title, attributes);
+    const pf::Placeholder blank{attributes.font->ascender(), -attributes.font->descender(), kBlankWidth};
+    text.setPlaceholder(blank, {0, kBlankCount});
+    return text;
+}
+
+// The height of a shaped text, to the foot of its last line, in whole points.
+double measuredHeight(const pf::ShapedText& shaped)
+{
+    if (shaped.lines().empty())
+        return 0;
+    const pf::TextLine& last = shaped.lines().back();
+    return std::ceil(last.baseline + last.descent);
+}
+
+// The text cut to two lines with "…" at the end of the second when it runs longer, as a
+// multi-line label too short for its text ends.
+pf::AttributedString withinTwoLines(const pf::AttributedString& text, double width)
+{
+    const auto shaped = pf::ShapedText::create(text, width);
+    if (shaped->lines().size() <= 2)
+        return text;
+    const std::u16string& units = text.units();
+    std::size_t end = shaped->lines()[1].range.end();
+    while (end > kBlankCount) {
+        pf::AttributedString cut = text;
+        cut.replaceCharacters({end, units.size() - end}, "…");
+        if (pf::ShapedText::create(cut, width)->lines().size() <= 2)
+            return cut;
+        // One character back, a surrogate pair whole.
+        end -= end >= 2 && pf::utf16::isLowSurrogate(units[end - 1]) ? 2 : 1;
+    }
+    pf::AttributedString blanks = text;
+    blanks.replaceCharacters({kBlankCount, units.size() - kBlankCount}, "…");
+    return blanks;
+}
 
 std::shared_ptr<pf::Label> label(double fontSize, const pf::Color& color, pf::TextAlignment alignment)
 {
@@ -77,7 +129,8 @@ void HotActivityPindaoTableCell3::initSubviews()
 double HotActivityPindaoTableCell3::getPostTitleHeightByPost(const Post& post)
 {
     // The blanks count whether or not a tag is shown.
-    return twoLineHeight(kBlanks + trimmedTitle(post), pf::Font::systemFontOfSize(16), pf::kScreenWidth - 40);
+    const auto shaped = pf::ShapedText::create(blanksAndTitle(trimmedTitle(post)), pf::kScreenWidth - 40);
+    return std::min(measuredHeight(*shaped), 2 * pf::Font::systemFontOfSize(kTitleFontSize)->lineHeight());
 }
 
 double HotActivityPindaoTableCell3::getCellHeightByPost(const Post& post)
@@ -116,7 +169,7 @@ void HotActivityPindaoTableCell3::layoutSubviews()
         tagLab->setText(units > 4 ? pf::utf16::substring(tag, {0, 4}) : tag);
         tagLab->setFrame({20, 44, 44, 15});
         tagLab->setHidden(false);
-        postTitleLab->setText(kBlanks + title);
+        postTitleLab->setAttributedText(withinTwoLines(blanksAndTitle(title), W - 40));
     } else {
         tagLab->setHidden(true);
         tagLab->setFrame({});

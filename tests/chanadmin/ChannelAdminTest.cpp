@@ -79,10 +79,11 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
     } cases[] = {{"lbbs/bbs_kinds_new2", false, 95}, {"lbbs/bbs_kind_nearby2", true, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        server.onAction(c.action, [](const FixtureRequest& r) {
+        const pf::test::FixtureHandler pages = [](const FixtureRequest& r) {
             const int begin = std::stoi(r.param("begin"));
             return FixtureReply::json({{"ret", 1}, {"list", channels(begin, begin == 0 ? 20 : 5)}});
-        });
+        };
+        server.onAction(c.action, pages);
         server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}}));
         QNAppSetting::standardSetting().setAddress("城关区");
         std::shared_ptr<ShequPindaoTableVC> list = c.nearby ? NearHotPindaoTableVC::create() : ShequPindaoTableVC::create();
@@ -96,16 +97,25 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
         ASSERT_EQ(list->dataList.size(), 20u);
 
         // A pull asks for the next page; the footer ends a second after the pull, whatever
-        // the reply, and a pull while a page is on its way asks nothing more.
+        // the reply, and a pull while that page is still on its way asks nothing more: the
+        // page, let go, is added once.
+        pf::test::FixtureGate page;
+        server.onAction(c.action, page.hold(pages));
         list->footer->beginRefreshing();
-        list->requestUsers();
+        ASSERT_TRUE(waitFor([&] { return page.waiting() == 1; }));
+        ASSERT_EQ(sent(c.action).size(), 2u);
+        EXPECT_EQ(sent(c.action)[1].param("begin"), "20");
+        pf::test::advance(0.9);
+        EXPECT_TRUE(list->footer->isRefreshing());
+        pf::test::advance(0.1 + 0.3);
+        EXPECT_FALSE(list->footer->isRefreshing()) << "ended with the page still held";
+        list->footer->beginRefreshing();
+        page.open();
         waitForReplies();
         EXPECT_EQ(sent(c.action).size(), 2u);
-        EXPECT_EQ(sent(c.action)[1].param("begin"), "20");
         EXPECT_EQ(list->dataList.size(), 25u);
-        pf::test::advance(0.9);
         EXPECT_TRUE(list->footer->isRefreshing()) << "the reply does not end it";
-        pf::test::advance(0.1 + 0.3);
+        pf::test::advance(1.0 + 0.3);
         EXPECT_FALSE(list->footer->isRefreshing());
         pf::test::settle();
 

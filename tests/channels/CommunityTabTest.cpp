@@ -9,13 +9,19 @@
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
 #include "core/Screens.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/ListTest.h"
+#include "users/LoginViewController.h"
+#include "writing/NewPostViewController.h"
+
+#include <mutex>
 
 using namespace channeltest;
 
@@ -271,6 +277,54 @@ TEST_F(CommunityTabTest, TheSquareHoldsTheDiscoveryPagesAndTheFormUnlessCreating
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(square->viewControllers()[0]->title(), "社区频道");
     }
+}
+
+// The new-topic button opens the composer the one way every new-topic opener does, after the
+// log-in screen when nobody is signed in, without asking for an action nobody registered.
+TEST_F(CommunityTabTest, TheNewTopicButtonOpensTheComposerAfterLogInFirst)
+{
+    std::mutex mutex;
+    std::vector<std::string> warnings;
+    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
+        std::lock_guard lock(mutex);
+        if (level >= pf::Log::Level::Warning)
+            warnings.push_back(line);
+    });
+    struct RestoreLog {
+        ~RestoreLog() { pf::Log::setSink(nullptr); }
+    } restoreLog;
+
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        if (signedIn)
+            signIn(kUserA);
+        else
+            ASSERT_TRUE(SQLDataBase().save({{"phone", "0"}, {"phone_uid", "600"}}));
+        showTab();
+        pf::test::settle();
+        std::shared_ptr<pf::Button> newTopic;
+        for (const auto& button : pf::test::findViews<pf::Button>(nav->navigationBar()))
+            if (button->imageForState(pf::ControlState::Normal) == pf::Image::named("编辑_频道主页.png"))
+                newTopic = button;
+        ASSERT_TRUE(newTopic);
+        ASSERT_TRUE(pf::test::tap(newTopic));
+        pf::test::settle();
+        auto presented = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+        ASSERT_TRUE(presented);
+        auto opened = presented->topViewController();
+        if (signedIn) {
+            ASSERT_TRUE(std::dynamic_pointer_cast<NewPostViewController>(opened));
+            EXPECT_EQ(opened->title(), "发帖");
+        } else {
+            ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(opened));
+            EXPECT_EQ(opened->title(), "登录");
+        }
+        nav->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    std::lock_guard lock(mutex);
+    for (const std::string& line : warnings)
+        EXPECT_EQ(line.find("no action registered"), std::string::npos) << line;
 }
 
 }  // namespace

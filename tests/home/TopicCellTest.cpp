@@ -2,6 +2,7 @@
 // what a reused cell leaves behind.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/ShapedText.h"
+#include "platform/text/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "tests/support/UITest.h"
 
@@ -206,6 +210,59 @@ TEST_F(TopicCellTest, ActivityCard)
     EXPECT_EQ(cell->postImgView->frame(), pf::Rect{});
     EXPECT_EQ(cell->prosonsLab->text(), "40人想参加");
     EXPECT_EQ(cell->joinLab->frame(), (pf::Rect{235, cell->frame().size.height - 32, 65, 24}));
+}
+
+// The ten blanks keep the tag's 44 points free at the start of the title's first line, and
+// the title's height counts them whether or not a tag is shown, so what is drawn fits it.
+TEST_F(TopicCellTest, ActivityTitleStartsRightOfTheTagAndItsHeightCountsTheBlanks)
+{
+    const double line = pf::Font::systemFontOfSize(16)->lineHeight();
+    auto cell = HotActivityPindaoTableCell3::create();
+    struct Case {
+        std::string title;
+        int lines;
+    };
+    // A Chinese character is 16 points wide: beside the tag's 44 a line of 280 holds 14.
+    const std::vector<Case> cases = {{"周末骑行", 1}, {"冬至包饺子", 1}, {"冬至包饺子活动欢迎大家一起来", 1},
+                                     {"冬至包饺子活动欢迎大家一起来玩", 2}, {kLong, 2}};
+    for (const Case& c : cases) {
+        for (const char* tag : {"骑行", ""}) {
+            SCOPED_TRACE(c.title + " / " + tag);
+            auto p = post(c.title, 0);
+            p->activtyTag = tag;
+            const double T = HotActivityPindaoTableCell3::getPostTitleHeightByPost(*p);
+            EXPECT_EQ(T > 1.5 * line ? 2 : 1, c.lines);
+            EXPECT_LE(T, 2 * line);
+            cell->setPost(p);
+            lay(*cell, HotActivityPindaoTableCell3::getCellHeightByPost(*p));
+            const pf::Label& title = *cell->postTitleLab;
+            ASSERT_EQ(title.frame().size.height, T);
+            if (!*tag)
+                continue;
+            // The title as the label lays it out, its characters after the blanks marked, which
+            // splits the laid-out pieces there and moves no glyph.
+            pf::TextAttributes font;
+            font.font = title.font();
+            pf::AttributedString shown = title.attributedText().value_or(pf::AttributedString(title.text(), font));
+            ASSERT_EQ(shown.string().substr(0, 10), "          ");
+            shown.setCustom("title", std::make_shared<int>(0), {10, shown.length() - 10});
+            const auto shaped = pf::ShapedText::create(shown, title.frame().size.width);
+            ASSERT_FALSE(shaped->lines().empty());
+            const pf::TextLine& first = shaped->lines().front();
+            std::optional<double> titleX;
+            for (const pf::GlyphRun& piece : first.runs)
+                if (piece.range.location == 10)
+                    titleX = title.frame().origin.x + first.x + piece.offset;
+            ASSERT_TRUE(titleX);
+            EXPECT_GE(*titleX, cell->tagLab->frame().maxX()) << "the tag covers the title's first character";
+            // Every line laid out fits the label's height; a title too long for two lines ends
+            // its second line with "…".
+            EXPECT_EQ(pf::TextLayout(shaped, T).lines().size(), std::size_t(c.lines));
+            EXPECT_EQ(shaped->lines().size(), std::size_t(c.lines));
+            const std::string ending = c.title == kLong ? "…" : c.title.substr(c.title.size() - 3);
+            EXPECT_EQ(shown.string().substr(shown.string().size() - ending.size()), ending);
+        }
+    }
 }
 
 TEST_F(TopicCellTest, PhotoRow)
