@@ -232,10 +232,20 @@ void NetRequest::requestUdidSessionCompletion(Completion completion)
         return;
     }
     auto done = std::make_shared<Completion>(std::move(completion));
-    const pf::Json parameters = {{"udid", VelmoUtil::getUdidStr()}, {"safe_md5", VelmoUtil::getSafeMd5Str()}};
+    // The identity the session is asked for. A log-in, a log-out or a new registration may
+    // replace the store while the answer is on its way; a session stored then would make the
+    // server take the new identity for the old one (a signed-in user for the bare device).
+    const std::string udid = VelmoUtil::getUdidStr();
+    const std::string safeMd5 = VelmoUtil::getSafeMd5Str();
     urlStr(
-        ApiUrl::getUdidSessionStr(), parameters,
-        [done](const pf::HttpResult&, const pf::Json& reply) { report(*done, storeSession(reply)); },
+        ApiUrl::getUdidSessionStr(), {{"udid", udid}, {"safe_md5", safeMd5}},
+        [done, udid, safeMd5](const pf::HttpResult&, const pf::Json& reply) {
+            if (VelmoUtil::getUdidStr() != udid || VelmoUtil::getSafeMd5Str() != safeMd5) {
+                report(*done, VelmoUtil::hasUdid() && VelmoUtil::hasSessionId());  // the store moved on
+                return;
+            }
+            report(*done, storeSession(reply));
+        },
         [done](const pf::HttpResult&, const NetError&) { report(*done, false); });
 }
 

@@ -38,7 +38,10 @@ public:
     // Makes sure the device is registered and has a session; true when both hold at the end.
     static void requestUdidInfoCompletion(Completion completion);
     static void requestUdidSession();
-    // Fetches a new session for the stored device id; true when a session id was stored.
+    // Fetches a new session for the stored device id; true when a session id was stored. The
+    // answer is stored only while the store still holds the identity (device id and proof) it
+    // was asked for; when a log-in or log-out has replaced it meanwhile, the answer is dropped
+    // and the result says whether the store has a session of its own.
     static void requestUdidSessionCompletion(Completion completion);
 
     // What the device registration and the session replies do with the reply: the registration

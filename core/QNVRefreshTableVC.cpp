@@ -43,10 +43,9 @@ void QNVRefreshTableVC::viewDidLoad()
 
 bool RefreshBandsTableVC::mayStart(RefreshBaseView& view) const
 {
-    for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
-        if (other && other != &view && other->isRefreshing())
-            return false;
-    return true;
+    if (&view == static_cast<RefreshBaseView*>(header.get()))
+        return !(footer && footer->isRefreshing()) || footerPageGivesWayToAPullDown();
+    return !(header && header->isRefreshing());
 }
 
 void RefreshBandsTableVC::addHeader()
@@ -60,6 +59,7 @@ void RefreshBandsTableVC::addHeader()
             band.endRefreshing();
             return;
         }
+        ++list.pullDowns_;
         list.isPullDownRefreshing = true;
         list.beginRefreshing(band);
     }));
@@ -111,9 +111,24 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
     // when the list was left or discarded while it was on its way. The band is only shown the
     // outcome, so it is not kept: a band the list has since replaced shows nothing.
     auto band = view.weakSelf<RefreshBaseView>();
+    const bool fromFooter = &view == static_cast<RefreshBaseView*>(footer.get());
+    if (fromFooter)
+        footerPageOut_ = true;
+    const std::uint64_t start = pullDownsStarted();
     NetRequest().urlStr(action, parameters,
-                        pf::keepBind(self<QNVRefreshTableVC>(), [band, rowsKey, cacheKey, apply = std::move(apply)](
-                                                                    QNVRefreshTableVC& list, const pf::Json& reply) {
+                        pf::keepBind(self<QNVRefreshTableVC>(), [band, fromFooter, start, rowsKey, cacheKey,
+                                                                 apply = std::move(apply)](QNVRefreshTableVC& list,
+                                                                                           const pf::Json& reply) {
+                            if (fromFooter)
+                                list.footerPageOut_ = false;
+                            if (start != list.pullDownsStarted()) {
+                                // A pull-down started after this page was asked for: the rows it
+                                // would continue are about to be replaced, and the mark it would
+                                // read and clear is the pull-down's.
+                                if (auto view = band.lock())
+                                    view->endRefreshing();
+                                return;
+                            }
                             list.pageReplied(band.lock().get(), reply, rowsKey, cacheKey, apply);
                         }));
 }

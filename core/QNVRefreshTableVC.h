@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,12 +40,22 @@ public:
 
 protected:
     RefreshBandsTableVC() = default;
+    // How many times the header has started: a page asked before the latest start belongs to
+    // the list that start replaces.
+    std::uint64_t pullDownsStarted() const { return pullDowns_; }
+    // Whether a pull-down may start while the footer's page is out. Only a list whose page,
+    // when it comes, drops itself once a pull-down started after it was asked can let the
+    // pull-down go; any other would take that page for the pull-down's first one.
+    virtual bool footerPageGivesWayToAPullDown() const { return false; }
 
 private:
-    // Whether `view` may start now: one page request at a time per list, so a pull-up during
-    // a pull-down (or the reverse) ends at once and asks nothing.
+    // Whether `view` may start now: a pull-up during a pull-down ends at once and asks nothing
+    // (its page would be one of the list the pull-down replaces), and so does a pull-down
+    // during a pull-up unless the footer's page gives way to it.
     bool mayStart(RefreshBaseView& view) const;
     void keepFooterBelowHeader();
+
+    std::uint64_t pullDowns_ = 0;
 };
 
 // The base of the paged lists: the bands above, separators that run from the left edge, and a
@@ -69,6 +80,7 @@ public:
     // hands the rows on and reloads the table. Otherwise it logs "load failed,msg:" with the
     // reply's "msg" (when the list `logsFailedPage`), the band shows "没有更多" ("not_have" 1)
     // or the failure text, and rows and mark stay. A failed transfer counts as a failed reply.
+    // A page asked before a pull-down that has started since only ends its band.
     void requestPage(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                      const std::string& rowsKey, const std::string& cacheKey, PageRows apply);
     // The rows array of the reply stored under `cacheKey` (empty when none is stored).
@@ -84,7 +96,13 @@ protected:
     // Whether a failed page leaves its "msg" in the log.
     virtual bool logsFailedPage() const { return true; }
 
+    bool footerPageGivesWayToAPullDown() const override { return footerPageOut_; }
+
 private:
     void pageReplied(RefreshBaseView* view, const pf::Json& reply, const std::string& rowsKey,
                      const std::string& cacheKey, const PageRows& apply);
+
+    // The footer's page is out through `requestPage`, which drops it when a pull-down started
+    // meanwhile.
+    bool footerPageOut_ = false;
 };

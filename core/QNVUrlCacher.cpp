@@ -24,8 +24,8 @@ void QNVUrlCacher::insertUrlStr(const std::string& key, const pf::Json& reply)
 {
     const auto content = reply.is_null() || reply.is_discarded() ? std::nullopt : jsonText(reply);
     if (key.empty() || !content) {
-        // The reply itself stays out of the log: it may carry what the user wrote.
-        pf::Log::info("插入数据为空 id:%s, content:%s", key.c_str(), content ? "..." : "(null)");
+        // A list reply carries nothing secret, so the line shows what was not stored.
+        pf::Log::info("插入数据为空 id:%s, content:%s", key.c_str(), content ? content->c_str() : "(null)");
         return;
     }
     auto db = SQLDataBase::openStore(kFileName, kCreateTable);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/DeviceId.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
@@ -182,6 +184,80 @@ TEST_F(NetRequestTest, SessionReplyWithoutSessionIdIsAFailure)
     EXPECT_EQ(result, false);
     settle();
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A session answers for the identity it was asked for. When a log-in or a log-out replaced the
+// store while the answer was on its way, the store keeps the session of whoever holds it now:
+// a signed-in user who got the bare device's session would find the server treating them as
+// nobody, and a signed-out device that got the user's would still be taken for them.
+TEST_F(NetRequestTest, ALateSessionLeavesTheStoreToWhoeverHoldsItNow)
+{
+    const Rows deviceRegistered = {{"ret", "1"},       {"udid", "700123"},     {"safe_md5", "proof-9f8e"},
+                                   {"msg", ""},        {"phone_uid", "700123"}, {"session_id", "sess-of-700123"}};
+    const pf::Json login = {{"ret", 1},           {"phone_uid", 10001},       {"session_id", "sess-user-new"},
+                            {"safe_md5", "proof-user"}, {"phone", "13900000001"}, {"msg", "登录成功"}};
+    const Rows loggedIn = {{"ret", "1"},           {"phone_uid", "10001"},     {"session_id", "sess-user-new"},
+                           {"safe_md5", "proof-user"}, {"phone", "13900000001"}, {"msg", "登录成功"}};
+    const auto signIn = [&] { ASSERT_TRUE(SQLDataBase().save(login)); };
+    const auto signedInBefore = [] {
+        ASSERT_TRUE(SQLDataBase().save({{"ret", 1}, {"phone_uid", 10001}, {"session_id", "sess-user-old"},
+                                        {"safe_md5", "proof-user"}, {"phone", "13900000001"}}));
+    };
+    // What the settings screen's 退出登陆 does to the store.
+    const auto signOut = [] {
+        SQLDataBase().deleteData();
+        NetRequest::requestUdidInfo();
+    };
+    const auto sessionError = [] { NetRequest().urlStr("lbbs/post_replys", nullptr, NetRequest::PassBlock()); };
+    server.onAction("lbbs/post_replys", FixtureReply::json({{"ret", 0}, {"msg", "session_error"}}));
+
+    struct Held {
+        std::size_t device = 0, user = 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // sends the session request that is then held
+        Held heldBefore;
+        std::function<void()> meanwhile;
+        Held heldAfter;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"the device's session after a sign-out, then a log-in", [&] { signedInBefore(); signOut(); }, {1, 0}, signIn,
+         {1, 0}, loggedIn},
+        {"the device's renewal, then a log-in", [&] { storeDevice(true); sessionError(); }, {1, 0}, signIn, {1, 0},
+         loggedIn},
+        {"the user's renewal, then a sign-out", [&] { signedInBefore(); sessionError(); }, {0, 1}, signOut, {1, 1},
+         deviceRegistered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLDataBase().deleteData();
+        pf::test::FixtureGate deviceGate;
+        pf::test::FixtureGate userGate;
+        const auto answer = [](const pf::test::FixtureRequest& request) {
+            return FixtureReply::json({{"ret", 1}, {"session_id", "sess-of-" + request.param("udid")}});
+        };
+        server.onAction("comm/get_udid_session",
+                        [device = deviceGate.hold(answer), user = userGate.hold(answer)](const pf::test::FixtureRequest& r) {
+                            return r.param("udid") == "10001" ? user(r) : device(r);
+                        });
+        const auto held = [&](Held expected) {
+            return pf::RunLoop::main().runUntil(
+                [&] { return deviceGate.waiting() == expected.device && userGate.waiting() == expected.user; }, 30);
+        };
+        c.before();
+        ASSERT_TRUE(held(c.heldBefore));
+        c.meanwhile();
+        ASSERT_TRUE(held(c.heldAfter));
+        // The device's answer first, the user's last: the later one is the one that would stay.
+        deviceGate.open();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil(
+            [&] { return pf::HttpClient::shared().activeCount() == c.heldAfter.user; }, 30));
+        userGate.open();
+        settle();
+        EXPECT_EQ(SQLDataBase().query(), c.expected);
+    }
 }
 
 TEST_F(NetRequestTest, UnreadableHardwareAddressGivesAnIdentifierOfThisInstallation)

@@ -357,6 +357,49 @@ TEST_F(RefreshListTest, APullUpDuringAPullDownSendsNothingAndAddsNoSecondCopy)
     EXPECT_EQ(list->rows.size(), 15u);
 }
 
+// The reverse: the user's pull-down wins. It asks for the first page at once, and the pull-up's
+// page, whenever it comes, neither replaces the rows (the pull-down's mark is up) nor follows
+// the fresh first page.
+TEST_F(RefreshListTest, APullDownDuringAPullUpAsksForTheFirstPageAndDropsTheOlderPage)
+{
+    for (const bool pullUpAnswersFirst : {true, false}) {
+        SCOPED_TRACE(pullUpAnswersFirst ? "the pull-up's page comes first" : "the pull-down's page comes first");
+        server.onAction(kAction, [](const FixtureRequest& request) {
+            return FixtureReply::json(page(std::stoi(request.param("begin")), 15));
+        });
+        auto list = showList();
+        server.clearLog();
+        pf::test::FixtureGate pullUpGate;
+        pf::test::FixtureGate pullDownGate;
+        server.onAction(kAction, [up = pullUpGate.hold(FixtureReply::json(page(15, 15))),
+                                  down = pullDownGate.hold(FixtureReply::json(page(100, 15)))](const FixtureRequest& request) {
+            return request.param("begin") == "0" ? down(request) : up(request);
+        });
+        pullUp(*list, 80);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullUpGate.waiting() == 1; }, 30));
+        pullDown(80);
+        EXPECT_EQ(list->header->state(), RefreshBaseView::Refreshing);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullDownGate.waiting() == 1; }, 30));
+
+        (pullUpAnswersFirst ? pullUpGate : pullDownGate).open();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 1; }, 30));
+        pf::RunLoop::main().runUntilIdle();
+        (pullUpAnswersFirst ? pullDownGate : pullUpGate).open();
+        waitForReplies();
+        pf::test::advance(0.31);
+        pf::test::settle();
+
+        EXPECT_EQ(begins(), (std::vector<std::string>{"15", "0"}));
+        ASSERT_EQ(list->rows.size(), 15u);
+        EXPECT_EQ(list->rows.front(), "话题 100");
+        EXPECT_EQ(list->rows.back(), "话题 114");
+        EXPECT_FALSE(list->isPullDownRefreshing);
+        EXPECT_EQ(list->header->state(), RefreshBaseView::Normal);
+        EXPECT_EQ(list->footer->state(), RefreshBaseView::Normal);
+        EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").at(0)["title"], "话题 100");
+    }
+}
+
 TEST_F(RefreshListTest, AListWithOnlyAHeaderNeverPages)
 {
     auto list = showList(false);

@@ -1,6 +1,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/JsonString.h"
@@ -10,6 +11,7 @@
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sqlite.h"
 #include "tests/core/CoreTestSupport.h"
 
@@ -160,12 +162,20 @@ TEST_F(ReplyCacheTest, LaterWriteUnderOneKeyWins)
 
 TEST_F(ReplyCacheTest, MissingKeysRepliesAndDamagedTextReadAsNone)
 {
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     QNVUrlCacher cache;
     EXPECT_EQ(cache.queryByUrlStr("never"), std::nullopt);
     EXPECT_EQ(cache.queryByUrlStr(""), std::nullopt);
-    cache.insertUrlStr("", {{"ret", 1}});
+    cache.insertUrlStr("", {{"ret", 1}, {"list", {"话题"}}});
     cache.insertUrlStr("nothing", nullptr);
     EXPECT_EQ(cache.queryByUrlStr("nothing"), std::nullopt);
+    // What was not stored shows in the log, the reply included.
+    EXPECT_EQ(lines, (std::vector<std::string>{R"(插入数据为空 id:, content:{"list":["话题"],"ret":1})",
+                                               "插入数据为空 id:nothing, content:(null)"}));
 
     auto db = pf::Sqlite::open(pf::Home::documentPath("UrlCacher.db"));
     ASSERT_TRUE(db->run("replace into urlTable (id, content) values (?, ?)", {"damaged", "{\"ret\": 1,"}));
