@@ -112,7 +112,7 @@ void NewPostViewController::viewDidLoad()
                                            pf::weakBind(me, [](NewPostViewController& vc) { vc.sendPost(); }));
     navigationItem()->setRightBarButtonItem(sendBarBtn);
 
-    titleText = pf::TextField::create({8, 0, view()->bounds().size.width - 8, 44});
+    titleText = pf::TextField::create({8, 0, view()->bounds().size.width, 44});
     titleText->setPlaceholder(YTLocalizable::localized("请输入标题"));
     titleText->delegate = self<pf::TextFieldDelegate>();
     titleText->setFont(pf::Font::systemFontOfSize(17));
@@ -202,7 +202,7 @@ std::shared_ptr<pf::TableViewCell> NewPostViewController::cellForRowAtIndexPath(
     const double W = view()->bounds().size.width;
     if (indexPath.section == 0 && indexPath.row == 0) {
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-        titleText->setFrame({8, 0, W - 8, 44});
+        titleText->setFrame({8, 0, W, 44});
         content->addSubview(titleText);
     } else if (indexPath.section == 0) {
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
