@@ -112,6 +112,10 @@ void QNWaterfallNewPostVC::viewWillDisappear(bool animated)
 
 void QNWaterfallNewPostVC::saveDraft()
 {
+    if (heldDraft_.active()) {
+        heldDraft_.keepForm();
+        return;
+    }
     auto& defaults = pf::UserDefaults::standard();
     defaults.setString(kDraftTitleKey, titleTf ? titleTf->text() : "");
     defaults.setString(kDraftContentKey, contentTv ? contentTv->text() : "");
@@ -176,8 +180,10 @@ void QNWaterfallNewPostVC::newPost()
                               {"addr", setting.address()},
                               {"img_id", "0"},
                               {"nm_post", "no"}};
+    // A composer opened while the topic travels must not find it as a draft.
+    heldDraft_.begin();
     // The answer is handled even after the poster was closed: a published topic leaves no
-    // draft behind, and a refusal is still reported.
+    // draft behind, a refused one gets it back, and the refusal is still reported.
     NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), parameters,
                         pf::keepBind(self<QNWaterfallNewPostVC>(), &QNWaterfallNewPostVC::postDidAnswer));
 }
@@ -190,11 +196,11 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
         // Back from the new topic leaves the whole poster, returning to the wall.
         NewPostViewController::pushPublishedTopic(navigationController(), postId);
         send_ = true;
-        auto& defaults = pf::UserDefaults::standard();
-        defaults.remove(kDraftTitleKey);
-        defaults.remove(kDraftContentKey);
-        defaults.synchronize();
+        // The draft goes, unless another composer wrote a newer one while the topic travelled.
+        heldDraft_.finish(true, nullptr);
     } else {
+        // Back: the poster's draft when it went off screen meanwhile, else the keys as they were.
+        heldDraft_.finish(false, [this] { saveDraft(); });
         // A failed transfer brings no "msg": it shows as "(null)", as every other reason does.
         VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + pf::json::describe(reply, "msg"),
                            YTLocalizable::localized("发表新话题失败"));

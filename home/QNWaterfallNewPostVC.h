@@ -8,6 +8,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
+#include "writing/HeldDraft.h"
 #include "writing/QNWaitUploadImageView.h"
 
 namespace pf {
@@ -67,7 +68,9 @@ private:
     void initSubviews();
     void showTextBox();
     void postDidAnswer(const pf::Json& reply);
+    // Writes the draft from the form; while the topic is on its way it waits for the answer.
     void saveDraft();
 
+    HeldDraft heldDraft_{{kDraftTitleKey, kDraftContentKey}};
     bool send_ = false;
 };

@@ -112,7 +112,7 @@ void NewPostViewController::viewDidLoad()
                                            pf::weakBind(me, [](NewPostViewController& vc) { vc.sendPost(); }));
     navigationItem()->setRightBarButtonItem(sendBarBtn);
 
-    titleText = pf::TextField::create({8, 0, view()->bounds().size.width - 8, 44});
+    titleText = pf::TextField::create({8, 0, view()->bounds().size.width, 44});
     titleText->setPlaceholder(YTLocalizable::localized("请输入标题"));
     titleText->delegate = self<pf::TextFieldDelegate>();
     titleText->setFont(pf::Font::systemFontOfSize(17));
@@ -202,7 +202,7 @@ std::shared_ptr<pf::TableViewCell> NewPostViewController::cellForRowAtIndexPath(
     const double W = view()->bounds().size.width;
     if (indexPath.section == 0 && indexPath.row == 0) {
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-        titleText->setFrame({8, 0, W - 8, 44});
+        titleText->setFrame({8, 0, W, 44});
         content->addSubview(titleText);
     } else if (indexPath.section == 0) {
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
@@ -425,7 +425,8 @@ void NewPostViewController::waitUploadImageviewDidRemovedPhotoBtn()
 
 void NewPostViewController::draftChanged()
 {
-    if (!open_ || (draftTimer_ && draftTimer_->isValid()))
+    // While the topic travels, the form's draft is written only if the send fails.
+    if (!open_ || heldDraft_.active() || (draftTimer_ && draftTimer_->isValid()))
         return;
     draftTimer_ = pf::Timer::scheduled(kDraftDelay, false, self<NewPostViewController>(),
                                        [](NewPostViewController& vc) { vc.saveDraft(); });
@@ -435,6 +436,10 @@ void NewPostViewController::saveDraft()
 {
     if (draftTimer_)
         draftTimer_->invalidate();
+    if (heldDraft_.active()) {
+        heldDraft_.keepForm();
+        return;
+    }
     auto& defaults = pf::UserDefaults::standard();
     setOrRemove(defaults, kDraftTitle, titleText->text());
     setOrRemove(defaults, kDraftContent, contentTV->text());
@@ -462,6 +467,7 @@ void NewPostViewController::back()
 {
     if (!hasSomethingToKeep()) {
         open_ = false;
+        heldDraft_.discard();
         removeDraft();
         dismissSelf();
         return;
@@ -486,6 +492,7 @@ void NewPostViewController::clickedButtonAtIndex(pf::AlertView& alert, int index
         if (confirmed && !published_) {
             saveDraft();
         } else {
+            heldDraft_.discard();
             removeDraft();
         }
         open_ = false;
@@ -564,13 +571,18 @@ void NewPostViewController::newPost()
     params["addr"] = location.value_or("");
     params["img_id"] = "0";
     params["nm_post"] = niming ? "yes" : "no";
+    // A composer opened while the topic travels must not find it as a draft.
+    if (draftTimer_)
+        draftTimer_->invalidate();
+    heldDraft_.begin();
     // The answer counts whether or not the screen is still there (it may have been closed while
-    // the topic was on its way): the event and the draft's removal need no screen; the topic's
-    // page is pushed only on a stack that is still there.
+    // the topic was on its way): the event and the draft need no screen; the topic's page is
+    // pushed only on a stack that is still there.
     NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), params,
                         pf::keepBind(self<NewPostViewController>(), [niming, pindaoId](NewPostViewController& vc, const pf::Json& reply) {
                             vc.sendBarBtn->setEnabled(true);
                             if (pf::json::intValue(reply, "ret") == 0) {
+                                vc.notPublished();
                                 VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
                                                        pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
                                                    YTLocalizable::localized("发表新话题失败"));
@@ -580,13 +592,23 @@ void NewPostViewController::newPost()
                         }));
 }
 
+void NewPostViewController::notPublished()
+{
+    // The form still open keeps its draft as it does while it is edited; one closed meanwhile
+    // keeps it when its question was answered "确定".
+    if (open_)
+        heldDraft_.keepForm();
+    heldDraft_.finish(false, [this] { saveDraft(); });
+}
+
 void NewPostViewController::published(const pf::Json& reply, bool niming, const std::string& pindaoId)
 {
     const pf::Json* idValue = pf::json::find(reply, "post_id");
     const std::string postId = idValue ? pf::json::scalarText(*idValue).value_or("") : "";
     pf::AnalyticsService::pageStats().event("sendPost",
                                             {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
-    removeDraft();
+    // The draft goes, unless another composer wrote a newer one while the topic travelled.
+    heldDraft_.finish(true, nullptr);
     // The topic is out: from now on nothing of this form is kept as a draft, also when the
     // draft question, asked while the topic travelled, is answered "确定" afterwards.
     published_ = true;

@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "writing/HeldDraft.h"
 #include "writing/NewPostBoxView.h"
 #include "writing/QNWaitUploadImageView.h"
 #include "writing/SelectLocationTVC.h"
@@ -98,7 +99,8 @@ public:
     {
         selectedPindaoTVC(pindao);
     }
-    // Writes the draft from the form now (the delayed write calls it).
+    // Writes the draft from the form now (the delayed write calls it); while the topic is on its
+    // way, the draft waits for the answer instead.
     void saveDraft();
     static void removeDraft();
     // Pushes the page of the topic just published on the composer's own stack (`nav`, which was
@@ -138,12 +140,15 @@ private:
     void draftChanged();
     bool hasSomethingToKeep() const;
     void dismissSelf();
-    // The server took the topic: the event, the draft's removal and the topic's page.
+    // The server took the topic: the event, the draft and the topic's page.
     void published(const pf::Json& reply, bool niming, const std::string& pindaoId);
+    // The server refused the topic or could not be reached: its draft comes back.
+    void notPublished();
 
     std::shared_ptr<pf::AlertView> loginAlert_;
     std::shared_ptr<pf::AlertView> draftAlert_;
     std::shared_ptr<pf::Timer> draftTimer_;
+    HeldDraft heldDraft_{{kDraftTitle, kDraftContent, kDraftPindao, kDraftPindaoId, kDraftNiming}};
     bool open_ = false;
     bool published_ = false;
 };

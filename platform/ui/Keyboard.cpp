@@ -12,6 +12,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pf {
@@ -97,6 +99,22 @@ public:
     static std::shared_ptr<KeyboardHostView> create() { return std::shared_ptr<KeyboardHostView>(new KeyboardHostView()); }
 
     bool showsKeys = true;
+    // Where the keyboard was drawn when it began to slide away, in its superview's coordinates,
+    // until the slide ends. The phone's keyboard takes the touches that land on it while it
+    // slides, so a second tap meant for a key never reaches the view it uncovers; ours does too.
+    // It takes them over the whole place it covered, which is where such a tap lands; a keyboard
+    // that had not yet risen covered nothing.
+    std::optional<Rect> slidingAwayFrom;
+    // Counts the slides away, so that only the last one's end puts the panel away.
+    std::uint64_t slides = 0;
+
+    bool pointInside(Point point) const override
+    {
+        if (View::pointInside(point))
+            return true;
+        auto parent = superview();
+        return slidingAwayFrom && parent && slidingAwayFrom->contains(convertPointToView(point, parent.get()));
+    }
 
     void draw(cairo_t* cr, const Rect& rect) override
     {
@@ -228,6 +246,7 @@ void Keyboard::firstResponderChanged()
         if (!host_)
             host_ = KeyboardHostView::create();
         std::static_pointer_cast<KeyboardHostView>(host_)->showsKeys = !input;
+        std::static_pointer_cast<KeyboardHostView>(host_)->slidingAwayFrom.reset();
         host_->setNeedsDisplay();
         for (auto s : host_->subviews())
             s->removeFromSuperview();
@@ -259,11 +278,21 @@ void Keyboard::firstResponderChanged()
     visible_ = false;
     shownInputView_.reset();
     if (host_) {
-        auto host = host_;
+        auto host = std::static_pointer_cast<KeyboardHostView>(host_);
+        if (host->superview()) {
+            const Point centre = host->presentationCenter();
+            const Rect drawn = host->presentationBounds();
+            host->slidingAwayFrom = Rect{centre.x - drawn.width() / 2, centre.y - drawn.height() / 2, drawn.width(),
+                                         drawn.height()};
+        }
+        const auto slide = ++host->slides;
         Animation::animateWithDuration(kAnimationDuration, [host, end] { host->setFrame(end); },
-                                       [host](bool) {
-                                           if (!Keyboard::shared().visible_)
-                                               host->removeFromSuperview();
+                                       [host, slide](bool) {
+                                           // A later show or slide owns the panel now.
+                                           if (Keyboard::shared().visible_ || host->slides != slide)
+                                               return;
+                                           host->slidingAwayFrom.reset();
+                                           host->removeFromSuperview();
                                        });
     }
     post(kKeyboardWillHideNotification, begin, end);

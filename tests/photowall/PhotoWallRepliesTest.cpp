@@ -1,6 +1,6 @@
 // The photo wall's requests answered after their screen has gone, as on a slow network: the
-// poster closed by its back button while the post is on its way, and the wall itself gone while
-// its page is.
+// poster closed by its back button while the post is on its way (its draft held aside until the
+// answer), and the wall itself gone while its page is.
 #include <gtest/gtest.h>
 
 #include "core/ScreenKeys.h"
@@ -64,7 +64,8 @@ protected:
         auto presented = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
         auto poster = presented ? std::dynamic_pointer_cast<QNWaterfallNewPostVC>(presented->viewControllers().front()) : nullptr;
         EXPECT_TRUE(poster);
-        waitForReplies();
+        // Only the upload: a topic may be held on its way meanwhile.
+        EXPECT_TRUE(poster && waitFor([&] { return poster->waitView->imageList->front()->isUploadSuccess; }));
         return poster;
     }
 
@@ -112,8 +113,16 @@ TEST_F(WallRepliesTest, ThePostersAnswerAfterItsBackButtonStillTakesItsSteps)
         ASSERT_TRUE(tapBarButton(poster->navigationController(), "返回箭头.png"));
         pf::test::settle();
         ASSERT_FALSE(nav->presentedViewController());
-        EXPECT_EQ(pf::UserDefaults::standard().string("title"), "湖边的雾") << "closing kept the draft";
         poster.reset();
+        // While the topic travels it is nobody's draft: a poster opened meanwhile starts empty,
+        // or its 发表 would publish the topic again.
+        EXPECT_FALSE(pf::UserDefaults::standard().has("title")) << "closing keeps the draft aside";
+        auto meanwhile = openPoster();
+        ASSERT_TRUE(meanwhile);
+        EXPECT_EQ(meanwhile->titleTf->text(), "");
+        ASSERT_TRUE(tapBarButton(meanwhile->navigationController(), "返回箭头.png"));
+        pf::test::settle();
+        meanwhile.reset();
 
         gate.open();
         ASSERT_TRUE(pf::test::waitUntilIdle());
@@ -131,7 +140,7 @@ TEST_F(WallRepliesTest, ThePostersAnswerAfterItsBackButtonStillTakesItsSteps)
             EXPECT_EQ(alert->title(), "发表新话题失败");
             EXPECT_EQ(alert->message(), "原因:标题太短");
             ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
-            EXPECT_EQ(defaults.string("title"), "湖边的雾");
+            EXPECT_EQ(defaults.string("title"), "湖边的雾") << "closing kept the draft for a refusal";
         }
         // The next poster opens with the draft that is left, if any.
         auto next = openPoster();

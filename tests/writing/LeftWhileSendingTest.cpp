@@ -14,6 +14,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -101,6 +103,42 @@ protected:
         EXPECT_TRUE(back());
         return screen;
     }
+    // The new-topic screen as the tab frame's post button presents it.
+    std::shared_ptr<NewPostViewController> openComposer()
+    {
+        auto screen = std::dynamic_pointer_cast<NewPostViewController>(Screens::present("NewPostViewController", {}, root, false));
+        pf::test::settle();
+        return screen;
+    }
+    // Taps the composer's back arrow.
+    static bool tapComposerBack(const NewPostViewController& composer)
+    {
+        auto bar = composer.navigationController() ? composer.navigationController()->navigationBar() : nullptr;
+        if (!bar)
+            return false;
+        for (const auto& button : pf::test::findViews<pf::Button>(bar))
+            if (button->imageForState(pf::ControlState::Normal) == pf::Image::named("返回箭头.png"))
+                return pf::test::tap(button);
+        return false;
+    }
+    // Whether a composer opened now starts with the topic of draft().
+    bool composerRestoresTheDraft()
+    {
+        auto composer = openComposer();
+        if (!composer)
+            return false;
+        const bool restored = composer->titleText->text() == "周末湖边" && composer->contentTV->text() == "约起" &&
+                              composer->pindaoLabel && composer->pindaoLabel->text() == "湖畔闲话";
+        EXPECT_TRUE(restored || (composer->titleText->text().empty() && composer->contentTV->text().empty()));
+        // Left as a person would: a question only when it shows something, and then "取消"
+        // only on an empty form, so that the draft stays as it is for the next look.
+        EXPECT_TRUE(tapComposerBack(*composer));
+        if (pf::test::visibleAlert())
+            EXPECT_TRUE(pf::test::chooseAlertButton(restored ? "确定" : "取消"));
+        pf::test::settle();
+        EXPECT_FALSE(root->presentedViewController());
+        return restored;
+    }
     bool back()
     {
         if (!pf::test::tap(nav->navigationBar()->backButton()))
@@ -143,14 +181,17 @@ TEST_F(LeftWhileSendingTest, EachAnswerTakesItsStepsAfterTheScreenWasLeft)
         {"a topic published after back and 确定",
          [this](pf::test::FixtureGate& gate) { return sendTopicThenLeave(gate, {{"ret", 1}, {"post_id", 9003}}, "确定"); },
          [this] {
-             // The event goes out and the draft kept by 确定 goes: the topic is out.
-             ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return !draftKept(); }));
+             // The event goes out and 确定 leaves no draft: the topic is out.
+             ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return lastEvent().find("9003") != std::string::npos; }));
              EXPECT_NE(lastEvent().find("sendPost"), std::string::npos);
-             EXPECT_NE(lastEvent().find("9003"), std::string::npos);
+             EXPECT_FALSE(draftKept());
          }},
         {"a topic refused after back and 取消",
          [this](pf::test::FixtureGate& gate) { return sendTopicThenLeave(gate, {{"ret", 0}, {"msg", "频道已关闭"}}, "取消"); },
-         [this] { alertSays("发表新话题失败", "原因:频道已关闭"); }},
+         [this] {
+             alertSays("发表新话题失败", "原因:频道已关闭");
+             EXPECT_FALSE(draftKept()) << "取消 dropped the draft";
+         }},
         {"a comment accepted after back",
          [this](pf::test::FixtureGate& gate) { return commentThenLeave(gate, {{"ret", 1}}); },
          [this] {
@@ -208,6 +249,49 @@ TEST_F(LeftWhileSendingTest, EachAnswerTakesItsStepsAfterTheScreenWasLeft)
         pf::test::settle();
         EXPECT_TRUE(left.expired()) << "kept after it was answered";
         opener->told.clear();
+        server.clearLog();
+    }
+}
+
+// While a topic travels it is nobody's draft: the composer sent it, then back and "确定"; a
+// composer opened meanwhile must start empty, or its 发表 would publish the topic again. The
+// answer decides: published, no composer finds it; refused, the draft is back.
+TEST_F(LeftWhileSendingTest, ATopicOnItsWayIsNoDraftUntilItIsRefused)
+{
+    struct Row {
+        const char* name;
+        Json reply;
+        bool draftBack;
+    };
+    const Row rows[] = {{"published", {{"ret", 1}, {"post_id", 9004}}, false},
+                        {"refused", {{"ret", 0}, {"msg", "频道已关闭"}}, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pf::test::FixtureGate gate;
+        server.onAction("lbbs/new_post_plus", gate.hold(FixtureReply::json(row.reply)));
+        draft();
+        auto composer = openComposer();
+        ASSERT_TRUE(composer);
+        ASSERT_EQ(composer->titleText->text(), "周末湖边");
+        ASSERT_TRUE(pf::test::tapText("发表"));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+        ASSERT_TRUE(tapComposerBack(*composer));
+        ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+        pf::test::settle();
+        ASSERT_FALSE(root->presentedViewController());
+
+        EXPECT_FALSE(composerRestoresTheDraft()) << "opened while the topic travels";
+        gate.open();
+        if (row.draftBack) {
+            alertSays("发表新话题失败", "原因:频道已关闭");
+        } else {
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return lastEvent().find("9004") != std::string::npos; }));
+        }
+        ASSERT_TRUE(finishTransfers());
+        pf::test::settle();
+        EXPECT_EQ(composerRestoresTheDraft(), row.draftBack) << "opened after the answer";
+        EXPECT_EQ(requests("lbbs/new_post_plus").size(), 1u);
+        NewPostViewController::removeDraft();
         server.clearLog();
     }
 }

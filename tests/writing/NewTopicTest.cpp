@@ -478,6 +478,11 @@ TEST_F(NewTopicTest, TheFormShowsItsPicturesAndAFailedOneStandsOut)
     const auto& images = *screen->waitView->imageList;
     ASSERT_EQ(images.size(), 4u);
     EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView, pf::IndexPath::forRow(0, 1)), 166);
+    // The title field starts 8 points in and is as wide and high as its row.
+    ASSERT_TRUE(screen->titleText->superview());
+    const pf::Size row = screen->titleText->superview()->bounds().size;
+    EXPECT_EQ(row, (pf::Size{320, 44}));
+    EXPECT_EQ(screen->titleText->frame(), (pf::Rect{8, 0, row.width, row.height}));
     auto at = [&](const std::shared_ptr<pf::View>& view, pf::Point p) {
         const pf::Point w = view->convertPointToWindow(p);
         return pf::pixelAt(surface.get(), static_cast<int>(w.x * 2), static_cast<int>(w.y * 2));

@@ -10,11 +10,14 @@
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "reading/LookPictureVC.h"
+#include "reading/PostViewController.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/MsgBoxView.h"
 #include "writing/ReplyBoxView.h"
@@ -140,6 +143,68 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_TRUE(box->audioNumLabel->isHidden());
     EXPECT_FALSE(box->audioView);  // the recorder starts again empty, the drawing stays
     EXPECT_EQ(box->drawView, doodles);
+}
+
+// A double click on send: the first click sends and puts the keyboard away, the second lands
+// where the keyboard was. A picture of the topic page lies there; while the keyboard slides away
+// it takes that click, so the picture viewer does not open under the sent reply.
+class ReplyOnTopicPageTest : public WritingTest {};
+
+TEST_F(ReplyOnTopicPageTest, TheSecondClickOfADoubleClickOnSendDoesNotReachThePictureUnderTheKeyboard)
+{
+    const std::string png = pf::Image::withColor(pf::Color::rgb255(200, 40, 40), {300, 400})->pngData();
+    server.onAction("comm/comm_img", [png](const pf::test::FixtureRequest&) { return FixtureReply::text(png, "image/png"); });
+    // A tall picture that reaches from under the title down below the keyboard's top.
+    server.onAction("lbbs/post_info2", FixtureReply::json({{"ret", 1},
+                                                           {"post_id", "123"},
+                                                           {"subject", "湖边"},
+                                                           {"content", "看[img:1001]"},
+                                                           {"img_list", {"1001"}},
+                                                           {"img_wh", {{"w1001", 300}, {"h1001", 400}}},
+                                                           {"user_name", "湖畔"},
+                                                           {"uid", "5"},
+                                                           {"kind_id", 101},
+                                                           {"create_time", 1700000000},
+                                                           {"list", pf::Json::array()}}));
+    server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1}, {"size", 0}, {"list", pf::Json::array()}}));
+    auto root = pf::ViewController::create();
+    auto nav = pf::NavigationController::create(root);
+    show(nav);
+    auto page = std::dynamic_pointer_cast<PostViewController>(Screens::push("PostViewController", {keys::postId("123")}, root, false));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->post != nullptr; }));
+    ASSERT_TRUE(finishTransfers());
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
+    pf::test::settle();
+    std::shared_ptr<ReplyBoxView> box;
+    for (const auto& sub : page->view()->subviews())
+        if (auto b = std::dynamic_pointer_cast<ReplyBoxView>(sub))
+            box = b;
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(pf::Keyboard::shared().isVisible());
+    pf::test::typeText("好看");
+
+    auto picture = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(page->postView(), 1001));
+    ASSERT_TRUE(picture);
+    const pf::Rect shown = picture->convertRectToView(picture->bounds(), nullptr);
+    const pf::Rect keyboard = pf::Keyboard::shared().frame();
+    ASSERT_LT(shown.y(), keyboard.y());
+    ASSERT_GT(shown.maxY(), keyboard.y() + 10) << "the picture reaches under the keyboard";
+    const pf::Point underKeyboard{shown.midX(), keyboard.y() + 5};
+    auto viewerOpen = [&] { return std::dynamic_pointer_cast<LookPictureVC>(nav->presentedViewController()) != nullptr; };
+
+    pf::test::FixtureGate answer;
+    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    ASSERT_TRUE(pf::test::tapAt(underKeyboard));
+    EXPECT_FALSE(viewerOpen()) << "the keyboard sliding away took the second click";
+    pf::test::advance(pf::Keyboard::kAnimationDuration);
+    ASSERT_TRUE(pf::test::tapAt(underKeyboard));
+    EXPECT_TRUE(viewerOpen()) << "once the keyboard is down the picture is reached";
+    answer.open();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
 }
 
 TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)

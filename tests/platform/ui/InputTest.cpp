@@ -201,6 +201,43 @@ TEST_F(InputTest, TheKeyboardShowsKeysThatTypeWhenTapped)
     EXPECT_EQ(pixelsNear(*host, Color::black()), 0);
 }
 
+TEST_F(InputTest, TheKeyboardTakesTheTouchesWhereItWasWhileItSlidesAway)
+{
+    auto field = TextField::create({10, 100, 200, 30});
+    window->addSubview(field);
+    std::vector<std::string> taps;
+    auto button = [&](const char* name, Rect frame) {
+        auto b = Button::create(frame);
+        b->addTarget([&taps, name](Control&) { taps.push_back(name); }, ControlEvent::TouchUpInside);
+        window->addSubview(b);
+        return b;
+    };
+    auto under = button("under", {0, 400, 320, 100});   // where the keyboard stands
+    auto above = button("above", {0, 200, 320, 100});
+    ASSERT_TRUE(tap(field));
+    settle();
+    ASSERT_TRUE(Keyboard::shared().frame().contains(under->center()));
+
+    field->resignFirstResponder();
+    EXPECT_TRUE(tapAt(under->center()));
+    EXPECT_TRUE(tapAt(above->center()));
+    EXPECT_EQ(taps, std::vector<std::string>{"above"}) << "only the place the keyboard left takes no touch";
+    advance(Keyboard::kAnimationDuration);
+    EXPECT_TRUE(tapAt(under->center()));
+    EXPECT_EQ(taps, (std::vector<std::string>{"above", "under"})) << "once it is down";
+
+    // Up again while it slides away: its keys type as ever, and what lies above it is reached.
+    ASSERT_TRUE(tap(field));
+    settle();
+    field->resignFirstResponder();
+    ASSERT_TRUE(tap(field));
+    ASSERT_TRUE(tapAt(Keyboard::shared().keyFrame("q").center()));
+    EXPECT_EQ(field->text(), "q");
+    advance(Keyboard::kAnimationDuration);
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_EQ(Keyboard::shared().hostView()->window(), window) << "the first slide's end leaves it in place";
+}
+
 TEST_F(InputTest, DoubleTapWinsOverASingleTapThatWaitsForItToFail)
 {
     auto view = View::create({0, 0, 320, 568});
