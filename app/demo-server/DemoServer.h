@@ -71,6 +71,10 @@ public:
     bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
     // Takes topic `id` out of every list, as deleting it does; whether it was there.
     bool removeTopic(std::int64_t id);
+    // Replies deleted while the server runs: their topic's pages leave them out, and they take
+    // no comments. deleteReply is false when `id` was deleted already.
+    bool deleteReply(std::int64_t id);
+    bool isReplyDeleted(std::int64_t id);
 
     // Likes and favourites: one store that every action reads (the topic lists' "praise_num",
     // the likers, the collected topics, a user's state on a topic). `kind` is the client's: "1"
@@ -164,6 +168,9 @@ private:
     std::vector<Act> likes_;       // oldest first
     std::vector<Act> favourites_;  // oldest first
     std::size_t uploadBytes_ = 0;
+    // A lock of their own: a comment asks about its reply from inside editTopic, under mutex_.
+    std::mutex deletedMutex_;
+    std::set<std::int64_t> deletedReplies_;
 
     // Last, so it is the first to go: no handler still running reaches the members above.
     pf::test::FixtureServer server_;
