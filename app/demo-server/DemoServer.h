@@ -22,8 +22,9 @@
 // Handlers run on the server's threads: what they share goes through the locked members here.
 //
 // It runs for as long as someone tries the client, so what it keeps is bounded: a request body
-// over kMaxBodyBytes is refused before it is read, no request log is kept, the oldest sessions
-// and uploads are forgotten past kMaxSessions and kMaxUploadBytes.
+// over kMaxBodyBytes, or one that does not announce its length, is refused before it is read,
+// no request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
+// kMaxUploadBytes.
 class DemoServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 20 * 1024 * 1024;
