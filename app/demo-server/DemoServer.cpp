@@ -349,6 +349,18 @@ bool DemoServer::removeTopic(std::int64_t id)
     return false;
 }
 
+bool DemoServer::deleteReply(std::int64_t id)
+{
+    std::lock_guard lock(deletedMutex_);
+    return deletedReplies_.insert(id).second;
+}
+
+bool DemoServer::isReplyDeleted(std::int64_t id)
+{
+    std::lock_guard lock(deletedMutex_);
+    return deletedReplies_.count(id) > 0;
+}
+
 bool DemoServer::editTopic(const std::function<bool(pf::Json& topic)>& edit)
 {
     std::lock_guard lock(mutex_);

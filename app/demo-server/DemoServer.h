@@ -22,8 +22,9 @@
 // Handlers run on the server's threads: what they share goes through the locked members here.
 //
 // It runs for as long as someone tries the client, so what it keeps is bounded: a request body
-// over kMaxBodyBytes is refused before it is read, no request log is kept, the oldest sessions
-// and uploads are forgotten past kMaxSessions and kMaxUploadBytes.
+// over kMaxBodyBytes, or one that does not announce its length, is refused before it is read,
+// no request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
+// kMaxUploadBytes.
 class DemoServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 20 * 1024 * 1024;
@@ -71,6 +72,10 @@ public:
     bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
     // Takes topic `id` out of every list, as deleting it does; whether it was there.
     bool removeTopic(std::int64_t id);
+    // Replies deleted while the server runs: their topic's pages leave them out, and they take
+    // no comments. deleteReply is false when `id` was deleted already.
+    bool deleteReply(std::int64_t id);
+    bool isReplyDeleted(std::int64_t id);
 
     // Likes and favourites: one store that every action reads (the topic lists' "praise_num",
     // the likers, the collected topics, a user's state on a topic). `kind` is the client's: "1"
@@ -164,6 +169,9 @@ private:
     std::vector<Act> likes_;       // oldest first
     std::vector<Act> favourites_;  // oldest first
     std::size_t uploadBytes_ = 0;
+    // A lock of their own: a comment asks about its reply from inside editTopic, under mutex_.
+    std::mutex deletedMutex_;
+    std::set<std::int64_t> deletedReplies_;
 
     // Last, so it is the first to go: no handler still running reaches the members above.
     pf::test::FixtureServer server_;

@@ -4,10 +4,7 @@
 // the `uid` the request names.
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 
 #include "app/demo-server/DemoServer.h"
 
@@ -15,12 +12,6 @@ using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
 namespace {
-
-// What readers deleted while the server runs.
-struct Deletions {
-    std::mutex mutex;
-    std::set<std::int64_t> replies;
-};
 
 // The managers of each channel, from "reading.json" ({"managers": {"101": [10001]}}).
 bool managesChannel(DemoServer& demo, std::int64_t channel, const std::string& user)
@@ -45,15 +36,13 @@ std::optional<pf::Json> topicById(DemoServer& demo, std::int64_t id)
 
 // A page of the topic's replies from offset `begin`, in the normal or the reverse order; the
 // deleted ones are gone, so the offsets of the others close up.
-pf::Json replyPage(Deletions& deletions, const pf::Json& topic, std::int64_t begin, std::int64_t len, bool reverse)
+pf::Json replyPage(DemoServer& demo, const pf::Json& topic, std::int64_t begin, std::int64_t len, bool reverse)
 {
     pf::Json replies = pf::Json::array();
-    if (const pf::Json* all = pf::json::find(topic, "replies"); all && all->is_array()) {
-        std::lock_guard lock(deletions.mutex);
+    if (const pf::Json* all = pf::json::find(topic, "replies"); all && all->is_array())
         for (const pf::Json& reply : *all)
-            if (!deletions.replies.count(pf::json::intValue(reply, "reply_id")))
+            if (!demo.isReplyDeleted(pf::json::intValue(reply, "reply_id")))
                 replies.push_back(reply);
-    }
     if (reverse)
         std::reverse(replies.begin(), replies.end());
     pf::Json page = pf::Json::array();
@@ -69,13 +58,13 @@ std::int64_t lengthOf(const FixtureRequest& request, std::int64_t fallback)
     return len > 0 ? std::min<std::int64_t>(len, 50) : fallback;
 }
 
-FixtureReply replies(DemoServer& demo, Deletions& deletions, const FixtureRequest& request, bool reverse)
+FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool reverse)
 {
     const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
     const std::optional<pf::Json> topic = topicById(demo, id);
     if (!topic)
         return DemoServer::failure("话题不存在");
-    pf::Json page = replyPage(deletions, *topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
+    pf::Json page = replyPage(demo, *topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
     if (page.empty())
         return FixtureReply::json({{"ret", 0}, {"not_have", 1}, {"msg", "没有更多了"}});
     return DemoServer::ok({{"list", page}});
@@ -85,8 +74,7 @@ FixtureReply replies(DemoServer& demo, Deletions& deletions, const FixtureReques
 
 void registerReadingActions(DemoServer& demo)
 {
-    auto deletions = std::make_shared<Deletions>();
-    demo.onAction("lbbs/post_info2", [&demo, deletions](const FixtureRequest& request) {
+    demo.onAction("lbbs/post_info2", [&demo](const FixtureRequest& request) {
         const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
         const std::optional<pf::Json> topic = topicById(demo, id);
         if (!topic)
@@ -94,7 +82,7 @@ void registerReadingActions(DemoServer& demo)
         pf::Json reply = *topic;
         reply.erase("replies");
         reply.erase("likers");
-        reply["list"] = replyPage(*deletions, *topic, pf::json::intValue(pf::Json(request.param("begin"))),
+        reply["list"] = replyPage(demo, *topic, pf::json::intValue(pf::Json(request.param("begin"))),
                                   lengthOf(request, 10), false);
         // 0 for a manager of the topic's channel, -1 for everybody else: the author's own
         // delete items come from the topic's uid.
@@ -104,10 +92,10 @@ void registerReadingActions(DemoServer& demo)
         return DemoServer::ok(reply);
     });
     demo.onAction("lbbs/post_replys",
-                  [&demo, deletions](const FixtureRequest& request) { return replies(demo, *deletions, request, false); });
+                  [&demo](const FixtureRequest& request) { return replies(demo, request, false); });
     demo.onAction("lbbs/post_last_replys",
-                  [&demo, deletions](const FixtureRequest& request) { return replies(demo, *deletions, request, true); });
-    demo.onAction("lbbs/del_reply", [&demo, deletions](const FixtureRequest& request) {
+                  [&demo](const FixtureRequest& request) { return replies(demo, request, true); });
+    demo.onAction("lbbs/del_reply", [&demo](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -122,8 +110,7 @@ void registerReadingActions(DemoServer& demo)
                 const bool author = pf::json::describe(reply, "uid") == *user;
                 if (!author && !managesChannel(demo, pf::json::intValue(topic, "kind_id"), *user))
                     return DemoServer::failure("没有权限删除该评论");
-                std::lock_guard lock(deletions->mutex);
-                if (!deletions->replies.insert(replyId).second)
+                if (!demo.deleteReply(replyId))
                     return DemoServer::failure("评论不存在");
                 return DemoServer::ok({{"msg", "删除成功"}});
             }

@@ -154,6 +154,10 @@ FixtureReply newComment(DemoServer& demo, std::atomic<std::int64_t>& nextId, con
                           for (pf::Json& reply : *replies) {
                               if (pf::json::intValue(reply, "reply_id") != replyId)
                                   continue;
+                              // A deleted reply stays in its topic's document, but for the
+                              // community it is gone: it takes no comment.
+                              if (demo.isReplyDeleted(replyId))
+                                  return false;
                               if (!reply["sub_list"].is_array())
                                   reply["sub_list"] = pf::Json::array();
                               pf::Json comment = writtenBy(user, "reply_time");

@@ -258,4 +258,27 @@ TEST_F(DemoCommunityTest, ADeletedTopicLeavesEveryList)
     EXPECT_EQ(pf::json::describe(ask("lbbs/del_post", {{"s_id", author}, {"post_id", "50006"}}), "msg"), "话题不存在");
 }
 
+// A deleted reply leaves its topic's pages and takes no comment: the comment is refused as the
+// client expects a refusal ("ret" 0 and a message to show), while its neighbours still take one.
+TEST_F(DemoCommunityTest, ADeletedReplyLeavesItsPagesAndTakesNoComment)
+{
+    const std::string author = sessionOf("10001");
+    auto comment = [&](const char* reply) {
+        return ask("lbbs/post_sub_reply", {{"s_id", author}, {"reply_id", reply}, {"content", "同意"}});
+    };
+    auto page = [&] {
+        return ask("lbbs/post_replys", {{"s_id", author}, {"post_id", "50002"}, {"begin", "0"}, {"len", "20"}})["list"];
+    };
+    ASSERT_EQ(pf::json::intValue(comment("60004"), "ret"), 1);
+    EXPECT_EQ(find(page(), "reply_id", 60004)["sub_list"].size(), 3u);
+
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/del_reply", {{"s_id", author}, {"reply_id", "60004"}}), "ret"), 1);
+    EXPECT_TRUE(find(page(), "reply_id", 60004).is_null());
+    const Json refused = comment("60004");
+    EXPECT_EQ(pf::json::intValue(refused, "ret"), 0);
+    EXPECT_EQ(pf::json::describe(refused, "msg"), "回复不存在");
+    EXPECT_EQ(pf::json::intValue(comment("60003"), "ret"), 1);
+    EXPECT_EQ(find(page(), "reply_id", 60003)["sub_list"].size(), 1u);
+}
+
 }  // namespace

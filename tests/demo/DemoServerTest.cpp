@@ -285,11 +285,13 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
     EXPECT_EQ(demo.http().requestCount(), 0u);
 }
 
-// Sends an upload in chunks, announcing no length, until the server answers or hangs up; the
-// body bytes it got out and the server's answer.
-// A multipart upload sent in chunks far past the limit; `withPart` false sends no part header,
-// only bytes before a first boundary that never comes.
-std::pair<std::size_t, std::string> chunkedUpload(int port, bool withPart = true)
+// What a body sent in chunks holds: a multipart upload with its first part, one that sends only
+// bytes before a first boundary that never comes, and a plain form.
+enum class ChunkedBody { Part, NoPart, Form };
+
+// Sends a body in chunks, announcing no length, far past the limit, until the server answers or
+// hangs up; the body bytes it got out and the server's answer.
+std::pair<std::size_t, std::string> chunkedBody(int port, ChunkedBody body)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     timeval patience{10, 0};
@@ -302,11 +304,12 @@ std::pair<std::size_t, std::string> chunkedUpload(int port, bool withPart = true
     std::size_t sent = 0;
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string head = std::string("POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                             "Content-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n\r\n") +
-                                 (withPart ? "5f\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
-                                             "Content-Type: image/jpg\r\n\r\n\r\n"
-                                           : "");
+        const std::string type = body == ChunkedBody::Form ? "application/x-www-form-urlencoded" : "multipart/form-data; boundary=b";
+        const std::string head = "POST /qinghu?action=comm/comm_up_img HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                                 "\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                 (body == ChunkedBody::Part ? "5f\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
+                                                              "Content-Type: image/jpg\r\n\r\n\r\n"
+                                                            : "");
         const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
         bool going = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
         // Far past the limit: a server that took it all would be read to the end.
@@ -322,19 +325,21 @@ std::pair<std::size_t, std::string> chunkedUpload(int port, bool withPart = true
     return {sent, answer};
 }
 
-TEST_F(DemoServerTest, RefusesAChunkedUploadBeforeReadingIt)
+TEST_F(DemoServerTest, RefusesAChunkedBodyBeforeReadingIt)
 {
     bool handled = false;
     demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
         handled = true;
         return DemoServer::ok();
     });
-    for (int round = 0; round < 4; ++round) {
-        const auto [sent, answer] = chunkedUpload(demo.http().port(), round % 2 == 0);
-        // The refusal, unless the hang-up with the rest unread reset the connection first.
-        EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 411", 0) == 0) << answer.substr(0, 200);
-        // What the sockets hold on the way aside, no more than the limit was taken.
-        EXPECT_LT(sent, DemoServer::kMaxBodyBytes + 16 * 1024 * 1024);
+    for (int round = 0; round < 2; ++round) {
+        for (const ChunkedBody body : {ChunkedBody::Part, ChunkedBody::NoPart, ChunkedBody::Form}) {
+            const auto [sent, answer] = chunkedBody(demo.http().port(), body);
+            // The refusal, unless the hang-up with the rest unread reset the connection first.
+            EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 411", 0) == 0) << answer.substr(0, 200);
+            // Only what the sockets hold on the way got out: the server took none of it.
+            EXPECT_LT(sent, DemoServer::kMaxBodyBytes) << int(body);
+        }
     }
     EXPECT_FALSE(handled);
 }

@@ -278,16 +278,19 @@ struct FixtureServer::Impl {
         server.reset();
     }
 
-    // 413 for a body announced over the limit; 411 for a multipart body sent in chunks, whose
-    // bytes before its first part the multipart reader drops unseen, so that it could not be
-    // cut off at the limit (our client always sends a length); 0 to read it.
+    // 413 for a body announced over the limit; 411 for a body that announces no length (sent in
+    // chunks, or a post read until the connection closes), whose size only reading it would
+    // tell (our client always sends a length); 0 to read it.
     int refusalBeforeReading(const httplib::Request& req) const
     {
         const std::size_t limit = bodyLimit;
         if (limit == 0)
             return 0;
+        // The library reads a body in chunks even when a length is announced beside them.
+        if (req.has_header("Transfer-Encoding"))
+            return 411;
         if (!req.has_header("Content-Length"))
-            return req.is_multipart_form_data() ? 411 : 0;
+            return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ? 411 : 0;
         const std::string length = req.get_header_value("Content-Length");
         errno = 0;
         char* end = nullptr;
@@ -341,7 +344,8 @@ struct FixtureServer::Impl {
             request.headers.emplace_back(name, value);
 
         if (reader) {
-            // A body sent in chunks announces no length: it is cut off once it passes the limit.
+            // Only a body within the limit is read, but one sent compressed grows as the library
+            // unpacks it: it is cut off once it passes the limit.
             const std::size_t limit = bodyLimit;
             std::size_t received = 0;
             auto within = [&](size_t length) {

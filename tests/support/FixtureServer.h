@@ -126,9 +126,9 @@ public:
     void onAnything(FixtureHandler handler);
     // Delay added to every reply (on top of the reply's own).
     void setDefaultDelay(double seconds);
-    // A request whose body would be larger is answered 413 without its body being read: one
-    // that announces its length is refused before any of it is taken, a chunked one as soon as
-    // it passes the limit. 0 (the default): no limit.
+    // A request whose body would be larger is answered 413 without its body being read, and
+    // one whose body announces no length (sent in chunks) 411, unread as well; a compressed
+    // body is cut off with 413 once it unpacks past the limit. 0 (the default): no limit.
     void setBodyLimit(std::size_t bytes);
     // Keeps only the latest `requests` in the log (0: none). Unbounded by default, as tests want.
     void setLogLimit(std::size_t requests);
