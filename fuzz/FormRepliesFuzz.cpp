@@ -4,11 +4,14 @@
 // of the registration and recovery forms, the photo wall poster's new topic (its "post_id" opens
 // the topic) and the message composer's sent message (its "msg_id" goes to the chat). The first
 // byte picks the sender; every request is answered by the rest of the input, and whatever that
-// holds, the sender shows its success or its failure and takes the next tap.
+// holds, the sender shows its success or its failure and takes the next tap. The same byte picks
+// whether the sender's screen stays until the reply comes or is popped or dismissed while it is
+// on its way (pf::fuzz::Stage); then the reply finds the screen gone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Screens.h"
@@ -18,10 +21,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
 #include "social/MsgSendViewController.h"
 #include "users/LoginViewController.h"
 #include "users/QNRetrievePassword.h"
@@ -48,20 +49,29 @@ public:
 // A screen in a navigation controller in a key window, as the client shows it: alerts need the
 // window, and a success pushes or dismisses from the stack.
 template <class T>
-std::shared_ptr<T> shown(const std::shared_ptr<T>& screen, std::shared_ptr<pf::Window>& window)
+std::shared_ptr<T> shown(const std::shared_ptr<T>& screen, pf::fuzz::Stage& stage)
 {
-    window = pf::Window::create({0, 0, 320, 568});
-    window->setRootViewController(pf::NavigationController::create(screen));
-    window->makeKeyAndVisible();
-    screen->view()->layoutIfNeeded();
+    stage.show(screen);
     return screen;
 }
 
-// The code button's whole flow: the check, then the confirmation (when it shows) answered
-// "确定", then the send.
-void codeFlow(UserFormViewController& form)
+// When the stage's screen leaves before the reply, the target lets go of it as well.
+template <class T>
+void leave(pf::fuzz::Stage& stage, std::shared_ptr<T>& screen)
 {
-    form.clickedAuthCodeBtn();
+    if (!stage.leaves())
+        return;
+    stage.leave();
+    screen.reset();
+}
+
+// The code button's whole flow: the check, then the confirmation (when it shows, on the window)
+// answered "确定", then the send.
+template <class T>
+void codeFlow(std::shared_ptr<T> form, pf::fuzz::Stage& stage)
+{
+    form->clickedAuthCodeBtn();
+    leave(stage, form);
     pf::fuzz::settleRequests();
     if (auto confirm = pf::AlertView::visibleAlert(); confirm && confirm->numberOfButtons() == 2) {
         confirm->dismissWithClickedButtonIndex(0, false);
@@ -78,58 +88,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = input.byte();
     pf::fuzz::answerRequestsWith(std::string(input.rest()));
     pf::fuzz::installScreens();
-    std::shared_ptr<pf::Window> window;
-    switch (mode % 5) {
+    constexpr std::size_t kSenders = 5;
+    std::optional<pf::fuzz::Stage> stage(std::in_place, pf::fuzz::Stage::leaveFor(mode, kSenders));
+    switch (mode % kSenders) {
     case 0: {
-        auto login = shown(std::dynamic_pointer_cast<LoginViewController>(Screens::make("LoginViewController")), window);
+        auto login = shown(std::dynamic_pointer_cast<LoginViewController>(Screens::make("LoginViewController")), *stage);
         login->userName->setText("13900000001");
         login->password->setText("qinghu2015");
         login->loginAction(*login->loginBtn);
+        leave(*stage, login);
         pf::fuzz::settleRequests();
         // Whatever came back, the button no longer says it is waiting.
-        if (login->loginBtn->currentTitle() == "登录账号中...")
+        if (login && login->loginBtn->currentTitle() == "登录账号中...")
             std::abort();
         break;
     }
     case 1: {
-        auto form = shown(QNSmsRegisterVC::create(), window);
+        auto form = shown(QNSmsRegisterVC::create(), *stage);
         form->phoneNumber->setText("13900000009");
-        codeFlow(*form);
+        codeFlow(std::move(form), *stage);
         break;
     }
     case 2: {
-        auto form = shown(QNRetrievePassword::create(), window);
+        auto form = shown(QNRetrievePassword::create(), *stage);
         form->phoneNumber->setText("13900000001");
-        codeFlow(*form);
+        codeFlow(std::move(form), *stage);
         break;
     }
     case 3: {
         signedIn();
-        auto poster = shown(QNWaterfallNewPostVC::create(), window);
+        auto poster = shown(QNWaterfallNewPostVC::create(), *stage);
         poster->setPindaoId("1");
         poster->titleTf->setText("湖边的早晨");
         if (poster->contentTv)
             poster->contentTv->setText("雾散了");
         poster->sendPost();
+        leave(*stage, poster);
         pf::fuzz::settleRequests();
         // The reply, whatever it held, gives the button back.
-        if (!poster->sendBtn->isEnabled())
+        if (poster && !poster->sendBtn->isEnabled())
             std::abort();
         break;
     }
     default: {
         signedIn();
         auto chat = std::make_shared<Chat>();
-        auto composer = shown(MsgSendViewController::create(), window);
+        auto composer = shown(MsgSendViewController::create(), *stage);
         composer->uid = "20002";
         composer->delegate = chat;
         composer->fastTextView->setText("你好");
         composer->sendMsg();
+        leave(*stage, composer);
         pf::fuzz::settleRequests();
         break;
     }
     }
-    window.reset();
+    pf::fuzz::settleRequests();
+    stage.reset();  // the window goes before the process is reset
     pf::fuzz::settleRequests();
     pf::fuzz::resetProcess();
     return 0;

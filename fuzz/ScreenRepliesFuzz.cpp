@@ -5,6 +5,10 @@
 // community tab and the channel lists, people nearby, and the screenshot comment's reply. The
 // first byte picks the screen; whatever the reply holds, the screen takes it and draws its rows.
 //
+// The first byte also picks whether the screen stays until its replies are handled or is popped
+// or dismissed first (pf::fuzz::Stage): a reply must take its steps, or find its screen gone,
+// safely either way.
+//
 // The replies come straight from the request layer's reply source (pf::fuzz::answerRequestsWith).
 #include <cstddef>
 #include <cstdint>
@@ -53,13 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     pf::fuzz::prepare();
     pf::fuzz::Input input(data, size);
-    const auto& [name, key] = kScreens[input.byte() % std::size(kScreens)];
+    const std::uint8_t choice = input.byte();
+    const auto& [name, key] = kScreens[choice % std::size(kScreens)];
+    const auto leave = pf::fuzz::Stage::leaveFor(choice, std::size(kScreens));
     pf::fuzz::answerRequestsWith(std::string(input.rest()));
     pf::fuzz::installScreens();
 
     if (std::string(name) == "QNVSuperCSReplyView") {
         auto panel = QNVSuperCSReplyView::create();
         panel->replyPost("好", "101");
+        // Leaving, the panel goes with its screen before the reply comes.
+        if (leave != pf::fuzz::Stage::Leave::Stays)
+            panel.reset();
         pf::fuzz::settleRequests();
         panel.reset();
         pf::fuzz::resetProcess();
@@ -69,6 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (key)
         args.set(*key, std::string("101"));
     auto screen = Screens::make(name, args);
+    if (leave != pf::fuzz::Stage::Leave::Stays) {
+        {
+            // Opened as the client opens it, then gone before anything it asked is answered.
+            pf::fuzz::Stage stage(leave);
+            stage.show(screen);
+            stage.leave();
+            screen.reset();
+            pf::fuzz::settleRequests();
+        }
+        pf::fuzz::settleRequests();
+        pf::fuzz::resetProcess();
+        return 0;
+    }
     screen->view()->setFrame({0, 0, 320, 568});
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);

@@ -18,6 +18,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace pf::fuzz {
 
@@ -109,6 +112,68 @@ void resetProcess()
 const std::string& home()
 {
     return homePath();
+}
+
+Stage::Leave Stage::leaveFor(std::uint8_t choice, std::size_t senders)
+{
+    switch (senders == 0 ? 0 : choice / senders % 3) {
+    case 1:
+        return Leave::Popped;
+    case 2:
+        return Leave::Dismissed;
+    default:
+        return Leave::Stays;
+    }
+}
+
+Stage::~Stage()
+{
+    // The window lets go of its screens; what a reply still holds goes with the reply.
+    if (window_)
+        window_->setRootViewController(nullptr);
+}
+
+void Stage::show(const std::shared_ptr<ViewController>& screen)
+{
+    window_ = Window::create({0, 0, 320, 568});
+    switch (leave_) {
+    case Leave::Stays:
+        stack_ = NavigationController::create(screen);
+        window_->setRootViewController(stack_);
+        window_->makeKeyAndVisible();
+        break;
+    case Leave::Popped:
+        stack_ = NavigationController::create(ViewController::create());
+        window_->setRootViewController(stack_);
+        window_->makeKeyAndVisible();
+        stack_->pushViewController(screen, false);
+        break;
+    case Leave::Dismissed:
+        window_->setRootViewController(NavigationController::create(ViewController::create()));
+        window_->makeKeyAndVisible();
+        stack_ = NavigationController::create(screen);
+        window_->rootViewController()->presentViewController(stack_, false);
+        break;
+    }
+    screen->view()->layoutIfNeeded();
+}
+
+void Stage::leave()
+{
+    if (!stack_)
+        return;
+    switch (leave_) {
+    case Leave::Stays:
+        break;
+    case Leave::Popped:
+        stack_->popViewControllerAnimated(false);
+        break;
+    case Leave::Dismissed:
+        stack_->dismissViewControllerAnimated(false);
+        break;
+    }
+    if (leave_ != Leave::Stays)
+        stack_.reset();
 }
 
 Json replyList(const std::uint8_t* data, std::size_t size)

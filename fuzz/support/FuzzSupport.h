@@ -2,10 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/Json.h"
+
+namespace pf {
+class NavigationController;
+class ViewController;
+class Window;
+}  // namespace pf
 
 // What every fuzz target shares. A target is one file fuzz/<Name>Fuzz.cpp defining
 // LLVMFuzzerTestOneInput, with its seeds in fuzz/corpus/<Name>/; the build finds it by its name.
@@ -50,6 +57,39 @@ void setRawReply(std::string response);
 void answerRequestsWith(std::string body);
 // Runs what the replies started until nothing is left: each reply may send the next request.
 void settleRequests();
+
+// Where a target shows the screen it drives, and whether that screen is still up when the
+// replies come. A reply is answered as soon as it is asked, but it waits in the run loop's queue
+// until the loop runs; leaving runs no loop (nothing is animated), so what the screen asked before
+// it left is answered after it has gone, as when the user goes back while a reply is on its way.
+class Stage {
+public:
+    enum class Leave { Stays, Popped, Dismissed };
+
+    // One control byte picks both a target's sender and how its screen leaves: the sender is
+    // `choice % senders` and the leaving `choice / senders % 3`, so the seeds made before the
+    // leaving existed (their first byte below `senders`) still drive a screen that stays.
+    static Leave leaveFor(std::uint8_t choice, std::size_t senders);
+
+    explicit Stage(Leave leave) : leave_(leave) {}
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // Shows `screen` in a key window, 320 × 568: the root of a navigation controller when it
+    // stays, pushed over a root screen when it is to be popped, presented in a navigation
+    // controller of its own when it is to be dismissed.
+    void show(const std::shared_ptr<ViewController>& screen);
+    // Pops or dismisses the screen shown (nothing when it stays); the caller then lets go of
+    // it, so that only what its replies hold keeps it.
+    void leave();
+    bool leaves() const { return leave_ != Leave::Stays; }
+
+private:
+    Leave leave_;
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<NavigationController> stack_;
+};
 
 // Splits input into pieces: a reader that hands out a few control bytes before the rest, so one
 // input can pick a mode and still carry a payload.
