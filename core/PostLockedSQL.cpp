@@ -21,9 +21,9 @@ void PostLockedSQL::insertPostId(const std::string& postId)
         return;
     // The unique post_id refuses a second mark, so the first one's time stays.
     if (db->run("insert into POST (post_id, time) values (?, ?)", {postId, pf::RunLoop::main().now()}))
-        pf::Log::debug("success to insert db table");
+        pf::Log::info("success to insert db table");
     else
-        pf::Log::debug("error when insert db table");
+        pf::Log::warning("error when insert db table");
 }
 
 bool PostLockedSQL::isExistingByPostId(const std::string& postId)
@@ -41,7 +41,7 @@ void PostLockedSQL::removeCacher()
     if (!db)
         return;
     if (db->run("delete from POST where time < ?", {pf::RunLoop::main().now() - kLifetime}))
-        pf::Log::debug("success to delete db table");
+        pf::Log::info("success to delete db table");
     else
         pf::Log::warning("error when delete db table");
 }

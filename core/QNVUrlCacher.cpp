@@ -32,7 +32,7 @@ void QNVUrlCacher::insertUrlStr(const std::string& key, const pf::Json& reply)
     if (!db)
         return;
     if (db->run("replace into urlTable (id, content) values (?, ?)", {key, *content}))
-        pf::Log::debug("success to insert db table");
+        pf::Log::info("success to insert db table");
     else
         pf::Log::warning("error when insert db table");
 }

@@ -262,7 +262,7 @@ int DecodeAMRFileToWAVEFile(const std::string& amrPath, const std::string& wavPa
             writeFrame();
         }
     }
-    pf::Log::debug("frame = %d", frames);
+    pf::Log::info("frame = %d", frames);
     Decoder_Interface_exit(decoder);
     if (tooLong) {
         pf::Log::warning("voice clip %s is longer than we play; refused", amrPath.c_str());

@@ -93,7 +93,15 @@ void AudioHelper::initSession()
 
 void AudioHelper::printCurrentCategory() const
 {
-    pf::Log::debug("audio category: %d", static_cast<int>(pf::AudioSession::sharedInstance().category()));
+    const char* name = "?";
+    switch (pf::AudioSession::sharedInstance().category()) {
+    case pf::AudioCategory::Ambient: name = "Ambient"; break;
+    case pf::AudioCategory::SoloAmbient: name = "SoloAmbient"; break;
+    case pf::AudioCategory::Playback: name = "Playback"; break;
+    case pf::AudioCategory::Record: name = "Record"; break;
+    case pf::AudioCategory::PlayAndRecord: name = "PlayAndRecord"; break;
+    }
+    pf::Log::info("audio category: %s", name);
 }
 
 void AudioHelper::installRouteChangeListener()

@@ -107,7 +107,7 @@ void QNAudioPlayerManger::getNetworkAudio()
     operation = pf::HttpClient::shared().download(
         url, amrPath(clipId), options,
         [](std::int64_t, std::int64_t, std::int64_t total) {
-            pf::Log::debug("total-k:%sK", pf::decimalText(total / 1000.0, 2).c_str());
+            pf::Log::info("total-k:%sK", pf::decimalText(total / 1000.0, 2).c_str());
         },
         [weak, clipId](const pf::HttpResult& result) {
             auto self = weak.lock();

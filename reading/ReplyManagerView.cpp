@@ -74,8 +74,8 @@ pf::Rect ReplyManagerView::containerFrame() const
     const pf::Size size = view->bounds().size;
     const pf::Rect frame{viewOringin.x - size.width, viewOringin.y, size.width, size.height};
     auto g = [](double v) { return pf::decimalText(v, 6, std::chars_format::general); };
-    pf::Log::debug("bgview frame {{%s, %s}, {%s, %s}}", g(frame.origin.x).c_str(), g(frame.origin.y).c_str(),
-                   g(frame.size.width).c_str(), g(frame.size.height).c_str());
+    pf::Log::info("bgview frame {{%s, %s}, {%s, %s}}", g(frame.origin.x).c_str(), g(frame.origin.y).c_str(),
+                  g(frame.size.width).c_str(), g(frame.size.height).c_str());
     return frame;
 }
 

@@ -2,7 +2,9 @@
 // inline players against the fixture server, and damaged clips from other users.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "app/demo-server/DemoServer.h"
@@ -12,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/WavFile.h"
 #include "platform/ui/Button.h"
@@ -285,6 +288,7 @@ protected:
     }
     void TearDown() override
     {
+        pf::Log::setSink(nullptr);
         server.stop();  // before the state its handlers read goes
         QNAudioPlayerManger::reset();
         ApiUrl::setServerRoot("");
@@ -314,6 +318,19 @@ protected:
         return out;
     }
     std::size_t clipRequests() const { return server.requestsForAction("sns/get_audio_k").size(); }
+    // The lines logged from here on, as the client writes them at its normal level.
+    void captureLog()
+    {
+        pf::Log::setSink([this](pf::Log::Level, const std::string& line) {
+            std::lock_guard lock(logMutex);
+            logged.push_back(line);
+        });
+    }
+    std::size_t loggedCount(const std::string& line)
+    {
+        std::lock_guard lock(logMutex);
+        return static_cast<std::size_t>(std::ranges::count(logged, line));
+    }
 
     pf::test::FixtureServer server;
     std::mutex clipsMutex;
@@ -321,6 +338,8 @@ protected:
     std::shared_ptr<int> listener = std::make_shared<int>(0);
     std::vector<pf::Json> notices;
     std::shared_ptr<QNAudioPlayView> a, b;
+    std::mutex logMutex;
+    std::vector<std::string> logged;
 };
 
 TEST_F(VoicePlaybackTest, PlayerShowsTheWholeSecondsOfItsClip)
@@ -335,9 +354,13 @@ TEST_F(VoicePlaybackTest, PlayerShowsTheWholeSecondsOfItsClip)
 
 TEST_F(VoicePlaybackTest, TapDownloadsDecodesAndPlaysWithProgressOnTheClock)
 {
+    captureLog();
     ASSERT_TRUE(pf::test::tap(button(a)));
     EXPECT_TRUE(button(a)->isSelected());
     waitForDownloads();
+    // The download's progress shows nowhere but in the log: the clip is 6 + 11 x 32 bytes.
+    for (const char* line : {"now load audio:501", "total-k:0.36K", "download completed", "frame = 11"})
+        EXPECT_GE(loggedCount(line), 1u) << line;
     ASSERT_EQ(clipRequests(), 1u);
     const auto request = server.requestsForAction("sns/get_audio_k")[0];
     EXPECT_EQ(request.param("id"), "501");
@@ -515,7 +538,10 @@ TEST_F(VoicePlaybackTest, PreviewSessionFollowsTheRoute)
 {
     auto& session = pf::AudioSession::sharedInstance();
     AudioHelper helper;
+    captureLog();
     helper.initSession();
+    // Printing the category only logs it.
+    EXPECT_EQ(loggedCount("audio category: Playback"), 1u);
     EXPECT_EQ(session.category(), pf::AudioCategory::Playback);
     EXPECT_TRUE(session.isActive());
     EXPECT_TRUE(session.isOutputOverriddenToSpeaker());
@@ -530,18 +556,25 @@ TEST_F(VoicePlaybackTest, PreviewSessionFollowsTheRoute)
         bool microphone;
         std::vector<std::string> posted;
         bool speaker;
+        bool printsCategory;
     } cases[] = {
-        {"Headphone", pf::AudioRouteChangeReason::NewDeviceAvailable, false, {kPluggInMicrophoneNotification}, false},
-        {"HeadsetInOut", pf::AudioRouteChangeReason::NewDeviceAvailable, true, {}, false},
-        {"HeadsetInOut", pf::AudioRouteChangeReason::NoSuitableRouteForCategory, true, {kLostMicroPhoneNotification}, false},
-        {"HeadsetInOut", pf::AudioRouteChangeReason::CategoryChange, true, {}, false},
-        {"Speaker", pf::AudioRouteChangeReason::OldDeviceUnavailable, true, {kUnpluggingHeadsetNotification}, true},
+        {"Headphone", pf::AudioRouteChangeReason::NewDeviceAvailable, false, {kPluggInMicrophoneNotification}, false, false},
+        {"HeadsetInOut", pf::AudioRouteChangeReason::NewDeviceAvailable, true, {}, false, false},
+        {"HeadsetInOut", pf::AudioRouteChangeReason::NoSuitableRouteForCategory, true, {kLostMicroPhoneNotification}, false, true},
+        {"HeadsetInOut", pf::AudioRouteChangeReason::CategoryChange, true, {}, false, false},
+        {"Speaker", pf::AudioRouteChangeReason::OldDeviceUnavailable, true, {kUnpluggingHeadsetNotification}, true, false},
     };
     for (const auto& c : cases) {
         posted.clear();
+        {
+            std::lock_guard lock(logMutex);
+            logged.clear();
+        }
         session.changeRoute(c.route, c.reason, c.microphone);
         EXPECT_EQ(posted, c.posted) << c.route << " " << c.reason;
         EXPECT_EQ(session.isOutputOverriddenToSpeaker(), c.speaker) << c.route << " " << c.reason;
+        EXPECT_EQ(loggedCount(pf::format("audio route change reason: %d", c.reason)), 1u) << c.route << " " << c.reason;
+        EXPECT_EQ(loggedCount("audio category: Playback"), c.printsCategory ? 1u : 0u) << c.route << " " << c.reason;
     }
     // A second session set-up does not listen twice.
     helper.initSession();
