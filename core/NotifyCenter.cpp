@@ -71,7 +71,7 @@ void NotifyCenter::getUserNews()
 void NotifyCenter::handleUserNews(const pf::Json& reply)
 {
     if (!pf::json::has(reply, "ret")) {
-        pf::Log::info("getPindaoNews failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        pf::Log::warning("getPindaoNews failed,msg:%s", pf::json::describe(reply, "msg").c_str());
         if (pf::json::has(reply, "app_ver"))
             pf::NotificationCenter::defaultCenter().post(
                 notify::kUpdateAppVersion, nullptr,

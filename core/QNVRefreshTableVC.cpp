@@ -138,7 +138,7 @@ void QNVRefreshTableVC::pageReplied(RefreshBaseView* view, const pf::Json& reply
 {
     if (pf::json::intValue(reply, "ret") == 0) {
         if (logsFailedPage())
-            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+            pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
         showPageFailure(view, reply);
         return;
     }

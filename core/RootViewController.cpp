@@ -269,7 +269,7 @@ void RootViewController::requestPindaoKinds()
             QNVUrlCacher().insertUrlStr(kPindaoKindsKey, reply);
             bool ok = pf::json::intValue(reply, "ret") != 0;
             if (!ok)
-                pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+                pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
             QNAppSetting::standardSetting().setOpenPindaoKind(ok);
         },
         nullptr);

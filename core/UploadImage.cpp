@@ -7,6 +7,8 @@
 
 void UploadImage::fail(Completed completed, NetError error)
 {
+    // The one failure line serves pictures and voice clips alike.
+    pf::Log::warning("upload-img  Error: %d %s", error.code, error.message.c_str());
     pf::dispatchAsync([completed = std::move(completed), error = std::move(error)] {
         if (completed)
             completed(std::nullopt, error);

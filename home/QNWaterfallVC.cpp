@@ -176,7 +176,7 @@ void QNWaterfallVC::requestPost(RefreshBaseView& view)
 void QNWaterfallVC::applyReply(RefreshBaseView* view, const pf::Json& reply)
 {
     if (pf::json::intValue(reply, "ret") == 0) {
-        pf::Log::info("photo wall: %s", pf::json::describe(reply, "msg").c_str());
+        pf::Log::warning("photo wall: %s", pf::json::describe(reply, "msg").c_str());
         QNVRefreshTableVC::showPageFailure(view, reply);
         return;
     }
@@ -289,7 +289,7 @@ void QNWaterfallVC::cameraDidTakePhoto(const pf::PickedImage& photo)
         }
         auto saved = pf::PickedImage::fromFile(result.path);
         if (!saved) {
-            pf::Log::error("photo wall: the saved photo could not be read back");
+            pf::Log::error("photo wall: the saved photo %s could not be read back", result.path.c_str());
             return;
         }
         auto image = WaitUploadImage::create();
