@@ -29,7 +29,7 @@ pf::Point ReplyManagerView::originBesideRowButton(const pf::View& button)
     const double h = parent ? parent->frame().size.height : 0;
     const pf::Point origin = {centre.x - parentOrigin.x + 10, 2 * h - (centre.y - parentOrigin.y) - 53};
     auto g = [](double v) { return pf::decimalText(v, 6, std::chars_format::general); };
-    pf::Log::debug("origin {%s, %s}", g(origin.x).c_str(), g(origin.y).c_str());
+    pf::Log::info("origin {%s, %s}", g(origin.x).c_str(), g(origin.y).c_str());
     return origin;
 }
 
