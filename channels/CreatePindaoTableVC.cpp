@@ -346,8 +346,8 @@ bool CreatePindaoTableVC::beginSending(bool edit)
 
 void CreatePindaoTableVC::sendingFailed(const pf::Json& reply, const char* what)
 {
+    pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
     const std::string msg = pf::json::text(reply, "msg").value_or("");
-    pf::Log::info("load failed,msg:%s", msg.c_str());
     Praise::hudShowTextOnly(channels::text(what) + "：" + msg, self<CreatePindaoTableVC>());
     createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
 }

@@ -174,6 +174,7 @@ void PindaoCacher::uploadToNetwork()
                             } else if (!reply.is_object() || !reply.contains("ret")) {
                                 // No answer at all (no network): the list tries again a
                                 // minute later.
+                                pf::Log::warning("the followed channels could not be uploaded: no answer");
                                 if (store->isMarked(uid))
                                     openWindow();
                             } else {

@@ -96,7 +96,7 @@ void PindaoFansViewController::takePage(const pf::Json& reply)
             bands.push_back(band);
     waitingBands_.clear();
     if (pf::json::intValue(reply, "ret") == 0) {
-        pf::Log::info("get fans failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
+        pf::Log::info("get fans failed,msg:%s", pf::json::describe(reply, "msg").c_str());
         for (const auto& band : bands) {
             if (pf::json::intValue(reply, "not_have") == 1)
                 band->noHaveMoreData();

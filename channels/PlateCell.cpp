@@ -20,7 +20,8 @@ std::shared_ptr<PlateCell> PlateCell::create(const std::string& reuseIdentifier,
     if (auto ground = UIImageTint::imageWithMobanThemeColor(pf::Image::named("社区_cell_commot_bg.png")))
         cell->comment->setBackgroundImage(ground->stretchable(pf::EdgeInsets{0, 8, 0, 1}), pf::ControlState::Normal);
     cell->comment->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Right);
-    cell->comment->setUserInteractionEnabled(false);
+    // The badge is a button without an action: it takes its touch, and only the rest of the
+    // row opens the channel.
     cell->contentView()->addSubview(cell->comment);
     return cell;
 }

@@ -122,7 +122,7 @@ void QNPindaoKindView::loadMore()
         d->pindaoKindViewClassIdIndex(*this, currentKindId, static_cast<std::int64_t>(pindaoLists.size()));
     // The footer ends 1.5 s after the pull, whatever the reply (the reply says nothing of an end).
     pf::dispatchAfter(kFooterSeconds, self<QNPindaoKindView>(), [](QNPindaoKindView& view) { view.endFooter(); });
-    pf::Log::debug("RefreshFooterView----开始进入刷新状态");
+    pf::Log::info("%s----开始进入刷新状态", "RefreshFooterView");
 }
 
 void QNPindaoKindView::endFooter()

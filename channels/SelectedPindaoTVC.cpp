@@ -92,7 +92,7 @@ void SelectedPindaoTVC::requestDefaults()
 {
     NetRequest().urlStr(ApiUrl::reconmmendPindaoUrlStr(), {{"s_ulm_kind", UserSession::appKind()}},
                         pf::keepBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
-                            pf::Log::debug("pindao-news:%s", reply.dump().c_str());
+                            pf::Log::info("pindao-news:%s", pf::json::describe(reply).c_str());
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 me.requestFollowed();
                                 me.failed(reply);
@@ -111,7 +111,7 @@ void SelectedPindaoTVC::requestFollowed()
     NetRequest().urlStr(ApiUrl::AttentionChannelUrlStr(),
                         {{"uid", VelmoUtil::getUdidStr()}, {"app_kind", UserSession::appKind()}},
                         pf::keepBind(self<SelectedPindaoTVC>(), [](SelectedPindaoTVC& me, const pf::Json& reply) {
-                            pf::Log::debug("pindao-news:%s", reply.dump().c_str());
+                            pf::Log::info("pindao-news:%s", pf::json::describe(reply).c_str());
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 me.failed(reply);
                                 return;

@@ -44,7 +44,7 @@ void ShequPindaoKindVC::requestPindaoKinds()
     NetRequest().urlStr(ApiUrl::getPindaoKinds(), parameters,
                     pf::keepBind(self<ShequPindaoKindVC>(), [](ShequPindaoKindVC& vc, const pf::Json& reply) {
                         if (!reply.is_object() || !reply.contains("ret")) {
-                            pf::Log::info("load failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
+                            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
                             return;
                         }
                         // A reply without a list adds no kind (reading a missing member of a

@@ -91,9 +91,9 @@ void ShequPindaoTableVC::requestUsers()
 void ShequPindaoTableVC::takePage(const pf::Json& reply)
 {
     loading_ = false;
-    pf::Log::debug("search-users-list:%s", reply.dump().c_str());
+    pf::Log::info("search-users-list:%s", pf::json::describe(reply).c_str());
     if (!reply.is_object() || !reply.contains("ret")) {
-        pf::Log::info("load failed,msg:%s", pf::json::text(reply, "msg").value_or("").c_str());
+        pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
     } else if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array()) {
         for (const pf::Json& item : *list)
             if (auto pindao = Pindao::getPindaoByJson(item))

@@ -246,7 +246,7 @@ void QNWaterfallVC::collectionViewWaterfallCellDidClicked(WaterfallPostCell& cel
 
 void QNWaterfallVC::collectionViewWaterfallCellDidLongPressed(WaterfallPostCell&)
 {
-    pf::Log::debug("长按");
+    pf::Log::info("长按");
 }
 
 void QNWaterfallVC::clickedCameraBarBtn()

@@ -123,7 +123,7 @@ void MyCardViewController::query()
     NetRequest().urlStr("circle/query_card", pf::Json{{"uid", VelmoUtil::getUdidStr()}},
                         [card = self<MyCardViewController>()](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
-                                pf::Log::info("get-cardinfo failed!msg:%s", userjson::shown(reply, "msg").c_str());
+                                pf::Log::info("get-cardinfo failed!msg:%s", pf::json::describe(reply, "msg").c_str());
                                 // No answer at all: the server's card is unknown, not absent.
                                 card->loadFailed = !pf::json::has(reply, "ret");
                                 return;
@@ -183,7 +183,7 @@ void MyCardViewController::send()
                                 card->saveBtn->setTitle(YTLocalizable::localized("保存名片成功"), pf::ControlState::Normal);
                                 return;
                             }
-                            pf::Log::info("get-cardinfo failed!msg:%s", userjson::shown(reply, "msg").c_str());
+                            pf::Log::info("get-cardinfo failed!msg:%s", pf::json::describe(reply, "msg").c_str());
                             VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + userjson::shown(reply, "msg"),
                                                YTLocalizable::localized("保存失败"));
                             card->saveBtn->setTitle(YTLocalizable::localized("保存名片"), pf::ControlState::Normal);

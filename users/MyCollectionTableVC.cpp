@@ -21,6 +21,7 @@ void MyCollectionTableVC::viewDidLoad()
     auto table = tableView();
     table->setSeparatorInset({0, 73, 0, 0});
     addHeader();
+    logHeaderStates();
     addFooter();
     UITableViewSeparator::bottomSeparatorHidden(*table);
 }

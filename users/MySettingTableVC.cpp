@@ -149,8 +149,8 @@ void MySettingTableVC::emptyCachesFolder()
 {
     namespace fs = std::filesystem;
     const fs::path folder = pf::Home::caches();
-    pf::Log::debug("清理缓存");
-    pf::Log::debug("caches path %s", folder.string().c_str());
+    pf::Log::info("清理缓存");
+    pf::Log::info("caches path %s", folder.string().c_str());
     std::error_code error;
     // A caches folder that is a link could lead anywhere: it is left alone.
     if (fs::is_symlink(fs::symlink_status(folder, error)) || !fs::is_directory(fs::symlink_status(folder, error)))

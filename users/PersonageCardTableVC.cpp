@@ -22,7 +22,7 @@ void PersonageCardTableVC::requestCard()
     NetRequest().urlStr("circle/query_card", pf::Json{{"uid", userId}},
                         [tab = self<PersonageCardTableVC>()](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
-                                pf::Log::info("get-cardinfo failed!msg:%s", userjson::shown(reply, "msg").c_str());
+                                pf::Log::info("get-cardinfo failed!msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
                             }
                             tab->cardInfo = reply;

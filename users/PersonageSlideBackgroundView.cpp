@@ -112,7 +112,7 @@ void PersonageSlideBackgroundView::requestUserInfo()
                                  {"addr", ""}},
                         [header = self<PersonageSlideBackgroundView>(), key](const pf::Json& reply) {
                             if (pf::json::intValue(reply, "ret") == 0) {
-                                pf::Log::info("get user-info failed!msg:%s", userjson::shown(reply, "msg").c_str());
+                                pf::Log::info("get user-info failed!msg:%s", pf::json::describe(reply, "msg").c_str());
                                 return;
                             }
                             QNVUrlCacher().insertUrlStr(key, reply);

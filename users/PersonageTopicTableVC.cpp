@@ -144,7 +144,7 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
 
 void PersonageTopicTableVC::replyManagerView(ReplyManagerView&, const std::string& title)
 {
-    pf::Log::debug("title:%s", title.c_str());
+    pf::Log::info("title:%s", title.c_str());
     // The menu acts on the topic it was opened on, wherever the rebuilt list holds it now.
     std::shared_ptr<Post> post;
     if (dataList)

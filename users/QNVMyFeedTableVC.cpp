@@ -39,7 +39,7 @@ std::shared_ptr<QNVMyFeedTableVC> QNVMyFeedTableVC::create()
 
 QNVMyFeedTableVC::~QNVMyFeedTableVC()
 {
-    pf::Log::debug("MyFeedsTableVC dealloc");
+    pf::Log::info("MyFeedsTableVC dealloc");
 }
 
 void QNVMyFeedTableVC::viewDidLoad()
@@ -47,6 +47,7 @@ void QNVMyFeedTableVC::viewDidLoad()
     UncachedPagedList::viewDidLoad();
     tableView()->registerClass<MyFeedsCell>("myFeedsCell");
     addHeader();
+    logHeaderStates();
     addFooter();
 }
 

@@ -38,7 +38,7 @@ void RecentlyVisitTableVC::viewDidLoad()
 
 void RecentlyVisitTableVC::beginRefreshing(RefreshBaseView& view)
 {
-    pf::Log::debug("RefreshFooterView----开始进入刷新状态");
+    pf::Log::info("%s----开始进入刷新状态", "RefreshFooterView");
     requestUsers();
     // The footer stops after a second whether the page has come or not.
     pf::dispatchAfter(kFooterSeconds, self<RecentlyVisitTableVC>(),
@@ -71,7 +71,7 @@ void RecentlyVisitTableVC::requestUsers()
     NetRequest().urlStr(action, parameters, [list = self<RecentlyVisitTableVC>()](const pf::Json& reply) {
         list->requesting = false;
         if (!pf::json::has(reply, "ret")) {
-            pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());
+            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
             return;
         }
         if (const pf::Json* rows = pf::json::find(reply, "list"); rows && rows->is_array())

@@ -3,6 +3,7 @@
 
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
+#include "core/RefreshHeaderView.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -11,6 +12,16 @@ void UncachedPagedList::viewDidLoad()
 {
     RefreshBandsTableVC::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
+}
+
+void UncachedPagedList::logHeaderStates()
+{
+    if (!header)
+        return;
+    header->setRefreshStateChangeBlock([](RefreshBaseView&, int state) {
+        pf::Log::info("%s----state:%d", "RefreshHeaderView", state);
+    });
+    header->setEndStateChangeBlock([](RefreshBaseView&) { pf::Log::info("%s----refresh ended", "RefreshHeaderView"); });
 }
 
 const pf::Json& UncachedPagedList::itemAt(std::size_t index) const
@@ -26,10 +37,10 @@ void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& a
     NetRequest().urlStr(action, parameters, [list = self<UncachedPagedList>(), band, replyLog](const pf::Json& reply) {
         // The list's reply holds items only, nothing of the session.
         if (replyLog)
-            pf::Log::debug("%s%s", replyLog, reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace).c_str());
+            pf::Log::info("%s%s", replyLog, pf::json::describe(reply).c_str());
         auto view = band.lock();
         if (pf::json::intValue(reply, "ret") == 0) {
-            pf::Log::info("load failed,msg:%s", userjson::shown(reply, "msg").c_str());
+            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
             showPageFailure(view.get(), reply);
             return;
         }

@@ -35,4 +35,6 @@ protected:
     // `replyLog`, when given, logs the whole reply after it ("posts-list:" for the collection).
     void requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                       const char* replyLog = nullptr);
+    // The header's state changes and ends are only written to the log.
+    void logHeaderStates();
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
 #include "users/MyTableViewController.h"
+#include "users/UserJson.h"
 #include "users/UserNotifications.h"
 
 std::shared_ptr<userStatusPhoto> userStatusPhoto::create(const pf::Rect& frame)
@@ -29,7 +30,7 @@ userStatusPhoto::userStatusPhoto(const pf::Rect& frame) : pf::View(frame) {}
 userStatusPhoto::~userStatusPhoto()
 {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    pf::Log::debug("userStatusPhoto dealloc");
+    pf::Log::info("userStatusPhoto dealloc");
 }
 
 void userStatusPhoto::initUI()
@@ -84,11 +85,12 @@ void userStatusPhoto::showStoredAvatar()
 
 void userStatusPhoto::reveiveDidLogin(const pf::Json& userInfo)
 {
-    // The user info holds the session (its id and proofs): nothing of it goes to the log. User
-    // info names the avatar to show, whatever the store holds (a registration's reply comes
-    // before its log-in is stored). A notification without it is not always a sign-out (every
-    // upload of the followed list sends one), so then the store decides.
+    // User info names the avatar to show, whatever the store holds (a registration's reply
+    // comes before its log-in is stored); it also holds the session (its id and proofs), which
+    // the log line masks. A notification without it is not always a sign-out (every upload of
+    // the followed list sends one), so then the store decides.
     if (!userInfo.is_null()) {
+        pf::Log::info("info %s", userjson::logged(userInfo).c_str());
         const pf::Json* imgId = pf::json::find(userInfo, "img_id");
         showAvatar(imgId ? *imgId : pf::Json());
     } else {

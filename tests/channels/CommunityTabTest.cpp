@@ -8,6 +8,7 @@
 #include "core/NotifyCenter.h"
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
+#include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -194,6 +195,33 @@ TEST_F(CommunityTabTest, ASwipeDeleteRemovesTheRowAtOnceAndUnfollowsASecondLater
     EXPECT_TRUE(sent("pindao/save_user_pindaolist").empty());
     pf::test::advance(0.2);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
+}
+
+// The today badge is a button of no action: a tap on it is taken and opens nothing; the rest
+// of the row opens the channel.
+TEST_F(CommunityTabTest, TheTodayBadgeTakesItsTapAndTheRestOfTheRowOpensTheChannel)
+{
+    std::vector<std::string> opened;
+    Screens::add("PindaoIndexViewController", [&opened](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
+        opened.push_back(args.get(keys::pindaoId));
+        args.markAllRead();
+        return pf::ViewController::create();
+    });
+    showTab();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->commentStr(), "今天:3话题");
+    ASSERT_FALSE(cell->comment->isHidden());
+    ASSERT_TRUE(pf::test::tap(cell->comment));
+    pf::test::settle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(nav->topViewController(), tab);
+    EXPECT_FALSE(tab->tableView()->indexPathForSelectedRow());
+    ASSERT_TRUE(pf::test::tap(cell->titleLabel));
+    pf::test::settle();
+    EXPECT_EQ(opened, std::vector<std::string>{"101"});
 }
 
 TEST_F(CommunityTabTest, ASwipeDeleteUnderAnotherUserAfterASecondChangesNothing)

@@ -19,8 +19,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Rendering.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include "tests/photowall/PhotoWallFixture.h"
 
@@ -259,8 +261,19 @@ TEST_F(WallTest, ATapOpensTheTopicOrItsWebPageAndALongPressNothing)
     auto wall = showWall();
     auto cell = wall->collectionView()->cellForItemAtIndexPath({0, 0});
     ASSERT_TRUE(cell);
+    // The long press only writes its line to the log, at the level the client runs at, each
+    // time the recogniser reports: when the press begins and when it ends.
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
+        if (level >= pf::Log::Level::Info)
+            lines.push_back(line);
+    });
+    struct RestoreLog {
+        ~RestoreLog() { pf::Log::setSink(nullptr); }
+    } restoreLog;
     ASSERT_TRUE(pf::test::longPress(cell));
     pf::test::settle();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "长按"), 2);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(nav->topViewController(), wall);
     ASSERT_TRUE(pf::test::tap(cell));

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "core/TipLabel.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/ActionSheet.h"
@@ -371,9 +372,21 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     NotifyCenter::sendLoginStatus();
     EXPECT_EQ(photo->head->tag(), 0);
     // User info names the avatar whatever the store says: a registration's reply is announced
-    // before its log-in is stored.
-    NotifyCenter::sendLoginStatus({{"ret", 1}, {"img_id", 9333}});
+    // before its log-in is stored. The log gets the user info with its session masked.
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
+        if (level >= pf::Log::Level::Info && line.rfind("info ", 0) == 0)
+            lines.push_back(line);
+    });
+    struct RestoreLog {
+        ~RestoreLog() { pf::Log::setSink(nullptr); }
+    } restoreLog;
+    NotifyCenter::sendLoginStatus({{"ret", 1}, {"img_id", 9333}, {"session_id", "sess-7f3a"}, {"safe_md5", "proof-91c2"}});
     EXPECT_EQ(photo->head->tag(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"img_id\":9333"), std::string::npos) << lines[0];
+    for (const char* secret : {"sess-7f3a", "proof-91c2"})
+        EXPECT_EQ(lines[0].find(secret), std::string::npos) << lines[0];
     EXPECT_TRUE(waitFor([&] {
         for (const auto& r : server.requestsForAction("comm/comm_img"))
             if (r.param("id") == "9333" && r.param("w") == "50")
