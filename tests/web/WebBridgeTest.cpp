@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/ScreenKeys.h"
@@ -14,6 +15,7 @@
 #include "core/SQLDataBase.h"
 #include "core/Screens.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -235,8 +237,16 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         // Resolved without a target: the empty target is loaded, an empty page.
         {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
         {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt},
-        {"text/html", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt, "text/html"},
+        {"text/html",
+         {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}, {"kt_token", "s3cr3t\"x"}},
+         std::nullopt,
+         "text/html"},
     };
+    std::vector<std::string> logged;
+    pf::Log::setSink([&logged](pf::Log::Level, const std::string& line) { logged.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reply = c.reply;
@@ -250,6 +260,12 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(web->currentUrl(), c.loaded.value_or(server.url("/portal/page")));
     }
+    // The reply of the wrong type goes to the log as it came, with its token masked.
+    Json masked = cases.back().reply;
+    masked["kt_token"] = "<secret>";
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "operation: " + masked.dump()), logged.end());
+    for (const auto& line : logged)
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
     std::vector<std::string> keys;
     for (const auto& [k, v] : posts[0])
         keys.push_back(k);
