@@ -20,6 +20,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
@@ -402,6 +404,58 @@ TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
         EXPECT_EQ(seen.back().action(), "");
         EXPECT_EQ(seen.back().param("q"), arg["value"]["q"]);
     }
+}
+
+// A page's share to moments hands the kit the picture's address: the share begins at once and
+// the picture follows; a picture host that fails leaves the share without a picture.
+TEST_F(WebBridgeTest, AShareToMomentsBeginsAtOnceAndItsPictureFollows)
+{
+    const std::string picture = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {10, 20})->pngData();
+    pf::test::FixtureGate gate;
+    server.onPath("/pic.png", gate.hold(FixtureReply::text(picture, "image/png")));
+    server.onPath("/gone.png", FixtureReply::text("", "text/html", 404));
+    loadPortalPage();
+    auto& kit = pf::SharingKit::shared();
+    const std::size_t scripts = engine().evaluatedScripts().size();
+    auto share = [&](const std::string& imgUrl) {
+        kit.recorder().clear();
+        const Json argument{{"imgUrl", imgUrl}, {"title", "标题"}, {"text", "正文"}, {"url", "http://example.org/a"}};
+        engine().pageNavigates("udv://dv.shareToWechatMoments?" + pf::http::percentEncode(argument.dump()) + "x",
+                               pf::WebNavigationType::Other, true);
+        const auto direct = kit.recorder().entries("shareDirect");
+        ASSERT_EQ(direct.size(), 1u);
+        EXPECT_EQ(direct[0]["platform"], "WeChatTimeline");
+        EXPECT_EQ(direct[0]["content"]["content"], "正文");
+        EXPECT_EQ(direct[0]["content"]["defaultContent"], "正文");
+        EXPECT_EQ(direct[0]["content"]["title"], "标题");
+        EXPECT_EQ(direct[0]["content"]["url"], "http://example.org/a");
+        EXPECT_EQ(direct[0]["content"]["image"]["url"], imgUrl);
+        EXPECT_EQ(direct[0]["content"]["image"]["bytes"], 0);
+    };
+    auto sharedBytes = [&]() -> std::optional<std::size_t> {
+        const auto shared = kit.recorder().entries("shared");
+        if (shared.empty())
+            return std::nullopt;
+        return shared[0]["imageBytes"].get<std::size_t>();
+    };
+
+    share(server.url("/pic.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(sharedBytes()) << "the share goes out with its picture";
+    EXPECT_TRUE(kit.recorder().entries("shareResult").empty());
+    gate.open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return sharedBytes().has_value(); }));
+    EXPECT_EQ(*sharedBytes(), picture.size());
+    ASSERT_EQ(kit.recorder().entries("shareResult").size(), 1u);
+    EXPECT_EQ(kit.recorder().entries("shareResult")[0]["state"], "success");
+
+    share(server.url("/gone.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return sharedBytes().has_value(); }));
+    EXPECT_EQ(*sharedBytes(), 0u);
+    EXPECT_EQ(kit.recorder().entries("shareResult")[0]["state"], "success");
+    // Nothing on the page's side: the call has no answer.
+    EXPECT_EQ(engine().evaluatedScripts().size(), scripts);
 }
 
 // Pictures a page picks, uploads and previews. Each picked picture is a file of its own, handed
