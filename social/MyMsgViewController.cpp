@@ -72,6 +72,10 @@ void MyMsgViewController::viewDidLoad()
                 view->endRefreshing();
         });
     });
+    // The header's other moments only go to the log.
+    header->setRefreshStateChangeBlock(
+        [](RefreshBaseView&, int state) { pf::Log::info("RefreshHeaderView----切换到状态:%d", state); });
+    header->setEndStateChangeBlock([](RefreshBaseView&) { pf::Log::info("RefreshHeaderView----刷新完毕"); });
     header->beginRefreshing();
 
     showMsgBoxView();

@@ -120,7 +120,7 @@ void SearchTableViewController::requestData()
     NetRequest().urlStr(ApiUrl::searchChannelUrlStr(), parameters,
                         pf::keepBind(self<SearchTableViewController>(),
                                      [generation = searchGeneration_](SearchTableViewController& screen, const pf::Json& reply) {
-                                         pf::Log::debug("search-channels:%s", reply.dump().c_str());
+                                         pf::Log::info("search-channels:%s", pf::json::describe(reply).c_str());
                                          // An earlier search's channels would mix into this one's.
                                          if (generation != screen.searchGeneration_)
                                              return;

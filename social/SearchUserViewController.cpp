@@ -81,7 +81,7 @@ void SearchUserViewController::requestUsers()
     NetRequest().urlStr(ApiUrl::searchUsersUrlStr(), parameters,
                         pf::keepBind(self<SearchUserViewController>(),
                                      [generation = searchGeneration_](SearchUserViewController& screen, const pf::Json& reply) {
-                                         pf::Log::debug("search-users-list:%s", reply.dump().c_str());
+                                         pf::Log::info("search-users-list:%s", pf::json::describe(reply).c_str());
                                          // An earlier search's rows would mix into this one's.
                                          if (generation != screen.searchGeneration_)
                                              return;

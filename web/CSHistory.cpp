@@ -131,7 +131,7 @@ bool CSHistory::addCSLog(const std::optional<pf::Json>& log)
         return false;
     pf::Json list = getCSHistors();
     bool removed = delMutiSaveLog(list, *log);
-    pf::Log::debug("remove muti log:%s ret:%d", pf::json::describe(*log, "title").c_str(), removed ? 1 : 0);
+    pf::Log::info("remove muti log:%s ret:%d", pf::json::describe(*log).c_str(), removed ? 1 : 0);
     list.insert(list.begin(), *log);
     saveLog(list);
     return true;

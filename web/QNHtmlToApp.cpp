@@ -644,34 +644,28 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
 void QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(const std::string& imgUrl, const std::string& title,
                                                         const std::string& text, const std::string& url)
 {
-    auto share = [title, text, url](std::string imageData) {
-        pf::SharingKit::ShareContent content;
-        content.content = text;
-        content.defaultContent = text;
-        content.imageData = std::move(imageData);
-        content.title = title;
-        content.url = url;
-        content.mediaType = pf::SharingKit::MediaType::News;
-        pf::SharingKit::shared().shareContent(content, pf::SharingKit::Platform::WeChatTimeline,
-                                              [](const pf::SharingKit::ShareResult& result) {
-            if (result.state == pf::SharingKit::ShareState::Success) {
-                pf::Log::info("share to moments succeeded");
-            } else if (result.state == pf::SharingKit::ShareState::Fail && result.errorCode == kWeChatNotInstalled) {
-                // Told in the application's own table under its own keys, not the community's.
-                // In the client's language, which is Chinese also before anything chose one.
-                auto& bundle = pf::Bundle::main();
-                const std::string language = YTLocalizable::bundle();
-                pf::AlertView::create(bundle.localizedString("TEXT_TIPS", language), result.errorDescription, {},
-                                      bundle.localizedString("TEXT_KNOW", language))
-                    ->show();
-            }
-        });
-    };
-    // The kit fetches the picture from the web only: a page never hands it a local file.
-    if (!isHttpUrl(imgUrl)) {
-        share({});
-        return;
-    }
-    pf::HttpClient::shared().getData(imgUrl, pf::HttpOptions{}, nullptr,
-                                     [share](const pf::HttpResult& r) { share(r.ok() ? r.body : std::string()); });
+    pf::SharingKit::ShareContent content;
+    content.content = text;
+    content.defaultContent = text;
+    // The kit fetches the picture itself, and from the web only: a page never hands it a
+    // local file.
+    if (isHttpUrl(imgUrl))
+        content.imageUrl = imgUrl;
+    content.title = title;
+    content.url = url;
+    content.mediaType = pf::SharingKit::MediaType::News;
+    pf::SharingKit::shared().shareContent(content, pf::SharingKit::Platform::WeChatTimeline,
+                                          [](const pf::SharingKit::ShareResult& result) {
+        if (result.state == pf::SharingKit::ShareState::Success) {
+            pf::Log::info("share to moments succeeded");
+        } else if (result.state == pf::SharingKit::ShareState::Fail && result.errorCode == kWeChatNotInstalled) {
+            // Told in the application's own table under its own keys, not the community's.
+            // In the client's language, which is Chinese also before anything chose one.
+            auto& bundle = pf::Bundle::main();
+            const std::string language = YTLocalizable::bundle();
+            pf::AlertView::create(bundle.localizedString("TEXT_TIPS", language), result.errorDescription, {},
+                                  bundle.localizedString("TEXT_KNOW", language))
+                ->show();
+        }
+    });
 }

@@ -1,6 +1,9 @@
 #include "web/QNSuperCS.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "core/QNAppSetting.h"
 #include "platform/foundation/Bundle.h"
@@ -89,7 +92,8 @@ void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std:
     options.parseJson = true;
     pf::HttpClient::shared().postForm(urlStr, fields, options, [passBlock](const pf::HttpResult& result) {
         if (!result.ok() || !result.json) {
-            pf::Log::info("我想知道的%s", result.errorMessage.c_str());
+            pf::Log::warning("我想知道的%s", result.errorMessage.c_str());
+            pf::Log::warning("operation: %s", maskedReplyText(result.body).c_str());
             passBlock(std::nullopt);
             return;
         }
@@ -99,6 +103,65 @@ void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std:
         }
         passBlock(*result.json);
     });
+}
+
+std::string QNSuperCS::maskedReplyText(const std::string& text)
+{
+    static constexpr std::string_view kSecretNames[] = {"kt_token", "token",    "s_id",
+                                                        "secret_key", "safe_md5", "password"};
+    auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto skipBlanks = [&text](std::size_t at) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        return at;
+    };
+    // Where the value of a secret named at `at` begins ("name": or name=), or npos.
+    auto secretValueAt = [&](std::size_t at) -> std::size_t {
+        if (at > 0 && wordChar(text[at - 1]))
+            return std::string::npos;
+        for (std::string_view name : kSecretNames) {
+            if (text.compare(at, name.size(), name) != 0)
+                continue;
+            std::size_t j = at + name.size();
+            if (j < text.size() && (text[j] == '"' || text[j] == '\''))
+                ++j;
+            j = skipBlanks(j);
+            if (j < text.size() && (text[j] == ':' || text[j] == '='))
+                return skipBlanks(j + 1);
+        }
+        return std::string::npos;
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t value = secretValueAt(i);
+        if (value == std::string::npos) {
+            out += text[i++];
+            continue;
+        }
+        out.append(text, i, value - i);
+        std::size_t end = value;
+        if (value < text.size() && (text[value] == '"' || text[value] == '\'')) {
+            // A quoted value runs to its closing quote (an escaped one does not close it).
+            const char quote = text[value];
+            end = value + 1;
+            while (end < text.size() && text[end] != quote)
+                end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out += quote;
+            out += "<secret>";
+            if (end > value + 1 && text[end - 1] == quote)
+                out += quote;
+        } else {
+            while (end < text.size() && std::string_view("&,;}]\"'< \t\r\n").find(text[end]) == std::string_view::npos)
+                ++end;
+            if (end > value)
+                out += "<secret>";
+        }
+        i = end;
+    }
+    return out;
 }
 
 pf::Json QNSuperCS::tokenResult(const pf::Json& reply, const std::string& uid)

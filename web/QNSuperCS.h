@@ -52,4 +52,9 @@ public:
                                                       const std::string& appKind, const pf::Json* token,
                                                       const pf::Json* tokenMsg);
     static bool stringContainsString(const std::string& text, const std::string& character);
+
+    // A portal's reply text fit for the log: the value of every member or field named as a
+    // secret ("kt_token", "token", "s_id", "secret_key", "safe_md5", "password"), as JSON or
+    // as a query writes it, replaced by "<secret>"; the rest as it came.
+    static std::string maskedReplyText(const std::string& text);
 };

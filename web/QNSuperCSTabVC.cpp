@@ -162,7 +162,7 @@ bool QNSuperCSTabVC::webViewShouldStartLoad(pf::WebView& webView, const std::str
 
 void QNSuperCSTabVC::webViewDidFinishLoad(pf::WebView& webView)
 {
-    webView.evaluateJavaScript(linkRewriteScript(), [](const std::string& result) { pf::Log::debug("111 str:%s", result.c_str()); });
+    webView.evaluateJavaScript(linkRewriteScript(), [](const std::string& result) { pf::Log::info("111 str:%s", result.c_str()); });
     progressView_->endProgress();
 }
 

@@ -94,7 +94,7 @@ void DrawPad::endStroke()
 void DrawPad::touchesCancelled(const pf::TouchSet&)
 {
     // The points so far stay: the next drag goes on from them.
-    pf::Log::debug("doodle touch cancelled");
+    pf::Log::info("doodle touch cancelled");
 }
 
 void DrawPad::strokePath(cairo_t* cr, const std::vector<pf::Point>& points, int color, int width)

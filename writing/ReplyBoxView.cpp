@@ -472,7 +472,7 @@ void ReplyBoxView::replyPost(const std::string& text)
             if (auto d = box.replyDelegate.lock())
                 d->finishedReplyWithReplyBoxView(box);
         } else {
-            pf::Log::warning("reply refused: %s", pf::json::describe(reply, "msg").c_str());
+            pf::Log::warning("reply refused: %s", pf::json::describe(reply).c_str());
             if (auto d = box.replyDelegate.lock())
                 d->failedReplyWithReplyBoxView(box, pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")));
         }

@@ -94,7 +94,7 @@ void SubReplyViewController::reply()
                                     nav->popViewControllerAnimated(true);
                                 return;
                             }
-                            pf::Log::warning("comment refused: %s", pf::json::describe(reply, "msg").c_str());
+                            pf::Log::warning("comment refused: %s", pf::json::describe(reply).c_str());
                             const std::string failed = YTLocalizable::localized("回复评论失败");
                             showMsg(failed + ":" + pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
                                     failed);

@@ -181,6 +181,28 @@ void SharingKit::shareContent(const ShareContent& content, Platform platform, Sh
         {{"call", "shareDirect"}, {"content", contentRecord(content, true)}, {"platform", platformName(platform)}});
     if (handler)
         handler({ShareState::Begin, platform, 0, {}});
+    // An item handed over with a picture's address: the share has begun, and it goes out once
+    // the kit has the picture, or without one when it cannot be had.
+    if (content.imageData.empty() && !content.imageUrl.empty()) {
+        HttpOptions fetch;
+        fetch.timeout = kPictureTimeout;
+        directPictures_.erase(std::remove_if(directPictures_.begin(), directPictures_.end(),
+                                             [](const HttpTaskPtr& task) { return task->isFinished(); }),
+                              directPictures_.end());
+        directPictures_.push_back(HttpClient::shared().getData(
+            content.imageUrl, fetch, nullptr, [platform, handler = std::move(handler)](const HttpResult& result) {
+                SharingKit& kit = SharingKit::shared();
+                const bool isPicture = result.ok() && Image::fromData(result.body) != nullptr;
+                const std::size_t bytes = isPicture ? result.body.size() : 0;
+                kit.recorder_.record({{"call", "shareImage"}, {"ok", isPicture}, {"bytes", bytes}});
+                kit.recorder_.record({{"call", "shared"}, {"platform", platformName(platform)}, {"imageBytes", bytes}});
+                ShareResult outcome = kit.takeAnswer(platform);
+                if (handler)
+                    handler(outcome);
+            }));
+        return;
+    }
+    recorder_.record({{"call", "shared"}, {"platform", platformName(platform)}, {"imageBytes", content.imageData.size()}});
     ShareResult result = takeAnswer(platform);
     if (handler)
         handler(result);
@@ -318,6 +340,9 @@ void SharingKit::tellOutcome(PendingShare& pending, std::optional<Platform> plat
 
 void SharingKit::reset()
 {
+    for (const auto& task : directPictures_)
+        task->cancel();
+    directPictures_.clear();
     pending_.reset();
     nextAnswer_.reset();
     recorder_.clear();

@@ -12,6 +12,8 @@
 
 namespace pf {
 
+class HttpTask;
+
 // The social sharing kit: the client registers with it, connects the outside platforms with
 // their keys, and hands it the addresses those platforms open the client with. Nothing leaves
 // the machine; the kit keeps what it was given, and its answer to an address is configurable.
@@ -99,7 +101,8 @@ public:
                               const ShareOptions& options, ShareResultHandler handler,
                               EditViewWillShow willShow = nullptr);
     // Shares straight to one target, without a sheet: the handler hears Begin and then the
-    // outcome, as for a target chosen in the sheet.
+    // outcome, as for a target chosen in the sheet. An item with a picture's address and no
+    // bytes is shared once the kit has fetched the picture, or without one when that fails.
     void shareContent(const ShareContent& content, Platform platform, ShareResultHandler handler);
     // The outcome of the next chosen target (a failure with its code and description, a
     // cancel); used once.
@@ -131,6 +134,8 @@ private:
 
     ServiceRecorder recorder_;
     std::shared_ptr<PendingShare> pending_;
+    // Pictures of direct shares on their way.
+    std::vector<std::shared_ptr<HttpTask>> directPictures_;
     std::optional<ShareResult> nextAnswer_;
     std::string appKey_;
     std::vector<Connection> connections_;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/ScreenKeys.h"
@@ -14,10 +15,13 @@
 #include "core/SQLDataBase.h"
 #include "core/Screens.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
@@ -235,8 +239,16 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         // Resolved without a target: the empty target is loaded, an empty page.
         {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
         {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt},
-        {"text/html", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt, "text/html"},
+        {"text/html",
+         {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}, {"kt_token", "s3cr3t\"x"}},
+         std::nullopt,
+         "text/html"},
     };
+    std::vector<std::string> logged;
+    pf::Log::setSink([&logged](pf::Log::Level, const std::string& line) { logged.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reply = c.reply;
@@ -250,6 +262,12 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(web->currentUrl(), c.loaded.value_or(server.url("/portal/page")));
     }
+    // The reply of the wrong type goes to the log as it came, with its token masked.
+    Json masked = cases.back().reply;
+    masked["kt_token"] = "<secret>";
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "operation: " + masked.dump()), logged.end());
+    for (const auto& line : logged)
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
     std::vector<std::string> keys;
     for (const auto& [k, v] : posts[0])
         keys.push_back(k);
@@ -386,6 +404,58 @@ TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
         EXPECT_EQ(seen.back().action(), "");
         EXPECT_EQ(seen.back().param("q"), arg["value"]["q"]);
     }
+}
+
+// A page's share to moments hands the kit the picture's address: the share begins at once and
+// the picture follows; a picture host that fails leaves the share without a picture.
+TEST_F(WebBridgeTest, AShareToMomentsBeginsAtOnceAndItsPictureFollows)
+{
+    const std::string picture = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {10, 20})->pngData();
+    pf::test::FixtureGate gate;
+    server.onPath("/pic.png", gate.hold(FixtureReply::text(picture, "image/png")));
+    server.onPath("/gone.png", FixtureReply::text("", "text/html", 404));
+    loadPortalPage();
+    auto& kit = pf::SharingKit::shared();
+    const std::size_t scripts = engine().evaluatedScripts().size();
+    auto share = [&](const std::string& imgUrl) {
+        kit.recorder().clear();
+        const Json argument{{"imgUrl", imgUrl}, {"title", "标题"}, {"text", "正文"}, {"url", "http://example.org/a"}};
+        engine().pageNavigates("udv://dv.shareToWechatMoments?" + pf::http::percentEncode(argument.dump()) + "x",
+                               pf::WebNavigationType::Other, true);
+        const auto direct = kit.recorder().entries("shareDirect");
+        ASSERT_EQ(direct.size(), 1u);
+        EXPECT_EQ(direct[0]["platform"], "WeChatTimeline");
+        EXPECT_EQ(direct[0]["content"]["content"], "正文");
+        EXPECT_EQ(direct[0]["content"]["defaultContent"], "正文");
+        EXPECT_EQ(direct[0]["content"]["title"], "标题");
+        EXPECT_EQ(direct[0]["content"]["url"], "http://example.org/a");
+        EXPECT_EQ(direct[0]["content"]["image"]["url"], imgUrl);
+        EXPECT_EQ(direct[0]["content"]["image"]["bytes"], 0);
+    };
+    auto sharedBytes = [&]() -> std::optional<std::size_t> {
+        const auto shared = kit.recorder().entries("shared");
+        if (shared.empty())
+            return std::nullopt;
+        return shared[0]["imageBytes"].get<std::size_t>();
+    };
+
+    share(server.url("/pic.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(sharedBytes()) << "the share goes out with its picture";
+    EXPECT_TRUE(kit.recorder().entries("shareResult").empty());
+    gate.open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return sharedBytes().has_value(); }));
+    EXPECT_EQ(*sharedBytes(), picture.size());
+    ASSERT_EQ(kit.recorder().entries("shareResult").size(), 1u);
+    EXPECT_EQ(kit.recorder().entries("shareResult")[0]["state"], "success");
+
+    share(server.url("/gone.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return sharedBytes().has_value(); }));
+    EXPECT_EQ(*sharedBytes(), 0u);
+    EXPECT_EQ(kit.recorder().entries("shareResult")[0]["state"], "success");
+    // Nothing on the page's side: the call has no answer.
+    EXPECT_EQ(engine().evaluatedScripts().size(), scripts);
 }
 
 // Pictures a page picks, uploads and previews. Each picked picture is a file of its own, handed

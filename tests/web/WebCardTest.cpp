@@ -14,6 +14,7 @@
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -266,7 +267,8 @@ TEST_F(ScreenshotCommentTest, AFailedUploadKeepsThePopupAndSaysSo)
 
 TEST_F(WebCardTest, SharingToMomentsTellsOnlyOfAMissingWeChat)
 {
-    server.onPath("/pic.png", FixtureReply::text("PNGDATA", "image/png"));
+    const std::string picture = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {7, 7})->pngData();
+    server.onPath("/pic.png", FixtureReply::text(picture, "image/png"));
     auto& kit = pf::SharingKit::shared();
     struct Case {
         std::string imgUrl;
@@ -274,21 +276,24 @@ TEST_F(WebCardTest, SharingToMomentsTellsOnlyOfAMissingWeChat)
         bool alert;
         std::size_t bytes;
     };
-    for (const Case& c : {Case{server.url("/pic.png"), QNHtmlToApp::kWeChatNotInstalled, true, 7},
-                          Case{server.url("/pic.png"), -1, false, 7}, Case{"file:///etc/passwd", 0, false, 0}}) {
+    for (const Case& c : {Case{server.url("/pic.png"), QNHtmlToApp::kWeChatNotInstalled, true, picture.size()},
+                          Case{server.url("/pic.png"), -1, false, picture.size()}, Case{"file:///etc/passwd", 0, false, 0}}) {
         SCOPED_TRACE(c.imgUrl + " " + std::to_string(c.code));
         if (c.code)
             kit.answerNextShare({pf::SharingKit::ShareState::Fail, std::nullopt, c.code, "尚未安装微信"});
         kit.recorder().clear();
         QNHtmlToApp::shareImageToWechatMomentsWithImageUrl(c.imgUrl, "标题", "正文", "http://example.org/a");
-        ASSERT_TRUE(settled([&] { return !kit.recorder().entries().empty(); }));
+        ASSERT_TRUE(settled([&] { return !kit.recorder().entries("shareResult").empty(); }));
         pf::test::settle();
         const Json first = kit.recorder().entries()[0];
         EXPECT_EQ(first["call"], "shareDirect");
         EXPECT_EQ(first["platform"], pf::SharingKit::platformName(pf::SharingKit::Platform::WeChatTimeline));
         EXPECT_EQ(first["content"]["content"], "正文");
         EXPECT_EQ(first["content"]["url"], "http://example.org/a");
-        EXPECT_EQ(first["content"]["image"]["bytes"], c.bytes);
+        // A local file is never the kit's to fetch.
+        EXPECT_EQ(first["content"]["image"]["url"], c.bytes ? c.imgUrl : "");
+        ASSERT_EQ(kit.recorder().entries("shared").size(), 1u);
+        EXPECT_EQ(kit.recorder().entries("shared")[0]["imageBytes"], c.bytes);
         auto alert = pf::test::visibleAlert();
         EXPECT_EQ(static_cast<bool>(alert), c.alert);
         if (alert) {

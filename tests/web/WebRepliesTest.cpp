@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -110,6 +111,7 @@ TEST_F(WebRepliesTest, APageCallsReplyAfterThePageWasClosed)
         std::function<void(const std::weak_ptr<pf::WebView>& web)> check;
     };
     auto& kit = pf::SharingKit::shared();
+    const std::string picture = pf::Image::withColor(pf::Color::rgb255(33, 193, 161), {7, 7})->pngData();
     const std::vector<Row> rows = {
         {"ktApi",
          [&](FixtureGate& gate) {
@@ -146,16 +148,15 @@ TEST_F(WebRepliesTest, APageCallsReplyAfterThePageWasClosed)
          }},
         {"shareToWechatMoments",
          [&](FixtureGate& gate) {
-             server.onPath("/pic.png", gate.hold(FixtureReply::text("PNGDATA", "image/png")));
+             server.onPath("/pic.png", gate.hold(FixtureReply::text(picture, "image/png")));
              kit.recorder().clear();
              return pageCall("shareToWechatMoments",
                              {{"imgUrl", server.url("/pic.png")}, {"title", "标题"}, {"text", "正文"}, {"url", "http://example.org/a"}});
          },
          [&](const std::weak_ptr<pf::WebView>&) {
-             ASSERT_TRUE(waitFor([&] { return !kit.recorder().entries("shareDirect").empty(); }));
-             const Json share = kit.recorder().entries("shareDirect")[0];
-             EXPECT_EQ(share["content"]["content"], "正文");
-             EXPECT_EQ(share["content"]["image"]["bytes"], 7);
+             ASSERT_TRUE(waitFor([&] { return !kit.recorder().entries("shared").empty(); }));
+             EXPECT_EQ(kit.recorder().entries("shareDirect")[0]["content"]["content"], "正文");
+             EXPECT_EQ(kit.recorder().entries("shared")[0]["imageBytes"], picture.size());
          }},
         {"short link",
          [&](FixtureGate& gate) {

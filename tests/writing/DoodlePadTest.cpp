@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/DrawPad.h"
 
@@ -154,6 +156,20 @@ TEST_F(DoodlePadTest, TheDrawingAfterEachEditLooksAsAFreshPadsWithTheSameStrokes
              pad->setlineWidth(15);
              pad->addPoint({30, 30});
              pad->addPoint({290, 170});
+         }},
+        {"a finger's drag on it cancelled",
+         [&] {
+             const std::size_t strokes = pad->strokes().size(), points = pad->strokeInProgress().size();
+             std::vector<std::pair<pf::Log::Level, std::string>> lines;
+             pf::Log::setSink([&lines](pf::Log::Level level, const std::string& line) { lines.emplace_back(level, line); });
+             pf::test::drag({{40, 160}, {120, 100}, {250, 60}}, false);
+             pad->window()->touchCancelled();
+             pf::Log::setSink(nullptr);
+             // Only the log hears of it: the points so far stay in the stroke in progress.
+             EXPECT_EQ(lines, (std::vector<std::pair<pf::Log::Level, std::string>>{
+                                  {pf::Log::Level::Info, "doodle touch cancelled"}}));
+             EXPECT_EQ(pad->strokes().size(), strokes);
+             EXPECT_EQ(pad->strokeInProgress().size(), points + 2);
          }},
         {"the stroke in progress finished", [&] { pad->endStroke(); }},
         {"another background", [&] { pad->setBackgroundColor(pf::Color::rgb255(252, 211, 217)); }},
