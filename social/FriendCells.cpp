@@ -12,7 +12,6 @@ std::shared_ptr<pf::Button> makeNewsDot(const pf::Rect& frame)
     dot->setBackgroundColor(pf::Color::rgb255(255, 59, 48));
     dot->setCornerRadius(frame.width() / 2);
     dot->setClipsToBounds(true);
-    dot->setUserInteractionEnabled(false);
     dot->setHidden(true);
     return dot;
 }

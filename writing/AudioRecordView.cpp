@@ -129,7 +129,6 @@ void AudioRecordView::setTimeBTnValue(int seconds)
         timeBtn->setBackgroundImage(pf::Image::named("time_bg_语音.png"), pf::ControlState::Normal);
         timeBtn->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
         timeBtn->setTitleEdgeInsets({-4, 0, 0, 0});
-        timeBtn->setUserInteractionEnabled(false);
         recordView->addSubview(timeBtn);
     }
     timeBtn->setHidden(seconds < 1);

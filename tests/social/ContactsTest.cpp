@@ -161,6 +161,34 @@ TEST_F(ContactsTest, NewsRaisesMarksAndSetsBadge)
     EXPECT_EQ(nav->topViewController()->title(), "好友请求");
 }
 
+// The unread dot is a button of no action: a tap on it is taken, opens nothing and keeps the
+// mark; the rest of the row still opens the requests or the section.
+TEST_F(ContactsTest, TheUnreadDotTakesItsTapAndTheRestOfTheRowStillOpens)
+{
+    postNews({{"freq_cnt", 2}, {"gf_new", 1}});
+    pf::test::settle();
+    const int requests = rowOf("好友请求");
+    const int friends = rowOf("朋友");
+    auto requestCell = std::dynamic_pointer_cast<FriendFuncItemCell>(page->tableView()->cellForRowAtIndexPath({0, requests}));
+    auto friendsCell = std::dynamic_pointer_cast<FriendTabCell>(page->tableView()->cellForRowAtIndexPath({0, friends}));
+    ASSERT_TRUE(requestCell && friendsCell);
+    ASSERT_FALSE(requestCell->newsTips->isHidden());
+    ASSERT_FALSE(friendsCell->newsTips->isHidden());
+
+    server.onAction("sns/good_friends", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    ASSERT_TRUE(pf::test::tap(friendsCell->newsTips));
+    ASSERT_TRUE(pf::test::tap(requestCell->newsTips));
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_FALSE(page->dataArray[friends].showFlag);
+    EXPECT_EQ(pf::json::intValue(page->dataArray[requests].data, "news"), 2);
+    EXPECT_EQ(pf::json::intValue(page->dataArray[friends].data, "news"), 1);
+
+    ASSERT_TRUE(pf::test::tap(requestCell->tipsLabel));
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController()->title(), "好友请求");
+}
+
 TEST_F(ContactsTest, LoginChangeRebuildsAndFetchesAnew)
 {
     server.onAction("sns/good_friends",
