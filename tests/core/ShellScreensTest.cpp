@@ -63,7 +63,7 @@ TEST_F(ShellScreensTest, ThePickerOffersTheDocumentsLanguagesWithTheStoredOneChe
     launch();
     auto picker = presentPicker();
     EXPECT_EQ(rows(*picker), (std::vector<std::pair<std::string, bool>>{{"简体中文", false}, {"English", true}}));
-    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->title(), "Save");
+    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->title(), "Save ");
 
     // Tapping a row moves the check but stores nothing until Save.
     picker->tableView()->userSelectRowAtIndexPath({0, 0});

@@ -55,6 +55,22 @@ TEST(TranslationsFit, TextsInFixedFramesFitInEveryLanguage)
         {"请输入内容...", 15, 100},
         // The picture viewer's save button, 44 wide.
         {"保存", 18, 44},
+        // The bar of a topic's or a reply's actions: buttons 70 wide whose titles start 10 in,
+        // with a divider in their last point.
+        {"赞", 15, 70 - 10 - 1},
+        {"收藏", 15, 70 - 10 - 1},
+        {"举报", 15, 70 - 10 - 1},
+        {"删除", 15, 70 - 10 - 1},
+        {"评论", 15, 70 - 10 - 1},
+        // The reply box's tiles, 50 wide, their titles under the pictures.
+        {"表情", 12, 50},
+        {"图片", 12, 50},
+        {"拍照", 12, 50},
+        {"画板", 12, 50},
+        // The channel square's change button, 75 wide, and the fans list's section titles, 120.
+        {"换一换", 12, 75},
+        {"管理员", 14, 120},
+        {"粉丝", 14, 120},
     };
     auto& bundle = pf::Bundle::main();
     for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
@@ -63,5 +79,31 @@ TEST(TranslationsFit, TextsInFixedFramesFitInEveryLanguage)
             EXPECT_LE(pf::plaintext::lineWidth(text, pf::Font::systemFontOfSize(c.fontSize)), c.room)
                 << language << ": " << c.key << " as \"" << text << "\"";
         }
+        // Texts joined from looked-up pieces, with the follow label and the channel word that
+        // the demo community's settings give, the widest counts and times.
+        const auto tr = [&](const char* key) { return bundle.localizedString(key, language); };
+        const std::string follow = "关注", word = "频道";
+        const struct {
+            std::string text;
+            double fontSize, room;
+        } joined[] = {
+            // A channel page's fans row: a label of 63 beside the icon.
+            {word + tr("粉丝"), 15, 63},
+            // A topic's likers row: a label of 110 after the avatars.
+            {tr("共") + "9999" + tr("人赞过该帖"), 12, 110},
+            // The channel square: the header of the followed channels, 120; the button, the
+            // screen less 16; the recommended channels' line, 180.
+            {tr("我") + follow + tr("的社区") + word, 12, 120},
+            {tr("点击") + follow + tr("更多") + word, 15, 320 - 16},
+            {tr("你有可能感兴趣的") + word, 12, 180},
+            // A friend request's line, 200; a personal page's last-online line, 150.
+            {tr("请求加您为") + tr("网友"), 13, 200},
+            {tr("最近在线") + ":" + "12-31 23:59", 12, 150},
+            // The fans list's add button, 70.
+            {"+ " + tr("添加"), 14, 70},
+        };
+        for (const auto& j : joined)
+            EXPECT_LE(pf::plaintext::lineWidth(j.text, pf::Font::systemFontOfSize(j.fontSize)), j.room)
+                << language << ": \"" << j.text << "\"";
     }
 }
