@@ -2,6 +2,7 @@
 
 #include "channels/PindaoFocusSQL.h"
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/CoreNotifications.h"
 #include "core/Pindao.h"
 #include "core/NetRequest.h"
@@ -190,17 +191,19 @@ void PindaoCacher::uploadToNetwork()
 
 void PindaoCacher::getPindaoListFromNetwork(int version, std::function<void(const pf::Json& reply)> completed)
 {
-    const std::string uid = VelmoUtil::getUdidStr();
+    const AskedFor asked;
+    const std::string& uid = asked.uid();
     if (isAnonymous(uid)) {
         pf::Log::info("pindao cacher getNetWorkPdList unLogined");
         return;
     }
     NetRequest().urlStr(
         ApiUrl::synchronizeChannelUrlStr(), {{"uid", uid}, {"ver", std::to_string(version)}},
-        [uid, version, completed = std::move(completed)](const pf::Json& reply) {
+        [asked, version, completed = std::move(completed)](const pf::Json& reply) {
             // A reply for a user who is no longer current belongs to nobody here.
-            if (VelmoUtil::getUdidStr() != uid)
+            if (!asked.stillFor())
                 return;
+            const std::string& uid = asked.uid();
             if (pf::json::intValue(reply, "ret") == 0) {
                 pf::Log::info("get pindaolist failed! ver:%d  ret-msg:%s", version,
                               pf::json::describe(reply, "msg").c_str());

@@ -4,6 +4,7 @@
 #include "channels/PindaoCacher.h"
 #include "channels/PlateCell.h"
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
 #include "core/NotifyCenter.h"
@@ -343,9 +344,8 @@ void PlateTableViewController::buttonTouchedOnCell(pf::SwipeTableCell&, const pf
     const std::string id = pf::json::describe(jsonArr[static_cast<std::size_t>(indexPath.row)], "id");
     // The unfollow belongs to the user who swiped: should another user be current a second
     // later, their list is left alone.
-    const std::string uid = VelmoUtil::getUdidStr();
-    pf::dispatchAfter(1.0, [keep = shared(), id, uid] {
-        if (VelmoUtil::getUdidStr() != uid)
+    pf::dispatchAfter(1.0, [keep = shared(), id, asked = AskedFor()] {
+        if (!asked.stillFor())
             return;
         if (PindaoCacher::isFocused(TAVIMBO_PD, id) && PindaoCacher::unfocusPindao(TAVIMBO_PD, id))
             PindaoCacher::forceSaveToNetwork();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/SQLDataBase.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -235,12 +236,12 @@ void NetRequest::requestUdidSessionCompletion(Completion completion)
     // The identity the session is asked for. A log-in, a log-out or a new registration may
     // replace the store while the answer is on its way; a session stored then would make the
     // server take the new identity for the old one (a signed-in user for the bare device).
-    const std::string udid = VelmoUtil::getUdidStr();
+    const AskedFor asked;
     const std::string safeMd5 = VelmoUtil::getSafeMd5Str();
     urlStr(
-        ApiUrl::getUdidSessionStr(), {{"udid", udid}, {"safe_md5", safeMd5}},
-        [done, udid, safeMd5](const pf::HttpResult&, const pf::Json& reply) {
-            if (VelmoUtil::getUdidStr() != udid || VelmoUtil::getSafeMd5Str() != safeMd5) {
+        ApiUrl::getUdidSessionStr(), {{"udid", asked.uid()}, {"safe_md5", safeMd5}},
+        [done, asked, safeMd5](const pf::HttpResult&, const pf::Json& reply) {
+            if (!asked.stillFor() || VelmoUtil::getSafeMd5Str() != safeMd5) {
                 report(*done, VelmoUtil::hasUdid() && VelmoUtil::hasSessionId());  // the store moved on
                 return;
             }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/VelmoUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -61,11 +62,18 @@ void NotifyCenter::startUserNewsNotify()
 
 void NotifyCenter::getUserNews()
 {
+    const AskedFor asked;
     pf::Json params{
-        {"uid", VelmoUtil::getUdidStr()},
+        {"uid", asked.uid()},
         {"app", pf::Bundle::main().string("app_kind").value_or("")},
     };
-    NetRequest().urlStr(ApiUrl::getUserNewsUrlStr(), params, [](const pf::Json& reply) { handleUserNews(reply); });
+    NetRequest().urlStr(ApiUrl::getUserNewsUrlStr(), params, [asked](const pf::Json& reply) {
+        // The counts are those of the user who was asked about: whoever signed in since gets
+        // their own at the next poll. A reply without counts says nothing of a user.
+        if (pf::json::has(reply, "ret") && !asked.stillFor())
+            return;
+        handleUserNews(reply);
+    });
 }
 
 void NotifyCenter::handleUserNews(const pf::Json& reply)

@@ -1,6 +1,7 @@
 #include "users/AvatarUpload.h"
 #include "users/UserJson.h"
 
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/SQLDataBase.h"
 #include "core/UploadImage.h"
@@ -68,8 +69,11 @@ std::int64_t AvatarUpload::imageIdFromTag(const std::string& tag)
 
 void AvatarUpload::uploadImage(const pf::ImagePtr& image)
 {
-    UploadImage::uploadWithImage(image, [self = shared_from_this(), owner = owner_.lock()](
+    UploadImage::uploadWithImage(image, [self = shared_from_this(), owner = owner_.lock(), asked = AskedFor()](
                                             const std::optional<std::string>& tag, const std::optional<NetError>&) {
+        // The picture was chosen by a user who has signed out since: it is nobody's avatar now.
+        if (!asked.stillFor())
+            return;
         // A refused upload answers the tag of picture 0: that is no picture to make an avatar of.
         const std::int64_t imgId = tag ? imageIdFromTag(*tag) : 0;
         if (imgId <= 0) {
@@ -87,9 +91,14 @@ void AvatarUpload::setTouxiangByImgId(std::int64_t imgId)
 
 void AvatarUpload::setTouxiangByImgId(std::int64_t imgId, std::shared_ptr<void> owner)
 {
-    NetRequest().urlStr("sns/save_tx_imgid", pf::Json{{"uid", VelmoUtil::getUdidStr()}, {"img_id", std::to_string(imgId)}},
-                        [self = shared_from_this(), owner = std::move(owner), imgId,
-                         announces = announces_](const pf::Json& reply) {
+    const AskedFor asked;
+    NetRequest().urlStr("sns/save_tx_imgid", pf::Json{{"uid", asked.uid()}, {"img_id", std::to_string(imgId)}},
+                        [self = shared_from_this(), owner = std::move(owner), imgId, announces = announces_,
+                         asked](const pf::Json& reply) {
+                            // The avatar, its notice and its confirmation belong to the user
+                            // who asked; whoever signed in since keeps their own.
+                            if (!asked.stillFor())
+                                return;
                             const std::string msg = userjson::shown(reply, "msg");
                             VelmoUtil::showMsg(msg, "");
                             if (pf::json::intValue(reply, "ret") == 0)

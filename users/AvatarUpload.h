@@ -19,7 +19,8 @@ enum class ImagePickerSource;
 // Once a picture is chosen, the upload and the save that follows keep this object and `owner`
 // (the screen or view that offered the change, which owns this object) until the server has
 // answered: the picture becomes the avatar, and a failure is told, whether or not the user is
-// still there.
+// still there. A user who signs out meanwhile takes the change along: nothing more is sent,
+// stored, posted or told, so whoever is signed in by then keeps their own avatar.
 class AvatarUpload : public pf::ActionSheetDelegate, public std::enable_shared_from_this<AvatarUpload> {
 public:
     // `saved` runs with the new picture id once the server has taken it.

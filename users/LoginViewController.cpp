@@ -1,6 +1,7 @@
 #include "users/LoginViewController.h"
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
@@ -87,7 +88,14 @@ void LoginViewController::loginAction(pf::Button& sender)
     endFormEditing();
     sender.setTitle(YTLocalizable::localized("登录账号中..."), pf::ControlState::Normal);
     NetRequest().urlStr(ApiUrl::loginUrlStr(), UserSession::loginParameters(userName->text(), password->text(), true),
-                        pf::keepBind(self<LoginViewController>(), &LoginViewController::loginReplied));
+                        pf::keepBind(self<LoginViewController>(),
+                                     [asked = AskedFor()](LoginViewController& s, const pf::Json& reply) {
+                                         // Another account signed in while this answer was on
+                                         // its way (a later tap, or the log-in after a
+                                         // registration): that account stays.
+                                         if (asked.noOtherSignedIn())
+                                             s.loginReplied(reply);
+                                     }));
 }
 
 void LoginViewController::loginReplied(const pf::Json& reply)

@@ -1,5 +1,6 @@
 #include "users/MyCardViewController.h"
 
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
@@ -120,8 +121,15 @@ std::shared_ptr<pf::TableViewCell> MyCardViewController::cellForRowAtIndexPath(p
 
 void MyCardViewController::query()
 {
-    NetRequest().urlStr("circle/query_card", pf::Json{{"uid", VelmoUtil::getUdidStr()}},
-                        [card = self<MyCardViewController>()](const pf::Json& reply) {
+    const AskedFor asked;
+    NetRequest().urlStr("circle/query_card", pf::Json{{"uid", asked.uid()}},
+                        [card = self<MyCardViewController>(), asked](const pf::Json& reply) {
+                            // Another user's card must not become this user's: the fields stay
+                            // as they are and, the current card being unknown, a save asks first.
+                            if (!asked.stillFor()) {
+                                card->loadFailed = true;
+                                return;
+                            }
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::info("get-cardinfo failed!msg:%s", pf::json::describe(reply, "msg").c_str());
                                 // No answer at all: the server's card is unknown, not absent.

@@ -1,6 +1,7 @@
 #include "users/UpdateNameTableViewController.h"
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/SQLDataBase.h"
 #include "core/VelmoUtil.h"
@@ -29,13 +30,18 @@ void UpdateNameTableViewController::clickSave()
 
 void UpdateNameTableViewController::updateUserName(const std::string& name)
 {
+    const AskedFor asked;
     const pf::Json parameters = {{"phone", stored("phone")},
                                  {"app_kind", UserSession::appKind()},
-                                 {"phone_uid", stored("phone_uid")},
+                                 {"phone_uid", asked.uid()},
                                  {"name", name}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,
                         pf::keepBind(self<UpdateNameTableViewController>(),
-                                     [name](UpdateNameTableViewController& s, const pf::Json& reply) {
+                                     [name, asked](UpdateNameTableViewController& s, const pf::Json& reply) {
+                                         // The user who asked has signed out: the name is not
+                                         // the next user's.
+                                         if (!asked.stillFor())
+                                             return;
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");
                                              return;

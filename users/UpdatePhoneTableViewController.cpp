@@ -1,6 +1,7 @@
 #include "users/UpdatePhoneTableViewController.h"
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/SQLDataBase.h"
@@ -57,14 +58,20 @@ void UpdatePhoneTableViewController::clickSave()
 
 void UpdatePhoneTableViewController::updatePhone(const std::string& phoneText, const std::string& code)
 {
+    const AskedFor asked;
     const pf::Json parameters = {{"phone", phoneText},
                                  {"app_kind", UserSession::appKind()},
-                                 {"phone_uid", stored("phone_uid")},
+                                 {"phone_uid", asked.uid()},
                                  {"code", code},
                                  {"name", stored("user_name")}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,
                         pf::keepBind(self<UpdatePhoneTableViewController>(),
-                                     [phoneText](UpdatePhoneTableViewController& s, const pf::Json& reply) {
+                                     [phoneText, asked](UpdatePhoneTableViewController& s, const pf::Json& reply) {
+                                         // A phone stored after a log-out would count the bare
+                                         // device as signed in; after another log-in it would
+                                         // be the next user's.
+                                         if (!asked.stillFor())
+                                             return;
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");
                                              return;

@@ -2,6 +2,7 @@
 
 #include "channels/PindaoCacher.h"
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/NetRequest.h"
 #include "core/NotifyCenter.h"
 #include "core/SQLDataBase.h"
@@ -52,19 +53,23 @@ bool UserSession::registered(const pf::Json& reply, const std::string& phone, co
     }
     NotifyCenter::sendLoginStatus(reply);
     pf::AnalyticsService::usage().event("register");
-    NetRequest().urlStr(ApiUrl::loginUrlStr(), loginParameters(phone, password, false), [screen](const pf::Json& login) {
-        // Any other answer leaves the account made and nobody logged in: the log-in screen is
-        // still there.
-        if (pf::json::intValue(login, "ret") != 1)
-            return;
-        if (auto failure = signIn(login)) {
-            VelmoUtil::showMsg(userforms::reasonMessage(*failure), YTLocalizable::localized("登录失败"));
-            return;
-        }
-        // A screen the user has already left is on no stack: its dismissal does nothing.
-        if (screen)
-            screen->dismissViewControllerAnimated(true);
-    });
+    NetRequest().urlStr(ApiUrl::loginUrlStr(), loginParameters(phone, password, false),
+                        [screen, asked = AskedFor()](const pf::Json& login) {
+                            // Any other answer leaves the account made and nobody logged in: the
+                            // log-in screen is still there. Another account signed in meanwhile
+                            // stays signed in.
+                            if (pf::json::intValue(login, "ret") != 1 || !asked.noOtherSignedIn())
+                                return;
+                            if (auto failure = signIn(login)) {
+                                VelmoUtil::showMsg(userforms::reasonMessage(*failure),
+                                                   YTLocalizable::localized("登录失败"));
+                                return;
+                            }
+                            // A screen the user has already left is on no stack: its dismissal
+                            // does nothing.
+                            if (screen)
+                                screen->dismissViewControllerAnimated(true);
+                        });
     return true;
 }
 

@@ -35,7 +35,8 @@ public:
     // still holds what it held, so observers find nobody signed in yet), the event "register"
     // is reported and the new user is logged in; a log-in answered 1 becomes the session and
     // closes `screen`'s log-in stack (the log-in's reply keeps `screen` until it has run: the
-    // session is stored even when the user has gone back meanwhile). Refused: the alert
+    // session is stored even when the user has gone back meanwhile, but not when another
+    // account has signed in meanwhile: that one stays). Refused: the alert
     // "注册失败" with the reason. True when accepted.
     static bool registered(const pf::Json& reply, const std::string& phone, const std::string& password,
                            const std::shared_ptr<pf::ViewController>& screen);

@@ -4,9 +4,11 @@
 // the reply cache, an event, a notification, the next request, an alert on the window) happens
 // all the same, and the screen goes away once its reply has run.
 
+#include "core/NotifyCenter.h"
 #include "core/QNVUrlCacher.h"
 #include "core/ScreenKeys.h"
 #include "core/VelmoUtil.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
@@ -20,12 +22,18 @@
 #include "users/QNSmsRegisterVC.h"
 #include "users/RegisterViewController.h"
 #include "users/UserNotifications.h"
+#include "users/UserSession.h"
 
 namespace usertest {
 namespace {
 
 const Json kSession = {{"ret", 1},          {"phone_uid", 10001}, {"session_id", "sess-user"}, {"safe_md5", "proof-user"},
                        {"phone", "13900000001"}, {"user_name", "湖边散步的猫"}, {"img_id", 9101}};
+
+// The account that signs in on the same device after 10001 has signed out.
+const Json kOther = {{"ret", 1},          {"phone_uid", 10002},       {"session_id", "sess-other"},
+                     {"safe_md5", "proof-other"}, {"phone", "13900000002"}, {"user_name", "青湖摄影"},
+                     {"img_id", 9202}};
 
 class LeftScreenRepliesTest : public UserTest {
 protected:
@@ -98,6 +106,18 @@ protected:
     {
         return waitFor([&] { return pf::test::visibleAlert() != nullptr; }) && takeAlert() == text;
     }
+    // Types a user and the password into the log-in screen in front (presented first when there
+    // is none) and taps the log-in button; answers the screen.
+    std::shared_ptr<LoginViewController> logIn(const std::string& user)
+    {
+        auto login = nav->presentedViewController() ? loginScreen() : presentLogin();
+        if (!login)
+            return nullptr;
+        login->userName->setText(user);
+        login->password->setText("qinghu2015");
+        EXPECT_TRUE(pf::test::tap(login->loginBtn));
+        return login;
+    }
     static Json cached(const std::string& key) { return QNVUrlCacher().queryByUrlStr(key).value_or(Json()); }
 
     std::shared_ptr<int> avatarObserver = std::make_shared<int>(0);
@@ -125,14 +145,7 @@ TEST_F(LeftScreenRepliesTest, EverySendersRepliesTakeTheirStepsAfterTheUserWentB
         return loginNav()->topViewController();
     };
     const std::vector<Row> rows = {
-        {"log-in", "c/login_community", kSession,
-         [&] {
-             auto login = presentLogin();
-             login->userName->setText("13900000001");
-             login->password->setText("qinghu2015");
-             EXPECT_TRUE(pf::test::tap(login->loginBtn));
-             return login;
-         },
+        {"log-in", "c/login_community", kSession, [&] { return logIn("13900000001"); },
          [&] {
              return waitFor([&] { return VelmoUtil::isLogined() && announcements.size() == 1; }) &&
                     store().at("session_id") == "sess-user" && store().count("pdlist-ver") == 0 &&
@@ -365,6 +378,172 @@ TEST_F(LeftScreenRepliesTest, ARenameAnsweredAfterGoingBackIsWhatTheNextPhoneCha
     ASSERT_TRUE(pf::test::tapText("保存"));
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction("c/mod_user_info").size() == 2; }));
     EXPECT_EQ(server.requestsForAction("c/mod_user_info")[1].param("name"), "湖边的人");
+}
+
+// Whatever answers 10001's own request after 10001 has signed out writes nothing, posts nothing
+// and says nothing: neither the bare device nor 10002, signed in by then, takes 10001's name,
+// phone, avatar, card or news counts.
+TEST_F(LeftScreenRepliesTest, RepliesForAUserWhoSignedOutLeaveWhoeverCameNext)
+{
+    struct Row {
+        const char* name;
+        const char* action;  // the request held at the gate
+        Json reply;
+        // Sends 10001's request; answers the screen that sent, if any.
+        std::function<std::shared_ptr<pf::ViewController>()> send;
+        // What the row asserts beyond the untouched store, once the reply has run.
+        std::function<void(const std::shared_ptr<pf::ViewController>& sender)> after;
+    };
+    auto avatarFromProfile = [&] {
+        auto profile = openFromProfile(0, 0);  // the avatar row: its sheet comes up
+        pickAvatar();
+        return profile;
+    };
+    auto saveEdit = [&](int section, int row, const char* typed) {
+        auto screen = openFromProfile(section, row);
+        fieldOf(screen, 0, 112)->setText(typed);
+        EXPECT_TRUE(pf::test::tapText("保存"));
+        return screen;
+    };
+    auto nothingMore = [](const std::shared_ptr<pf::ViewController>&) {};
+    const std::vector<Row> rows = {
+        {"name edit", "c/mod_user_info", {{"ret", 1}}, [&] { return saveEdit(0, 1, "甲的新名"); }, nothingMore},
+        {"phone edit", "c/mod_user_info", {{"ret", 1}}, [&] { return saveEdit(1, 0, "13900000007"); }, nothingMore},
+        {"profile avatar, upload answered late", "comm/comm_up_img", {{"ret", 1}, {"img_id", 9555}},
+         avatarFromProfile,
+         [&](const std::shared_ptr<pf::ViewController>&) {
+             EXPECT_TRUE(server.requestsForAction("sns/save_tx_imgid").empty()) << "nobody's avatar to save";
+         }},
+        {"profile avatar, save answered late", "sns/save_tx_imgid", {{"ret", 1}, {"msg", "头像已更新"}},
+         avatarFromProfile, nothingMore},
+        {"own page's avatar save", "sns/save_tx_imgid", {{"ret", 1}, {"msg", "头像已更新"}},
+         [&] {
+             auto page = openPage("10001");
+             EXPECT_TRUE(pf::test::tap(page->header->head));
+             pf::test::settle();
+             pickAvatar();
+             return std::static_pointer_cast<pf::ViewController>(page);
+         },
+         nothingMore},
+        {"card load", "circle/query_card", {{"ret", 1}, {"name", "周明"}, {"phone", "13900000001"}},
+         [&] { return openFromProfile(2, 0); },
+         // The editor keeps no card of 10001's; not knowing the current one, a save asks first.
+         [&](const std::shared_ptr<pf::ViewController>& sender) {
+             auto card = std::dynamic_pointer_cast<MyCardViewController>(sender);
+             ASSERT_TRUE(card);
+             EXPECT_EQ(card->nameLabel->text(), "");
+             EXPECT_EQ(card->phoneText->text(), "");
+             EXPECT_TRUE(card->loadFailed);
+         }},
+        {"news poll", "comm/user_status_all", {{"ret", 1}, {"feed_cnt", 4}, {"freq_cnt", 2}, {"umsg_new", 1}},
+         [&] {
+             NotifyCenter::create()->getUserNews();
+             return std::shared_ptr<pf::ViewController>();
+         },
+         nothingMore},
+    };
+    for (const auto& row : rows) {
+        for (const bool otherSignsIn : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (otherSignsIn ? ", 10002 signed in" : ", signed out"));
+            signIn();
+            server.clearLog();
+            answerEverything();
+            avatarNotices.clear();
+            pf::UserDefaults::standard().setInteger("feed_cnt", 3);
+            pf::test::FixtureGate gate;
+            server.onAction(row.action, gate.hold(FixtureReply::json(row.reply)));
+            std::vector<Json> news;
+            auto newsObserver = std::make_shared<int>(0);
+            pf::NotificationCenter::defaultCenter().addObserver(
+                newsObserver, NotifyCenter::userNotifyKey(), nullptr,
+                [&](const pf::Notification& n) { news.push_back(n.userInfo); });
+
+            const auto sender = row.send();
+            ASSERT_TRUE(waitFor([&] { return gate.waiting() >= 1; }));
+            UserSession::signOut();
+            ASSERT_TRUE(waitFor([] { return store().count("session_id") && store().at("session_id") == "sess-new"; }));
+            if (otherSignsIn) {
+                ASSERT_FALSE(UserSession::signIn(kOther));
+            }
+            const Rows before = store();
+
+            gate.open();
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+            pf::test::settle();
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(VelmoUtil::isLogined(), otherSignsIn);
+            EXPECT_TRUE(avatarNotices.empty());
+            EXPECT_TRUE(news.empty());
+            EXPECT_EQ(pf::UserDefaults::standard().integer("feed_cnt"), 3);
+            EXPECT_EQ(takeAlert(), "") << "nothing of 10001's is told to whoever came next";
+            row.after(sender);
+            nav->dismissViewControllerAnimated(false);
+            nav->popToRootViewControllerAnimated(false);
+            pf::test::settle();
+        }
+    }
+}
+
+// A log-in answered late, after another account has signed in on the same device, leaves that
+// account signed in: whether the first log-in went out from the log-in button or after a
+// registration.
+TEST_F(LeftScreenRepliesTest, ALateLogInAnswerLeavesTheAccountSignedInSinceThen)
+{
+    struct Row {
+        const char* name;
+        const char* firstUser;  // whose log-in is held
+        Json firstReply;
+        std::function<void()> sendFirst;  // leaves the log-in screen in front
+    };
+    const std::vector<Row> rows = {
+        {"a first tap on the log-in button", "13900000001", kSession, [&] { logIn("13900000001"); }},
+        {"the log-in after a registration", "13900000009",
+         {{"ret", 1}, {"phone_uid", 10006}, {"session_id", "sess-new-user"}, {"phone", "13900000009"}},
+         [&] {
+             setCodeChecking(true);
+             auto login = presentLogin();
+             EXPECT_TRUE(pf::test::tapText("注册"));
+             pf::test::settle();
+             auto form = std::dynamic_pointer_cast<QNSmsRegisterVC>(loginNav()->topViewController());
+             ASSERT_TRUE(form);
+             form->phoneNumber->setText("13900000009");
+             form->smsPassword->setText("246810");
+             form->name->setText("新人");
+             form->password->setText("qinghu2015");
+             EXPECT_TRUE(pf::test::tap(form->registBtn));
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(SQLDataBase().save(Json{{"ret", "1"}, {"udid", "700123"}, {"safe_md5", "proof-9f8e"},
+                                            {"phone_uid", "700123"}, {"session_id", "sess-dev"}}));
+        server.clearLog();
+        answerEverything();
+        server.onAction("c/regist_auto", FixtureReply::json({{"ret", 1}, {"phone_uid", 10006}}));
+        pf::test::FixtureGate gate;
+        const pf::test::FixtureHandler held = gate.hold(FixtureReply::json(row.firstReply));
+        const std::string first = row.firstUser;
+        server.onAction("c/login_community", [held, first](const FixtureRequest& request) {
+            return request.param("user") == first ? held(request) : FixtureReply::json(kOther);
+        });
+
+        row.sendFirst();
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        if (loginNav()->viewControllers().size() > 1)
+            goBack();  // from the registration form back to the log-in screen
+        ASSERT_TRUE(logIn("13900000002"));
+        ASSERT_TRUE(waitFor([] { return store().count("phone_uid") && store().at("phone_uid") == "10002"; }));
+        const Rows signedIn = store();
+
+        gate.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+        EXPECT_EQ(store(), signedIn);
+        EXPECT_FALSE(nav->presentedViewController());
+        EXPECT_EQ(takeAlert(), "");
+        nav->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 }  // namespace
