@@ -35,6 +35,7 @@ void QNWaterfallNewPostVC::viewDidLoad()
     pf::ViewController::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     initSubviews();
+    heldDraft_.bringBack();
     auto& defaults = pf::UserDefaults::standard();
     titleTf->setText(defaults.string(kDraftTitleKey).value_or(""));
     if (contentTv) {
@@ -112,14 +113,15 @@ void QNWaterfallNewPostVC::viewWillDisappear(bool animated)
 
 void QNWaterfallNewPostVC::saveDraft()
 {
-    if (heldDraft_.active()) {
-        heldDraft_.keepForm();
-        return;
-    }
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.setString(kDraftTitleKey, titleTf ? titleTf->text() : "");
-    defaults.setString(kDraftContentKey, contentTv ? contentTv->text() : "");
-    defaults.synchronize();
+    if (heldDraft_.active())
+        heldDraft_.keepForm(draftValues());
+    else
+        HeldDraft::write(draftValues());
+}
+
+pf::Json QNWaterfallNewPostVC::draftValues() const
+{
+    return {{kDraftTitleKey, titleTf ? titleTf->text() : ""}, {kDraftContentKey, contentTv ? contentTv->text() : ""}};
 }
 
 void QNWaterfallNewPostVC::back()
@@ -181,7 +183,7 @@ void QNWaterfallNewPostVC::newPost()
                               {"img_id", "0"},
                               {"nm_post", "no"}};
     // A composer opened while the topic travels must not find it as a draft.
-    heldDraft_.begin();
+    heldDraft_.begin(draftValues());
     // The answer is handled even after the poster was closed: a published topic leaves no
     // draft behind, a refused one gets it back, and the refusal is still reported.
     NetRequest().urlStr(ApiUrl::publishTopicUrlStr(), parameters,
@@ -197,10 +199,10 @@ void QNWaterfallNewPostVC::postDidAnswer(const pf::Json& reply)
         NewPostViewController::pushPublishedTopic(navigationController(), postId);
         send_ = true;
         // The draft goes, unless another composer wrote a newer one while the topic travelled.
-        heldDraft_.finish(true, nullptr);
+        heldDraft_.finish(true);
     } else {
-        // Back: the poster's draft when it went off screen meanwhile, else the keys as they were.
-        heldDraft_.finish(false, [this] { saveDraft(); });
+        // Back: the poster's draft as it went off screen meanwhile, else as it was sent.
+        heldDraft_.finish(false);
         // A failed transfer brings no "msg": it shows as "(null)", as every other reason does.
         VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + pf::json::describe(reply, "msg"),
                            YTLocalizable::localized("发表新话题失败"));

@@ -68,8 +68,10 @@ private:
     void initSubviews();
     void showTextBox();
     void postDidAnswer(const pf::Json& reply);
-    // Writes the draft from the form; while the topic is on its way it waits for the answer.
+    // Writes the draft from the form; while the topic is on its way it is held with it until the answer.
     void saveDraft();
+    // The title and the text as the draft keys hold them.
+    pf::Json draftValues() const;
 
     HeldDraft heldDraft_{{kDraftTitleKey, kDraftContentKey}};
     bool send_ = false;

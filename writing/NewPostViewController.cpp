@@ -38,14 +38,6 @@ const char* const kDraftKeys[] = {NewPostViewController::kDraftTitle, NewPostVie
                                   NewPostViewController::kDraftPindao, NewPostViewController::kDraftPindaoId,
                                   NewPostViewController::kDraftNiming};
 
-void setOrRemove(pf::UserDefaults& defaults, const char* key, const std::optional<std::string>& value)
-{
-    if (value)
-        defaults.setString(key, *value);
-    else
-        defaults.remove(key);
-}
-
 std::shared_ptr<pf::ImageView> rowIcon(const char* name)
 {
     auto icon = pf::ImageView::create(pf::Rect{11, 12, 22, 22});
@@ -86,6 +78,7 @@ void NewPostViewController::viewDidLoad()
                                                        pf::weakBind(me, [](NewPostViewController& vc) { vc.back(); }));
     backItem->setImageInsets({0, -8, 0, 8});
     navigationItem()->setLeftBarButtonItem(backItem);
+    heldDraft_.bringBack();
     auto& defaults = pf::UserDefaults::standard();
 
     msgLabel = pf::Label::create({8, 6, 100, 20});
@@ -425,8 +418,7 @@ void NewPostViewController::waitUploadImageviewDidRemovedPhotoBtn()
 
 void NewPostViewController::draftChanged()
 {
-    // While the topic travels, the form's draft is written only if the send fails.
-    if (!open_ || heldDraft_.active() || (draftTimer_ && draftTimer_->isValid()))
+    if (!open_ || (draftTimer_ && draftTimer_->isValid()))
         return;
     draftTimer_ = pf::Timer::scheduled(kDraftDelay, false, self<NewPostViewController>(),
                                        [](NewPostViewController& vc) { vc.saveDraft(); });
@@ -436,17 +428,21 @@ void NewPostViewController::saveDraft()
 {
     if (draftTimer_)
         draftTimer_->invalidate();
-    if (heldDraft_.active()) {
-        heldDraft_.keepForm();
-        return;
-    }
-    auto& defaults = pf::UserDefaults::standard();
-    setOrRemove(defaults, kDraftTitle, titleText->text());
-    setOrRemove(defaults, kDraftContent, contentTV->text());
-    setOrRemove(defaults, kDraftPindao, selectedPindao ? selectedPindao->name : std::nullopt);
-    setOrRemove(defaults, kDraftPindaoId, selectedPindao ? selectedPindao->pindaoId : std::nullopt);
-    defaults.setBool(kDraftNiming, nimingSwitch ? nimingSwitch->isOn() : defaults.boolean(kDraftNiming));
-    defaults.synchronize();
+    // While the topic travels, the form's draft is held with it and comes back if the send fails.
+    if (heldDraft_.active())
+        heldDraft_.keepForm(draftValues());
+    else
+        HeldDraft::write(draftValues());
+}
+
+pf::Json NewPostViewController::draftValues() const
+{
+    auto text = [](const std::optional<std::string>& value) { return value ? pf::Json(*value) : pf::Json(); };
+    return {{kDraftTitle, titleText->text()},
+            {kDraftContent, contentTV->text()},
+            {kDraftPindao, selectedPindao ? text(selectedPindao->name) : pf::Json()},
+            {kDraftPindaoId, selectedPindao ? text(selectedPindao->pindaoId) : pf::Json()},
+            {kDraftNiming, nimingSwitch ? nimingSwitch->isOn() : pf::UserDefaults::standard().boolean(kDraftNiming)}};
 }
 
 void NewPostViewController::removeDraft()
@@ -574,7 +570,7 @@ void NewPostViewController::newPost()
     // A composer opened while the topic travels must not find it as a draft.
     if (draftTimer_)
         draftTimer_->invalidate();
-    heldDraft_.begin();
+    heldDraft_.begin(draftValues());
     // The answer counts whether or not the screen is still there (it may have been closed while
     // the topic was on its way): the event and the draft need no screen; the topic's page is
     // pushed only on a stack that is still there.
@@ -597,8 +593,8 @@ void NewPostViewController::notPublished()
     // The form still open keeps its draft as it does while it is edited; one closed meanwhile
     // keeps it when its question was answered "确定".
     if (open_)
-        heldDraft_.keepForm();
-    heldDraft_.finish(false, [this] { saveDraft(); });
+        heldDraft_.keepForm(draftValues());
+    heldDraft_.finish(false);
 }
 
 void NewPostViewController::published(const pf::Json& reply, bool niming, const std::string& pindaoId)
@@ -608,7 +604,7 @@ void NewPostViewController::published(const pf::Json& reply, bool niming, const 
     pf::AnalyticsService::pageStats().event("sendPost",
                                             {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
     // The draft goes, unless another composer wrote a newer one while the topic travelled.
-    heldDraft_.finish(true, nullptr);
+    heldDraft_.finish(true);
     // The topic is out: from now on nothing of this form is kept as a draft, also when the
     // draft question, asked while the topic travelled, is answered "确定" afterwards.
     published_ = true;

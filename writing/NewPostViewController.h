@@ -100,7 +100,7 @@ public:
         selectedPindaoTVC(pindao);
     }
     // Writes the draft from the form now (the delayed write calls it); while the topic is on its
-    // way, the draft waits for the answer instead.
+    // way, the draft is held with it until the answer instead.
     void saveDraft();
     static void removeDraft();
     // Pushes the page of the topic just published on the composer's own stack (`nav`, which was
@@ -139,6 +139,8 @@ private:
     // Asks for a draft write kDraftDelay from now (one pending at a time).
     void draftChanged();
     bool hasSomethingToKeep() const;
+    // The form as the five draft keys hold it (null: the key is left out).
+    pf::Json draftValues() const;
     void dismissSelf();
     // The server took the topic: the event, the draft and the topic's page.
     void published(const pf::Json& reply, bool niming, const std::string& pindaoId);

@@ -16,6 +16,9 @@ void QNKeyboardToolView::initSubviews()
                                        [](QNKeyboardToolView& bar, const pf::Notification& n) { bar.keyboardWillShow(n); });
     center.observe<QNKeyboardToolView>(me, pf::kKeyboardWillHideNotification, nullptr,
                                        [](QNKeyboardToolView& bar, const pf::Notification& n) { bar.keyboardWillHide(n); });
+    // A bar that leaves at once when the keyboard goes down still takes the touches where it
+    // was until the keyboard is down: a second click on its send reaches nothing under it.
+    pf::Keyboard::shared().addRider(me);
 }
 
 void QNKeyboardToolView::riseAboveKeyboard(const pf::Notification& notification, const std::shared_ptr<pf::View>& host)

@@ -11,8 +11,8 @@ class TextView;
 }  // namespace pf
 
 // The base of tool bars that ride on the keyboard: for its whole life it hears the keyboard's
-// will-show and will-hide notices and turns them into two hooks; a subclass adds its controls
-// and its own placing. It also carries what every such bar does with a text view.
+// will-show and will-hide notices and turns them into two hooks, and counts as the keyboard for
+// touches while it slides away; a subclass adds its controls and its own placing. It also carries what every such bar does with a text view.
 class QNKeyboardToolView : public pf::View {
 public:
     static std::shared_ptr<QNKeyboardToolView> create(const pf::Rect& frame) { return make<QNKeyboardToolView>(frame); }

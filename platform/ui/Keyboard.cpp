@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -99,12 +100,13 @@ public:
     static std::shared_ptr<KeyboardHostView> create() { return std::shared_ptr<KeyboardHostView>(new KeyboardHostView()); }
 
     bool showsKeys = true;
-    // Where the keyboard was drawn when it began to slide away, in its superview's coordinates,
-    // until the slide ends. The phone's keyboard takes the touches that land on it while it
-    // slides, so a second tap meant for a key never reaches the view it uncovers; ours does too.
-    // It takes them over the whole place it covered, which is where such a tap lands; a keyboard
-    // that had not yet risen covered nothing.
-    std::optional<Rect> slidingAwayFrom;
+    // Where the keyboard was drawn when it began to slide away, and where the views riding on it
+    // were, in window coordinates, until the slide ends. The phone's keyboard takes the
+    // touches that land on it while it slides, so a second tap meant for a key (or for a button
+    // of the bar over it) never reaches the view it uncovers; ours does too. It takes them over
+    // the whole places, which is where such a tap lands; a keyboard that had not yet risen
+    // covered nothing.
+    std::vector<Rect> slidingAwayFrom;
     // Counts the slides away, so that only the last one's end puts the panel away.
     std::uint64_t slides = 0;
 
@@ -112,8 +114,10 @@ public:
     {
         if (View::pointInside(point))
             return true;
-        auto parent = superview();
-        return slidingAwayFrom && parent && slidingAwayFrom->contains(convertPointToView(point, parent.get()));
+        if (slidingAwayFrom.empty())
+            return false;
+        const Point there = convertPointToView(point, nullptr);
+        return std::any_of(slidingAwayFrom.begin(), slidingAwayFrom.end(), [&](const Rect& r) { return r.contains(there); });
     }
 
     void draw(cairo_t* cr, const Rect& rect) override
@@ -190,6 +194,21 @@ Json rectJson(const Rect& r)
     return Json{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
 }
 
+// Where `view` is drawn now, in window coordinates; none when it is not shown in `window`.
+std::optional<Rect> drawnPlace(const View& view, const View& window)
+{
+    if (view.window().get() != &window)
+        return std::nullopt;
+    for (const View* v = &view; v; v = v->superview().get())
+        if (v->isHidden() || v->presentationAlpha() <= 0.01)
+            return std::nullopt;
+    const Point centre = view.presentationCenter();
+    const Rect drawn = view.presentationBounds();
+    const Rect place{centre.x - drawn.width() / 2, centre.y - drawn.height() / 2, drawn.width(), drawn.height()};
+    auto parent = view.superview();
+    return parent ? parent->convertRectToView(place, nullptr) : place;
+}
+
 Rect rectFrom(const Json& j)
 {
     if (!j.is_object())
@@ -246,7 +265,7 @@ void Keyboard::firstResponderChanged()
         if (!host_)
             host_ = KeyboardHostView::create();
         std::static_pointer_cast<KeyboardHostView>(host_)->showsKeys = !input;
-        std::static_pointer_cast<KeyboardHostView>(host_)->slidingAwayFrom.reset();
+        std::static_pointer_cast<KeyboardHostView>(host_)->slidingAwayFrom.clear();
         host_->setNeedsDisplay();
         for (auto s : host_->subviews())
             s->removeFromSuperview();
@@ -279,11 +298,16 @@ void Keyboard::firstResponderChanged()
     shownInputView_.reset();
     if (host_) {
         auto host = std::static_pointer_cast<KeyboardHostView>(host_);
-        if (host->superview()) {
-            const Point centre = host->presentationCenter();
-            const Rect drawn = host->presentationBounds();
-            host->slidingAwayFrom = Rect{centre.x - drawn.width() / 2, centre.y - drawn.height() / 2, drawn.width(),
-                                         drawn.height()};
+        // Taken before the notice below, on which the riders move.
+        if (auto window = host->superview()) {
+            host->slidingAwayFrom.clear();
+            if (auto place = drawnPlace(*host, *window))
+                host->slidingAwayFrom.push_back(*place);
+            std::erase_if(riders_, [](const std::weak_ptr<View>& rider) { return rider.expired(); });
+            for (const auto& rider : riders_)
+                if (auto view = rider.lock())
+                    if (auto place = drawnPlace(*view, *window))
+                        host->slidingAwayFrom.push_back(*place);
         }
         const auto slide = ++host->slides;
         Animation::animateWithDuration(kAnimationDuration, [host, end] { host->setFrame(end); },
@@ -291,7 +315,7 @@ void Keyboard::firstResponderChanged()
                                            // A later show or slide owns the panel now.
                                            if (Keyboard::shared().visible_ || host->slides != slide)
                                                return;
-                                           host->slidingAwayFrom.reset();
+                                           host->slidingAwayFrom.clear();
                                            host->removeFromSuperview();
                                        });
     }
@@ -301,8 +325,15 @@ void Keyboard::firstResponderChanged()
     });
 }
 
+void Keyboard::addRider(const std::shared_ptr<View>& view)
+{
+    std::erase_if(riders_, [](const std::weak_ptr<View>& rider) { return rider.expired(); });
+    riders_.push_back(view);
+}
+
 void Keyboard::reset()
 {
+    riders_.clear();
     visible_ = false;
     frame_ = {};
     didTimer_.reset();

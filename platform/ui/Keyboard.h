@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -45,6 +46,11 @@ public:
     void deleteBackward();
     void pressReturn();
 
+    // `view` rides on the keyboard (a bar over its top edge, say) and may leave at once when the
+    // keyboard goes down: while the keyboard slides away, the place the view had counts as the
+    // keyboard's for touches, as the keyboard's own place does. Held weakly.
+    void addRider(const std::shared_ptr<View>& view);
+
     // Called when the first responder changes or reloads its input views.
     void firstResponderChanged();
     // Drops the keyboard without notices (a test starting afresh).
@@ -64,6 +70,7 @@ private:
     Rect frame_;
     std::shared_ptr<View> host_;
     std::shared_ptr<View> shownInputView_;
+    std::vector<std::weak_ptr<View>> riders_;
     std::shared_ptr<Timer> didTimer_;
 };
 

@@ -6,7 +6,9 @@
 #include "core/QNAppSetting.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "core/ApiUrl.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/Home.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LocationProvider.h"
@@ -20,7 +22,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/ProcessReset.h"
 #include "tests/writing/WritingFixture.h"
+#include "writing/HeldDraft.h"
 #include "writing/NewPostViewController.h"
 #include "writing/SelectLocationTVC.h"
 #include "writing/SubReplyViewController.h"
@@ -138,6 +142,54 @@ protected:
         pf::test::settle();
         EXPECT_FALSE(root->presentedViewController());
         return restored;
+    }
+    // The composer opened now: its title, then left by its back arrow, answering a draft
+    // question with `answer`.
+    std::string titleOfComposerLeftWith(const std::string& answer)
+    {
+        auto composer = openComposer();
+        if (!composer)
+            return "(no composer)";
+        const std::string title = composer->titleText->text();
+        EXPECT_TRUE(tapComposerBack(*composer));
+        if (pf::test::visibleAlert())
+            EXPECT_TRUE(pf::test::chooseAlertButton(answer));
+        pf::test::settle();
+        return title;
+    }
+    // A second composer writes a draft of its own, "另一篇", and keeps it.
+    void writeAnotherDraft()
+    {
+        auto composer = openComposer();
+        ASSERT_TRUE(composer);
+        ASSERT_EQ(composer->titleText->text(), "");
+        ASSERT_TRUE(pf::test::tap(composer->titleText));
+        pf::test::typeText("另一篇");
+        ASSERT_TRUE(tapComposerBack(*composer));
+        ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+        pf::test::settle();
+    }
+    // The client ends now, as a kill ends it: what is on its way gets no answer, nothing of the
+    // old screens runs any more, and the client starts again from the home folder as it is on
+    // disk at this moment.
+    void endTheClientAndStartAgain()
+    {
+        const std::string file = pf::UserDefaults::filePath();
+        const auto onDisk = pf::file::read(file);
+        pf::test::resetProcess();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        root.reset();
+        pf::test::resetUIState();
+        if (onDisk)
+            ASSERT_TRUE(pf::file::write(file, *onDisk));
+        else
+            ASSERT_TRUE(pf::file::remove(file));
+        pf::UserDefaults::standard().reload();
+        ApiUrl::setServerRoot(server.baseUrl());
+        root = pf::ViewController::create();
+        nav = pf::NavigationController::create(root);
+        show(nav);
     }
     bool back()
     {
@@ -290,6 +342,100 @@ TEST_F(LeftWhileSendingTest, ATopicOnItsWayIsNoDraftUntilItIsRefused)
         ASSERT_TRUE(finishTransfers());
         pf::test::settle();
         EXPECT_EQ(composerRestoresTheDraft(), row.draftBack) << "opened after the answer";
+        EXPECT_EQ(requests("lbbs/new_post_plus").size(), 1u);
+        NewPostViewController::removeDraft();
+        server.clearLog();
+    }
+}
+
+// The text of a topic on its way lives on disk until the server has taken it: a client ended
+// before the answer (closed, killed) finds it in the composer at its next start, with what was
+// typed into the form meanwhile; once the server took the topic nothing of it comes back.
+TEST_F(LeftWhileSendingTest, ATopicOnItsWayOutlivesTheEndOfTheClientUntilTheServerTakesIt)
+{
+    struct Row {
+        const char* name;
+        const char* typedMeanwhile;
+        bool published;
+        const char* contentAfter;  // none: the composer starts empty
+    };
+    const Row rows[] = {
+        {"ended before the answer", "", false, "约起"},
+        {"ended before the answer, typed meanwhile", "，带伞", false, "约起，带伞"},
+        {"published, then ended", "", true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pf::test::FixtureGate gate;
+        server.onAction("lbbs/new_post_plus", gate.hold(FixtureReply::json({{"ret", 1}, {"post_id", 9005}})));
+        draft();
+        auto composer = openComposer();
+        ASSERT_TRUE(composer);
+        ASSERT_TRUE(pf::test::tapText("发表"));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+        if (*row.typedMeanwhile) {
+            ASSERT_TRUE(pf::test::tap(composer->contentTV));
+            pf::test::typeText(row.typedMeanwhile);
+            pf::test::advance(NewPostViewController::kDraftDelay);
+        }
+        if (row.published) {
+            gate.open();
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return lastEvent().find("9005") != std::string::npos; }));
+            ASSERT_TRUE(finishTransfers());
+        }
+        composer.reset();
+        ASSERT_NO_FATAL_FAILURE(endTheClientAndStartAgain());
+
+        auto next = openComposer();
+        ASSERT_TRUE(next);
+        if (row.contentAfter) {
+            EXPECT_EQ(next->titleText->text(), "周末湖边");
+            EXPECT_EQ(next->contentTV->text(), row.contentAfter);
+            EXPECT_EQ(next->pindaoLabel->text(), "湖畔闲话");
+        } else {
+            EXPECT_EQ(next->titleText->text(), "");
+            EXPECT_EQ(next->contentTV->text(), "");
+        }
+        EXPECT_FALSE(pf::UserDefaults::standard().has(HeldDraft::kStoreKey)) << "nothing of it stays held";
+        ASSERT_TRUE(tapComposerBack(*next));
+        if (pf::test::visibleAlert())
+            ASSERT_TRUE(pf::test::chooseAlertButton("取消"));
+        pf::test::settle();
+        EXPECT_EQ(requests("lbbs/new_post_plus").size(), 1u);
+        server.clearLog();
+    }
+}
+
+// A topic refused, or left without an answer by a client that ended, while another composer
+// kept a draft of its own: that draft stays as it was, and the first one waits aside until a
+// composer opens with no draft, then comes back.
+TEST_F(LeftWhileSendingTest, ADraftThatFindsAnotherInItsPlaceWaitsAsideUntilTheComposerOpensEmpty)
+{
+    struct Row {
+        const char* name;
+        std::function<void(pf::test::FixtureGate&)> answer;
+    };
+    const Row rows[] = {
+        {"refused",
+         [this](pf::test::FixtureGate& gate) {
+             gate.open();
+             alertSays("发表新话题失败", "原因:频道已关闭");
+             ASSERT_TRUE(finishTransfers());
+         }},
+        {"ended before the answer", [this](pf::test::FixtureGate&) { endTheClientAndStartAgain(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pf::test::FixtureGate gate;
+        sendTopicThenLeave(gate, {{"ret", 0}, {"msg", "频道已关闭"}}, "确定");
+        ASSERT_NO_FATAL_FAILURE(writeAnotherDraft());
+        ASSERT_NO_FATAL_FAILURE(row.answer(gate));
+        pf::test::settle();
+
+        EXPECT_EQ(titleOfComposerLeftWith("确定"), "另一篇") << "the other draft is untouched";
+        EXPECT_EQ(titleOfComposerLeftWith("取消"), "另一篇");
+        EXPECT_TRUE(composerRestoresTheDraft()) << "back once the composer opens with no draft";
+        EXPECT_FALSE(pf::UserDefaults::standard().has(HeldDraft::kStoreKey));
         EXPECT_EQ(requests("lbbs/new_post_plus").size(), 1u);
         NewPostViewController::removeDraft();
         server.clearLog();

@@ -145,66 +145,86 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_EQ(box->drawView, doodles);
 }
 
-// A double click on send: the first click sends and puts the keyboard away, the second lands
-// where the keyboard was. A picture of the topic page lies there; while the keyboard slides away
-// it takes that click, so the picture viewer does not open under the sent reply.
-class ReplyOnTopicPageTest : public WritingTest {};
+// A double click on send: the first click sends and puts the keyboard away, and the reply bar
+// riding on it leaves at once; the second lands where the keyboard or send was. The topic's
+// picture lies under both; while the keyboard slides away it takes that click, for its own place
+// and the bar's, so the picture viewer does not open under the sent reply.
+class ReplyOnTopicPageTest : public WritingTest {
+protected:
+    // The topic page with a tall picture that reaches from under the title down below the
+    // keyboard's top, its reply box up with "好看" typed.
+    void openReplyBox()
+    {
+        const std::string png = pf::Image::withColor(pf::Color::rgb255(200, 40, 40), {300, 400})->pngData();
+        server.onAction("comm/comm_img", [png](const pf::test::FixtureRequest&) { return FixtureReply::text(png, "image/png"); });
+        server.onAction("lbbs/post_info2", FixtureReply::json({{"ret", 1},
+                                                               {"post_id", "123"},
+                                                               {"subject", "湖边"},
+                                                               {"content", "看[img:1001]"},
+                                                               {"img_list", {"1001"}},
+                                                               {"img_wh", {{"w1001", 300}, {"h1001", 400}}},
+                                                               {"user_name", "湖畔"},
+                                                               {"uid", "5"},
+                                                               {"kind_id", 101},
+                                                               {"create_time", 1700000000},
+                                                               {"list", pf::Json::array()}}));
+        server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1}, {"size", 0}, {"list", pf::Json::array()}}));
+        auto root = pf::ViewController::create();
+        nav = pf::NavigationController::create(root);
+        show(nav);
+        auto page = std::dynamic_pointer_cast<PostViewController>(Screens::push("PostViewController", {keys::postId("123")}, root, false));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->post != nullptr; }));
+        ASSERT_TRUE(finishTransfers());
+        pf::test::settle();
+        ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
+        pf::test::settle();
+        for (const auto& sub : page->view()->subviews())
+            if (auto b = std::dynamic_pointer_cast<ReplyBoxView>(sub))
+                box = b;
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(pf::Keyboard::shared().isVisible());
+        pf::test::typeText("好看");
+        auto shownPicture = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(page->postView(), 1001));
+        ASSERT_TRUE(shownPicture);
+        picture = shownPicture->convertRectToView(shownPicture->bounds(), nullptr);
+    }
+    bool viewerOpen() const { return std::dynamic_pointer_cast<LookPictureVC>(nav->presentedViewController()) != nullptr; }
+    // Send clicked twice, the second click at `second` over the picture.
+    void doubleClickOnSend(pf::Point second)
+    {
+        ASSERT_TRUE(picture.contains(second)) << "the picture lies under the second click";
+        pf::test::FixtureGate answer;
+        server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
+        ASSERT_TRUE(pf::test::tap(box->sendBtn));
+        ASSERT_TRUE(pf::test::tapAt(second));
+        EXPECT_FALSE(viewerOpen()) << "the keyboard sliding away took the second click";
+        pf::test::advance(pf::Keyboard::kAnimationDuration);
+        ASSERT_TRUE(pf::test::tapAt(second));
+        EXPECT_TRUE(viewerOpen()) << "once the keyboard is down the picture is reached";
+        answer.open();
+        ASSERT_TRUE(finishTransfers());
+        EXPECT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
+    }
+
+    std::shared_ptr<pf::NavigationController> nav;
+    std::shared_ptr<ReplyBoxView> box;
+    pf::Rect picture;
+};
 
 TEST_F(ReplyOnTopicPageTest, TheSecondClickOfADoubleClickOnSendDoesNotReachThePictureUnderTheKeyboard)
 {
-    const std::string png = pf::Image::withColor(pf::Color::rgb255(200, 40, 40), {300, 400})->pngData();
-    server.onAction("comm/comm_img", [png](const pf::test::FixtureRequest&) { return FixtureReply::text(png, "image/png"); });
-    // A tall picture that reaches from under the title down below the keyboard's top.
-    server.onAction("lbbs/post_info2", FixtureReply::json({{"ret", 1},
-                                                           {"post_id", "123"},
-                                                           {"subject", "湖边"},
-                                                           {"content", "看[img:1001]"},
-                                                           {"img_list", {"1001"}},
-                                                           {"img_wh", {{"w1001", 300}, {"h1001", 400}}},
-                                                           {"user_name", "湖畔"},
-                                                           {"uid", "5"},
-                                                           {"kind_id", 101},
-                                                           {"create_time", 1700000000},
-                                                           {"list", pf::Json::array()}}));
-    server.onAction("lbbs/bbs_praise_topN", FixtureReply::json({{"ret", 1}, {"size", 0}, {"list", pf::Json::array()}}));
-    auto root = pf::ViewController::create();
-    auto nav = pf::NavigationController::create(root);
-    show(nav);
-    auto page = std::dynamic_pointer_cast<PostViewController>(Screens::push("PostViewController", {keys::postId("123")}, root, false));
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->post != nullptr; }));
-    ASSERT_TRUE(finishTransfers());
-    pf::test::settle();
-    ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
-    pf::test::settle();
-    std::shared_ptr<ReplyBoxView> box;
-    for (const auto& sub : page->view()->subviews())
-        if (auto b = std::dynamic_pointer_cast<ReplyBoxView>(sub))
-            box = b;
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(pf::Keyboard::shared().isVisible());
-    pf::test::typeText("好看");
-
-    auto picture = std::dynamic_pointer_cast<pf::ImageView>(pf::test::findViewWithTag(page->postView(), 1001));
-    ASSERT_TRUE(picture);
-    const pf::Rect shown = picture->convertRectToView(picture->bounds(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openReplyBox());
     const pf::Rect keyboard = pf::Keyboard::shared().frame();
-    ASSERT_LT(shown.y(), keyboard.y());
-    ASSERT_GT(shown.maxY(), keyboard.y() + 10) << "the picture reaches under the keyboard";
-    const pf::Point underKeyboard{shown.midX(), keyboard.y() + 5};
-    auto viewerOpen = [&] { return std::dynamic_pointer_cast<LookPictureVC>(nav->presentedViewController()) != nullptr; };
+    ASSERT_GT(picture.maxY(), keyboard.y() + 10) << "the picture reaches under the keyboard";
+    doubleClickOnSend({picture.midX(), keyboard.y() + 5});
+}
 
-    pf::test::FixtureGate answer;
-    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
-    ASSERT_TRUE(pf::test::tap(box->sendBtn));
-    ASSERT_TRUE(pf::test::tapAt(underKeyboard));
-    EXPECT_FALSE(viewerOpen()) << "the keyboard sliding away took the second click";
-    pf::test::advance(pf::Keyboard::kAnimationDuration);
-    ASSERT_TRUE(pf::test::tapAt(underKeyboard));
-    EXPECT_TRUE(viewerOpen()) << "once the keyboard is down the picture is reached";
-    answer.open();
-    ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(requests("lbbs/new_reply_plus").size(), 1u);
+TEST_F(ReplyOnTopicPageTest, TheSecondClickOfADoubleClickOnSendDoesNotReachThePictureUnderTheReplyBar)
+{
+    ASSERT_NO_FATAL_FAILURE(openReplyBox());
+    const pf::Rect send = box->sendBtn->convertRectToView(box->sendBtn->bounds(), nullptr);
+    doubleClickOnSend({send.midX(), send.midY()});
 }
 
 TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)

@@ -238,6 +238,45 @@ TEST_F(InputTest, TheKeyboardTakesTheTouchesWhereItWasWhileItSlidesAway)
     EXPECT_EQ(Keyboard::shared().hostView()->window(), window) << "the first slide's end leaves it in place";
 }
 
+TEST_F(InputTest, AViewRidingOnTheKeyboardCountsAsTheKeyboardForTouchesUntilItsSlideEnds)
+{
+    auto field = TextField::create({10, 100, 200, 30});
+    window->addSubview(field);
+    std::vector<std::string> taps;
+    auto button = [&](const char* name, Rect frame, const std::shared_ptr<View>& parent) {
+        auto b = Button::create(frame);
+        b->addTarget([&taps, name](Control&) { taps.push_back(name); }, ControlEvent::TouchUpInside);
+        parent->addSubview(b);
+        return b;
+    };
+    auto under = button("under", {0, 250, 320, 100}, window);
+    // A bar on the keyboard's top edge that leaves at once when the keyboard goes down, as a
+    // reply bar does, and a rider that is hidden, whose place takes nothing.
+    auto bar = View::create({0, 352 - 44, 320, 44});
+    auto send = button("send", {260, 0, 60, 44}, bar);
+    window->addSubview(bar);
+    auto hidden = View::create({0, 260, 320, 20});
+    hidden->setHidden(true);
+    window->addSubview(hidden);
+    Keyboard::shared().addRider(bar);
+    Keyboard::shared().addRider(hidden);
+    NotificationCenter::defaultCenter().addObserver(owner, kKeyboardWillHideNotification, nullptr,
+                                                    [bar](const Notification&) { bar->setFrame({0, 568, 320, 44}); });
+    ASSERT_TRUE(tap(field));
+    settle();
+    const Point sendPlace = send->convertRectToView(send->bounds(), nullptr).center();
+    ASSERT_TRUE(under->frame().contains(sendPlace));
+
+    ASSERT_TRUE(tap(send));
+    field->resignFirstResponder();
+    EXPECT_TRUE(tapAt(sendPlace));
+    EXPECT_TRUE(tapAt({160, 270}));
+    EXPECT_EQ(taps, (std::vector<std::string>{"send", "under"})) << "the bar's place takes the second click";
+    advance(Keyboard::kAnimationDuration);
+    EXPECT_TRUE(tapAt(sendPlace));
+    EXPECT_EQ(taps, (std::vector<std::string>{"send", "under", "under"})) << "once the keyboard is down";
+}
+
 TEST_F(InputTest, DoubleTapWinsOverASingleTapThatWaitsForItToFail)
 {
     auto view = View::create({0, 0, 320, 568});
