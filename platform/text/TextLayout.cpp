@@ -26,7 +26,6 @@ void TextLayout::draw(cairo_t* cr, Point origin, const AttributedString& colours
     shaped_->draw(cr, origin, visibleLines_, colours);
 }
 
-
 AttributedString tailTruncated(const AttributedString& text, std::size_t kept)
 {
     AttributedString cut = text;

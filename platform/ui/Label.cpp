@@ -93,6 +93,9 @@ const AttributedString& Label::filledAttributedText() const
 
 std::size_t Label::linesShown(const ShapedText& shaped, double height) const
 {
+    // A box without a height of its own shows every line.
+    if (!(height > 0) || !std::isfinite(height))
+        height = 1e6;
     std::size_t n = 0;
     for (const TextLine& line : shaped.lines()) {
         if (numberOfLines_ > 0 && n == static_cast<std::size_t>(numberOfLines_))
@@ -126,9 +129,8 @@ Size Label::attributedSize(Size box) const
     if (!attributed_ || attributed_->length() == 0)
         return {};
     double width = box.width > 0 && std::isfinite(box.width) ? box.width : 1e6;
-    double height = box.height > 0 && std::isfinite(box.height) ? box.height : 1e6;
     const auto shaped = attributedShaped(width);
-    const std::size_t n = linesShown(*shaped, height);
+    const std::size_t n = linesShown(*shaped, box.height);
     double w = 0, h = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TextLine& line = shaped->lines()[i];
