@@ -1,6 +1,5 @@
 #include "home/HotActivityPindaoTableCell3.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/ApiUrl.h"
@@ -9,7 +8,7 @@
 #include "core/YTLocalizable.h"
 #include "platform/graphics/Font.h"
 #include "platform/text/AttributedString.h"
-#include "platform/text/ShapedText.h"
+#include "platform/text/TextLayout.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -38,37 +37,6 @@ pf::AttributedString blanksAndTitle(const std::string& title)
     const pf::Placeholder blank{attributes.font->ascender(), -attributes.font->descender(), kBlankWidth};
     text.setPlaceholder(blank, {0, kBlankCount});
     return text;
-}
-
-// The height of a shaped text, to the foot of its last line, in whole points.
-double measuredHeight(const pf::ShapedText& shaped)
-{
-    if (shaped.lines().empty())
-        return 0;
-    const pf::TextLine& last = shaped.lines().back();
-    return std::ceil(last.baseline + last.descent);
-}
-
-// The text cut to two lines with "…" at the end of the second when it runs longer, as a
-// multi-line label too short for its text ends.
-pf::AttributedString withinTwoLines(const pf::AttributedString& text, double width)
-{
-    const auto shaped = pf::ShapedText::create(text, width);
-    if (shaped->lines().size() <= 2)
-        return text;
-    const std::u16string& units = text.units();
-    std::size_t end = shaped->lines()[1].range.end();
-    while (end > kBlankCount) {
-        pf::AttributedString cut = text;
-        cut.replaceCharacters({end, units.size() - end}, "…");
-        if (pf::ShapedText::create(cut, width)->lines().size() <= 2)
-            return cut;
-        // One character back, a surrogate pair whole.
-        end -= end >= 2 && pf::utf16::isLowSurrogate(units[end - 1]) ? 2 : 1;
-    }
-    pf::AttributedString blanks = text;
-    blanks.replaceCharacters({kBlankCount, units.size() - kBlankCount}, "…");
-    return blanks;
 }
 
 std::shared_ptr<pf::Label> label(double fontSize, const pf::Color& color, pf::TextAlignment alignment)
@@ -129,8 +97,8 @@ void HotActivityPindaoTableCell3::initSubviews()
 double HotActivityPindaoTableCell3::getPostTitleHeightByPost(const Post& post)
 {
     // The blanks count whether or not a tag is shown.
-    const auto shaped = pf::ShapedText::create(blanksAndTitle(trimmedTitle(post)), pf::kScreenWidth - 40);
-    return std::min(measuredHeight(*shaped), 2 * pf::Font::systemFontOfSize(kTitleFontSize)->lineHeight());
+    return pf::twoLineHeight(blanksAndTitle(trimmedTitle(post)), pf::Font::systemFontOfSize(kTitleFontSize),
+                             pf::kScreenWidth - 40);
 }
 
 double HotActivityPindaoTableCell3::getCellHeightByPost(const Post& post)
@@ -169,7 +137,8 @@ void HotActivityPindaoTableCell3::layoutSubviews()
         tagLab->setText(units > 4 ? pf::utf16::substring(tag, {0, 4}) : tag);
         tagLab->setFrame({20, 44, 44, 15});
         tagLab->setHidden(false);
-        postTitleLab->setAttributedText(withinTwoLines(blanksAndTitle(title), W - 40));
+        // A title longer than the label's two lines ends the second with "…".
+        postTitleLab->setAttributedText(blanksAndTitle(title));
     } else {
         tagLab->setHidden(true);
         tagLab->setFrame({});

@@ -5,6 +5,7 @@
 
 #include "core/Post.h"
 #include "platform/graphics/Color.h"
+#include "platform/text/TextLayout.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace pf {
@@ -34,12 +35,11 @@ public:
 
     // The title trimmed at both ends ("" for none).
     static std::string trimmedTitle(const Post& topic);
-    // Height of `text` wrapped at words in `width`, at most two lines of `font` (0 for "").
-    static double twoLineHeight(const std::string& text, const std::shared_ptr<pf::Font>& font, double width);
-    // The same, for the topic's trimmed title.
+    // Height of the topic's trimmed title wrapped at words in `width`, at most two lines of
+    // `font` (0 for none).
     static double titleHeight(const Post& topic, const std::shared_ptr<pf::Font>& font, double width)
     {
-        return twoLineHeight(trimmedTitle(topic), font, width);
+        return pf::twoLineHeight(trimmedTitle(topic), font, width);
     }
 
 protected:

@@ -32,8 +32,10 @@ std::shared_ptr<pf::TextField> RegistrationFormVC::makeForm(const std::string& b
 void RegistrationFormVC::layOutForm(const std::vector<std::shared_ptr<pf::TextField>>& secureFields)
 {
     const double y = userforms::stack(*view(), {formFields.begin(), formFields.end()}, userforms::kMargin);
-    userforms::agreementRow(*view(), y - 8, agreementLab, agreementBtn, weakSelf<pf::ViewController>());
-    userforms::stack(*view(), {registBtn}, y + 30);
+    const double foot = userforms::agreementRow(*view(), y - 8, agreementLab, agreementBtn, weakSelf<pf::ViewController>());
+    // 8 points under the agreement row, which is one line in Chinese and may take two in
+    // another language.
+    userforms::stack(*view(), {registBtn}, foot + 8);
     displayPwdBtn = addDisplayPwdButton(*password, secureFields);
 }
 

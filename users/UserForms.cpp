@@ -1,5 +1,8 @@
 #include "users/UserForms.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/QNAppSetting.h"
 #include "core/QNVUserAgreementVC.h"
 #include "core/YTLocalizable.h"
@@ -116,20 +119,37 @@ std::string reasonMessage(const std::string& reason)
     return YTLocalizable::localized("原因") + ":" + reason;
 }
 
-void agreementRow(pf::View& parent, double y, std::shared_ptr<pf::Label>& label, std::shared_ptr<pf::Button>& button,
-                  const std::weak_ptr<pf::ViewController>& screen)
+double agreementRow(pf::View& parent, double y, std::shared_ptr<pf::Label>& label, std::shared_ptr<pf::Button>& button,
+                    const std::weak_ptr<pf::ViewController>& screen)
 {
+    constexpr double kLine = 30, kWords = 110;
     const double width = parent.bounds().size.width - 2 * kMargin;
-    label = pf::Label::create({{kMargin, y}, {110, 30}});
+    label = pf::Label::create();
     label->setFont(pf::Font::systemFontOfSize(13));
     label->setText(YTLocalizable::localized("我已阅读并同意"));
     label->setTextColor(pf::Color::rgb255(102, 102, 102));
-    button = pf::Button::create({{kMargin + 110, y}, {width - 110, 30}});
+    button = pf::Button::create();
     button->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Left);
     button->titleLabel()->setFont(pf::Font::systemFontOfSize(13));
     button->setTitle("《" + pf::Bundle::main().string("app_name").value_or("") + YTLocalizable::localized("用户协议") + "》",
                      pf::ControlState::Normal);
     button->setTitleColor(themeColor(), pf::ControlState::Normal);
+    // The words keep the 110 points the Chinese row gives them, or as much as a language needs
+    // to show them whole, wrapping within the row when even that is too little; the title
+    // follows them on their line, or starts the next line when it does not fit beside them.
+    const double words = std::ceil(label->sizeThatFits({}).width);
+    const double labelWidth = std::min(width, std::max(kWords, words));
+    double labelHeight = kLine;
+    if (words > width) {
+        label->setNumberOfLines(0);
+        labelHeight = std::max(kLine, label->sizeThatFits({width, 0}).height);
+    }
+    label->setFrame({{kMargin, y}, {labelWidth, labelHeight}});
+    const double title = std::ceil(button->sizeThatFits({}).width);
+    if (labelHeight == kLine && labelWidth + title <= width)
+        button->setFrame({{kMargin + labelWidth, y}, {width - labelWidth, kLine}});
+    else
+        button->setFrame({{kMargin, y + labelHeight}, {width, kLine}});
     button->addTarget(
         [screen](pf::Control&) {
             auto s = screen.lock();
@@ -142,6 +162,7 @@ void agreementRow(pf::View& parent, double y, std::shared_ptr<pf::Label>& label,
     button->setHidden(!shown);
     parent.addSubview(label);
     parent.addSubview(button);
+    return shown ? button->frame().maxY() : y + kLine;
 }
 
 void confirmCodeSending(const std::string& phone, std::function<void()> send)

@@ -56,9 +56,10 @@ std::string reasonMessage(const std::string& reason);
 
 // The agreement row at `y`: "我已阅读并同意" and the title "《<app_name>用户协议》" in the theme
 // colour, shown only when the property "userPrivacy_url" starts with "http". A tap on the
-// title pushes the agreement page on `screen`'s navigation controller.
-void agreementRow(pf::View& parent, double y, std::shared_ptr<pf::Label>& label, std::shared_ptr<pf::Button>& button,
-                  const std::weak_ptr<pf::ViewController>& screen);
+// title pushes the agreement page on `screen`'s navigation controller. Returns the foot of the
+// row: one line of 30 points, or two where the title cannot stand beside the words.
+double agreementRow(pf::View& parent, double y, std::shared_ptr<pf::Label>& label, std::shared_ptr<pf::Button>& button,
+                    const std::weak_ptr<pf::ViewController>& screen);
 
 // The confirmation before a code is sent: "我们将发送 验证码 短信到这个号码：+86 <phone>" with
 // "确定" (index 0, runs `send`) and "取消" (index 1, nothing).

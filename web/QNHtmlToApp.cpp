@@ -365,7 +365,8 @@ void QNHtmlToApp::toAtMeWithVC(const VC& vc)
     };
     presentContainer(YTLocalizable::localized("动态"),
                      {feed("me", YTLocalizable::localized("@我的动态")), feed("friend", YTLocalizable::localized("朋友动态")),
-                      feed("all", QNAppSetting::standardSetting().unfocusName() + YTLocalizable::localized("动态"))},
+                      feed("all", pf::utf16::joinWords({QNAppSetting::standardSetting().unfocusName(),
+                                                        YTLocalizable::localized("动态")}))},
                      vc);
 }
 

@@ -101,6 +101,11 @@ void AttributedString::setPlaceholder(const Placeholder& placeholder, TextRange 
     modify(range, [&](TextAttributes& a) { a.placeholder = placeholder; });
 }
 
+void AttributedString::removePlaceholder(TextRange range)
+{
+    modify(range, [](TextAttributes& a) { a.placeholder.reset(); });
+}
+
 void AttributedString::setCustom(const std::string& name, std::shared_ptr<void> value, TextRange range)
 {
     modify(range, [&](TextAttributes& a) { a.custom[name] = value; });

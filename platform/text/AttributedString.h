@@ -61,6 +61,8 @@ public:
     void setColor(const Color& color, TextRange range);
     void setParagraphStyle(const ParagraphStyle& style, TextRange range);
     void setPlaceholder(const Placeholder& placeholder, TextRange range);
+    // The characters of `range` are drawn again instead of keeping a box.
+    void removePlaceholder(TextRange range);
     void setCustom(const std::string& name, std::shared_ptr<void> value, TextRange range);
     std::shared_ptr<void> custom(std::string_view name, std::size_t index) const;
 

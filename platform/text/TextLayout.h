@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include <cairo.h>
 
@@ -38,5 +40,28 @@ private:
     double height_ = 0;
     std::size_t visibleLines_ = 0;
 };
+
+// The text cut after its first `kept` units with "…" in place of the rest. The "…" takes the
+// attributes of the first character cut, as a drawn character even where that one kept a
+// placeholder's box.
+AttributedString tailTruncated(const AttributedString& text, std::size_t kept);
+
+// A text cut to end in "…" within a number of lines: how many of its units stay, and the cut
+// text as laid out at the same width.
+struct TailCut {
+    std::size_t kept = 0;
+    std::shared_ptr<const ShapedText> shaped;
+};
+
+// `shaped`'s text cut so that, with "…" after what stays, it takes no more than `lines` lines at
+// the same width: as much as can stay, whole characters, the blanks before the "…" left out.
+// None when the text takes no more than `lines` lines already (or `lines` is 0).
+std::optional<TailCut> cutToLines(const ShapedText& shaped, std::size_t lines);
+
+// The height of `text` wrapped at words in `width`, to the foot of its last line in whole
+// points, and at most two lines of `font`; 0 for an empty text. Characters of the attributed
+// text without a font of their own are set in `font`.
+double twoLineHeight(const AttributedString& text, const std::shared_ptr<Font>& font, double width);
+double twoLineHeight(const std::string& text, const std::shared_ptr<Font>& font, double width);
 
 }  // namespace pf

@@ -32,6 +32,9 @@ void Label::setText(const std::string& text)
 
 void Label::setAttributedText(const AttributedString& text)
 {
+    // The same text again (a cell laid out anew) keeps its shapings.
+    if (attributed_ && *attributed_ == text)
+        return;
     attributed_ = text;
     text_ = text.string();
     dropLayouts();
@@ -45,6 +48,7 @@ void Label::dropLayouts()
     filled_.reset();
     shaped_[0].reset();
     shaped_[1].reset();
+    truncation_.reset();
 }
 
 PlainTextLayout& Label::plainLayout(std::unique_ptr<PlainTextLayout>& slot, double width) const
@@ -87,25 +91,51 @@ const AttributedString& Label::filledAttributedText() const
     return *filled_;
 }
 
+std::size_t Label::linesShown(const ShapedText& shaped, double height) const
+{
+    // A box without a height of its own shows every line.
+    if (!(height > 0) || !std::isfinite(height))
+        height = 1e6;
+    std::size_t n = 0;
+    for (const TextLine& line : shaped.lines()) {
+        if (numberOfLines_ > 0 && n == static_cast<std::size_t>(numberOfLines_))
+            break;
+        // Whole lines only, but always the first: a label too short still shows its start.
+        if (n > 0 && !lineFitsHeight(line.baseline + line.descent, height))
+            break;
+        ++n;
+    }
+    return n;
+}
+
+const std::optional<TailCut>& Label::tailCut(const std::shared_ptr<const ShapedText>& shaped, std::size_t lines) const
+{
+    if (!truncation_ || truncation_->from != shaped || truncation_->lines != lines)
+        truncation_ = Truncation{shaped, lines, cutToLines(*shaped, lines), std::nullopt};
+    return truncation_->cut;
+}
+
+std::optional<AttributedString> Label::shownAttributedText() const
+{
+    if (!attributed_ || lineBreakMode_ != LineBreakMode::TruncateTail)
+        return attributed_;
+    const auto shaped = attributedShaped(bounds().width());
+    const std::optional<TailCut>& cut = tailCut(shaped, linesShown(*shaped, bounds().height()));
+    return cut ? tailTruncated(*attributed_, cut->kept) : *attributed_;
+}
+
 Size Label::attributedSize(Size box) const
 {
     if (!attributed_ || attributed_->length() == 0)
         return {};
     double width = box.width > 0 && std::isfinite(box.width) ? box.width : 1e6;
-    double height = box.height > 0 && std::isfinite(box.height) ? box.height : 1e6;
-    TextLayout layout(attributedShaped(width), 1e6);
+    const auto shaped = attributedShaped(width);
+    const std::size_t n = linesShown(*shaped, box.height);
     double w = 0, h = 0;
-    int n = 0;
-    for (auto& line : layout.lines()) {
-        if (numberOfLines_ > 0 && n == numberOfLines_)
-            break;
-        double bottom = line.baseline + line.descent;
-        // Whole lines only, but always the first: a label too short still shows its start.
-        if (n > 0 && !lineFitsHeight(bottom, height))
-            break;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TextLine& line = shaped->lines()[i];
         w = std::max(w, line.x + line.width);
-        h = bottom;
-        ++n;
+        h = line.baseline + line.descent;
     }
     return {std::ceil(w), std::ceil(h)};
 }
@@ -117,6 +147,7 @@ void Label::setFont(const std::shared_ptr<Font>& font)
     filled_.reset();
     shaped_[0].reset();
     shaped_[1].reset();
+    truncation_.reset();
     setNeedsDisplay();
 }
 
@@ -125,6 +156,8 @@ void Label::setTextColor(const Color& color)
     textColor_ = color;
     // Colours do not shape: only the filled colours are made again.
     filled_.reset();
+    if (truncation_)
+        truncation_->colours.reset();
     setNeedsDisplay();
 }
 
@@ -197,9 +230,21 @@ void Label::draw(cairo_t* cr, const Rect& rect)
         return;
     Rect b = bounds();
     if (attributed_) {
-        Size used = attributedSize(b.size);
-        TextLayout layout(attributedShaped(b.width()), used.height);
-        layout.draw(cr, {b.x(), b.y() + (b.height() - used.height) / 2}, filledAttributedText());
+        std::shared_ptr<const ShapedText> shaped = attributedShaped(b.width());
+        const std::size_t lines = linesShown(*shaped, b.height());
+        const AttributedString* colours = &filledAttributedText();
+        if (lineBreakMode_ == LineBreakMode::TruncateTail) {
+            if (const std::optional<TailCut>& cut = tailCut(shaped, lines)) {
+                if (!truncation_->colours)
+                    truncation_->colours = tailTruncated(*colours, cut->kept);
+                shaped = cut->shaped;
+                colours = &*truncation_->colours;
+            }
+        }
+        const std::size_t n = std::min(lines, shaped->lines().size());
+        const double height = n == 0 ? 0 : std::ceil(shaped->lines()[n - 1].baseline + shaped->lines()[n - 1].descent);
+        TextLayout layout(shaped, height);
+        layout.draw(cr, {b.x(), b.y() + (b.height() - height) / 2}, *colours);
         return;
     }
     PlainTextLayout& layout = plainLayout(drawingLayout_, b.width());

@@ -2,6 +2,7 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/ShapedText.h"
+#include "platform/text/TextLayout.h"
 #include "platform/graphics/PlainText.h"
 #include "platform/graphics/PlainTextLayout.h"
 #include "platform/ui/View.h"
@@ -16,7 +17,9 @@ class Font;
 
 // A read-only text: one line by default, tail-truncated, centred vertically in its bounds.
 // It keeps its shaped text until the text, font, width or line settings change, so drawing
-// it again (a table cell in a scroll) costs no shaping.
+// it again (a table cell in a scroll) costs no shaping. An attributed text that takes more
+// lines than the label shows ends its last line shown with "…" when the label truncates at the
+// tail, as a plain text does; other break modes cut it after its last whole line.
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(const Rect& frame = {});
@@ -27,6 +30,9 @@ public:
     // the label's. Setting plain text drops it.
     const std::optional<AttributedString>& attributedText() const { return attributed_; }
     void setAttributedText(const AttributedString& text);
+    // The attributed text as the label draws it in its bounds: the text, or the text cut with
+    // its "…" where it is cut. None for a plain text.
+    std::optional<AttributedString> shownAttributedText() const;
     std::shared_ptr<Font> font() const { return font_; }
     void setFont(const std::shared_ptr<Font>& font);
     Color textColor() const { return textColor_; }
@@ -57,6 +63,8 @@ protected:
 private:
     const AttributedString& filledAttributedText() const;
     std::shared_ptr<const ShapedText> attributedShaped(double width) const;
+    std::size_t linesShown(const ShapedText& shaped, double height) const;
+    const std::optional<TailCut>& tailCut(const std::shared_ptr<const ShapedText>& shaped, std::size_t lines) const;
     Size attributedSize(Size box) const;
     PlainTextLayout& plainLayout(std::unique_ptr<PlainTextLayout>& slot, double width) const;
     void dropLayouts();
@@ -78,6 +86,16 @@ private:
     mutable std::unique_ptr<PlainTextLayout> drawingLayout_;
     mutable std::optional<AttributedString> filled_;
     mutable std::shared_ptr<const ShapedText> shaped_[2];
+    // The attributed text cut to the lines shown, with the full shaping and the line count it
+    // was cut for, and its colours (made again when the label's colour changes, which shapes
+    // nothing).
+    struct Truncation {
+        std::shared_ptr<const ShapedText> from;
+        std::size_t lines = 0;
+        std::optional<TailCut> cut;
+        std::optional<AttributedString> colours;
+    };
+    mutable std::optional<Truncation> truncation_;
 };
 
 }  // namespace pf

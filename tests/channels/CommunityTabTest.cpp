@@ -9,8 +9,11 @@
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
 #include "core/ScreenKeys.h"
+#include "core/YTLocalizable.h"
 #include "core/Screens.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PlainText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -134,6 +137,37 @@ TEST_F(CommunityTabTest, TheSettingsWordsNameTheHeaders)
     const auto texts = pf::test::visibleTexts(tab->view());
     for (const char* expected : {"我加入的社区圈子", "点击加入更多圈子", "你有可能感兴趣的圈子"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+}
+
+// The button that leads to more channels joins the language's words with the settings' names
+// (the demo community's are Chinese in every language): a language that sets blanks between
+// words has them around each name too, Chinese has none.
+TEST_F(CommunityTabTest, TheMoreChannelsButtonKeepsTheBlanksOfItsLanguage)
+{
+    settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "频道"}},
+                          {{"key", "app_focus_btn_name"}, {"setting", "关注"}}}));
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        SCOPED_TRACE(language);
+        YTLocalizable::setUserlanguage(language);
+        showTab();
+        ASSERT_TRUE(loaded());
+        const auto buttons = pf::test::findViews<pf::Button>(tab->changeView);
+        ASSERT_FALSE(buttons.empty());
+        const std::string title = buttons.front()->currentTitle();
+        EXPECT_LE(pf::plaintext::lineWidth(title, pf::Font::systemFontOfSize(15)), buttons.front()->frame().size.width)
+            << title;
+        const std::string more = YTLocalizable::localized("更多");
+        if (language == "zh-Hans") {
+            EXPECT_EQ(title, "点击关注更多频道");
+            continue;
+        }
+        ASSERT_NE(more, "更多");
+        EXPECT_NE(title.find("关注 "), std::string::npos) << title;
+        EXPECT_TRUE(title.ends_with(" 频道")) << title;
+        EXPECT_NE(title.find(more), std::string::npos) << title;
+        EXPECT_EQ(title.find(" " + more) + 1, title.find(more)) << title;
+    }
+    YTLocalizable::setUserlanguage("zh-Hans");
 }
 
 TEST_F(CommunityTabTest, RecommendationsLeaveOutFollowedOnesAndAFollowMovesTheChannelUp)

@@ -243,7 +243,9 @@ TEST_F(TopicCellTest, ActivityTitleStartsRightOfTheTagAndItsHeightCountsTheBlank
             // splits the laid-out pieces there and moves no glyph.
             pf::TextAttributes font;
             font.font = title.font();
-            pf::AttributedString shown = title.attributedText().value_or(pf::AttributedString(title.text(), font));
+            ASSERT_TRUE(title.attributedText());
+            EXPECT_EQ(title.text(), "          " + c.title) << "the label keeps the whole title";
+            pf::AttributedString shown = title.shownAttributedText().value_or(pf::AttributedString(title.text(), font));
             ASSERT_EQ(shown.string().substr(0, 10), "          ");
             shown.setCustom("title", std::make_shared<int>(0), {10, shown.length() - 10});
             const auto shaped = pf::ShapedText::create(shown, title.frame().size.width);

@@ -1,4 +1,7 @@
 #include "core/VelmoUtil.h"
+#include "core/YTLocalizable.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PlainText.h"
 #include "tests/users/UserTestSupport.h"
 #include "users/QNSmsRegisterVC.h"
 #include "users/RegisterViewController.h"
@@ -239,6 +242,61 @@ TEST_F(RegistrationTest, PlainRegistrationWantsTwoEqualPasswordsOfSix)
     EXPECT_EQ(own(registration[0], {"phone", "name", "pwd", "imei", "app_kind", "ulm_ver", "sms_code"}),
               (std::map<std::string, std::string>{{"phone", ""}, {"name", ""}, {"pwd", "123456"}, {"imei", kVendorId},
                                                   {"app_kind", "ulmapp_qinghu"}, {"ulm_ver", "320"}}));
+}
+
+// The agreement row reads whole in every language: the words keep at least their 110 points
+// and as many more as they need, the title follows them or takes the next line, and the
+// register button stands 8 points under the row. In Chinese the row is the one-line row of
+// 110 and the rest of the width, the button 8 under it.
+TEST_F(RegistrationTest, TheAgreementRowReadsWholeInEveryLanguage)
+{
+    const auto font = pf::Font::systemFontOfSize(13);
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        YTLocalizable::setUserlanguage(language);
+        for (const bool sms : {true, false}) {
+            SCOPED_TRACE(language + (sms ? " sms" : " plain"));
+            std::shared_ptr<RegistrationFormVC> screen;
+            double lastField = 0;
+            if (sms) {
+                auto s = openSms();
+                ASSERT_TRUE(s);
+                lastField = s->password->frame().maxY();
+                screen = s;
+            } else {
+                auto s = openPlain();
+                ASSERT_TRUE(s);
+                lastField = s->againPassword->frame().maxY();
+                screen = s;
+            }
+            const pf::Rect words = screen->agreementLab->frame(), title = screen->agreementBtn->frame();
+            const double y = lastField + 15 - 8;
+            EXPECT_FALSE(screen->agreementLab->isHidden());
+            EXPECT_EQ(words.origin, (pf::Point{15, y}));
+            if (language == "zh-Hans") {
+                EXPECT_EQ(words, (pf::Rect{15, y, 110, 30}));
+                EXPECT_EQ(title, (pf::Rect{125, y, 180, 30}));
+                EXPECT_EQ(screen->registBtn->frame(), (pf::Rect{15, y + 38, 290, 44}));
+            }
+            EXPECT_GE(words.size.width, 110);
+            const std::string text = screen->agreementLab->text();
+            if (language != "zh-Hans") {
+                EXPECT_NE(text, "我已阅读并同意") << "the language's own words";
+            }
+            if (screen->agreementLab->numberOfLines() == 1) {
+                EXPECT_LE(pf::plaintext::lineWidth(text, font), words.size.width) << text;
+            } else {
+                EXPECT_LE(screen->agreementLab->sizeThatFits({words.size.width, 0}).height, words.size.height) << text;
+            }
+            const std::string agreement = screen->agreementBtn->currentTitle();
+            EXPECT_LE(pf::plaintext::lineWidth(agreement, font), title.size.width) << agreement;
+            EXPECT_FALSE(words.intersects(title)) << "the title over the words";
+            EXPECT_LE(std::max(words.maxX(), title.maxX()), 305);
+            EXPECT_EQ(screen->registBtn->frame().origin.y, std::max(words.maxY(), title.maxY()) + 8);
+            nav->dismissViewControllerAnimated(false);
+            pf::test::settle();
+        }
+    }
+    YTLocalizable::setUserlanguage("zh-Hans");
 }
 
 TEST_F(RegistrationTest, PictureMidCountdown)

@@ -8,6 +8,9 @@
 #include <set>
 
 #include "core/ScreenKeys.h"
+#include "platform/foundation/Home.h"
+#include "core/YTLocalizable.h"
+#include "core/ArchiverAndUnarchiver.h"
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
 #include "core/VelmoUtil.h"
@@ -191,6 +194,31 @@ TEST_F(WebBridgeTest, ContainersAndSignedOutRoutes)
         EXPECT_EQ(container->indicatorInsets().left, 8);
     }
     EXPECT_FALSE(pf::UserDefaults::standard().has("feed_cnt"));
+}
+
+// The followed people's feeds are titled with the settings' follow word and the language's word
+// for feeds, with a blank between them where the language sets blanks (the demo community's
+// follow word is Chinese in every language).
+TEST_F(WebBridgeTest, TheFollowedFeedsTitleKeepsTheBlanksOfItsLanguage)
+{
+    const std::string name = QNAppSetting::appSettingFileName();
+    const Json document = {{"ret", 1}, {"app_status", 0},
+                           {"list", Json::array({{{"key", "app_focus_btn_name"}, {"setting", "关注"}}})}};
+    ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
+    QNAppSetting::standardSetting().updateData();
+    signIn();
+    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+        SCOPED_TRACE(language);
+        YTLocalizable::setUserlanguage(language);
+        dismiss();
+        EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr(base() + "bbs/ketralo/atme", host, web));
+        auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(presented());
+        ASSERT_TRUE(container);
+        ASSERT_EQ(container->viewControllers().size(), 3u);
+        const std::string feeds = YTLocalizable::localized("动态");
+        EXPECT_EQ(container->viewControllers()[2]->title(), language == "zh-Hans" ? "关注动态" : "关注 " + feeds);
+    }
+    YTLocalizable::setUserlanguage("zh-Hans");
 }
 
 TEST_F(WebBridgeTest, NewTabLinksOpenOnlyWebPages)
