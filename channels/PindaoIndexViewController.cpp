@@ -609,7 +609,7 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
     }
 }
 
-void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post& post)
+void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post* counts)
 {
     auto& list = topics();
     std::shared_ptr<Post> target;
@@ -622,9 +622,8 @@ void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&,
     }
     if (!target)
         return;
-    target->readNum = post.readNum;
-    target->zan = post.zan;
-    target->replyNum = post.replyNum;
+    if (counts)
+        target->takeCounts(*counts);
     tableView()->reloadData();
 }
 

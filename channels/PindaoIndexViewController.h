@@ -79,7 +79,7 @@ public:
 
     void postManagerView(PostManagerView& menu, const std::string& selectedButtonTitle) override;
     void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) override;
-    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post& post) override;
+    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts) override;
     void postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index) override;
 
 protected:
