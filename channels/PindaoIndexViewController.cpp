@@ -384,7 +384,7 @@ void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, 
     // One first page at a time: a band that starts while a list's first page is on its way
     // asks nothing, as a pull-up during a pull-down does; its page would be one of the list that
     // first page replaces.
-    if (refreshView && restartOut_) {
+    if (refreshView && pageNumbers.firstPageOut()) {
         refreshView->endRefreshing();
         return;
     }
@@ -393,29 +393,27 @@ void PindaoIndexViewController::requestPostsWithTitle(const std::string& title, 
     const bool fromStart = isClickedThemeTitle || isPullDownRefreshing || nePostListStr != title;
     const std::size_t begin = fromStart ? 0 : topics().size();
     const bool pullDown = isPullDownRefreshing;
-    const std::uint64_t seq = ++pageSeq_;
-    if (begin == 0) {
-        restartSeq_ = seq;
-        restartOut_ = true;
-    }
+    const PageSequence::Ticket ticket = pageNumbers.ask(fromStart);
     std::weak_ptr<RefreshBaseView> weakView =
         refreshView ? std::weak_ptr<RefreshBaseView>(refreshView->self<RefreshBaseView>()) : std::weak_ptr<RefreshBaseView>();
     NetRequest().urlStr(
         actionForTheme(title),
         {{"id", kind_id}, {"gps_lng", ""}, {"gps_lat", ""}, {"begin", std::to_string(begin)}, {"plen", "15"},
          {"need_flag", "true"}, {"need_img", "true"}, {"need_imgs", "yes"}, {"need_whs", "yes"}},
-        pf::keepBind(self<PindaoIndexViewController>(), [title, weakView, begin, pullDown, seq](PindaoIndexViewController& me,
-                                                                                                const pf::Json& reply) {
-            me.takePage(title, weakView.lock(), begin, pullDown, seq, reply);
+        pf::keepBind(self<PindaoIndexViewController>(), [title, weakView, ticket, pullDown](PindaoIndexViewController& me,
+                                                                                           const pf::Json& reply) {
+            me.takePage(title, weakView.lock(), ticket, pullDown, reply);
         }));
 }
 
 void PindaoIndexViewController::takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band,
-                                         std::size_t begin, bool pullDown, std::uint64_t seq, const pf::Json& reply)
+                                         const PageSequence::Ticket& ticket, bool pullDown, const pf::Json& reply)
 {
-    const bool firstPage = begin == 0;
-    if (firstPage && seq == restartSeq_)
-        restartOut_ = false;
+    const bool firstPage = ticket.fromStart;
+    // Only the newest first page asked for restarts the list, and only a page asked after it
+    // continues it: an older page, or one of a sort no longer shown, would mix or repeat rows,
+    // and the pull-down mark it would clear belongs to the newer request.
+    const bool current = pageNumbers.answered(ticket) && title == themeTitleStr;
     if (pf::json::intValue(reply, "ret") == 0) {
         pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
         const bool none = pf::json::intValue(reply, "not_have") == 1;
@@ -443,12 +441,9 @@ void PindaoIndexViewController::takePage(const std::string& title, const std::sh
     if (firstPage && (pullDown || isPullDownRefreshing) && title == themeTitles()[0] && list && list->is_array() &&
         !list->empty())
         QNVUrlCacher().insertUrlStr(urlCacherStr(), reply);
-    isPullDownRefreshing = false;
-    // Only the newest first page asked for restarts the list, and only a page asked after it
-    // continues it: an older page, or one of a sort no longer shown, would mix or repeat rows.
-    const bool current = title == themeTitleStr && (firstPage ? seq == restartSeq_ : seq > restartSeq_);
     if (!current)
         return;
+    isPullDownRefreshing = false;
     if (hud)
         hud->hide(true);
     if (firstPage || nePostListStr != title)
@@ -609,7 +604,7 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
     }
 }
 
-void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post& post)
+void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post* counts)
 {
     auto& list = topics();
     std::shared_ptr<Post> target;
@@ -622,9 +617,8 @@ void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&,
     }
     if (!target)
         return;
-    target->readNum = post.readNum;
-    target->zan = post.zan;
-    target->replyNum = post.replyNum;
+    if (counts)
+        target->takeCounts(*counts);
     tableView()->reloadData();
 }
 

@@ -79,7 +79,7 @@ public:
 
     void postManagerView(PostManagerView& menu, const std::string& selectedButtonTitle) override;
     void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) override;
-    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post& post) override;
+    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts) override;
     void postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index) override;
 
 protected:
@@ -92,14 +92,9 @@ private:
     // its id, so its counts and its deletion reach the list row of that id, never the row at
     // the pinned index.
     std::optional<std::string> openedPinnedId_;
-    // The reply of a page request: `begin` and `pullDown` as it was asked, `seq` its number.
-    void takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band, std::size_t begin, bool pullDown,
-                  std::uint64_t seq, const pf::Json& reply);
-    // Page requests are numbered; `restartSeq_` is the last one asked from the first topic (a
-    // pull-down, a sort choice), and `restartOut_` says its reply is still to come.
-    std::uint64_t pageSeq_ = 0;
-    std::uint64_t restartSeq_ = 0;
-    bool restartOut_ = false;
+    // The reply of a page request: `ticket` its number, `pullDown` whether it was a pull-down's.
+    void takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band, const PageSequence::Ticket& ticket,
+                  bool pullDown, const pf::Json& reply);
     // Whether the topic rows are `QNSarvoPostCell`s (the list style 1), else `PindaoHomeNewsCell`s.
     bool sarvoStyle_ = false;
 };

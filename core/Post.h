@@ -55,6 +55,14 @@ public:
     pf::Size getImageWidthAndHeightByImageId(const std::string& imageId) const;
     static pf::Size getImageWidthAndHeightByImageId(const std::string& imageId, const Post& post);
 
+    // Takes the read, like and reply counts that a topic page handed back.
+    void takeCounts(const Post& counts)
+    {
+        readNum = counts.readNum;
+        zan = counts.zan;
+        replyNum = counts.replyNum;
+    }
+
     // The badge picture's name for the flag bits, already looked up in the language bundle;
     // empty when the topic has no badge.
     static std::string imageNameByPostFlag(std::int64_t flag);

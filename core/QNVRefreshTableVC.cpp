@@ -41,11 +41,19 @@ void QNVRefreshTableVC::viewDidLoad()
     table->setLayoutMargins({});
 }
 
-bool RefreshBandsTableVC::mayStart(RefreshBaseView& view) const
+bool RefreshBandsTableVC::mayStart(const RefreshBaseView& band, const RefreshBaseView* header)
 {
-    if (&view == static_cast<RefreshBaseView*>(header.get()))
-        return !(footer && footer->isRefreshing()) || footerPageGivesWayToAPullDown();
-    return !(header && header->isRefreshing());
+    return &band == header || !(header && header->isRefreshing());
+}
+
+bool RefreshBandsTableVC::pageAnswered(PageSequence& numbers, const PageSequence::Ticket& ticket, RefreshBaseView* view)
+{
+    if (numbers.answered(ticket))
+        return true;
+    // The rows this page would replace or continue have been asked for again since.
+    if (view)
+        view->endRefreshing();
+    return false;
 }
 
 void RefreshBandsTableVC::addHeader()
@@ -55,11 +63,6 @@ void RefreshBandsTableVC::addHeader()
     header = RefreshHeaderView::header();
     header->setScrollView(tableView());
     header->setBeginRefreshingBlock(pf::weakBind(self<RefreshBandsTableVC>(), [](RefreshBandsTableVC& list, RefreshBaseView& band) {
-        if (!list.mayStart(band)) {
-            band.endRefreshing();
-            return;
-        }
-        ++list.pullDowns_;
         list.isPullDownRefreshing = true;
         list.beginRefreshing(band);
     }));
@@ -74,7 +77,7 @@ void RefreshBandsTableVC::addFooter()
     footer = RefreshFooterView::footer();
     footer->setScrollView(tableView());
     footer->setBeginRefreshingBlock(pf::weakBind(self<RefreshBandsTableVC>(), [](RefreshBandsTableVC& list, RefreshBaseView& band) {
-        if (!list.mayStart(band)) {
+        if (!mayStart(band, list.header.get())) {
             band.endRefreshing();
             return;
         }
@@ -111,25 +114,12 @@ void QNVRefreshTableVC::requestPage(RefreshBaseView& view, const std::string& ac
     // when the list was left or discarded while it was on its way. The band is only shown the
     // outcome, so it is not kept: a band the list has since replaced shows nothing.
     auto band = view.weakSelf<RefreshBaseView>();
-    const bool fromFooter = &view == static_cast<RefreshBaseView*>(footer.get());
-    if (fromFooter)
-        footerPageOut_ = true;
-    const std::uint64_t start = pullDownsStarted();
+    const PageSequence::Ticket ticket = pageAsked();
     NetRequest().urlStr(action, parameters,
-                        pf::keepBind(self<QNVRefreshTableVC>(), [band, fromFooter, start, rowsKey, cacheKey,
-                                                                 apply = std::move(apply)](QNVRefreshTableVC& list,
-                                                                                           const pf::Json& reply) {
-                            if (fromFooter)
-                                list.footerPageOut_ = false;
-                            if (start != list.pullDownsStarted()) {
-                                // A pull-down started after this page was asked for: the rows it
-                                // would continue are about to be replaced, and the mark it would
-                                // read and clear is the pull-down's.
-                                if (auto view = band.lock())
-                                    view->endRefreshing();
-                                return;
-                            }
-                            list.pageReplied(band.lock().get(), reply, rowsKey, cacheKey, apply);
+                        pf::keepBind(self<QNVRefreshTableVC>(), [band, ticket, rowsKey, cacheKey, apply = std::move(apply)](
+                                                                    QNVRefreshTableVC& list, const pf::Json& reply) {
+                            if (list.pageAnswered(ticket, band.lock().get()))
+                                list.pageReplied(band.lock().get(), reply, rowsKey, cacheKey, apply);
                         }));
 }
 

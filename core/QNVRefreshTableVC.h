@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/PageSequence.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewController.h"
 
@@ -38,24 +38,30 @@ public:
     // else the failure text. Also for pages that are not table rows (the photo wall).
     static void showPageFailure(RefreshBaseView* view, const pf::Json& reply);
 
+    // Whether `band` (this list's header or footer) may start now. A pull-down always goes, even
+    // during a pull-up: the pull-up's page is dropped when it comes (`pageAnswered`). A pull-up
+    // during a pull-down ends at once and asks nothing: its page would be one of the list the
+    // pull-down replaces. For any list with the two bands, table or not.
+    static bool mayStart(const RefreshBaseView& band, const RefreshBaseView* header);
+    // Takes the reply of a page numbered by `numbers`: false when the list was started over
+    // since the page was asked for; then the band `view` (if any) just ends and the reply is
+    // dropped.
+    static bool pageAnswered(PageSequence& numbers, const PageSequence::Ticket& ticket, RefreshBaseView* view);
+
 protected:
     RefreshBandsTableVC() = default;
-    // How many times the header has started: a page asked before the latest start belongs to
-    // the list that start replaces.
-    std::uint64_t pullDownsStarted() const { return pullDowns_; }
-    // Whether a pull-down may start while the footer's page is out. Only a list whose page,
-    // when it comes, drops itself once a pull-down started after it was asked can let the
-    // pull-down go; any other would take that page for the pull-down's first one.
-    virtual bool footerPageGivesWayToAPullDown() const { return false; }
+    // Every page request of the list is numbered here as it goes out, and its reply taken
+    // through `pageAnswered` before it is used, so that a pull-down may go out while a pull-up's
+    // page is on its way. `pageAsked` starts the list over while the pull-down mark is up.
+    PageSequence pageNumbers;
+    PageSequence::Ticket pageAsked() { return pageNumbers.ask(isPullDownRefreshing); }
+    bool pageAnswered(const PageSequence::Ticket& ticket, RefreshBaseView* view)
+    {
+        return pageAnswered(pageNumbers, ticket, view);
+    }
 
 private:
-    // Whether `view` may start now: a pull-up during a pull-down ends at once and asks nothing
-    // (its page would be one of the list the pull-down replaces), and so does a pull-down
-    // during a pull-up unless the footer's page gives way to it.
-    bool mayStart(RefreshBaseView& view) const;
     void keepFooterBelowHeader();
-
-    std::uint64_t pullDowns_ = 0;
 };
 
 // The base of the paged lists: the bands above, separators that run from the left edge, and a
@@ -96,13 +102,7 @@ protected:
     // Whether a failed page leaves its "msg" in the log.
     virtual bool logsFailedPage() const { return true; }
 
-    bool footerPageGivesWayToAPullDown() const override { return footerPageOut_; }
-
 private:
     void pageReplied(RefreshBaseView* view, const pf::Json& reply, const std::string& rowsKey,
                      const std::string& cacheKey, const PageRows& apply);
-
-    // The footer's page is out through `requestPage`, which drops it when a pull-down started
-    // meanwhile.
-    bool footerPageOut_ = false;
 };

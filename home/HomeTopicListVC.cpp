@@ -223,15 +223,13 @@ std::optional<std::size_t> HomeTopicListVC::reportedRow(const PostViewController
     return rowOfPostId(postId);
 }
 
-void HomeTopicListVC::postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post& counts)
+void HomeTopicListVC::postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts)
 {
     auto row = reportedRow(page, index);
     if (!row)
         return;
-    Post& post = *(*dataList)[*row];
-    post.readNum = counts.readNum;
-    post.zan = counts.zan;
-    post.replyNum = counts.replyNum;
+    if (counts)
+        (*dataList)[*row]->takeCounts(*counts);
     tableView()->reloadData();
 }
 

@@ -54,7 +54,7 @@ public:
     void clickedManagerBtn(pf::View& button);
     void replyManagerView(ReplyManagerView& menu, const std::string& selectedButtonTitle) override;
     // What the topic page reports back, for the topic it showed.
-    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post& post) override;
+    void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts) override;
     void postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index) override;
 
 protected:

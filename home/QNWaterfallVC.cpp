@@ -106,12 +106,6 @@ void QNWaterfallVC::viewDidLoad()
     header = RefreshHeaderView::header();
     header->setScrollView(collectionView_);
     header->setBeginRefreshingBlock(pf::weakBind(self<QNWaterfallVC>(), [](QNWaterfallVC& wall, RefreshBaseView& band) {
-        // A pull-down that is not sent must not leave its mark: the pull-up on its way would
-        // take it for a first page and empty the wall.
-        if (!wall.mayStart(band)) {
-            band.endRefreshing();
-            return;
-        }
         wall.isPullDownRefreshing = true;
         wall.beginRefreshing(band);
     }));
@@ -139,19 +133,9 @@ void QNWaterfallVC::willRotateToInterfaceOrientation(pf::InterfaceOrientation or
     layout_->setColumnCount(columnCountForOrientation(orientation));
 }
 
-bool QNWaterfallVC::mayStart(RefreshBaseView& view) const
-{
-    // One page request at a time: a pull-up while a pull-down is on its way (both would ask
-    // for the first page), or the reverse, asks nothing, so no tile shows twice.
-    for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
-        if (other && other != &view && other->isRefreshing())
-            return false;
-    return true;
-}
-
 void QNWaterfallVC::beginRefreshing(RefreshBaseView& view)
 {
-    if (!mayStart(view)) {
+    if (!RefreshBandsTableVC::mayStart(view, header.get())) {
         view.endRefreshing();
         return;
     }
@@ -166,10 +150,12 @@ void QNWaterfallVC::requestPost(RefreshBaseView& view)
                           {"begin", std::to_string(beginCount)},  {"plen", std::to_string(kPageLength)},
                           {"need_flag", "true"},  {"need_img", "true"}, {"need_imgs", "yes"},
                           {"need_whs", "yes"}};
+    const PageSequence::Ticket ticket = pageNumbers_.ask(isPullDownRefreshing);
     NetRequest().urlStr(ApiUrl::pindaoImageUrlStr(), parameters,
-                        pf::keepBind(self<QNWaterfallVC>(), [band = view.weakSelf<RefreshBaseView>()](QNWaterfallVC& wall,
-                                                                                                   const pf::Json& reply) {
-                            wall.applyReply(band.lock().get(), reply);
+                        pf::keepBind(self<QNWaterfallVC>(), [band = view.weakSelf<RefreshBaseView>(), ticket](
+                                                                QNWaterfallVC& wall, const pf::Json& reply) {
+                            if (RefreshBandsTableVC::pageAnswered(wall.pageNumbers_, ticket, band.lock().get()))
+                                wall.applyReply(band.lock().get(), reply);
                         }));
 }
 

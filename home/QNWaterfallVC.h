@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PageSequence.h"
 #include "home/WaterfallLayout.h"
 #include "home/WaterfallPostCell.h"
 #include "platform/ui/ActionSheet.h"
@@ -80,8 +81,6 @@ protected:
     QNWaterfallVC() = default;
 
 private:
-    // Whether `view` may send now: not while the other band's page is on its way.
-    bool mayStart(RefreshBaseView& view) const;
     void applyReply(RefreshBaseView* view, const pf::Json& reply);
     void openCamera();
     void openAlbum();
@@ -90,4 +89,7 @@ private:
 
     std::shared_ptr<pf::CollectionView> collectionView_;
     std::shared_ptr<WaterfallLayout> layout_;
+    // The wall's page requests in order: a pull-down's starts the wall over, and a pull-up's
+    // page asked before it is dropped when it comes.
+    PageSequence pageNumbers_;
 };

@@ -301,11 +301,17 @@ void PostViewController::viewWillDisappear(bool)
     if (topicDeleted_)
         return;
     if (auto d = delegate.lock()) {
+        // The bar holds the topic's counts only once the topic has come; before that its zeros
+        // are no counts at all.
+        if (!post || !zanView_) {
+            d->postViewControllerWithIndex(*this, index, nullptr);
+            return;
+        }
         Post counts;
-        counts.readNum = post ? post->readNum : 0;
-        counts.zan = zanView_ ? zanView_->zanNum : 0;
-        counts.replyNum = zanView_ ? zanView_->replyNum : 0;
-        d->postViewControllerWithIndex(*this, index, counts);
+        counts.readNum = post->readNum;
+        counts.zan = zanView_->zanNum;
+        counts.replyNum = zanView_->replyNum;
+        d->postViewControllerWithIndex(*this, index, &counts);
     }
 }
 

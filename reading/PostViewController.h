@@ -43,8 +43,10 @@ struct Notification;
 class PostViewControllerDelegate {
 public:
     virtual ~PostViewControllerDelegate() = default;
-    // Every time the page goes away: a record holding only the read, like and reply counts.
-    virtual void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post& post) {}
+    // Every time the page goes away: a record holding only the read, like and reply counts, or
+    // none when the page never received its topic (left while loading, or refused), so that the
+    // row keeps its own counts.
+    virtual void postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts) {}
     // After the topic was deleted.
     virtual void postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index) {}
 };

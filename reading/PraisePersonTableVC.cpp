@@ -2,14 +2,11 @@
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
-#include "core/QNVRefreshTableVC.h"
-#include "core/RefreshFooterView.h"
-#include "core/RefreshHeaderView.h"
+#include "core/RefreshBaseView.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -22,52 +19,16 @@ std::shared_ptr<PraisePersonTableVC> PraisePersonTableVC::create()
     return std::shared_ptr<PraisePersonTableVC>(new PraisePersonTableVC());
 }
 
-PraisePersonTableVC::~PraisePersonTableVC()
-{
-    if (footer)
-        footer->free();
-    if (header)
-        header->free();
-}
-
 void PraisePersonTableVC::viewDidLoad()
 {
-    pf::TableViewController::viewDidLoad();
+    RefreshBandsTableVC::viewDidLoad();
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
-    // The rows, and the header band above them, start below the navigation bar.
-    edgesForExtendedLayout = pf::RectEdge::None;
     auto table = tableView();
     table->registerClass<RecentlyVisitTableCell>("RecentlyVisitTableCell");
-
-    header = RefreshHeaderView::header();
-    header->setScrollView(table);
-    header->setBeginRefreshingBlock(pf::weakBind(self<PraisePersonTableVC>(), [](PraisePersonTableVC& list, RefreshBaseView& band) {
-        list.bandStarted(band, true);
-    }));
-    footer = RefreshFooterView::footer();
-    footer->setScrollView(table);
-    footer->setBeginRefreshingBlock(pf::weakBind(self<PraisePersonTableVC>(), [](PraisePersonTableVC& list, RefreshBaseView& band) {
-        list.bandStarted(band, false);
-    }));
-    // The bands take the table's insets at their first layout, and the header's first load
-    // widens the top inset there: the footer must take them before it does.
-    table->insertSubviewBelow(footer, header);
-    header->beginRefreshing();
-
+    addHeader();
+    addFooter();
     table->setSeparatorInset({0, 70, 0, 0});
     UITableViewSeparator::bottomSeparatorHidden(*table);
-}
-
-void PraisePersonTableVC::bandStarted(RefreshBaseView& band, bool pullDown)
-{
-    for (RefreshBaseView* other : {static_cast<RefreshBaseView*>(header.get()), static_cast<RefreshBaseView*>(footer.get())})
-        if (other && other != &band && other->isRefreshing()) {
-            band.endRefreshing();
-            return;
-        }
-    if (pullDown)
-        isPullDownRefreshing = true;
-    requestPost(band);
 }
 
 void PraisePersonTableVC::requestPost(RefreshBaseView& view)
@@ -77,12 +38,15 @@ void PraisePersonTableVC::requestPost(RefreshBaseView& view)
                              {"praise_kind", "1"},
                              {"index", std::to_string(begin)},
                              {"size", std::to_string(kPageSize)}};
+    const PageSequence::Ticket ticket = pageAsked();
     NetRequest().urlStr(ApiUrl::praiseUserListUrlStr(), params,
-                        [list = self<PraisePersonTableVC>(), band = view.weakSelf<RefreshBaseView>()](const pf::Json& reply) {
+                        [list = self<PraisePersonTableVC>(), band = view.weakSelf<RefreshBaseView>(), ticket](const pf::Json& reply) {
                             auto view = band.lock();
+                            if (!list->pageAnswered(ticket, view.get()))
+                                return;
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 pf::Log::warning("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-                                QNVRefreshTableVC::showPageFailure(view.get(), reply);
+                                showPageFailure(view.get(), reply);
                                 return;
                             }
                             if (view)

@@ -3,32 +3,24 @@
 #include <memory>
 #include <string>
 
+#include "core/QNVRefreshTableVC.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewController.h"
-
-class RefreshBaseView;
-class RefreshFooterView;
-class RefreshHeaderView;
 
 // The users who liked a topic, 15 a page in the server's order; a row opens that user's
-// personal page. A plain table screen with its own pull-down header and pull-up footer: its
+// personal page. A plain table screen with the pull-down header and the pull-up footer: its
 // separators start 70 points in, beside the avatars.
-class PraisePersonTableVC : public pf::TableViewController {
+class PraisePersonTableVC : public RefreshBandsTableVC {
 public:
     static constexpr double kRowHeight = 70;
     static constexpr int kPageSize = 15;
 
     static std::shared_ptr<PraisePersonTableVC> create();
-    ~PraisePersonTableVC() override;
 
     std::string postId;
     pf::Json dataList = pf::Json::array();
-    // Set when the header starts a load; cleared by the next page that arrives.
-    bool isPullDownRefreshing = false;
-    std::shared_ptr<RefreshHeaderView> header;
-    std::shared_ptr<RefreshFooterView> footer;
 
     void viewDidLoad() override;
+    void beginRefreshing(RefreshBaseView& view) override { requestPost(view); }
     // Loads the next page (the first after a pull-down) for the band that asked.
     void requestPost(RefreshBaseView& view);
 
@@ -40,9 +32,4 @@ public:
 
 protected:
     PraisePersonTableVC() = default;
-
-private:
-    // A band started (the header: a pull-down). One page request at a time: a band that starts
-    // while the other one loads ends at once, so two answers never put the same likers in twice.
-    void bandStarted(RefreshBaseView& band, bool pullDown);
 };

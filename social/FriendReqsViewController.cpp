@@ -91,8 +91,6 @@ void FriendReqsViewController::requestReqs(bool more)
         if (loading_)
             return;
     } else {
-        // A load from the start wins over whatever is on its way.
-        ++generation_;
         dataList = pf::Json::array();
     }
     loading_ = true;
@@ -100,10 +98,13 @@ void FriendReqsViewController::requestReqs(bool more)
     const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()},
                                  {"begin", std::to_string(dataList.size())},
                                  {"plen", "20"}};
+    // A load from the start wins over whatever is on its way: the pages asked before it are
+    // dropped when they come. The bands end on their own clocks, so a dropped page ends none.
+    const PageSequence::Ticket ticket = pageNumbers.ask(!more);
     NetRequest().urlStr(ApiUrl::getFriendReqsUrlStr(), parameters,
-                        pf::keepBind(self<FriendReqsViewController>(), [generation = generation_](FriendReqsViewController& screen,
-                                                                                                  const pf::Json& reply) {
-                            if (generation != screen.generation_)
+                        pf::keepBind(self<FriendReqsViewController>(), [ticket](FriendReqsViewController& screen,
+                                                                                const pf::Json& reply) {
+                            if (!screen.pageAnswered(ticket, nullptr))
                                 return;
                             screen.loading_ = false;
                             screen.strip_->end();

@@ -63,8 +63,7 @@ protected:
 
 private:
     bool holds(const pf::Json& mfId) const;
-    // Every load from the start opens a new one: replies of the loads before it are dropped.
-    int generation_ = 0;
+    // A load is on its way: a pull-up asks nothing until it has come.
     bool loading_ = false;
     // The request each open alert answers, by its tag.
     std::map<int, pf::Json> pending_;

@@ -34,11 +34,14 @@ void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& a
                                      const char* replyLog)
 {
     std::weak_ptr<RefreshBaseView> band = view.weakSelf<RefreshBaseView>();
-    NetRequest().urlStr(action, parameters, [list = self<UncachedPagedList>(), band, replyLog](const pf::Json& reply) {
+    const PageSequence::Ticket ticket = pageAsked();
+    NetRequest().urlStr(action, parameters, [list = self<UncachedPagedList>(), band, ticket, replyLog](const pf::Json& reply) {
         // The list's reply holds items only, nothing of the session.
         if (replyLog)
             pf::Log::info("%s%s", replyLog, pf::json::describe(reply).c_str());
         auto view = band.lock();
+        if (!list->pageAnswered(ticket, view.get()))
+            return;
         if (pf::json::intValue(reply, "ret") == 0) {
             pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
             showPageFailure(view.get(), reply);

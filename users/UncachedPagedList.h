@@ -32,6 +32,7 @@ protected:
     // Sends one page request for the band `view`; on a "ret" that is not 0 the band ends, a
     // pull-down's items are replaced, the mark cleared, "list" appended and the table reloaded.
     // Otherwise the band shows "没有更多" ("not_have" 1) or the failure, and nothing changes.
+    // A page asked before a pull-down that started since only ends its band.
     // `replyLog`, when given, logs the whole reply after it ("posts-list:" for the collection).
     void requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,
                       const char* replyLog = nullptr);

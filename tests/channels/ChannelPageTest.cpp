@@ -480,7 +480,7 @@ TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
     counts.zan = 8;
     counts.replyNum = 9;
     auto topicPage = PostViewController::create();
-    pageVC->postViewControllerWithIndex(*topicPage, 0, counts);
+    pageVC->postViewControllerWithIndex(*topicPage, 0, &counts);
     EXPECT_EQ((*pageVC->nePostList)[5]->zan, 8);  // topic 105 sits at row 5
     EXPECT_EQ((*pageVC->nePostList)[0]->zan, 0);
     pageVC->postViewControllerDeleteWithIndex(*topicPage, 0);

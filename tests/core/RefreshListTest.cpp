@@ -3,25 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "channels/PindaoIndexViewController.h"
 #include "core/ApiUrl.h"
+#include "core/Post.h"
+#include "core/ScreenKeys.h"
+#include "core/Screens.h"
 #include "core/QNVRefreshTableVC.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
+#include "home/HomeTopicListVC.h"
+#include "home/QNWaterfallVC.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "reading/PraisePersonTableVC.h"
+#include "social/FriendReqsViewController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
+#include "users/MyCollectionTableVC.h"
+#include "users/QNVMyFeedTableVC.h"
 
 namespace {
 
@@ -140,7 +153,44 @@ protected:
     }
     static std::string status(const RefreshBaseView& band) { return band.statusLabel()->text(); }
 
+    // From now on the pages of `action` are held: a first page (`offsetKey` "0") at the
+    // pull-down's gate, to be answered with `firstPage`, any other at the pull-up's gate, to be
+    // answered with `nextPage`.
+    void holdPages(const std::string& action, const std::string& offsetKey, const Json& nextPage, const Json& firstPage)
+    {
+        server.clearLog();
+        pullUpGate = std::make_unique<pf::test::FixtureGate>();
+        pullDownGate = std::make_unique<pf::test::FixtureGate>();
+        server.onAction(action, [up = pullUpGate->hold(FixtureReply::json(nextPage)),
+                                 down = pullDownGate->hold(FixtureReply::json(firstPage)),
+                                 offsetKey](const FixtureRequest& request) {
+            return request.param(offsetKey) == "0" ? down(request) : up(request);
+        });
+    }
+    // The user pulls up, and pulls down while the pull-up's page is held: the pull-down starts
+    // and asks for its page too.
+    void pullDownDuringPullUp(const std::function<void()>& pullUp, const std::function<void()>& pullDown,
+                              const RefreshBaseView& header)
+    {
+        pullUp();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullUpGate->waiting() == 1; }, 30));
+        pullDown();
+        EXPECT_EQ(header.state(), RefreshBaseView::Refreshing);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullDownGate->waiting() == 1; }, 30));
+    }
+    // Lets the two held pages go, the second once the first has been taken.
+    void answerHeldPages(bool pullUpFirst)
+    {
+        (pullUpFirst ? *pullUpGate : *pullDownGate).open();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 1; }, 30));
+        pf::RunLoop::main().runUntilIdle();
+        (pullUpFirst ? *pullDownGate : *pullUpGate).open();
+        waitForReplies();
+    }
+
     pf::test::FixtureServer server;
+    std::unique_ptr<pf::test::FixtureGate> pullUpGate;
+    std::unique_ptr<pf::test::FixtureGate> pullDownGate;
 };
 
 TEST_F(RefreshListTest, SetUpLoadsTheFirstPageAndTheHeaderReturnsToIdle)
@@ -368,24 +418,9 @@ TEST_F(RefreshListTest, APullDownDuringAPullUpAsksForTheFirstPageAndDropsTheOlde
             return FixtureReply::json(page(std::stoi(request.param("begin")), 15));
         });
         auto list = showList();
-        server.clearLog();
-        pf::test::FixtureGate pullUpGate;
-        pf::test::FixtureGate pullDownGate;
-        server.onAction(kAction, [up = pullUpGate.hold(FixtureReply::json(page(15, 15))),
-                                  down = pullDownGate.hold(FixtureReply::json(page(100, 15)))](const FixtureRequest& request) {
-            return request.param("begin") == "0" ? down(request) : up(request);
-        });
-        pullUp(*list, 80);
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullUpGate.waiting() == 1; }, 30));
-        pullDown(80);
-        EXPECT_EQ(list->header->state(), RefreshBaseView::Refreshing);
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pullDownGate.waiting() == 1; }, 30));
-
-        (pullUpAnswersFirst ? pullUpGate : pullDownGate).open();
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::HttpClient::shared().activeCount() == 1; }, 30));
-        pf::RunLoop::main().runUntilIdle();
-        (pullUpAnswersFirst ? pullDownGate : pullUpGate).open();
-        waitForReplies();
+        holdPages(kAction, "begin", page(15, 15), page(100, 15));
+        ASSERT_NO_FATAL_FAILURE(pullDownDuringPullUp([&] { pullUp(*list, 80); }, [&] { pullDown(80); }, *list->header));
+        ASSERT_NO_FATAL_FAILURE(answerHeldPages(pullUpAnswersFirst));
         pf::test::advance(0.31);
         pf::test::settle();
 
@@ -397,6 +432,113 @@ TEST_F(RefreshListTest, APullDownDuringAPullUpAsksForTheFirstPageAndDropsTheOlde
         EXPECT_EQ(list->header->state(), RefreshBaseView::Normal);
         EXPECT_EQ(list->footer->state(), RefreshBaseView::Normal);
         EXPECT_EQ(QNVRefreshTableVC::cachedRows(kCacheKey, "list").at(0)["title"], "话题 100");
+    }
+}
+
+// Every list with the two bands, whether its pages go through the base's request or its own:
+// a pull-down during a pull-up goes out, and the pull-up's page, answered before or after the
+// pull-down's, never lands on the refreshed list. The lists are made through the registry and
+// shown as their openers show them.
+TEST_F(RefreshListTest, EveryListSendsAPullDownDuringAPullUpAndShowsOnlyTheRefreshedFirstPage)
+{
+    using Ids = std::vector<std::string>;
+    auto postIds = [](const std::vector<std::shared_ptr<Post>>& posts) {
+        Ids out;
+        for (const auto& post : posts)
+            out.push_back(post->postId.value_or(""));
+        return out;
+    };
+    auto itemIds = [](const Json& items) {
+        Ids out;
+        for (const auto& item : items)
+            out.push_back(pf::json::describe(item, "post_id"));
+        return out;
+    };
+    struct ListCase {
+        const char* screen;
+        ScreenArgs args;
+        const char* action;
+        const char* offsetKey;
+        int pageLength;
+        std::function<Ids(pf::ViewController&)> rows;
+    };
+    auto band = [](pf::ViewController& screen, bool header) -> RefreshBaseView& {
+        if (auto wall = dynamic_cast<QNWaterfallVC*>(&screen))
+            return header ? static_cast<RefreshBaseView&>(*wall->header) : *wall->footer;
+        auto& list = dynamic_cast<RefreshBandsTableVC&>(screen);
+        return header ? static_cast<RefreshBaseView&>(*list.header) : *list.footer;
+    };
+    const std::vector<ListCase> lists = {
+        {"HotDotPindaoTableVC", {keys::title("热点")}, "lbbs/get_hots", "index", 15,
+         [&](pf::ViewController& s) { return postIds(*dynamic_cast<HomeTopicListVC&>(s).dataList); }},
+        {"PindaoIndexViewController", {keys::pindaoId("101")}, "lbbs/new_bbs_posts2", "begin", 15,
+         [&](pf::ViewController& s) { return postIds(*dynamic_cast<PindaoIndexViewController&>(s).nePostList); }},
+        {"QNVMyFeedTableVC", {keys::anyFeedStr("me")}, "c/user_feeds_all_me_sec", "begin", 20,
+         [&](pf::ViewController& s) { return itemIds(dynamic_cast<QNVMyFeedTableVC&>(s).dataArray); }},
+        {"MyCollectionTableVC", {}, "lbbs/bbs_acts", "index", 20,
+         [&](pf::ViewController& s) { return itemIds(dynamic_cast<MyCollectionTableVC&>(s).dataArray); }},
+        {"FriendReqsViewController", {}, "sns/get_mkf_reqs", "begin", 20,
+         [&](pf::ViewController& s) { return itemIds(dynamic_cast<FriendReqsViewController&>(s).dataList); }},
+        {"PraisePersonTableVC", {keys::postId("123")}, "lbbs/bbs_praise_topN", "index", 15,
+         [&](pf::ViewController& s) { return itemIds(dynamic_cast<PraisePersonTableVC&>(s).dataList); }},
+        {"QNWaterfallVC", {keys::pindaoId("103")}, "lbbs/bbs_img_posts", "begin", 10,
+         [&](pf::ViewController& s) { return postIds(dynamic_cast<QNWaterfallVC&>(s).dataList); }},
+    };
+    // One item that every list reads: a picture topic, a feed, a collected topic, a request.
+    auto items = [](int from, int count) {
+        Json list = Json::array();
+        for (int id = from; id < from + count; ++id) {
+            const std::string picture = std::to_string(9000 + id);
+            list.push_back({{"post_id", id},
+                            {"feed_id", id},
+                            {"mf_id", id},
+                            {"subject", "话题 " + std::to_string(id)},
+                            {"title", "话题 " + std::to_string(id)},
+                            {"user_name", "小满"},
+                            {"img_list", {picture}},
+                            {"img_wh", {{"w" + picture, 400}, {"h" + picture, 300}}},
+                            {"create_time", 1700000000}});
+        }
+        return Json{{"ret", 1}, {"list", list}};
+    };
+    auto range = [](int from, int count) {
+        Ids out;
+        for (int id = from; id < from + count; ++id)
+            out.push_back(std::to_string(id));
+        return out;
+    };
+    server.onAction("lbbs/bbs_info", FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}}));
+    server.onAction("lbbs/bbs_tag_post", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    for (const ListCase& list : lists) {
+        for (const bool pullUpAnswersFirst : {true, false}) {
+            SCOPED_TRACE(std::string(list.screen) +
+                         (pullUpAnswersFirst ? ": the pull-up's page comes first" : ": the pull-down's page comes first"));
+            const int length = list.pageLength;
+            server.onAction(list.action, FixtureReply::json(items(0, length)));
+            auto screen = Screens::make(list.screen, list.args);
+            show(pf::NavigationController::create(screen));
+            waitForReplies();
+            pf::test::advance(2.5);
+            pf::test::settle();
+            ASSERT_EQ(list.rows(*screen), range(0, length));
+
+            holdPages(list.action, list.offsetKey, items(length, length), items(100, length));
+            ASSERT_NO_FATAL_FAILURE(pullDownDuringPullUp([&] { band(*screen, false).beginRefreshing(); },
+                                                         [&] { band(*screen, true).beginRefreshing(); },
+                                                         band(*screen, true)));
+            ASSERT_NO_FATAL_FAILURE(answerHeldPages(pullUpAnswersFirst));
+            // The bands that end on a clock of their own have ended.
+            pf::test::advance(2.5);
+            pf::test::settle();
+
+            Ids offsets;
+            for (const auto& request : server.requestsForAction(list.action))
+                offsets.push_back(request.param(list.offsetKey));
+            EXPECT_EQ(offsets, (Ids{std::to_string(length), "0"}));
+            EXPECT_EQ(list.rows(*screen), range(100, length)) << "the refreshed first page only, each row once";
+            EXPECT_EQ(band(*screen, true).state(), RefreshBaseView::Normal);
+            EXPECT_EQ(band(*screen, false).state(), RefreshBaseView::Normal);
+        }
     }
 }
 

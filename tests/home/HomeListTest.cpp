@@ -387,7 +387,7 @@ TEST_F(HomeListTest, TheMenuAndTheTopicPageActOnTheirOwnTopic)
     counts.readNum = 99;
     counts.zan = 7;
     counts.replyNum = 5;
-    list->postViewControllerWithIndex(*page, 2, counts);
+    list->postViewControllerWithIndex(*page, 2, &counts);
     EXPECT_EQ((*list->dataList)[4]->readNum, 99);
     EXPECT_EQ((*list->dataList)[2]->readNum, 40) << "another row is never touched";
     list->postViewControllerDeleteWithIndex(*page, 2);

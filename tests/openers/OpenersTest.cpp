@@ -16,6 +16,7 @@
 #include "core/Screens.h"
 #include "home/HomeTopicListVC.h"
 #include "home/HotNavigationController.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -42,6 +43,7 @@
 #include "social/MyMsgViewController.h"
 #include "tests/core/ShellFixture.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "users/PersonageSlideVC.h"
 #include "users/RecentlyVisitTableVC.h"
@@ -511,6 +513,72 @@ TEST_F(OpenersTest, AHomeListTopicOpensItsPageOrItsWebAddressThroughTheJumpTool)
                 auto web = std::dynamic_pointer_cast<QNVWebVC>(opened);
                 return web && web->webView() && !web->webView()->isLoading() && web->webView()->currentUrl() == act;
             }));
+    }
+}
+
+// A topic page left before its topic came has no counts to hand back: the row it was opened
+// from keeps its own. One that loaded hands back what it showed.
+TEST_F(OpenersTest, ARowKeepsItsCountsWhenItsTopicPageIsLeftBeforeTheTopicCame)
+{
+    auto topic = [](int id, int likes, int replies) {
+        return Json{{"post_id", id},         {"subject", "【置顶】青湖摄影月赛开始投稿啦"},
+                    {"content", "投稿"},      {"uid", 10003},
+                    {"kind_id", 101},        {"kind", "湖畔闲话"},
+                    {"praise_num", likes},   {"reply_num", replies},
+                    {"read_num", 40},        {"create_time", 1700000000}};
+    };
+    const Json rows = {{"ret", 1}, {"list", Json::array({topic(100, 10000, 321), topic(123, 10000, 321)})}};
+    server.onAction("lbbs/get_hots", FixtureReply::json(rows));
+    server.onAction("lbbs/new_bbs_posts2", FixtureReply::json(rows));
+    server.onAction("lbbs/bbs_tag_post", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    struct List {
+        const char* screen;
+        ScreenArgs args;
+        pf::IndexPath row;  // the first row may lie under the navigation bar
+    };
+    const List lists[] = {{"HotDotPindaoTableVC", {keys::title("热点")}, {0, 1}},
+                          {"PindaoIndexViewController", {keys::pindaoId("101")}, {2, 1}}};
+    for (const List& list : lists) {
+        for (const bool loaded : {false, true}) {
+            SCOPED_TRACE(std::string(list.screen) + (loaded ? ", the topic came" : ", left while loading"));
+            pf::test::FixtureGate gate;
+            Json loadedTopic = topic(123, 12345, 400);
+            loadedTopic["ret"] = 1;
+            server.onAction("lbbs/post_info2", gate.hold(FixtureReply::json(loadedTopic)));
+            std::shared_ptr<pf::TableView> table;
+            ASSERT_TRUE(tapMade([&]() -> std::shared_ptr<pf::View> {
+                auto screen = open<pf::ViewController>(list.screen, list.args);
+                table = pf::test::findViews<pf::TableView>(screen->view()).front();
+                EXPECT_TRUE(waitFor([&] {
+                    return table->numberOfSections() > list.row.section &&
+                           table->numberOfRowsInSection(list.row.section) == 2;
+                }));
+                pf::test::settle();
+                table->layoutIfNeeded();
+                return table->cellForRowAtIndexPath(list.row);
+            }));
+            auto page = std::dynamic_pointer_cast<PostViewController>(nav->topViewController());
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+            if (loaded) {
+                gate.open();
+                ASSERT_TRUE(waitFor([&] { return page->post != nullptr; }));
+                ASSERT_TRUE(pf::test::waitUntilIdle());
+            }
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tap(nav->navigationBar()->backButton()));
+            pf::test::settle();
+            ASSERT_NE(nav->topViewController(), page);
+            gate.open();
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+            pf::test::settle();
+
+            table->layoutIfNeeded();
+            auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(table->cellForRowAtIndexPath(list.row));
+            ASSERT_TRUE(cell);
+            const std::string counts = loaded ? "赞1.2万  评论400" : "赞1.0万  评论321";
+            EXPECT_EQ(cell->postInfoLabel->text().substr(0, counts.size()), counts) << cell->postInfoLabel->text();
+        }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(WallTest, AFailedPullDownMakesTheNextPullUpReplaceTheTiles)
     EXPECT_FALSE(wall->isPullDownRefreshing);
 }
 
-TEST_F(WallTest, ABandPulledWhileTheOtherLoadsSendsNothingAndNoTileIsLost)
+// A pull-up during a pull-down asks nothing; a pull-down during a pull-up goes out and the
+// pull-up's page is dropped. Either way no tile shows twice.
+TEST_F(WallTest, APullUpDuringAPullDownSendsNothingAndAPullDownDuringAPullUpGoesOut)
 {
     struct Case {
         const char* name;
@@ -166,9 +168,7 @@ TEST_F(WallTest, ABandPulledWhileTheOtherLoadsSendsNothingAndNoTileIsLost)
     };
     const Case cases[] = {
         {"pull-up during a pull-down", true, {"0"}, {"0"}, 10, 10},
-        // The pull-down leaves no mark behind: the pull-up's page is appended, not taken for
-        // a first page.
-        {"pull-down during a pull-up", false, {"10"}, {"0", "10"}, 20, 20},
+        {"pull-down during a pull-up", false, {"10", "0"}, {"0"}, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

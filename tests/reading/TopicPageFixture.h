@@ -70,10 +70,15 @@ inline Json topic123()
 
 class CountsDelegate : public PostViewControllerDelegate {
 public:
-    void postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post& post) override
+    void postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post* counts) override
     {
-        reports.push_back({index, post.readNum, post.zan, post.replyNum});
+        if (counts)
+            reports.push_back({index, counts->readNum, counts->zan, counts->replyNum});
+        else
+            reports.push_back({index, kNoCounts, kNoCounts, kNoCounts});
     }
+    // The index, then the read, like and reply counts (kNoCounts when none were handed back).
+    static constexpr std::int64_t kNoCounts = -1;
     std::vector<std::array<std::int64_t, 4>> reports;
 };
 

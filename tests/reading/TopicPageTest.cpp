@@ -406,9 +406,11 @@ TEST_F(TopicPageTest, AFailedLoadToastsAndPopsAfterOneAndAHalfSeconds)
     pf::test::advance(0.2);
     pf::test::settle();
     EXPECT_EQ(nav->topViewController(), below);
-    // Going away reported the counts to the list that opened it, with its row.
+    // Going away told the list that opened it, with its row, but handed back no counts: the
+    // page never had any.
     ASSERT_FALSE(delegate->reports.empty());
-    EXPECT_EQ(delegate->reports.back()[0], 4);
+    EXPECT_EQ(delegate->reports.back(), (std::array<std::int64_t, 4>{4, CountsDelegate::kNoCounts,
+                                                                     CountsDelegate::kNoCounts, CountsDelegate::kNoCounts}));
 }
 
 TEST_F(TopicPageTest, APictureTapOpensOneViewerFromThePageThatHoldsIt)
