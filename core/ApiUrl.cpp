@@ -2,6 +2,7 @@
 #include "platform/foundation/ProcessState.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Strings.h"
@@ -52,6 +53,28 @@ std::string ApiUrl::baseUrlStr()
 void ApiUrl::setServerRoot(const std::string& root)
 {
     serverRootOverride() = root;
+}
+
+std::string ApiUrl::serverRootStr()
+{
+    return serverRoot();
+}
+
+std::string ApiUrl::onServerInUse(const std::string& address, const std::string& givenRoot)
+{
+    auto trimmed = [](std::string root) {
+        while (!root.empty() && root.back() == '/')
+            root.pop_back();
+        return root;
+    };
+    const std::string from = trimmed(givenRoot.empty() ? infoText("server_url") : givenRoot);
+    const std::string to = trimmed(serverRoot());
+    if (from.empty() || to.empty() || from == to || !pf::hasPrefix(address, from))
+        return address;
+    // "http://host:8765" holds "http://host:8765/x" and "http://host:8765?x", not "http://host:87650".
+    if (address.size() > from.size() && std::string_view("/?#").find(address[from.size()]) == std::string_view::npos)
+        return address;
+    return to + address.substr(from.size());
 }
 
 std::string ApiUrl::getImageUrlStrFromID(std::int64_t pictureId, long width, long height)

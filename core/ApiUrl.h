@@ -14,6 +14,13 @@ public:
     // The root used instead of the property-list setting: the programs' option, and tests pointing
     // at their own server. An empty text restores the setting (or COMMUNITY_SERVER when set).
     static void setServerRoot(const std::string& root);
+    // The root of the server in use: the one set above, else COMMUNITY_SERVER, else the build's.
+    static std::string serverRootStr();
+    // `address` moved onto the server in use, with its path and query, when it lies on the
+    // server at `givenRoot` (the build's "server_url" when empty): the build's own pages, and
+    // the addresses of a settings document from a server the client has since left, follow the
+    // server the client talks to. Any other address comes back as it is.
+    static std::string onServerInUse(const std::string& address, const std::string& givenRoot = "");
 
     // Picture addresses; the id is written as a 64-bit number, unchanged.
     static std::string getImageUrlStrFromID(std::int64_t pictureId, long width, long height);

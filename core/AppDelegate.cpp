@@ -120,7 +120,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const pf::Json& options)
     pages.startWithAppKey(BuildSetting::text("page_analytics_key"));
 
     if (pf::MapWebService::shared().baseUrl().empty())
-        pf::MapWebService::shared().setBaseUrl(BuildSetting::text("map_service_url"));
+        pf::MapWebService::shared().setBaseUrl(BuildSetting::address("map_service_url"));
 
     startWindow();
     return true;

@@ -1,5 +1,7 @@
 #include "core/BuildSetting.h"
 
+#include "core/ApiUrl.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 
@@ -18,4 +20,9 @@ std::optional<std::string> BuildSetting::string(const std::string& key)
     if (auto value = pf::json::text(*document, key))
         return value;
     return std::nullopt;
+}
+
+std::string BuildSetting::address(const std::string& key)
+{
+    return ApiUrl::onServerInUse(text(key));
 }

@@ -12,4 +12,8 @@ public:
     static std::optional<std::string> string(const std::string& key);
     // "" when the build has no value.
     static std::string text(const std::string& key) { return string(key).value_or(""); }
+    // An address of the build ("" when it has none): one on the build's own community server
+    // follows the server in use (ApiUrl::onServerInUse), so a client pointed at another server
+    // opens that server's download and agreement pages, store lookup and map service.
+    static std::string address(const std::string& key);
 };

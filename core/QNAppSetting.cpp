@@ -1,6 +1,7 @@
 #include "core/QNAppSetting.h"
 #include "platform/foundation/ProcessState.h"
 
+#include "core/ApiUrl.h"
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/NetRequestAll.h"
 #include "core/YTLocalizable.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -117,6 +119,15 @@ std::string documentPath()
     return pf::Home::documentPath(QNAppSetting::appSettingFileName());
 }
 
+// The server a stored document came from, kept beside it: its addresses (the advert's target,
+// a web tab's page) name that server, and they follow the server in use when the client has
+// been pointed at another one since (another --server, a demo server on another port). None
+// for the property list's default, whose addresses name the build's own server.
+std::string serverKey()
+{
+    return QNAppSetting::appSettingFileName() + ".server";
+}
+
 }  // namespace
 
 QNAppSetting& QNAppSetting::standardSetting()
@@ -149,8 +160,11 @@ std::optional<Json> defaultDocument(const std::string& path, const std::string& 
     Json document = nullptr;
     if (auto text = pf::Bundle::main().string("app_setting"))
         document = pf::json::parse(*text).value_or(Json(nullptr));
-    if (store && !ArchiverAndUnarchiver().archiverPath(path, document, name))
-        pf::Log::warning("could not store the default settings");
+    if (store) {
+        if (!ArchiverAndUnarchiver().archiverPath(path, document, name))
+            pf::Log::warning("could not store the default settings");
+        pf::UserDefaults::standard().remove(serverKey());
+    }
     // Even when it could not be stored, this start uses the default.
     if (document.is_null())
         return std::nullopt;
@@ -203,6 +217,12 @@ void QNAppSetting::apply(const Json& document)
     isOpenValidateCode_ = item("isOpenValidateCode") && intSetting(item("isOpenValidateCode")) == 0;
     isCreatePindaoLimit_ = pf::json::intValue(json_, "app_status") == 1;
     ad_ = parseAd(item("app_start_ad"));
+    const std::string givenBy = pf::UserDefaults::standard().string(serverKey()).value_or("");
+    if (ad_)
+        ad_->urlStr = ApiUrl::onServerInUse(ad_->urlStr, givenBy);
+    for (QNTab& tab : tabs_)
+        if (const Json* url = pf::json::find(tab.page, "url"); url && url->is_string())
+            tab.page["url"] = ApiUrl::onServerInUse(url->get<std::string>(), givenBy);
     unfocusName_ = labelSetting(item("app_focus_btn_name"), "关注");
     focusName_ = labelSetting(item("app_unfocus_btn_name"), "已关注");
     pindaoName_ = labelSetting(item("app_pindao_name"), "频道");
@@ -241,12 +261,15 @@ void QNAppSetting::updateRunData()
 
 void QNAppSetting::requestJsonCompletion(std::function<void(bool)> completion)
 {
-    NetRequestAll::requestAppSetting([completion = std::move(completion)](const std::optional<Json>& reply) {
+    NetRequestAll::requestAppSetting([completion = std::move(completion),
+                                      server = ApiUrl::serverRootStr()](const std::optional<Json>& reply) {
         bool stored = false;
         if (reply && pf::json::intValue(*reply, "ret") != 0) {
             std::string name = appSettingFileName();
             stored = ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), *reply, name);
-            if (!stored)
+            if (stored)
+                pf::UserDefaults::standard().setString(serverKey(), server);
+            else
                 pf::Log::warning("could not store the fetched settings");
         }
         if (completion)

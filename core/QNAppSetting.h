@@ -24,7 +24,8 @@ class QNAppSetting {
 public:
     static QNAppSetting& standardSetting();
 
-    // Reads the stored document once and applies every setting.
+    // Reads the stored document once and applies every setting. Its addresses on the server it
+    // came from (the advert's target, a web tab's page) are taken on the server in use.
     void updateData();
     // Re-reads the stored document and applies the validation-code switch only.
     void updateRunData();

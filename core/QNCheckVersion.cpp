@@ -12,7 +12,7 @@ void QNCheckVersion::netRequestAppstoreVersionPassBlock(std::function<void(const
         return;
     auto& store = pf::StoreVersionLookup::shared();
     if (store.baseUrl().empty())
-        store.setBaseUrl(BuildSetting::text("store_lookup_url"));
+        store.setBaseUrl(BuildSetting::address("store_lookup_url"));
     store.lookup(*appId, [block = std::move(block)](const pf::StoreVersionLookup::Result& result) {
         if (!result.reply) {
             pf::Log::warning("请求失败:%s", result.error.c_str());

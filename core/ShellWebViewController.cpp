@@ -1,6 +1,6 @@
 #include "core/ShellWebViewController.h"
 
-#include "platform/foundation/Bundle.h"
+#include "core/BuildSetting.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -34,7 +34,7 @@ void ShellWebViewController::showBuildPage(const std::string& title, const char*
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     setTitle(title);
     titleFromPage_ = false;
-    showPage(pf::Bundle::main().string(urlKey).value_or(""), view()->bounds());
+    showPage(BuildSetting::address(urlKey), view()->bounds());
 }
 
 void ShellWebViewController::back()

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/ApiUrl.h"
+#include "core/BuildSetting.h"
 #include "core/Praise.h"
 #include "core/QNAppSetting.h"
 #include "core/QNSelectLanguageTableVC.h"
@@ -112,7 +113,7 @@ void MySettingTableVC::shareMyApp()
     content.imageUrl =
         ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(bundle.string("app_logo").value_or("0"))), 100);
     content.title = bundle.string("app_name").value_or("");
-    content.url = bundle.string("down_url").value_or("");
+    content.url = BuildSetting::address("down_url");
     content.mediaType = pf::SharingKit::MediaType::News;
     pf::SharingKit::ShareOptions options;
     options.viewTitle = YTLocalizable::localized("分享");

@@ -1,10 +1,11 @@
 // The channels' actions: the followed lists per user with their versions, the counts of the
 // followed channels, the recommendations and default channels, a channel's details, its pinned
 // topics and its topic lists in three sorts, paged by the client's begin and plen.
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/ChannelActions.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,11 @@ using pf::test::FixtureReply;
 using pf::test::FixtureRequest;
 
 // A followed list the server keeps: the document as the client uploaded it, and its version.
+// The server keeps the lists only while it runs, and a client that holds a version takes the
+// server's list only when it is newer: so versions count seconds since 1970, never going back
+// across a restart. A list the server has not changed yet is of the server's start; a save
+// gives the later of the next version and the time of the save. (Seconds still fit the 32 bits
+// a client keeps its version in.)
 struct Followed {
     std::string list;
     std::int64_t version = 0;
@@ -29,6 +35,34 @@ struct ChannelState {
 constexpr std::size_t kMaxListBytes = 256 * 1024;
 
 }  // namespace
+
+TopicCounts::TopicCounts(DemoServer& demo)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm midnight{};
+    localtime_r(&now, &midnight);
+    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    const std::int64_t todayFrom = std::mktime(&midnight);
+    for (const pf::Json& topic : demo.topics()) {
+        const std::int64_t id = pf::json::intValue(topic, "kind_id");
+        ++all_[id];
+        if (pf::json::intValue(topic, "create_time") >= todayFrom)
+            ++today_[id];
+    }
+}
+
+pf::Json TopicCounts::counted(pf::Json channel) const
+{
+    const std::int64_t id = pf::json::intValue(channel, pf::json::find(channel, "kind_id") ? "kind_id" : "id");
+    auto count = [id](const std::map<std::int64_t, std::int64_t>& counts) {
+        auto found = counts.find(id);
+        return found == counts.end() ? std::int64_t{0} : found->second;
+    };
+    channel["post_num"] = count(all_);
+    channel["cur_post_num"] = count(today_);
+    return channel;
+}
 
 void registerChannelActions(DemoServer& demo)
 {
@@ -55,6 +89,7 @@ void registerChannelActions(DemoServer& demo)
             order->push_back(id);
         }
     }
+    // A channel as the file describes it; its topic counts come from its topics.
     auto channelJson = [channels](std::int64_t id) {
         auto found = channels->find(id);
         return found == channels->end() ? pf::Json() : found->second;
@@ -107,13 +142,14 @@ void registerChannelActions(DemoServer& demo)
 
     // A user's list as the server keeps it: a demo account's own, and three channels for a user
     // seen for the first time.
-    auto followedOf = [state, starter, seeded, idsOf, itemsOf](const std::string& user) -> Followed& {
+    const auto startVersion = static_cast<std::int64_t>(demo.startTime());
+    auto followedOf = [state, starter, seeded, idsOf, itemsOf, startVersion](const std::string& user) -> Followed& {
         auto found = state->followed.find(user);
         if (found != state->followed.end())
             return found->second;
         const std::vector<std::int64_t> own = idsOf(seeded, user.c_str());
         const pf::Json list = itemsOf(own.empty() ? starter : own);
-        return state->followed[user] = Followed{pf::Json{{"ret", "1"}, {"list", list}}.dump(), 1};
+        return state->followed[user] = Followed{pf::Json{{"ret", "1"}, {"list", list}}.dump(), startVersion};
     };
 
     demo.onAction("pindao/user_pindaolist", [&demo, state, followedOf](const FixtureRequest& request) {
@@ -138,7 +174,7 @@ void registerChannelActions(DemoServer& demo)
         std::lock_guard lock(state->mutex);
         Followed& followed = followedOf(*user);
         followed.list = list;
-        ++followed.version;
+        followed.version = std::max<std::int64_t>(followed.version + 1, std::time(nullptr));
         std::fprintf(stderr, "demo-server: user %s follows %zu channels (version %lld)\n", user->c_str(),
                      items->size(), static_cast<long long>(followed.version));
         return DemoServer::ok({{"ver", followed.version}});
@@ -153,6 +189,7 @@ void registerChannelActions(DemoServer& demo)
         if (own && !user)
             return DemoServer::failure("请先登录");
         const std::string whose = own ? *user : named;
+        const TopicCounts counts(demo);
         std::lock_guard lock(state->mutex);
         auto document = pf::json::parse(followedOf(whose).list);
         pf::Json list = pf::Json::array();
@@ -160,37 +197,40 @@ void registerChannelActions(DemoServer& demo)
             for (const pf::Json& item : (*document)["list"]) {
                 pf::Json channel = channelJson(pf::json::intValue(item, "id"));
                 if (!channel.is_null())
-                    list.push_back(channel);
+                    list.push_back(counts.counted(std::move(channel)));
             }
         if (list.empty())
             return FixtureReply::json({{"ret", 0}, {"msg", "没有关注"}, {"not_have", 1}});
         return DemoServer::ok({{"list", list}, {"not_have", 1}});
     });
-    demo.onAction("pindao/qnv_app_tjpd", [channels, order](const FixtureRequest& request) {
+    demo.onAction("pindao/qnv_app_tjpd", [&demo, channels, order](const FixtureRequest& request) {
+        const TopicCounts counts(demo);
         pf::Json all = pf::Json::array();
         for (std::int64_t id : *order)
-            all.push_back(channels->at(id));
+            all.push_back(counts.counted(channels->at(id)));
         return DemoServer::page(all, request.number("begin"), request.number("plen"));
     });
-    demo.onAction("pindao/get_tj_tavimbo_pd", [defaults, channelJson](const FixtureRequest&) {
+    demo.onAction("pindao/get_tj_tavimbo_pd", [&demo, defaults, channelJson](const FixtureRequest&) {
+        const TopicCounts counts(demo);
         pf::Json list = pf::Json::array();
         for (std::int64_t id : defaults)
             if (pf::Json channel = channelJson(id); !channel.is_null())
-                list.push_back(channel);
+                list.push_back(counts.counted(std::move(channel)));
         return DemoServer::ok({{"list", list}});
     });
-    demo.onAction("lbbs/bbs_info", [channelJson](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_info", [&demo, channelJson](const FixtureRequest& request) {
         pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
+        channel = TopicCounts(demo).counted(std::move(channel));
         channel["today_num"] = channel["cur_post_num"];
         return DemoServer::ok(channel);
     });
-    demo.onAction("lbbs/get_bbs_info", [channelJson](const FixtureRequest& request) {
+    demo.onAction("lbbs/get_bbs_info", [&demo, channelJson](const FixtureRequest& request) {
         pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
-        return DemoServer::ok(channel);
+        return DemoServer::ok(TopicCounts(demo).counted(std::move(channel)));
     });
     demo.onAction("lbbs/bbs_tag_post", [pinned, topicsOf](const FixtureRequest& request) {
         pf::Json list = pf::Json::array();

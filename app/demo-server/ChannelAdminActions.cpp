@@ -3,7 +3,8 @@
 // own channels, "channels.json"), a channel's managers and fans ("chanadmin.json"), removing a manager, and creating and
 // editing a channel. Channels made or changed here answer the channel page's detail actions
 // too; the rest of those answers stay with the channels' own actions.
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/ChannelActions.h"
+#include "app/demo-server/UserActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,14 @@ Json channelItem(const DemoServer& demo, const Json& channel)
             {"addr", pf::json::text(channel, "addr").value_or("")}};
 }
 
-// `items` from `begin`, `plen` long; an empty list past the end.
-FixtureReply page(const DemoServer& demo, const std::vector<Json>& items, std::int64_t begin, std::int64_t plen)
+// `items` from `begin`, `plen` long, with their topic counts; an empty list past the end.
+FixtureReply channelPage(DemoServer& demo, const std::vector<Json>& items, std::int64_t begin, std::int64_t plen)
 {
+    const TopicCounts counts(demo);
     Json list = Json::array();
     const std::int64_t first = std::max<std::int64_t>(begin, 0);
     for (std::int64_t i = first; plen > 0 && i < std::int64_t(items.size()) && i - first < plen; ++i)
-        list.push_back(channelItem(demo, items[std::size_t(i)]));
+        list.push_back(channelItem(demo, counts.counted(items[std::size_t(i)])));
     return DemoServer::ok({{"list", list}, {"not_have", list.size() < std::size_t(std::max<std::int64_t>(plen, 0)) ? 1 : 0}});
 }
 
@@ -143,7 +145,7 @@ void registerChannelAdminActions(DemoServer& demo)
         for (const auto& channel : state->channels)
             if (pf::json::intValue(channel, "class_id") == classId)
                 ofKind.push_back(channel);
-        return page(demo, ofKind, request.number("begin"), request.number("plen"));
+        return channelPage(demo, ofKind, request.number("begin"), request.number("plen"));
     });
 
     demo.onAction("lbbs/bbs_kinds_new2", [&demo, state](const FixtureRequest& request) {
@@ -155,7 +157,7 @@ void registerChannelAdminActions(DemoServer& demo)
         std::stable_sort(newest.begin(), newest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "days_ago") < pf::json::intValue(b, "days_ago");
         });
-        return page(demo, newest, request.number("begin"), request.number("plen"));
+        return channelPage(demo, newest, request.number("begin"), request.number("plen"));
     });
 
     // By distance from the position asked about; a channel made with a position is measured
@@ -176,7 +178,7 @@ void registerChannelAdminActions(DemoServer& demo)
         std::stable_sort(nearest.begin(), nearest.end(), [](const Json& a, const Json& b) {
             return pf::json::intValue(a, "distance") < pf::json::intValue(b, "distance");
         });
-        return page(demo, nearest, request.number("begin"), request.number("plen"));
+        return channelPage(demo, nearest, request.number("begin"), request.number("plen"));
     });
 
     // Managers (every page, with the viewer's role) and fans by the client's begin and plen.
@@ -239,13 +241,12 @@ void registerChannelAdminActions(DemoServer& demo)
         return DemoServer::failure("该用户不是管理员");
     });
 
-    // The creator as the community shows the user (name and picture), or as the profiles name
-    // a user the community does not list.
+    // The creator as the community shows the member (name and picture), or as the profiles
+    // name a user the community does not list.
     const Json* cards = pf::json::find(demo.document("users.json"), "cards");
-    auto personOf = [people, cards = cards ? *cards : Json::object()](const std::string& uid) {
-        for (const Person& person : people)
-            if (person.uid == uid)
-                return person;
+    auto personOf = [members = membersOf(demo), cards = cards ? *cards : Json::object()](const std::string& uid) {
+        if (auto member = members->find(uid))
+            return Person{uid, member->name, member->avatar};
         const Json* card = pf::json::find(cards, uid);
         return Person{uid, card ? pf::json::text(*card, "name").value_or(uid) : uid, 0};
     };
@@ -291,20 +292,21 @@ void registerChannelAdminActions(DemoServer& demo)
     });
 
     // The details of a channel made or changed here; any other goes to the channels' actions.
-    auto details = [state](const pf::test::FixtureHandler& earlier, bool withToday) {
-        return [state, earlier, withToday](const FixtureRequest& request) {
+    auto details = [&demo, state](const pf::test::FixtureHandler& earlier, bool withToday) {
+        return [&demo, state, earlier, withToday](const FixtureRequest& request) {
             const std::int64_t id = request.number("id");
+            Json channel;
             {
                 std::lock_guard lock(state->mutex);
-                auto found = state->changed.find(id);
-                if (found != state->changed.end()) {
-                    Json channel = found->second;
-                    if (withToday)
-                        channel["today_num"] = channel["cur_post_num"];
-                    return DemoServer::ok(channel);
-                }
+                if (auto found = state->changed.find(id); found != state->changed.end())
+                    channel = found->second;
             }
-            return earlier ? earlier(request) : DemoServer::failure("频道不存在");
+            if (channel.is_null())
+                return earlier ? earlier(request) : DemoServer::failure("频道不存在");
+            channel = TopicCounts(demo).counted(std::move(channel));
+            if (withToday)
+                channel["today_num"] = channel["cur_post_num"];
+            return DemoServer::ok(channel);
         };
     };
     auto bbsInfo = demo.handlerOf("lbbs/bbs_info");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
 
 using pf::Json;
 using pf::test::FixtureReply;
@@ -18,22 +18,20 @@ constexpr std::size_t kMaxVisits = 2000;
 
 struct Profiles {
     std::mutex mutex;
-    std::map<std::string, Json> users;    // uid -> {"user_name", "tx_id"}
+    std::shared_ptr<Members> members;     // names and avatars
+    std::vector<std::string> people;      // the data folder's people, who read topics and channels
     std::map<std::string, Json> cards;    // uid -> card
-    std::map<std::string, std::int64_t> avatars;  // uid -> the avatar a user chose here
     Json visits = Json::array();          // newest first: {uid, to_uid, save_time, title}
 
     std::string name(const std::string& uid) const
     {
-        auto found = users.find(uid);
-        return found == users.end() ? std::string("新用户") : pf::json::text(found->second, "user_name").value_or("");
+        auto member = members->find(uid);
+        return member ? member->name : std::string("新用户");
     }
     std::int64_t avatar(const std::string& uid) const
     {
-        if (auto chosen = avatars.find(uid); chosen != avatars.end())
-            return chosen->second;
-        auto found = users.find(uid);
-        return found == users.end() ? 0 : pf::json::intValue(found->second, "tx_id");
+        auto member = members->find(uid);
+        return member ? member->avatar : 0;
     }
 };
 
@@ -64,8 +62,9 @@ std::string uidText(const Json& value)
 void registerProfileActions(DemoServer& demo)
 {
     auto profiles = std::make_shared<Profiles>();
+    profiles->members = membersOf(demo);
     for (const Json& user : demo.people())
-        profiles->users[uidText(user["uid"])] = user;
+        profiles->people.push_back(uidText(user["uid"]));
     const Json& document = demo.document("users.json");
     if (const Json* cards = pf::json::find(document, "cards"); cards && cards->is_object())
         for (const auto& [uid, card] : cards->items())
@@ -107,10 +106,10 @@ void registerProfileActions(DemoServer& demo)
     demo.onAction("sns/get_user_info_dv", [&demo, profiles, relation](const FixtureRequest& request) {
         const std::string toUid = uidText(Json(request.param("to_uid")));
         std::lock_guard lock(profiles->mutex);
-        if (!profiles->users.count(toUid) && !profiles->avatars.count(toUid))
+        if (!profiles->members->has(toUid))
             return DemoServer::failure("用户不存在");
         // A signed-in user looking at somebody else's page is a visit.
-        if (auto viewer = demo.sessionUser(request); viewer && *viewer != toUid && profiles->users.count(*viewer)) {
+        if (auto viewer = demo.sessionUser(request); viewer && *viewer != toUid && profiles->members->has(*viewer)) {
             // A visitor is listed once, at the last visit.
             const std::int64_t viewerId = pf::json::intValue(Json(*viewer)), pageId = pf::json::intValue(Json(toUid));
             for (auto it = profiles->visits.begin(); it != profiles->visits.end();)
@@ -150,7 +149,7 @@ void registerProfileActions(DemoServer& demo)
     auto readers = [&demo, profiles](const std::string& authorUid, std::int64_t seed) {
         Json rows = Json::array();
         int n = 0;
-        for (const auto& [uid, user] : profiles->users) {
+        for (const std::string& uid : profiles->people) {
             if (uid == authorUid)
                 continue;
             rows.push_back({{"uid", pf::json::intValue(Json(uid))},
@@ -254,7 +253,7 @@ void registerProfileActions(DemoServer& demo)
     // Only one's own card can be saved, whatever "uid" says.
     demo.onAction("circle/save_card", [&demo, profiles](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
-        if (!user || !profiles->users.count(*user))
+        if (!user || !profiles->members->has(*user))
             return DemoServer::failure("请先登录");
         Json card{{"name", request.param("name")},     {"phone", request.param("phone")},
                   {"qq", pf::json::intValue(Json(request.param("qq")))},
@@ -267,13 +266,13 @@ void registerProfileActions(DemoServer& demo)
 
     demo.onAction("sns/save_tx_imgid", [&demo, profiles](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
-        if (!user || !profiles->users.count(*user))
+        if (!user || !profiles->members->has(*user))
             return DemoServer::failure("请先登录");
         const std::int64_t imgId = pf::json::intValue(Json(request.param("img_id")));
         if (imgId <= 0 || !demo.media(imgId))
             return DemoServer::failure("图片不存在");
-        std::lock_guard lock(profiles->mutex);
-        profiles->avatars[*user] = imgId;
+        if (!profiles->members->setAvatar(pf::json::intValue(Json(*user)), imgId))
+            return DemoServer::failure("请先登录");
         return DemoServer::ok({{"msg", "头像修改成功"}});
     });
 

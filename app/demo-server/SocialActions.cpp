@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
 
 using pf::Json;
 using pf::test::FixtureReply;
@@ -52,7 +52,7 @@ double wallNow()
 
 struct Social {
     std::mutex mutex;
-    std::map<std::int64_t, Json> users;  // uid -> {uid, user_name, tx_id}
+    std::shared_ptr<Members> members;
     std::map<std::pair<std::int64_t, std::int64_t>, int> relations;  // (low, high) -> flag
     // Relations made since the user last listed them: shown "new" and counted.
     std::set<std::pair<std::int64_t, std::int64_t>> fresh;  // (user, other)
@@ -73,11 +73,10 @@ struct Social {
     }
     Json person(std::int64_t uid) const
     {
-        auto found = users.find(uid);
-        if (found == users.end())
+        auto member = members->find(uid);
+        if (!member)
             return {{"uid", uid}, {"name", "用户" + std::to_string(uid)}, {"tx_id", 0}};
-        return {{"uid", uid}, {"name", pf::json::describe(found->second, "user_name")},
-                {"tx_id", pf::json::intValue(found->second, "tx_id")}};
+        return {{"uid", uid}, {"name", member->name}, {"tx_id", member->avatar}};
     }
     bool visible(const Message& m, double now) const { return m.visibleFrom <= now; }
     int unreadFor(std::int64_t user, std::int64_t from, double now) const
@@ -124,8 +123,7 @@ void registerSocialActions(DemoServer& demo)
 {
     auto social = std::make_shared<Social>();
     const Json& document = demo.document("social.json");
-    for (const Json& user : demo.people())
-        social->users[pf::json::intValue(user, "uid")] = user;
+    social->members = membersOf(demo);
     auto items = [&](const char* key) {
         const Json* found = pf::json::find(document, key);
         return found && found->is_array() ? *found : Json::array();
@@ -204,7 +202,7 @@ void registerSocialActions(DemoServer& demo)
             return refuse();
         const std::int64_t other = pf::json::intValue(Json(request.param("to_uid")));
         std::lock_guard lock(social->mutex);
-        if (!social->users.count(other))
+        if (!social->members->has(other))
             return DemoServer::failure("用户不存在");
         Json reply = social->person(other);
         reply["flag"] = social->relation(*user, other);
@@ -218,7 +216,7 @@ void registerSocialActions(DemoServer& demo)
         const std::int64_t other = pf::json::intValue(Json(request.param("to_uid")));
         const int flag = pf::json::intValue(Json(request.param("flag"))) == 2 ? 2 : 1;
         std::lock_guard lock(social->mutex);
-        if (!social->users.count(other) || other == *user)
+        if (!social->members->has(other) || other == *user)
             return DemoServer::failure("用户不存在");
         if (social->relation(*user, other) != 0)
             return DemoServer::failure("你们已是好友");
@@ -380,7 +378,7 @@ void registerSocialActions(DemoServer& demo)
         const std::int64_t other = pf::json::intValue(Json(request.param("to_uid")));
         const std::string text = request.param("msg");
         std::lock_guard lock(social->mutex);
-        if (!social->users.count(other) || other == *user)
+        if (!social->members->has(other) || other == *user)
             return DemoServer::failure("用户不存在");
         if (text.empty())
             return DemoServer::failure("输入内容为空!");
@@ -442,10 +440,10 @@ void registerSocialActions(DemoServer& demo)
         const std::string key = request.param("key");
         std::lock_guard lock(social->mutex);
         Json rows = Json::array();
-        for (const auto& [uid, user] : social->users)
-            if (contains(pf::json::describe(user, "user_name"), key)) {
-                Json row = social->person(uid);
-                row["save_time"] = demo.timestampAgo(Json(600 * (uid % 7)));
+        for (const Member& member : social->members->all())
+            if (contains(member.name, key)) {
+                Json row = social->person(member.uid);
+                row["save_time"] = demo.timestampAgo(Json(600 * (member.uid % 7)));
                 rows.push_back(row);
             }
         return DemoServer::ok({{"list", page(rows, number(request, "begin", 0), number(request, "plen", 20))}});

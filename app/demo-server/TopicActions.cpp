@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "platform/foundation/Strings.h"
 
@@ -26,15 +26,13 @@ struct Reports {
 };
 
 // The name and avatar a new liker shows in the likers list: a member's own, else a newcomer's.
-Json likerOf(DemoServer& demo, const std::string& user)
+Json likerOf(const Members& members, const std::string& user)
 {
     Json liker{{"uid", pf::json::intValue(Json(user))}, {"name", "新用户"}, {"title", ""}, {"img_id", 0}};
-    if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
-        for (const Json& member : *users)
-            if (pf::json::describe(member, "uid") == user) {
-                liker["name"] = pf::json::text(member, "user_name").value_or("");
-                liker["img_id"] = pf::json::intValue(member, "tx_id");
-            }
+    if (auto member = members.find(user)) {
+        liker["name"] = member->name;
+        liker["img_id"] = member->avatar;
+    }
     return liker;
 }
 
@@ -50,7 +48,7 @@ void registerTopicActions(DemoServer& demo)
 {
     auto acts = std::make_shared<Reports>();
 
-    demo.onAction("lbbs/bbs_praise_add", [&demo, acts](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_praise_add", [&demo, members = membersOf(demo)](const FixtureRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -58,7 +56,7 @@ void registerTopicActions(DemoServer& demo)
         const std::string kind = request.param("praise_kind");
         if (id.empty() || !knownKind(kind))
             return DemoServer::failure("参数错误");
-        if (!demo.addLike(kind, id, *user, likerOf(demo, *user)))
+        if (!demo.addLike(kind, id, *user, likerOf(*members, *user)))
             return DemoServer::failure("您已经赞过了");
         return DemoServer::ok({{"msg", "点赞成功"}});
     });

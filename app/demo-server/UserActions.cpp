@@ -8,7 +8,8 @@
 #include <mutex>
 #include <random>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/text/Utf16.h"
@@ -25,8 +26,7 @@ constexpr double kCodeInterval = 60;
 struct Account {
     std::int64_t uid = 0;
     std::string phone;
-    std::string name;
-    std::int64_t imgId = 0;
+    std::string name;  // also the member's name; the avatar is the member's alone
     std::string salt;
     std::string hash;  // of the salt and the password's MD5 digest
 };
@@ -134,9 +134,75 @@ bool codeChecking(DemoServer& demo)
 
 }  // namespace
 
+std::optional<Member> Members::find(std::int64_t uid) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = byUid_.find(uid);
+    return found == byUid_.end() ? std::nullopt : std::optional<Member>(found->second);
+}
+
+std::optional<Member> Members::find(const std::string& uid) const
+{
+    // Only the exact decimal form of an id names a member ("10001", not "10001x" or " 10001").
+    const std::int64_t id = pf::json::intValue(pf::Json(uid));
+    return id > 0 && std::to_string(id) == uid ? find(id) : std::nullopt;
+}
+
+std::vector<Member> Members::all() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Member> out;
+    for (const auto& [uid, member] : byUid_)
+        out.push_back(member);
+    return out;
+}
+
+void Members::put(Member member)
+{
+    std::lock_guard lock(mutex_);
+    byUid_[member.uid] = std::move(member);
+}
+
+bool Members::edit(std::int64_t uid, const std::function<void(Member&)>& change)
+{
+    std::lock_guard lock(mutex_);
+    auto found = byUid_.find(uid);
+    if (found == byUid_.end())
+        return false;
+    change(found->second);
+    return true;
+}
+
+std::shared_ptr<Members> membersOf(DemoServer& demo)
+{
+    // The areas only share the server, so its members are found by the server's address. An
+    // entry lives as long as the handlers that hold its members, which go with their server;
+    // a later server at the same address (or port) finds it gone and makes its own.
+    struct Entry {
+        std::weak_ptr<Members> members;
+        std::string baseUrl;
+        double startTime = 0;
+    };
+    static std::mutex mutex;
+    static std::map<const DemoServer*, Entry> registry;
+    std::lock_guard lock(mutex);
+    std::erase_if(registry, [](const auto& entry) { return entry.second.members.expired(); });
+    auto found = registry.find(&demo);
+    if (found != registry.end() && found->second.baseUrl == demo.baseUrl() && found->second.startTime == demo.startTime())
+        if (auto members = found->second.members.lock())
+            return members;
+    auto members = std::make_shared<Members>();
+    for (const pf::Json& person : demo.people())
+        members->put({pf::json::intValue(person, "uid"), pf::json::text(person, "user_name").value_or(""),
+                      pf::json::intValue(person, "tx_id")});
+    registry[&demo] = Entry{members, demo.baseUrl(), demo.startTime()};
+    return members;
+}
+
 void registerUserActions(DemoServer& demo)
 {
     auto accounts = std::make_shared<Accounts>();
+    auto members = membersOf(demo);
     const pf::Json* users = pf::json::find(demo.document("community.json"), "users");
     int n = 1;
     if (users && users->is_array()) {
@@ -145,25 +211,25 @@ void registerUserActions(DemoServer& demo)
             account.uid = pf::json::intValue(user, "uid");
             account.phone = "1390000000" + std::to_string(n++);
             account.name = pf::json::describe(user, "user_name");
-            account.imgId = pf::json::intValue(user, "tx_id");
             accounts->setPassword(account, kDemoPassword);
             accounts->byUid[account.uid] = account;
         }
     }
     const bool checking = codeChecking(demo);
 
-    demo.onAction("c/login_community", [&demo, accounts](const FixtureRequest& request) {
+    demo.onAction("c/login_community", [&demo, accounts, members](const FixtureRequest& request) {
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->find(request.param("user"));
         if (!account || !Accounts::passwordMatches(*account, pf::Crypto::md5Hex(request.param("pwd"))))
             return DemoServer::failure("用户名或密码错误");
         const std::string uid = std::to_string(account->uid);
+        const std::int64_t avatar = members->find(account->uid).value_or(Member{}).avatar;
         const std::string proof = demo.proofFor(uid);
         const auto session = demo.openSession(uid, proof);
         if (!session)
             return DemoServer::failure("登录失败");
         return DemoServer::ok({{"phone_uid", account->uid}, {"session_id", *session}, {"safe_md5", proof},
-                               {"phone", account->phone}, {"user_name", account->name}, {"img_id", account->imgId},
+                               {"phone", account->phone}, {"user_name", account->name}, {"img_id", avatar},
                                {"msg", "登录成功"}});
     });
 
@@ -200,7 +266,7 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "验证码已发送"}});
     });
 
-    demo.onAction("c/regist_auto", [accounts, checking](const FixtureRequest& request) {
+    demo.onAction("c/regist_auto", [accounts, members, checking](const FixtureRequest& request) {
         const std::string phone = request.param("phone");
         const std::string name = request.param("name");
         const std::string password = request.param("pwd");
@@ -222,6 +288,8 @@ void registerUserActions(DemoServer& demo)
         accounts->setPassword(account, password);
         accounts->byUid[account.uid] = account;
         accounts->codeSent.erase(phone);
+        // A full member at once: a page, a card, an avatar, friends and messages.
+        members->put({account.uid, name, 0});
         return DemoServer::ok({{"phone_uid", account.uid}, {"msg", "注册成功"}});
     });
 
@@ -241,7 +309,7 @@ void registerUserActions(DemoServer& demo)
     });
 
     // The edits act for the user of the session, never for an id the request names.
-    demo.onAction("c/mod_user_info", [&demo, accounts, checking](const FixtureRequest& request) {
+    demo.onAction("c/mod_user_info", [&demo, accounts, members, checking](const FixtureRequest& request) {
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->sessionUser(demo, request);
         if (!account)
@@ -261,6 +329,7 @@ void registerUserActions(DemoServer& demo)
         if (name.empty())
             return DemoServer::failure("请输入昵称");
         account->name = name;
+        members->rename(account->uid, name);
         return DemoServer::ok({{"msg", "修改成功"}});
     });
 

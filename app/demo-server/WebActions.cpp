@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Home.h"
@@ -50,16 +50,6 @@ struct Tokens {
     std::mutex mutex;
     std::map<std::string, std::string> userByToken;
 };
-
-std::string userName(DemoServer& demo, const std::string& uid)
-{
-    const Json* users = pf::json::find(demo.document("community.json"), "users");
-    if (users && users->is_array())
-        for (const Json& user : *users)
-            if (pf::json::describe(user, "uid") == uid)
-                return pf::json::describe(user, "user_name");
-    return {};
-}
 
 }  // namespace
 
@@ -147,14 +137,15 @@ void registerWebActions(DemoServer& demo)
             return FixtureReply::text(reply.dump(), "application/json");
         });
     }
-    auto greeting = [&demo, tokens](const char* title, const char* body) {
-        return [&demo, tokens, title, body](const FixtureRequest& request) {
+    auto greeting = [members = membersOf(demo), tokens](const char* title, const char* body) {
+        return [members, tokens, title, body](const FixtureRequest& request) {
             std::string who;
             {
                 std::lock_guard lock(tokens->mutex);
                 auto found = tokens->userByToken.find(request.param("kt_token"));
                 if (found != tokens->userByToken.end())
-                    who = userName(demo, found->second);
+                    if (auto member = members->find(found->second))
+                        who = member->name;
             }
             std::string hello = who.empty() ? "你好，邻居！登录后这里会认出你。" : "你好，" + escapeHtml(who) + "！";
             return page(title, "<h1>" + std::string(title) + "</h1><p>" + hello + "</p><p>" + body + "</p>");

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/UserActions.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Image.h"
 
@@ -26,17 +26,15 @@ std::int64_t nowSeconds()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The community user a session was opened for by a log-in; none for a device's own session.
-std::optional<pf::Json> author(DemoServer& demo, const FixtureRequest& request)
+// The member a session was opened for by a log-in, as {uid, user_name, tx_id}; none for a
+// device's own session.
+std::optional<pf::Json> author(DemoServer& demo, const Members& members, const FixtureRequest& request)
 {
     const auto uid = demo.sessionUser(request);
-    if (!uid)
+    const auto member = uid ? members.find(*uid) : std::nullopt;
+    if (!member)
         return std::nullopt;
-    if (const pf::Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
-        for (const pf::Json& user : *users)
-            if (pf::json::describe(user, "uid") == *uid)
-                return user;
-    return std::nullopt;
+    return pf::Json{{"uid", member->uid}, {"user_name", member->name}, {"tx_id", member->avatar}};
 }
 
 // What a topic, a reply and a comment say of who wrote them and when.
@@ -69,21 +67,42 @@ void attachPictures(DemoServer& demo, pf::Json& topic, const std::string& conten
     topic["img_id"] = ids.empty() ? 0 : pf::json::intValue(ids[0]);
 }
 
-FixtureReply newTopic(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+// The channel a new topic goes into as a topic names it (kind, k_desc, k_imgid): one of the
+// community's, or any other channel the channels' own actions describe (the square's, and
+// those made while the server runs); none when there is no such channel.
+std::optional<pf::Json> channelOf(DemoServer& demo, std::int64_t id)
 {
-    const auto user = author(demo, request);
+    for (const pf::Json& c : demo.channels())
+        if (pf::json::intValue(c, "kind_id") == id)
+            return c;
+    const auto details = demo.handlerOf("lbbs/get_bbs_info");
+    if (!details || id <= 0)
+        return std::nullopt;
+    FixtureRequest asked;
+    asked.params = {{"action", "lbbs/get_bbs_info"}, {"id", std::to_string(id)}};
+    const pf::Json channel = pf::json::parse(details(asked).body).value_or(pf::Json());
+    if (pf::json::intValue(channel, "ret") != 1)
+        return std::nullopt;
+    return pf::Json{{"kind_id", id},
+                    {"kind", pf::json::text(channel, "kind").value_or("")},
+                    {"k_desc", pf::json::text(channel, "desc").value_or("")},
+                    {"k_imgid", pf::json::intValue(channel, "img_id")}};
+}
+
+FixtureReply newTopic(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                      const FixtureRequest& request)
+{
+    const auto user = author(demo, members, request);
     if (!user)
         return DemoServer::failure("请先登录");
     const std::string subject = request.param("subject");
     if (pf::utf16::length(subject) < 2)
         return DemoServer::failure("标题至少需要两个字");
     const std::int64_t channelId = request.number("kind_id");
-    pf::Json channel = pf::Json::object();
-    for (const pf::Json& c : demo.channels())
-        if (pf::json::intValue(c, "kind_id") == channelId)
-            channel = c;
-    if (channel.empty())
+    const auto found = channelOf(demo, channelId);
+    if (!found)
         return DemoServer::failure("频道不存在");
+    const pf::Json& channel = *found;
     const std::string content = request.param("content");
     const std::int64_t postId = nextId++;
     pf::Json topic = writtenBy(*user, "create_time");
@@ -106,10 +125,11 @@ FixtureReply newTopic(DemoServer& demo, std::atomic<std::int64_t>& nextId, const
 
 // A reply or a comment of the session's user: `place` finds the topic it belongs to and puts
 // it there; `answer` on success, `missing` when no topic took it.
-FixtureReply addWritten(DemoServer& demo, const FixtureRequest& request, const char* missing, pf::Json answer,
+FixtureReply addWritten(DemoServer& demo, const Members& members, const FixtureRequest& request, const char* missing,
+                        pf::Json answer,
                         const std::function<bool(pf::Json& topic, const pf::Json& user, const std::string& content)>& place)
 {
-    const auto user = author(demo, request);
+    const auto user = author(demo, members, request);
     if (!user)
         return DemoServer::failure("请先登录");
     const std::string content = request.param("content");
@@ -120,11 +140,12 @@ FixtureReply addWritten(DemoServer& demo, const FixtureRequest& request, const c
     return DemoServer::ok(std::move(answer));
 }
 
-FixtureReply newReply(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+FixtureReply newReply(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                      const FixtureRequest& request)
 {
     const std::int64_t postId = request.number("post_id");
     const std::int64_t replyId = nextId++;
-    return addWritten(demo, request, "话题不存在", {{"reply_id", replyId}, {"msg", "回复成功"}},
+    return addWritten(demo, members, request, "话题不存在", {{"reply_id", replyId}, {"msg", "回复成功"}},
                       [&](pf::Json& topic, const pf::Json& user, const std::string& content) {
                           if (pf::json::intValue(topic, "post_id") != postId)
                               return false;
@@ -142,11 +163,12 @@ FixtureReply newReply(DemoServer& demo, std::atomic<std::int64_t>& nextId, const
                       });
 }
 
-FixtureReply newComment(DemoServer& demo, std::atomic<std::int64_t>& nextId, const FixtureRequest& request)
+FixtureReply newComment(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                        const FixtureRequest& request)
 {
     const std::int64_t replyId = request.number("reply_id");
     const std::int64_t subId = nextId++;
-    return addWritten(demo, request, "回复不存在", {{"sub_id", subId}},
+    return addWritten(demo, members, request, "回复不存在", {{"sub_id", subId}},
                       [&](pf::Json& topic, const pf::Json& user, const std::string& content) {
                           const auto replies = topic.find("replies");
                           if (replies == topic.end() || !replies->is_array())
@@ -193,11 +215,15 @@ void registerWritingActions(DemoServer& demo)
     // 80001, replies and comments from 900000, apart from the community's own documents.
     auto topicIds = std::make_shared<std::atomic<std::int64_t>>(80001);
     auto writtenIds = std::make_shared<std::atomic<std::int64_t>>(900000);
-    demo.onAction("lbbs/new_post_plus",
-                  [&demo, topicIds](const FixtureRequest& request) { return newTopic(demo, *topicIds, request); });
-    demo.onAction("lbbs/new_reply_plus",
-                  [&demo, writtenIds](const FixtureRequest& request) { return newReply(demo, *writtenIds, request); });
-    demo.onAction("lbbs/post_sub_reply",
-                  [&demo, writtenIds](const FixtureRequest& request) { return newComment(demo, *writtenIds, request); });
+    auto members = membersOf(demo);
+    demo.onAction("lbbs/new_post_plus", [&demo, members, topicIds](const FixtureRequest& request) {
+        return newTopic(demo, *members, *topicIds, request);
+    });
+    demo.onAction("lbbs/new_reply_plus", [&demo, members, writtenIds](const FixtureRequest& request) {
+        return newReply(demo, *members, *writtenIds, request);
+    });
+    demo.onAction("lbbs/post_sub_reply", [&demo, members, writtenIds](const FixtureRequest& request) {
+        return newComment(demo, *members, *writtenIds, request);
+    });
     demo.onPath("/map/place/v2/search", [&demo](const FixtureRequest& request) { return placeSearch(demo, request); });
 }

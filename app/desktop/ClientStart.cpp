@@ -1,7 +1,6 @@
 #include "app/desktop/ClientStart.h"
 
 #include "platform/services/LocationProvider.h"
-#include "platform/services/MapWebService.h"
 
 #include "app/client/ClientScreens.h"
 #include "core/ApiUrl.h"
@@ -34,16 +33,11 @@ std::string applyDesktopOptions(const DesktopOptions& options)
             return "--resources: no folder at " + options.resources;
         pf::Bundle::main().setResourcePath(options.resources);
     }
-    if (!options.server.empty()) {
+    // The build's addresses on its own community server (its pages, the map service) follow
+    // this server too (BuildSetting::address), so a second demo community on another port still
+    // finds places and addresses and shows its own agreement.
+    if (!options.server.empty())
         ApiUrl::setServerRoot(options.server);
-        // The map service the build names lives on the demo server's default port; a client
-        // sent to another server asks that server's map service, so a second demo community
-        // (another port) still finds places and addresses.
-        std::string map = options.server;
-        if (map.back() != '/')
-            map += '/';
-        pf::MapWebService::shared().setBaseUrl(map + "map/");
-    }
     if (!options.portal.empty())
         QNCoreTextRegularMatch::setPortalHost(options.portal);
     if (!options.language.empty())

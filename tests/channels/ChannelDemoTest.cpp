@@ -53,7 +53,9 @@ TEST_F(ChannelDemoTest, ANewcomerSeesThreeChannelsWithCountsAndAFollowGoesUp)
     show(pf::NavigationController::create(tab));
     ASSERT_TRUE(waitFor([&] { return tab->jsonArr.size() == 3 && tab->focusList && tab->displayPindaos.size() == 2; }));
     ASSERT_TRUE(pf::test::waitUntilIdle());  // the start-up requests all answered
-    EXPECT_EQ(SQLDataBase().queryWithCondition("pdlist-ver"), "1");
+    // A list the server has not changed yet is of the server's start.
+    const std::string first = SQLDataBase().queryWithCondition("pdlist-ver").value_or("");
+    EXPECT_EQ(first, std::to_string(static_cast<std::int64_t>(demo.startTime())));
     EXPECT_FALSE(pf::json::describe(tab->jsonArr[0], "post_num").empty());
 
     const std::string id = *tab->displayPindaos[0]->pindaoId;
@@ -61,8 +63,11 @@ TEST_F(ChannelDemoTest, ANewcomerSeesThreeChannelsWithCountsAndAFollowGoesUp)
     PindaoCacher::forceSaveToNetwork();
     pf::test::advance(60);
     ASSERT_TRUE(waitFor([&] { return !PindaoCacher::hasPendingChanges(VelmoUtil::getUdidStr()); }));
-    // The upload's notification downloads the server's list of version 2.
-    ASSERT_TRUE(waitFor([&] { return SQLDataBase().queryWithCondition("pdlist-ver") == std::optional<std::string>("2"); }));
+    // The upload's notification downloads the server's list of a newer version.
+    ASSERT_TRUE(waitFor([&] {
+        return pf::json::intValue(pf::Json(SQLDataBase().queryWithCondition("pdlist-ver").value_or("0"))) >
+               pf::json::intValue(pf::Json(first));
+    }));
     ASSERT_TRUE(waitFor([&] { return tab->jsonArr.size() == 4; }));
 }
 
@@ -84,7 +89,7 @@ TEST_F(ChannelDemoTest, SixtyFollowedChannelsGoUpWholeAndComeBack)
     std::optional<pf::Json> reply;
     PindaoCacher::getPindaoListFromNetwork(0, [&](const pf::Json& r) { reply = r; });
     ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
-    EXPECT_EQ(pf::json::intValue(*reply, "ver"), 2);
+    EXPECT_GT(pf::json::intValue(*reply, "ver"), static_cast<std::int64_t>(demo.startTime()));
     auto stored = PindaoCacher::getPindaoList();
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 60u);

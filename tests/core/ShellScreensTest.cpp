@@ -131,10 +131,12 @@ TEST_F(ShellScreensTest, TheVersionAlertShowsOncePerProcessForANewerVersion)
     EXPECT_EQ(pf::test::visibleAlert(), nullptr);
 }
 
+// The build names its download page on its own community server: a client pointed at another
+// server (here the fixture's, as a demo server on another port) opens that server's page.
 TEST_F(ShellScreensTest, UpdateNowOpensTheAboutScreenOnTheDownloadPage)
 {
+    ASSERT_EQ(pf::Bundle::main().string("down_url").value_or("").rfind(*pf::Bundle::main().string("server_url") + "/", 0), 0u);
     server.onPath("/download", FixtureReply::text("<title>青湖社区</title><h1>3.3.0</h1>"));
-    InfoOverride info([&](Json& info) { info["down_url"] = server.url("/download"); });
 
     storeSettings(settings);
     launch();

@@ -224,6 +224,36 @@ TEST_F(ShellStartTest, SixTabsShowFourAndMoreWithTheCentreButtonOverTheThirdSlot
     EXPECT_TRUE(pf::test::isOnScreen(*top->view()));
 }
 
+// The stored document names the server it came from in its addresses (the advert's target,
+// the portal tab's page). A client started again against another server (a demo server on
+// another port) takes them on that server at once, not only after the next refresh.
+TEST_F(ShellStartTest, AStoredDocumentsAddressesFollowTheServerInUse)
+{
+    settings = settingsWith(Json::array({tab(5, "服务", {{"url", server.url("/portal")}}), tab(1, "社区")}),
+                            {{{"key", "app_start_ad"}, {"setting", Json{{"img_id", 0}, {"url", server.url("/advert")}}.dump()}}});
+    server.onPath("/portal", FixtureReply::text("<p>first portal</p>"));
+    launch();  // a first start stores this server's document
+    ASSERT_TRUE(waitFor([&] { return tabFrameShown(); }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+
+    pf::test::FixtureServer moved;
+    moved.onPath("/portal", FixtureReply::text("<p>moved portal</p>"));
+    app->window->setRootViewController(nullptr);
+    app.reset();
+    QNAppSetting::standardSetting().reset();
+    ApiUrl::setServerRoot(moved.baseUrl());
+    launch();
+    ASSERT_TRUE(tabFrameShown()) << "built from the stored document";
+    ASSERT_TRUE(QNAppSetting::standardSetting().ad());
+    EXPECT_EQ(QNAppSetting::standardSetting().ad()->urlStr, moved.url("/advert"));
+    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(tabFrame()->viewControllers()[0]);
+    auto portal = std::dynamic_pointer_cast<QNSuperCSTabVC>(nav ? nav->topViewController() : nullptr);
+    ASSERT_TRUE(portal);
+    ASSERT_TRUE(waitFor([&] { return portal->webView()->contentLabel()->text() == "moved portal"; }))
+        << portal->webView()->contentLabel()->text();
+    moved.stop();
+}
+
 TEST_F(ShellStartTest, ThePortalPageStartsBelowTheBarAndALongPageScrolls)
 {
     std::string longPage = "<p>第一行</p><p>第二行</p>";

@@ -2,8 +2,12 @@
 // a channel has one name wherever it appears; the map and the news poll answer what is so.
 #include "app/demo-server/DemoServer.h"
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/foundation/Home.h"
 #include "reading/QNCoreTextRegularMatch.h"
@@ -35,13 +39,17 @@ protected:
     }
     Json ask(const std::string& route, std::vector<std::pair<std::string, std::string>> params)
     {
+        return askAt(demo, route, std::move(params));
+    }
+    static Json askAt(DemoServer& server, const std::string& route, std::vector<std::pair<std::string, std::string>> params)
+    {
         pf::test::FixtureRequest request;
         request.method = "GET";
         request.path = route[0] == '/' ? route : "/qinghu";
         if (route[0] != '/')
             params.emplace_back("action", route);
         request.params = std::move(params);
-        const auto handler = demo.handlerOf(route);
+        const auto handler = server.handlerOf(route);
         EXPECT_TRUE(handler) << route;
         return handler ? pf::json::parse(handler(request).body).value_or(Json()) : Json();
     }
@@ -279,6 +287,147 @@ TEST_F(DemoCommunityTest, ADeletedReplyLeavesItsPagesAndTakesNoComment)
     EXPECT_EQ(pf::json::describe(refused, "msg"), "回复不存在");
     EXPECT_EQ(pf::json::intValue(comment("60003"), "ret"), 1);
     EXPECT_EQ(find(page(), "reply_id", 60003)["sub_list"].size(), 1u);
+}
+
+// An account made by the registration is a member like the community's own people: it saves
+// its card and its avatar, has a page others see with its name and avatar, is found by name,
+// takes friend requests, and a new name shows on its page and an avatar comes with its log-in.
+TEST_F(DemoCommunityTest, ARegisteredAccountIsAFullMember)
+{
+    const std::string phone = "13900000077";
+    ASSERT_EQ(pf::json::intValue(ask("sms/send_c_sms", {{"phone", phone}}), "ret"), 1);
+    const Json registered = ask("c/regist_auto", {{"phone", phone}, {"name", "新来的"}, {"pwd", "Secret-Pass1"}, {"sms_code", "246810"}});
+    ASSERT_EQ(pf::json::intValue(registered, "ret"), 1) << registered;
+    const std::string uid = pf::json::describe(registered, "phone_uid");
+    auto logIn = [&] { return ask("c/login_community", {{"user", phone}, {"pwd", "Secret-Pass1"}}); };
+    const std::string me = pf::json::describe(logIn(), "session_id");
+    ASSERT_FALSE(me.empty());
+    const std::string neighbour = sessionOf("10001");
+
+    const Json card = ask("circle/save_card", {{"s_id", me}, {"name", "新来的"}, {"phone", phone}, {"desc", "刚搬来"}});
+    EXPECT_EQ(pf::json::intValue(card, "ret"), 1) << card;
+    EXPECT_EQ(pf::json::describe(ask("circle/query_card", {{"uid", uid}}), "desc"), "刚搬来");
+
+    const std::int64_t picture = demo.addUpload({"\x89PNG", "image/png"});
+    const Json avatar = ask("sns/save_tx_imgid", {{"s_id", me}, {"img_id", std::to_string(picture)}});
+    EXPECT_EQ(pf::json::intValue(avatar, "ret"), 1) << avatar;
+
+    auto page = [&] { return ask("sns/get_user_info_dv", {{"s_id", neighbour}, {"to_uid", uid}}); };
+    Json shown = page();
+    EXPECT_EQ(pf::json::intValue(shown, "ret"), 1) << shown;
+    EXPECT_EQ(pf::json::describe(shown, "name"), "新来的");
+    EXPECT_EQ(pf::json::intValue(shown, "tx_id"), picture);
+    EXPECT_EQ(pf::json::intValue(shown, "flag"), 0);
+    EXPECT_EQ(pf::json::intValue(ask("sns/get_user_info_dv", {{"s_id", me}, {"to_uid", uid}}), "ret"), 1) << "its own page";
+
+    const Json found = ask("sns/search_users", {{"s_id", neighbour}, {"key", "新来的"}, {"begin", "0"}, {"plen", "20"}});
+    ASSERT_EQ(found["list"].size(), 1u) << found;
+    EXPECT_EQ(pf::json::describe(found["list"][0], "uid"), uid);
+
+    EXPECT_EQ(pf::json::intValue(ask("sns/make_friend_req", {{"s_id", neighbour}, {"to_uid", uid}, {"flag", "2"}}), "ret"), 1);
+    const Json requests = ask("sns/get_mkf_reqs", {{"s_id", me}, {"begin", "0"}, {"plen", "20"}});
+    ASSERT_EQ(requests["list"].size(), 1u) << requests;
+    EXPECT_EQ(pf::json::describe(requests["list"][0], "uid"), "10001");
+    EXPECT_EQ(pf::json::intValue(ask("sns/send_msg", {{"s_id", neighbour}, {"to_uid", uid}, {"msg", "你好"}}), "ret"), 1);
+
+    ASSERT_EQ(pf::json::intValue(ask("c/mod_user_info", {{"s_id", me}, {"phone", phone}, {"name", "湖边新人"}}), "ret"), 1);
+    EXPECT_EQ(pf::json::describe(page(), "name"), "湖边新人");
+    EXPECT_EQ(pf::json::intValue(logIn(), "img_id"), picture);
+
+    // A device that never signed in is no member.
+    EXPECT_EQ(pf::json::describe(ask("circle/save_card", {{"s_id", sessionOf()}, {"name", "x"}}), "msg"), "请先登录");
+}
+
+// A client keeps the followed list's version it last got and takes the server's list only when
+// the server's is newer. The server keeps the lists only while it runs: a restarted server
+// still answers a version above any it gave before, so the client gets its list.
+TEST_F(DemoCommunityTest, AFollowedListsVersionNeverGoesBackAcrossARestart)
+{
+    auto listOf = [](DemoServer& server, const std::string& session, std::int64_t held) {
+        return askAt(server, "pindao/user_pindaolist", {{"s_id", session}, {"ver", std::to_string(held)}});
+    };
+    const std::string me = sessionOf("10001");
+    const Json first = listOf(demo, me, 0);
+    ASSERT_EQ(pf::json::intValue(first, "ret"), 1) << first;
+    const Json saved = ask("pindao/save_user_pindaolist",
+                           {{"s_id", me}, {"list", R"({"ret":"1","list":[{"id":105,"kind":"tavimbo_pd","title":"晨跑俱乐部"}]})"}});
+    ASSERT_EQ(pf::json::intValue(saved, "ret"), 1) << saved;
+    const std::int64_t held = pf::json::intValue(saved, "ver");
+    EXPECT_GT(held, pf::json::intValue(first, "ver"));
+    EXPECT_LE(held, std::numeric_limits<std::int32_t>::max()) << "the client keeps its version in 32 bits";
+    EXPECT_EQ(pf::json::describe(listOf(demo, me, held), "msg"), "已是最新");
+
+    // Restarted in a later second (a restart takes longer than that).
+    auto seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seconds() <= held && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DemoServer restarted{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo")};
+    registerChannelActions(restarted);
+    const std::string again = restarted.openSession("10001", restarted.proofFor("10001")).value_or("");
+    const Json after = listOf(restarted, again, held);
+    EXPECT_EQ(pf::json::intValue(after, "ret"), 1) << after;
+    EXPECT_GT(pf::json::intValue(after, "ver"), held);
+    EXPECT_TRUE(pf::json::find(after, "list"));
+}
+
+// A topic's page shows the pictures its lists show: the content's picture tags are the topic's
+// pictures, in their order.
+TEST_F(DemoCommunityTest, EveryTopicsPageShowsThePicturesItsListsShow)
+{
+    for (const Json& topic : demo.topics()) {
+        std::vector<std::string> tags, listed;
+        for (const auto& segment : QNCoreTextRegularMatch::arrayFromString(pf::json::describe(topic, "content"))
+                                       .value_or(QNCoreTextRegularMatch::Segments{}))
+            if (QNCoreTextRegularMatch::coreTextKindFromString(segment->string) == 1)
+                tags.push_back(segment->string);
+        for (const Json& id : topic["img_list"])
+            listed.push_back("[img:" + pf::json::describe(id) + "]");
+        EXPECT_EQ(tags, listed) << "topic " << pf::json::describe(topic, "post_id");
+    }
+}
+
+// A channel's topic count is the number of topics its list pages through, in every list and on
+// its page, for a channel without topics too; a topic written now counts at once, and today.
+TEST_F(DemoCommunityTest, AChannelsCountsAreItsTopics)
+{
+    auto listed = [&](const std::string& id) {
+        std::int64_t n = 0;
+        for (std::int64_t begin = 0;; begin += 20) {
+            const Json page = ask("lbbs/new_bbs_posts2", {{"id", id}, {"begin", std::to_string(begin)}, {"plen", "20"}});
+            const Json* list = pf::json::find(page, "list");
+            if (pf::json::intValue(page, "ret") != 1 || !list || list->empty())
+                return n;
+            n += std::int64_t(list->size());
+        }
+    };
+    auto check = [&](const Json& channel, const char* where) {
+        const std::string id = pf::json::describe(channel, "kind_id");
+        const std::int64_t topics = listed(id);
+        EXPECT_EQ(pf::json::intValue(channel, "post_num"), topics) << where << " " << id;
+        EXPECT_LE(pf::json::intValue(channel, "cur_post_num"), topics) << where << " " << id;
+        return topics;
+    };
+    std::int64_t withNone = 0, withSome = 0;
+    const Json all = ask("pindao/qnv_app_tjpd", {{"begin", "0"}, {"plen", "100"}});
+    for (const Json& channel : all["list"]) {
+        (check(channel, "all channels") ? withSome : withNone) += 1;
+        check(ask("lbbs/bbs_info", {{"id", pf::json::describe(channel, "kind_id")}}), "its page");
+    }
+    EXPECT_GT(withNone, 0);
+    EXPECT_GT(withSome, 0);
+    const Json square = ask("lbbs/bbs_kinds_new2", {{"begin", "0"}, {"plen", "100"}});
+    ASSERT_FALSE(square["list"].empty());
+    for (const Json& channel : square["list"])
+        check(channel, "the square");
+
+    const Json written = ask("lbbs/new_post_plus", {{"s_id", sessionOf("10002")}, {"kind_id", "109"}, {"subject", "停水通知"}, {"content", "周三上午停水"}});
+    ASSERT_EQ(pf::json::intValue(written, "ret"), 1) << written;
+    const Json page = ask("lbbs/bbs_info", {{"id", "109"}});
+    EXPECT_EQ(pf::json::intValue(page, "post_num"), 1);
+    EXPECT_EQ(pf::json::intValue(page, "today_num"), 1);
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         const Json& share = shares[0];
         EXPECT_EQ(share["targets"], Json::array({"WeChatSession", "WeChatTimeline", "QQ", "QZone", "SinaWeibo"}));
         EXPECT_EQ(share["content"]["title"], pf::Bundle::main().string("app_name").value_or(""));
-        EXPECT_EQ(share["content"]["url"], pf::Bundle::main().string("down_url").value_or(""));
+        // The build's download page, on the server the client talks to.
+        EXPECT_EQ(share["content"]["url"], server.url("/download"));
         EXPECT_EQ(share["options"]["viewTitle"], "分享");
         if (c.answer)
             kit.answerNextShare(*c.answer);

@@ -1,5 +1,7 @@
+#include "core/QNVUserAgreementVC.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PlainText.h"
 #include "tests/users/UserTestSupport.h"
@@ -156,6 +158,23 @@ TEST_F(RegistrationTest, CountdownRestartsFreezesWhenLeftAndReleasesItsScreen)
     pf::test::settle();
     pf::test::advance(2);
     EXPECT_TRUE(weak.expired());
+}
+
+// The agreement is a page of the community server that the build names on its own server: it
+// opens on the server the client talks to (a demo server on another port).
+TEST_F(RegistrationTest, TheAgreementOpensOnTheServerInUse)
+{
+    ASSERT_EQ(pf::Bundle::main().string("userPrivacy_url").value_or("").rfind(*pf::Bundle::main().string("server_url") + "/", 0), 0u);
+    server.onPath("/privacy", FixtureReply::text("<title>用户协议</title><p>this server's agreement</p>"));
+    auto screen = openSms();
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(screen->agreementBtn->isHidden());
+    ASSERT_TRUE(pf::test::tap(screen->agreementBtn));
+    pf::test::settle();
+    auto agreement = std::dynamic_pointer_cast<QNVUserAgreementVC>(loginNav()->topViewController());
+    ASSERT_TRUE(agreement);
+    ASSERT_TRUE(waitFor([&] { return agreement->webView()->contentLabel()->text() == "this server's agreement"; }))
+        << agreement->webView()->contentLabel()->text();
 }
 
 TEST_F(RegistrationTest, RegistrationAnnouncesThenLogsInAndClosesTheStack)
