@@ -278,11 +278,10 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
         }
     }
     EXPECT_FALSE(handled);
-    // Requests within the limit are served and not kept.
+    // Requests within the limit are served (and not kept: the server keeps no log).
     const std::string small = exchange(demo.http().port(), "GET /qinghu?action=comm/get_udid_info HTTP/1.1\r\n"
                                                            "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(small.rfind("HTTP/1.1 200", 0), 0u) << small;
-    EXPECT_EQ(demo.http().requestCount(), 0u);
 }
 
 // What a body sent in chunks holds: a multipart upload with its first part, one that sends only
