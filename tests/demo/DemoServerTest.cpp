@@ -263,7 +263,7 @@ std::string exchange(int port, const std::string& head)
 TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
 {
     bool handled = false;
-    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+    demo.onAction("comm/comm_up_img", [&](const pf::LoopbackRequest&) {
         handled = true;
         return DemoServer::ok();
     });
@@ -327,7 +327,7 @@ std::pair<std::size_t, std::string> chunkedBody(int port, ChunkedBody body)
 TEST_F(DemoServerTest, RefusesAChunkedBodyBeforeReadingIt)
 {
     bool handled = false;
-    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+    demo.onAction("comm/comm_up_img", [&](const pf::LoopbackRequest&) {
         handled = true;
         return DemoServer::ok();
     });
@@ -348,7 +348,7 @@ TEST_F(DemoServerTest, RemembersABoundedNumberOfSessions)
     std::string proof;
     const std::string udid = demo.registerDevice(proof);
     auto request = [](const std::string& session) {
-        pf::test::FixtureRequest r;
+        pf::LoopbackRequest r;
         r.params = {{"s_id", session}};
         return r;
     };
