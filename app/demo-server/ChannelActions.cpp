@@ -12,8 +12,8 @@
 
 namespace {
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 // A followed list the server keeps: the document as the client uploaded it, and its version.
 // The server keeps the lists only while it runs, and a client that holds a version takes the
@@ -152,17 +152,17 @@ void registerChannelActions(DemoServer& demo)
         return state->followed[user] = Followed{pf::Json{{"ret", "1"}, {"list", list}}.dump(), startVersion};
     };
 
-    demo.onAction("pindao/user_pindaolist", [&demo, state, followedOf](const FixtureRequest& request) {
+    demo.onAction("pindao/user_pindaolist", [&demo, state, followedOf](const LoopbackRequest& request) {
         auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("请先登录");
         std::lock_guard lock(state->mutex);
         const Followed& followed = followedOf(*user);
         if (request.number("ver") >= followed.version)
-            return FixtureReply::json({{"ret", 0}, {"msg", "已是最新"}, {"ver", followed.version}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "已是最新"}, {"ver", followed.version}});
         return DemoServer::ok({{"ver", followed.version}, {"list", followed.list}});
     });
-    demo.onAction("pindao/save_user_pindaolist", [&demo, state, followedOf](const FixtureRequest& request) {
+    demo.onAction("pindao/save_user_pindaolist", [&demo, state, followedOf](const LoopbackRequest& request) {
         auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("请先登录");
@@ -181,7 +181,7 @@ void registerChannelActions(DemoServer& demo)
     });
     // The channels a user follows with their counts, as channel items: the session's user's own
     // list, or the list of the person whose page is shown ("uid").
-    demo.onAction("pindao/user_pindaolist2", [&demo, state, followedOf, channelJson](const FixtureRequest& request) {
+    demo.onAction("pindao/user_pindaolist2", [&demo, state, followedOf, channelJson](const LoopbackRequest& request) {
         auto user = demo.sessionUser(request);
         const std::string named = request.param("uid");
         // No one named (or the user 0) means the session's own list, which needs a session.
@@ -200,17 +200,17 @@ void registerChannelActions(DemoServer& demo)
                     list.push_back(counts.counted(std::move(channel)));
             }
         if (list.empty())
-            return FixtureReply::json({{"ret", 0}, {"msg", "没有关注"}, {"not_have", 1}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "没有关注"}, {"not_have", 1}});
         return DemoServer::ok({{"list", list}, {"not_have", 1}});
     });
-    demo.onAction("pindao/qnv_app_tjpd", [&demo, channels, order](const FixtureRequest& request) {
+    demo.onAction("pindao/qnv_app_tjpd", [&demo, channels, order](const LoopbackRequest& request) {
         const TopicCounts counts(demo);
         pf::Json all = pf::Json::array();
         for (std::int64_t id : *order)
             all.push_back(counts.counted(channels->at(id)));
         return DemoServer::page(all, request.number("begin"), request.number("plen"));
     });
-    demo.onAction("pindao/get_tj_tavimbo_pd", [&demo, defaults, channelJson](const FixtureRequest&) {
+    demo.onAction("pindao/get_tj_tavimbo_pd", [&demo, defaults, channelJson](const LoopbackRequest&) {
         const TopicCounts counts(demo);
         pf::Json list = pf::Json::array();
         for (std::int64_t id : defaults)
@@ -218,7 +218,7 @@ void registerChannelActions(DemoServer& demo)
                 list.push_back(counts.counted(std::move(channel)));
         return DemoServer::ok({{"list", list}});
     });
-    demo.onAction("lbbs/bbs_info", [&demo, channelJson](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_info", [&demo, channelJson](const LoopbackRequest& request) {
         pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
@@ -226,13 +226,13 @@ void registerChannelActions(DemoServer& demo)
         channel["today_num"] = channel["cur_post_num"];
         return DemoServer::ok(channel);
     });
-    demo.onAction("lbbs/get_bbs_info", [&demo, channelJson](const FixtureRequest& request) {
+    demo.onAction("lbbs/get_bbs_info", [&demo, channelJson](const LoopbackRequest& request) {
         pf::Json channel = channelJson(request.number("id"));
         if (channel.is_null())
             return DemoServer::failure("频道不存在");
         return DemoServer::ok(TopicCounts(demo).counted(std::move(channel)));
     });
-    demo.onAction("lbbs/bbs_tag_post", [pinned, topicsOf](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_tag_post", [pinned, topicsOf](const LoopbackRequest& request) {
         pf::Json list = pf::Json::array();
         const pf::Json* ids = pf::json::find(pinned, request.param("kind_id"));
         const pf::Json topics = topicsOf(request.number("kind_id"));
@@ -245,12 +245,12 @@ void registerChannelActions(DemoServer& demo)
                         list.push_back(shown);
                     }
         if (list.empty())
-            return FixtureReply::json({{"ret", 0}, {"msg", "没有置顶"}, {"not_have", 1}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "没有置顶"}, {"not_have", 1}});
         return DemoServer::ok({{"list", list}});
     });
     // The three sorts: newest topics, newest interaction (most replies and likes first among
     // the newest), hot (most read).
-    auto sorted = [topicsOf](const FixtureRequest& request, int sort) {
+    auto sorted = [topicsOf](const LoopbackRequest& request, int sort) {
         pf::Json list = topicsOf(request.number("id"));
         if (sort == 1)
             std::stable_sort(list.begin(), list.end(), [](const pf::Json& a, const pf::Json& b) {
@@ -265,6 +265,6 @@ void registerChannelActions(DemoServer& demo)
     };
     // The newest sort ("lbbs/new_bbs_posts2") is the home tab's list of a channel's topics and
     // comes with the home tab's actions.
-    demo.onAction("lbbs/new_bbs_posts", [sorted](const FixtureRequest& r) { return sorted(r, 1); });
-    demo.onAction("lbbs/hot_bbs_posts2", [sorted](const FixtureRequest& r) { return sorted(r, 2); });
+    demo.onAction("lbbs/new_bbs_posts", [sorted](const LoopbackRequest& r) { return sorted(r, 1); });
+    demo.onAction("lbbs/hot_bbs_posts2", [sorted](const LoopbackRequest& r) { return sorted(r, 2); });
 }

@@ -15,8 +15,8 @@
 namespace {
 
 using pf::Json;
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 // A channel as the square's lists describe one.
 Json channelItem(const DemoServer& demo, const Json& channel)
@@ -34,7 +34,7 @@ Json channelItem(const DemoServer& demo, const Json& channel)
 }
 
 // `items` from `begin`, `plen` long, with their topic counts; an empty list past the end.
-FixtureReply channelPage(DemoServer& demo, const std::vector<Json>& items, std::int64_t begin, std::int64_t plen)
+LoopbackReply channelPage(DemoServer& demo, const std::vector<Json>& items, std::int64_t begin, std::int64_t plen)
 {
     const TopicCounts counts(demo);
     Json list = Json::array();
@@ -133,7 +133,7 @@ void registerChannelAdminActions(DemoServer& demo)
         return -1;
     };
 
-    demo.onAction("lbbs/class_api", [&demo, kinds, state](const FixtureRequest& request) {
+    demo.onAction("lbbs/class_api", [&demo, kinds, state](const LoopbackRequest& request) {
         const std::string op = request.param("op");
         if (op == "class_list")
             return DemoServer::ok({{"list", kinds}});
@@ -148,7 +148,7 @@ void registerChannelAdminActions(DemoServer& demo)
         return channelPage(demo, ofKind, request.number("begin"), request.number("plen"));
     });
 
-    demo.onAction("lbbs/bbs_kinds_new2", [&demo, state](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_kinds_new2", [&demo, state](const LoopbackRequest& request) {
         std::vector<Json> newest;
         {
             std::lock_guard lock(state->mutex);
@@ -162,7 +162,7 @@ void registerChannelAdminActions(DemoServer& demo)
 
     // By distance from the position asked about; a channel made with a position is measured
     // from it, the others keep the distance of the file (they lie around the demo's position).
-    demo.onAction("lbbs/bbs_kind_nearby2", [&demo, state](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_kind_nearby2", [&demo, state](const LoopbackRequest& request) {
         const double lat = pf::json::doubleValue(Json(request.param("gps_lat")));
         const double lng = pf::json::doubleValue(Json(request.param("gps_lng")));
         std::vector<Json> nearest;
@@ -182,7 +182,7 @@ void registerChannelAdminActions(DemoServer& demo)
     });
 
     // Managers (every page, with the viewer's role) and fans by the client's begin and plen.
-    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans, mainChannel](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans, mainChannel](const LoopbackRequest& request) {
         const std::int64_t id = request.number("id");
         if (id <= 0)
             return DemoServer::failure("频道不存在");
@@ -215,14 +215,14 @@ void registerChannelAdminActions(DemoServer& demo)
                             {"tx_id", fan.txId}});
         }
         if (list.empty())
-            return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}, {"pm", role}, {"mlist", managers}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}, {"pm", role}, {"mlist", managers}});
         return DemoServer::ok({{"pm", role},
                                {"mlist", managers},
                                {"list", list},
                                {"not_have", plen >= std::int64_t(count) - begin ? 1 : 0}});
     });
 
-    demo.onAction("pindao/pd_manager_del", [&demo, state, staffOf, roleOf](const FixtureRequest& request) {
+    demo.onAction("pindao/pd_manager_del", [&demo, state, staffOf, roleOf](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
@@ -250,7 +250,7 @@ void registerChannelAdminActions(DemoServer& demo)
         const Json* card = pf::json::find(cards, uid);
         return Person{uid, card ? pf::json::text(*card, "name").value_or(uid) : uid, 0};
     };
-    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, personOf](const FixtureRequest& request) {
+    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, personOf](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
@@ -292,8 +292,8 @@ void registerChannelAdminActions(DemoServer& demo)
     });
 
     // The details of a channel made or changed here; any other goes to the channels' actions.
-    auto details = [&demo, state](const pf::test::FixtureHandler& earlier, bool withToday) {
-        return [&demo, state, earlier, withToday](const FixtureRequest& request) {
+    auto details = [&demo, state](const pf::LoopbackHandler& earlier, bool withToday) {
+        return [&demo, state, earlier, withToday](const LoopbackRequest& request) {
             const std::int64_t id = request.number("id");
             Json channel;
             {
@@ -314,7 +314,7 @@ void registerChannelAdminActions(DemoServer& demo)
     demo.onAction("lbbs/bbs_info", details(bbsInfo, true));
     demo.onAction("lbbs/get_bbs_info", details(getBbsInfo, false));
 
-    demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, roleOf, getBbsInfo](const FixtureRequest& request) {
+    demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, roleOf, getBbsInfo](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -78,7 +78,7 @@ int clipLength(const std::string& fileName)
     return pieces.size() >= 3 ? static_cast<int>(pf::json::intValue(pf::Json(pieces[pieces.size() - 2]))) : 0;
 }
 
-const pf::test::FixturePart* firstFile(const FixtureRequest& request)
+const pf::LoopbackPart* firstFile(const LoopbackRequest& request)
 {
     for (const auto& part : request.parts) {
         if (!part.fileName.empty())
@@ -97,7 +97,7 @@ void registerCoreActions(DemoServer& demo)
     // answers with its default avatar.
     demo.putMediaMaker(0, [] { return DemoServer::Media{defaultAvatar(), "image/png"}; });
 
-    demo.onAction("comm/get_udid_info", [&demo](const FixtureRequest& request) {
+    demo.onAction("comm/get_udid_info", [&demo](const LoopbackRequest& request) {
         if (!demo.hasSecretKey(request))
             return DemoServer::failure("secret_key error");
         std::string safeMd5;
@@ -105,7 +105,7 @@ void registerCoreActions(DemoServer& demo)
         return DemoServer::ok({{"udid", udid}, {"safe_md5", safeMd5}, {"msg", ""}});
     });
 
-    demo.onAction("comm/get_udid_session", [&demo](const FixtureRequest& request) {
+    demo.onAction("comm/get_udid_session", [&demo](const LoopbackRequest& request) {
         if (!demo.hasSecretKey(request))
             return DemoServer::failure("secret_key error");
         const auto session = demo.openSession(request.param("udid"), request.param("safe_md5"));
@@ -114,10 +114,10 @@ void registerCoreActions(DemoServer& demo)
         return DemoServer::ok({{"session_id", *session}});
     });
 
-    demo.onAction("comm/comm_img", [&demo](const FixtureRequest& request) {
+    demo.onAction("comm/comm_img", [&demo](const LoopbackRequest& request) {
         const auto picture = demo.media(pf::json::intValue(pf::Json(request.param("id"))));
         if (!picture)
-            return FixtureReply::text("no such picture", "text/plain", 404);
+            return LoopbackReply::text("no such picture", "text/plain", 404);
         // As the community server does, a picture comes scaled down to fit the box the client
         // asks for (a list's thumbnail, an avatar), never up: a client showing a list holds
         // thumbnails, not the full pictures.
@@ -131,23 +131,23 @@ void registerCoreActions(DemoServer& demo)
                                         std::max(1.0, std::round(image->pixelHeight() * fit))};
                     auto smaller = image->resized(size);
                     if (smaller && picture->contentType == "image/png")
-                        return FixtureReply::text(smaller->pngData(), "image/png");
+                        return LoopbackReply::text(smaller->pngData(), "image/png");
                     if (smaller)
-                        return FixtureReply::text(smaller->jpegData(0.85), "image/jpeg");
+                        return LoopbackReply::text(smaller->jpegData(0.85), "image/jpeg");
                 }
             }
         }
-        return FixtureReply::text(picture->bytes, picture->contentType);
+        return LoopbackReply::text(picture->bytes, picture->contentType);
     });
 
-    demo.onAction("sns/get_audio_k", [&demo](const FixtureRequest& request) {
+    demo.onAction("sns/get_audio_k", [&demo](const LoopbackRequest& request) {
         const auto clip = demo.media(pf::json::intValue(pf::Json(request.param("id"))));
         if (!clip)
-            return FixtureReply::text("no such clip", "text/plain", 404);
-        return FixtureReply::text(clip->bytes, clip->contentType);
+            return LoopbackReply::text("no such clip", "text/plain", 404);
+        return LoopbackReply::text(clip->bytes, clip->contentType);
     });
 
-    demo.onAction("comm/comm_up_img", [&demo](const FixtureRequest& request) {
+    demo.onAction("comm/comm_up_img", [&demo](const LoopbackRequest& request) {
         const auto* part = firstFile(request);
         if (!demo.hasSecretKey(request) || !part || part->data.empty())
             return DemoServer::failure("上传失败");
@@ -155,7 +155,7 @@ void registerCoreActions(DemoServer& demo)
         return DemoServer::ok({{"img_id", id}});
     });
 
-    demo.onAction("comm/up_audio", [&demo](const FixtureRequest& request) {
+    demo.onAction("comm/up_audio", [&demo](const LoopbackRequest& request) {
         const auto* part = firstFile(request);
         if (!demo.hasSecretKey(request) || !part || part->data.empty())
             return DemoServer::failure("上传失败");

@@ -28,7 +28,6 @@ DemoServer::DemoServer(int port, std::string dataFolder)
     : dataFolder_(std::move(dataFolder)), server_(port)
 {
     server_.setBodyLimit(kMaxBodyBytes);
-    server_.setLogLimit(0);
     startTime_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     secretKey_ = pf::Bundle::main().string("secret_key").value_or("");
     for (const std::string& name : pf::file::list(dataFolder_)) {
@@ -126,7 +125,7 @@ void DemoServer::prepareCommunity()
     }
 }
 
-void DemoServer::onAction(const std::string& action, pf::test::FixtureHandler handler)
+void DemoServer::onAction(const std::string& action, pf::LoopbackHandler handler)
 {
     {
         std::lock_guard lock(mutex_);
@@ -135,14 +134,14 @@ void DemoServer::onAction(const std::string& action, pf::test::FixtureHandler ha
     server_.onAction(action, std::move(handler));
 }
 
-pf::test::FixtureHandler DemoServer::handlerOf(const std::string& action)
+pf::LoopbackHandler DemoServer::handlerOf(const std::string& action)
 {
     std::lock_guard lock(mutex_);
     auto found = handlers_.find(action);
-    return found == handlers_.end() ? pf::test::FixtureHandler() : found->second;
+    return found == handlers_.end() ? pf::LoopbackHandler() : found->second;
 }
 
-void DemoServer::onPath(const std::string& path, pf::test::FixtureHandler handler)
+void DemoServer::onPath(const std::string& path, pf::LoopbackHandler handler)
 {
     {
         std::lock_guard lock(mutex_);
@@ -151,9 +150,9 @@ void DemoServer::onPath(const std::string& path, pf::test::FixtureHandler handle
     server_.onPath(path, std::move(handler));
 }
 
-void DemoServer::onPath(const std::string& path, pf::test::FixtureReply reply)
+void DemoServer::onPath(const std::string& path, pf::LoopbackReply reply)
 {
-    onPath(path, [reply](const pf::test::FixtureRequest&) { return reply; });
+    onPath(path, [reply](const pf::LoopbackRequest&) { return reply; });
 }
 
 std::vector<std::string> DemoServer::routes()
@@ -177,7 +176,7 @@ std::int64_t DemoServer::timestampAgo(const pf::Json& secondsAgo) const
     return static_cast<std::int64_t>(startTime_) - pf::json::intValue(secondsAgo);
 }
 
-bool DemoServer::hasSecretKey(const pf::test::FixtureRequest& request) const
+bool DemoServer::hasSecretKey(const pf::LoopbackRequest& request) const
 {
     return !secretKey_.empty() && request.param("secret_key") == secretKey_;
 }
@@ -227,13 +226,13 @@ std::optional<std::string> DemoServer::openSession(const std::string& udid, cons
     return session;
 }
 
-bool DemoServer::hasSession(const pf::test::FixtureRequest& request)
+bool DemoServer::hasSession(const pf::LoopbackRequest& request)
 {
     std::lock_guard lock(mutex_);
     return sessions_.count(request.param("s_id")) > 0;
 }
 
-std::optional<std::string> DemoServer::sessionUser(const pf::test::FixtureRequest& request)
+std::optional<std::string> DemoServer::sessionUser(const pf::LoopbackRequest& request)
 {
     std::lock_guard lock(mutex_);
     auto found = sessions_.find(request.param("s_id"));
@@ -450,7 +449,7 @@ bool DemoServer::isDeviceUser(const std::string& user)
     return pf::json::intValue(pf::Json(user)) >= 100000000;
 }
 
-pf::test::FixtureReply DemoServer::ok(pf::Json reply)
+pf::LoopbackReply DemoServer::ok(pf::Json reply)
 {
     if (!reply.is_object())
         reply = pf::Json::object();
@@ -458,22 +457,22 @@ pf::test::FixtureReply DemoServer::ok(pf::Json reply)
     return answer(reply);
 }
 
-pf::test::FixtureReply DemoServer::failure(const std::string& message)
+pf::LoopbackReply DemoServer::failure(const std::string& message)
 {
     return answer({{"ret", 0}, {"msg", message}});
 }
 
-pf::test::FixtureReply DemoServer::answer(const pf::Json& reply)
+pf::LoopbackReply DemoServer::answer(const pf::Json& reply)
 {
     // Replies echo what requests sent, which need not be UTF-8: such bytes are written as
     // U+FFFD rather than failing the whole answer.
-    return pf::test::FixtureReply::text(reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace));
+    return pf::LoopbackReply::text(reply.dump(-1, ' ', false, pf::Json::error_handler_t::replace));
 }
 
-pf::test::FixtureReply DemoServer::page(const pf::Json& items, std::int64_t offset, std::int64_t size, const char* key)
+pf::LoopbackReply DemoServer::page(const pf::Json& items, std::int64_t offset, std::int64_t size, const char* key)
 {
     if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
-        return pf::test::FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+        return pf::LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     pf::Json list = pf::Json::array();
     for (std::int64_t i = offset; i < std::int64_t(items.size()) && i - offset < size; ++i) {
         pf::Json item = items[std::size_t(i)];

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "app/loopback-server/LoopbackServer.h"
 #include "platform/foundation/Json.h"
-#include "tests/support/FixtureServer.h"
 
-// The demo community server: the fixture server's HTTP code on 127.0.0.1 only, answering the
-// client's actions from the documents of a data folder (resources/demo by default). Each file
-// of this folder that answers actions exposes `void registerXxxActions(DemoServer&)`, called
-// from main.
+// The demo community server: the loopback server on 127.0.0.1 only, answering the client's
+// actions from the documents of a data folder (resources/demo by default). Each file of this
+// folder that answers actions exposes `void registerXxxActions(DemoServer&)`, called from main.
 //
 // Handlers run on the server's threads: what they share goes through the locked members here.
 //
-// It runs for as long as someone tries the client, so what it keeps is bounded: a request body
-// over kMaxBodyBytes, or one that does not announce its length, is refused before it is read,
-// no request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
+// It runs for as long as someone tries the client, so what it keeps and waits for is bounded: a
+// request body over kMaxBodyBytes, or one that does not announce its length, is refused before
+// it is read, a client slower than the server's limit with its request head is dropped, no
+// request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
 // kMaxUploadBytes.
 class DemoServer {
 public:
@@ -36,15 +36,15 @@ public:
 
     DemoServer(int port, std::string dataFolder);
 
-    pf::test::FixtureServer& http() { return server_; }
+    pf::LoopbackServer& http() { return server_; }
     std::string baseUrl() const { return server_.baseUrl(); }
-    void onAction(const std::string& action, pf::test::FixtureHandler handler);
+    void onAction(const std::string& action, pf::LoopbackHandler handler);
     // The handler registered so far for `action` (empty when none), for an area that adds to
     // another's answer instead of replacing it.
-    pf::test::FixtureHandler handlerOf(const std::string& action);
+    pf::LoopbackHandler handlerOf(const std::string& action);
     // A handler of an exact path ("/map/geocoder"), kept beside the actions under that path.
-    void onPath(const std::string& path, pf::test::FixtureHandler handler);
-    void onPath(const std::string& path, pf::test::FixtureReply reply);
+    void onPath(const std::string& path, pf::LoopbackHandler handler);
+    void onPath(const std::string& path, pf::LoopbackReply reply);
     // Every action and path answered, in order of name.
     std::vector<std::string> routes();
 
@@ -97,7 +97,7 @@ public:
 
     // The build's secret key, as the community server shares it with its client.
     const std::string& secretKey() const { return secretKey_; }
-    bool hasSecretKey(const pf::test::FixtureRequest& request) const;
+    bool hasSecretKey(const pf::LoopbackRequest& request) const;
 
     // Devices and sessions handed out: a device id and the proof it presents for a session.
     // One device (its `imei`) keeps one id across registrations, as after a log-out, so what
@@ -108,10 +108,10 @@ public:
     // The proof that opens sessions for `udid` (also what a log-in hands its user).
     std::string proofFor(const std::string& udid) const;
     // The request names a session this server handed out (its `s_id`).
-    bool hasSession(const pf::test::FixtureRequest& request);
+    bool hasSession(const pf::LoopbackRequest& request);
     // The user the request's session was opened for; none without a valid session. Actions
     // act for this user, never for a user id the request names.
-    std::optional<std::string> sessionUser(const pf::test::FixtureRequest& request);
+    std::optional<std::string> sessionUser(const pf::LoopbackRequest& request);
 
     // Pictures and voice clips served by id; uploaded, or made the first time they are asked
     // for, so a start stays quick however many pictures and clips the community names.
@@ -135,13 +135,13 @@ public:
     static bool isDeviceUser(const std::string& user);
 
     // The common answers.
-    static pf::test::FixtureReply ok(pf::Json reply = pf::Json::object());
-    static pf::test::FixtureReply failure(const std::string& message);
+    static pf::LoopbackReply ok(pf::Json reply = pf::Json::object());
+    static pf::LoopbackReply failure(const std::string& message);
     // Any JSON answer, as the community server labels its replies.
-    static pf::test::FixtureReply answer(const pf::Json& reply);
+    static pf::LoopbackReply answer(const pf::Json& reply);
     // One page of `items` (topics lose their "replies") from `offset`, `size` long, under
     // `key`; past the end "ret" 0 with "not_have" 1.
-    static pf::test::FixtureReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
+    static pf::LoopbackReply page(const pf::Json& items, std::int64_t offset, std::int64_t size,
                                        const char* key = "list");
 
 private:
@@ -157,7 +157,7 @@ private:
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
 
     std::mutex mutex_;
-    std::map<std::string, pf::test::FixtureHandler> handlers_;
+    std::map<std::string, pf::LoopbackHandler> handlers_;
     std::int64_t nextId_ = 700000;
     std::map<std::string, std::string> sessions_;  // session id -> the device's user id
     std::deque<std::string> sessionOrder_;
@@ -174,7 +174,7 @@ private:
     std::set<std::int64_t> deletedReplies_;
 
     // Last, so it is the first to go: no handler still running reaches the members above.
-    pf::test::FixtureServer server_;
+    pf::LoopbackServer server_;
 };
 
 // Each file that answers actions registers them with one of these.

@@ -13,16 +13,16 @@
 
 namespace {
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 // One page of `items` from `offset`, `size` long; past the end "ret" 0 with "not_have" 1. A
 // topic's page address on this server becomes a whole address.
-FixtureReply page(const DemoServer& demo, const pf::Json& items, std::int64_t offset, std::int64_t size,
+LoopbackReply page(const DemoServer& demo, const pf::Json& items, std::int64_t offset, std::int64_t size,
                   const char* key = "list")
 {
     if (offset < 0 || size <= 0 || offset >= std::int64_t(items.size()))
-        return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+        return LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     pf::Json list = pf::Json::array();
     for (std::int64_t i = offset; i < std::int64_t(items.size()) && i - offset < size; ++i) {
         pf::Json topic = items[std::size_t(i)];
@@ -132,31 +132,31 @@ void registerHomeActions(DemoServer& demo)
     drawScenes(demo);
 
     // The weather by the day of the month, so that the icon changes now and then.
-    demo.onAction("comm/get_weather_info2", [&demo](const FixtureRequest&) {
+    demo.onAction("comm/get_weather_info2", [&demo](const LoopbackRequest&) {
         static const char* kinds[] = {"晴", "多云", "晴转多云", "阴", "小雨", "阴转小雨", "多云转晴"};
         const auto day = std::int64_t(demo.startTime() / 86400);
         return DemoServer::ok({{"weatherinfo",
                                 {{"city", "杭州"}, {"weather", kinds[day % 7]}, {"temp1", 14 + day % 5}, {"temp2", 23}}}});
     });
 
-    demo.onAction("lbbs/get_hots", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/get_hots", [&demo](const LoopbackRequest& request) {
         pf::Json hot = demo.topics();
         std::stable_sort(hot.begin(), hot.end(), [](const pf::Json& a, const pf::Json& b) {
             return pf::json::intValue(a, "read_num") > pf::json::intValue(b, "read_num");
         });
         return page(demo, hot, request.number("index"), request.number("size"));
     });
-    demo.onAction("lbbs/new_posts_action2", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/new_posts_action2", [&demo](const LoopbackRequest& request) {
         return page(demo, newest(demo.topics()), request.number("begin"), request.number("plen"));
     });
-    demo.onAction("lbbs/new_bbs_posts2", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/new_bbs_posts2", [&demo](const LoopbackRequest& request) {
         pf::Json channel = pf::Json::array();
         for (const pf::Json& topic : demo.topics())
             if (pf::json::describe(topic, "kind_id") == request.param("id"))
                 channel.push_back(topic);
         return page(demo, newest(channel), request.number("begin"), request.number("plen"));
     });
-    demo.onAction("lbbs/new_posts_imgs", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/new_posts_imgs", [&demo](const LoopbackRequest& request) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : newest(demo.topics()))
             if (pf::json::intValue(topic, "img_id") != 0)
@@ -165,7 +165,7 @@ void registerHomeActions(DemoServer& demo)
     });
     // The activities of "home.json": their topics with a tag and a time span counted in days
     // from the server's start.
-    demo.onAction("lbbs/get_acts", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/get_acts", [&demo](const LoopbackRequest& request) {
         pf::Json acts = pf::Json::array();
         const pf::Json* list = pf::json::find(demo.document("home.json"), "activities");
         for (const pf::Json& act : list && list->is_array() ? *list : pf::Json::array()) {
@@ -183,7 +183,7 @@ void registerHomeActions(DemoServer& demo)
         return page(demo, acts, request.number("index"), request.number("size"), "plist");
     });
     // Promoted slides: the web page topic first, then the most read pictured topics.
-    demo.onAction("app/app_main_img_post", [&demo](const FixtureRequest&) {
+    demo.onAction("app/app_main_img_post", [&demo](const LoopbackRequest&) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : demo.topics())
             if (pf::json::intValue(topic, "img_id") != 0)
@@ -210,7 +210,7 @@ void registerHomeActions(DemoServer& demo)
         return DemoServer::ok({{"list", list}});
     });
     // The page of the topic that is a web page.
-    demo.onPath("/demo/page.html", FixtureReply::text(
+    demo.onPath("/demo/page.html", LoopbackReply::text(
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
         "<title>青湖周末活动日程</title></head><body style=\"font-family:sans-serif;margin:16px\">"
         "<h2>青湖周末活动日程</h2><ul><li>周六 07:00 湖边骑行集合</li><li>周六 19:00 老街夜市</li>"

@@ -5,12 +5,12 @@
 
 #include "app/demo-server/DemoServer.h"
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 void registerPhotoWallActions(DemoServer& demo)
 {
-    demo.onAction("lbbs/bbs_img_posts", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_img_posts", [&demo](const LoopbackRequest& request) {
         pf::Json pictured = pf::Json::array();
         for (const pf::Json& topic : demo.topics()) {
             const pf::Json* ids = pf::json::find(topic, "img_list");
@@ -20,7 +20,7 @@ void registerPhotoWallActions(DemoServer& demo)
         const std::int64_t begin = request.number("begin");
         const std::int64_t length = request.number("plen");
         if (begin < 0 || length <= 0 || begin >= std::int64_t(pictured.size()))
-            return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
         pf::Json list = pf::Json::array();
         for (std::int64_t i = begin; i < std::int64_t(pictured.size()) && i - begin < length; ++i) {
             pf::Json topic = pictured[std::size_t(i)];

@@ -9,8 +9,8 @@
 #include "app/demo-server/UserActions.h"
 
 using pf::Json;
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Profiles {
 };
 
 // One page of `items` by the request's "begin" and "plen" (15 when absent or silly).
-FixtureReply page(const Json& items, const FixtureRequest& request, const char* beginKey = "begin",
+LoopbackReply page(const Json& items, const LoopbackRequest& request, const char* beginKey = "begin",
                   const char* lengthKey = "plen")
 {
     const std::int64_t begin = std::max<std::int64_t>(0, pf::json::intValue(Json(request.param(beginKey))));
@@ -48,7 +48,7 @@ FixtureReply page(const Json& items, const FixtureRequest& request, const char* 
         list.push_back(items[static_cast<std::size_t>(i)]);
     const bool end = length >= static_cast<std::int64_t>(items.size()) - begin;
     if (list.empty())
-        return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+        return LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
     return DemoServer::ok({{"list", list}, {"not_have", end ? 1 : 0}});
 }
 
@@ -103,7 +103,7 @@ void registerProfileActions(DemoServer& demo)
 
     // The relation to the viewer comes from the friends' side when it answers this action too.
     auto relation = demo.handlerOf("sns/get_user_info_dv");
-    demo.onAction("sns/get_user_info_dv", [&demo, profiles, relation](const FixtureRequest& request) {
+    demo.onAction("sns/get_user_info_dv", [&demo, profiles, relation](const LoopbackRequest& request) {
         const std::string toUid = uidText(Json(request.param("to_uid")));
         std::lock_guard lock(profiles->mutex);
         if (!profiles->members->has(toUid))
@@ -135,7 +135,7 @@ void registerProfileActions(DemoServer& demo)
         return DemoServer::ok(reply);
     });
 
-    demo.onAction("sns/get_visitors", [profiles, visitRow](const FixtureRequest& request) {
+    demo.onAction("sns/get_visitors", [profiles, visitRow](const LoopbackRequest& request) {
         const std::int64_t toUid = pf::json::intValue(Json(request.param("to_uid")));
         std::lock_guard lock(profiles->mutex);
         Json rows = Json::array();
@@ -161,7 +161,7 @@ void registerProfileActions(DemoServer& demo)
         }
         return rows;
     };
-    demo.onAction("lbbs/post_visitors", [&demo, profiles, readers](const FixtureRequest& request) {
+    demo.onAction("lbbs/post_visitors", [&demo, profiles, readers](const LoopbackRequest& request) {
         const std::string postId = request.param("post_id");
         std::string author;
         for (const Json& topic : demo.topics())
@@ -170,12 +170,12 @@ void registerProfileActions(DemoServer& demo)
         std::lock_guard lock(profiles->mutex);
         return page(readers(author, pf::json::intValue(Json(postId))), request);
     });
-    demo.onAction("lbbs/bbs_index_visitors", [profiles, readers](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_index_visitors", [profiles, readers](const LoopbackRequest& request) {
         std::lock_guard lock(profiles->mutex);
         return page(readers("", pf::json::intValue(Json(request.param("id")))), request);
     });
 
-    demo.onAction("lbbs/user_posts", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/user_posts", [&demo](const LoopbackRequest& request) {
         const std::int64_t uid = pf::json::intValue(Json(request.param("uid")));
         Json rows = Json::array();
         for (const Json& topic : demo.topics())
@@ -188,7 +188,7 @@ void registerProfileActions(DemoServer& demo)
     });
 
     // A person's own activity: what the demo's feeds say the person did.
-    demo.onAction("c/user_feeds_src", [feeds](const FixtureRequest& request) {
+    demo.onAction("c/user_feeds_src", [feeds](const LoopbackRequest& request) {
         const std::int64_t uid = pf::json::intValue(Json(request.param("uid")));
         Json rows = Json::array();
         for (const Json& feed : feeds)
@@ -201,7 +201,7 @@ void registerProfileActions(DemoServer& demo)
     const std::pair<const char*, const char*> feedActions[] = {
         {"c/user_feeds_all_me_sec", "me"}, {"c/user_friend_feeds_sec", "friend"}, {"c/user_feeds_sec", "all"}};
     for (const auto& [action, kind] : feedActions)
-        demo.onAction(action, [&demo, feeds, kind = std::string(kind)](const FixtureRequest& request) {
+        demo.onAction(action, [&demo, feeds, kind = std::string(kind)](const LoopbackRequest& request) {
             if (!demo.sessionUser(request))
                 return DemoServer::failure("session_error");
             Json rows = Json::array();
@@ -214,7 +214,7 @@ void registerProfileActions(DemoServer& demo)
         });
 
     // Collected topics of the signed-in user.
-    demo.onAction("lbbs/bbs_acts", [&demo, profiles](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_acts", [&demo, profiles](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -239,7 +239,7 @@ void registerProfileActions(DemoServer& demo)
         return page(rows, request, "index", "size");
     });
 
-    demo.onAction("circle/query_card", [profiles](const FixtureRequest& request) {
+    demo.onAction("circle/query_card", [profiles](const LoopbackRequest& request) {
         const std::string uid = uidText(Json(request.param("uid")));
         std::lock_guard lock(profiles->mutex);
         auto found = profiles->cards.find(uid);
@@ -247,11 +247,11 @@ void registerProfileActions(DemoServer& demo)
             return DemoServer::failure("还没有名片");
         Json reply = found->second;
         reply["ret"] = 1;
-        return FixtureReply::json(reply);
+        return LoopbackReply::json(reply);
     });
 
     // Only one's own card can be saved, whatever "uid" says.
-    demo.onAction("circle/save_card", [&demo, profiles](const FixtureRequest& request) {
+    demo.onAction("circle/save_card", [&demo, profiles](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user || !profiles->members->has(*user))
             return DemoServer::failure("请先登录");
@@ -264,7 +264,7 @@ void registerProfileActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "保存成功"}});
     });
 
-    demo.onAction("sns/save_tx_imgid", [&demo, profiles](const FixtureRequest& request) {
+    demo.onAction("sns/save_tx_imgid", [&demo, profiles](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user || !profiles->members->has(*user))
             return DemoServer::failure("请先登录");

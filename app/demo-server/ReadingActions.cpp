@@ -8,8 +8,8 @@
 
 #include "app/demo-server/DemoServer.h"
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -52,13 +52,13 @@ pf::Json replyPage(DemoServer& demo, const pf::Json& topic, std::int64_t begin, 
     return page;
 }
 
-std::int64_t lengthOf(const FixtureRequest& request, std::int64_t fallback)
+std::int64_t lengthOf(const LoopbackRequest& request, std::int64_t fallback)
 {
     const std::int64_t len = pf::json::intValue(pf::Json(request.param("len")));
     return len > 0 ? std::min<std::int64_t>(len, 50) : fallback;
 }
 
-FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool reverse)
+LoopbackReply replies(DemoServer& demo, const LoopbackRequest& request, bool reverse)
 {
     const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
     const std::optional<pf::Json> topic = topicById(demo, id);
@@ -66,7 +66,7 @@ FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool rever
         return DemoServer::failure("话题不存在");
     pf::Json page = replyPage(demo, *topic, pf::json::intValue(pf::Json(request.param("begin"))), lengthOf(request, 10), reverse);
     if (page.empty())
-        return FixtureReply::json({{"ret", 0}, {"not_have", 1}, {"msg", "没有更多了"}});
+        return LoopbackReply::json({{"ret", 0}, {"not_have", 1}, {"msg", "没有更多了"}});
     return DemoServer::ok({{"list", page}});
 }
 
@@ -74,7 +74,7 @@ FixtureReply replies(DemoServer& demo, const FixtureRequest& request, bool rever
 
 void registerReadingActions(DemoServer& demo)
 {
-    demo.onAction("lbbs/post_info2", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/post_info2", [&demo](const LoopbackRequest& request) {
         const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
         const std::optional<pf::Json> topic = topicById(demo, id);
         if (!topic)
@@ -92,10 +92,10 @@ void registerReadingActions(DemoServer& demo)
         return DemoServer::ok(reply);
     });
     demo.onAction("lbbs/post_replys",
-                  [&demo](const FixtureRequest& request) { return replies(demo, request, false); });
+                  [&demo](const LoopbackRequest& request) { return replies(demo, request, false); });
     demo.onAction("lbbs/post_last_replys",
-                  [&demo](const FixtureRequest& request) { return replies(demo, request, true); });
-    demo.onAction("lbbs/del_reply", [&demo](const FixtureRequest& request) {
+                  [&demo](const LoopbackRequest& request) { return replies(demo, request, true); });
+    demo.onAction("lbbs/del_reply", [&demo](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -117,7 +117,7 @@ void registerReadingActions(DemoServer& demo)
         }
         return DemoServer::failure("评论不存在");
     });
-    demo.onAction("lbbs/del_post", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/del_post", [&demo](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -132,10 +132,10 @@ void registerReadingActions(DemoServer& demo)
             return DemoServer::failure("话题不存在");
         return DemoServer::ok({{"msg", "删除成功"}});
     });
-    demo.onAction("lbbs/bbs_praise_topN", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_praise_topN", [&demo](const LoopbackRequest& request) {
         const std::optional<pf::Json> topic = topicById(demo, pf::json::intValue(pf::Json(request.param("support_id"))));
         if (!topic)
-            return FixtureReply::json({{"ret", 0}, {"msg", "话题不存在"}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "话题不存在"}});
         pf::Json likers = pf::Json::array();
         for (const DemoServer::Act& like : demo.likesOf("1", pf::json::describe(*topic, "post_id"))) {
             pf::Json liker = like.who.is_object() ? like.who : pf::Json::object();
@@ -152,7 +152,7 @@ void registerReadingActions(DemoServer& demo)
             page.push_back(liker);
         }
         if (page.empty() && begin > 0)
-            return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
+            return LoopbackReply::json({{"ret", 0}, {"not_have", 1}});
         return DemoServer::ok({{"list", page}, {"size", std::max<std::int64_t>(pf::json::intValue(*topic, "praise_num"),
                                                                     static_cast<std::int64_t>(likers.size()))}});
     });

@@ -17,8 +17,8 @@
 #include "platform/ui/Image.h"
 
 using pf::Json;
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -118,24 +118,24 @@ Json settingsDocument(const Json& base, std::int64_t advertId, const std::string
     return document;
 }
 
-FixtureReply htmlPage(const std::string& title, const std::string& body)
+LoopbackReply htmlPage(const std::string& title, const std::string& body)
 {
-    return FixtureReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+    return LoopbackReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                                   "</title></head><body>" + body + "</body></html>",
                               "text/html; charset=utf-8");
 }
 
 // The map service answers conversions with the coordinates moved a little, as a real datum
 // shift does, written the way the service writes them (Base64 of the decimal text).
-FixtureReply convert(const FixtureRequest& request)
+LoopbackReply convert(const LoopbackRequest& request)
 {
     double x = pf::json::doubleValue(Json(request.param("x")));
     double y = pf::json::doubleValue(Json(request.param("y")));
     if (request.param("x").empty() || request.param("y").empty())
-        return FixtureReply::json({{"error", 1}});
+        return LoopbackReply::json({{"error", 1}});
     std::string from = request.param("from");
     double dx = from == "0" ? 0.0065 : 0.0001, dy = from == "0" ? 0.0060 : 0.0001;
-    return FixtureReply::json({{"error", 0},
+    return LoopbackReply::json({{"error", 0},
                                {"x", pf::Crypto::base64Encode(pf::decimalText(x + dx, 6))},
                                {"y", pf::Crypto::base64Encode(pf::decimalText(y + dy, 6))}});
 }
@@ -151,10 +151,10 @@ void registerShellActions(DemoServer& demo)
                                            demo.baseUrl() + "/pages/portal");
 
     // The demo's only answer to the settings request: refused without the build's secret key.
-    demo.onAction("app/get_app_settings", [&demo, settings](const FixtureRequest& request) {
+    demo.onAction("app/get_app_settings", [&demo, settings](const LoopbackRequest& request) {
         if (!demo.hasSecretKey(request))
             return DemoServer::failure("secret_key error");
-        return FixtureReply::json(settings);
+        return LoopbackReply::json(settings);
     });
 
     // The news poll counts the feed news of a signed-in member: the topics and replies others
@@ -192,7 +192,7 @@ void registerShellActions(DemoServer& demo)
         return after;
     };
     polls->start = newest(demo.topics(), Marks{}, "", nullptr);
-    demo.onAction("comm/user_status_all", [&demo, polls, newest](const FixtureRequest& request) {
+    demo.onAction("comm/user_status_all", [&demo, polls, newest](const LoopbackRequest& request) {
         if (!demo.hasSession(request))
             return DemoServer::failure("session_error");
         const auto user = demo.sessionUser(request);
@@ -214,10 +214,10 @@ void registerShellActions(DemoServer& demo)
     http.onPath("/map/ag/coord/convert", convert);
     // The address of the community's place nearest to the position asked about (its channels'
     // addresses); nothing is known farther than a town away.
-    http.onPath("/map/geocoder", [&demo](const FixtureRequest& request) {
+    http.onPath("/map/geocoder", [&demo](const LoopbackRequest& request) {
         auto parts = pf::split(request.param("location"), ",");
         if (parts.size() != 2)
-            return FixtureReply::json({{"status", "INVALID_PARAMETERS"}});
+            return LoopbackReply::json({{"status", "INVALID_PARAMETERS"}});
         const double lat = pf::json::doubleValue(Json(parts[0])), lng = pf::json::doubleValue(Json(parts[1]));
         std::string nearest;
         double best = 20000;
@@ -243,16 +243,16 @@ void registerShellActions(DemoServer& demo)
                           {"street_number", numberAt == std::string::npos ? "" : nearest.substr(numberAt)}};
             address = "浙江省杭州市" + nearest.substr(0, numberAt);
         }
-        return FixtureReply::json(
+        return LoopbackReply::json(
             {{"status", "OK"},
              {"result",
               {{"location", {{"lat", lat}, {"lng", lng}}}, {"formatted_address", address}, {"addressComponent", components}}}});
     });
-    http.onPath("/store/lookup", [&demo](const FixtureRequest& request) {
+    http.onPath("/store/lookup", [&demo](const LoopbackRequest& request) {
         Json results = Json::array();
         if (!request.param("id").empty())
             results.push_back({{"version", "3.3.0"}, {"trackViewUrl", demo.baseUrl() + "/download"}});
-        return FixtureReply::text(Json{{"resultCount", results.size()}, {"results", results}}.dump(),
+        return LoopbackReply::text(Json{{"resultCount", results.size()}, {"results", results}}.dump(),
                                   "text/javascript; charset=utf-8");
     });
 

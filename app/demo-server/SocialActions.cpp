@@ -18,8 +18,8 @@
 #include "app/demo-server/UserActions.h"
 
 using pf::Json;
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -89,7 +89,7 @@ struct Social {
     }
 };
 
-std::optional<std::int64_t> me(DemoServer& demo, const FixtureRequest& request)
+std::optional<std::int64_t> me(DemoServer& demo, const LoopbackRequest& request)
 {
     auto user = demo.sessionUser(request);
     if (!user)
@@ -98,7 +98,7 @@ std::optional<std::int64_t> me(DemoServer& demo, const FixtureRequest& request)
     return uid > 0 ? std::optional<std::int64_t>(uid) : std::nullopt;
 }
 
-std::size_t number(const FixtureRequest& request, const char* key, std::size_t fallback)
+std::size_t number(const LoopbackRequest& request, const char* key, std::size_t fallback)
 {
     const std::int64_t value = pf::json::intValue(Json(request.param(key)));
     return value < 0 ? fallback : static_cast<std::size_t>(value);
@@ -169,12 +169,12 @@ void registerSocialActions(DemoServer& demo)
     // user's real counts of friend requests, new friends and unread messages in place of its
     // stand-ins. Without it the poll still answers, with no feed news.
     auto poll = demo.handlerOf("comm/user_status_all");
-    demo.onAction("comm/user_status_all", [&demo, social, poll, refuse](const FixtureRequest& request) {
+    demo.onAction("comm/user_status_all", [&demo, social, poll, refuse](const LoopbackRequest& request) {
         if (!demo.hasSession(request))
             return refuse();
         Json counts = {{"feed_cnt", 0}, {"freq_cnt", 0}, {"umsg_new", 0}, {"gf_new", 0}, {"nf_new", 0}};
         if (poll) {
-            FixtureReply reply = poll(request);
+            LoopbackReply reply = poll(request);
             const Json base = pf::json::parse(reply.body).value_or(Json());
             if (pf::json::intValue(base, "ret") != 1)
                 return reply;
@@ -196,7 +196,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok(counts);
     });
 
-    demo.onAction("sns/get_user_info_dv", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/get_user_info_dv", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -209,7 +209,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok(reply);
     });
 
-    demo.onAction("sns/make_friend_req", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/make_friend_req", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -227,7 +227,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok();
     });
 
-    demo.onAction("sns/del_friend", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/del_friend", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -238,7 +238,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok();
     });
 
-    demo.onAction("sns/get_mkf_reqs", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/get_mkf_reqs", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -260,7 +260,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"list", page(rows, begin, length)}, {"not_have", begin + length >= rows.size() ? 1 : 0}});
     });
 
-    demo.onAction("sns/rsp_mkf_req", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/rsp_mkf_req", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -285,7 +285,7 @@ void registerSocialActions(DemoServer& demo)
     // The three contact lists: friends, net friends, and strangers (people met in messages).
     for (int list = 0; list < 3; ++list) {
         static const char* const kActions[] = {"sns/good_friends", "sns/net_friends", "sns/unkown_friends"};
-        demo.onAction(kActions[list], [&demo, social, refuse, list](const FixtureRequest& request) {
+        demo.onAction(kActions[list], [&demo, social, refuse, list](const LoopbackRequest& request) {
             auto user = me(demo, request);
             if (!user)
                 return refuse();
@@ -315,7 +315,7 @@ void registerSocialActions(DemoServer& demo)
         });
     }
 
-    demo.onAction("sns/user_msgs", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/user_msgs", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -344,7 +344,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"list", page(rows, number(request, "begin", 0), number(request, "plen", 50))}});
     });
 
-    demo.onAction("sns/get_msgs", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/get_msgs", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -371,7 +371,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"list", rows}, {"not_have", begin + length >= thread.size() ? 1 : 0}});
     });
 
-    demo.onAction("sns/send_msg", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/send_msg", [&demo, social, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -392,7 +392,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"msg_id", id}});
     });
 
-    demo.onAction("c/nearby_users", [&demo, social, nearby, refuse](const FixtureRequest& request) {
+    demo.onAction("c/nearby_users", [&demo, social, nearby, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -410,7 +410,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"list", page(rows, number(request, "begin", 0), number(request, "plen", 20))}});
     });
 
-    demo.onAction("sns/recommend_friends", [&demo, social, recommended, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/recommend_friends", [&demo, social, recommended, refuse](const LoopbackRequest& request) {
         auto user = me(demo, request);
         if (!user)
             return refuse();
@@ -430,11 +430,11 @@ void registerSocialActions(DemoServer& demo)
         }
         const std::size_t begin = number(request, "begin", 0);
         if (begin >= rows.size() && begin > 0)
-            return FixtureReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
+            return LoopbackReply::json({{"ret", 0}, {"msg", "没有更多"}, {"not_have", 1}});
         return DemoServer::ok({{"list", page(rows, begin, number(request, "len", 20))}});
     });
 
-    demo.onAction("sns/search_users", [&demo, social, refuse](const FixtureRequest& request) {
+    demo.onAction("sns/search_users", [&demo, social, refuse](const LoopbackRequest& request) {
         if (!me(demo, request))
             return refuse();
         const std::string key = request.param("key");
@@ -449,7 +449,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok({{"list", page(rows, number(request, "begin", 0), number(request, "plen", 20))}});
     });
 
-    demo.onAction("pindao/pd_manager_set", [&demo, refuse](const FixtureRequest& request) {
+    demo.onAction("pindao/pd_manager_set", [&demo, refuse](const LoopbackRequest& request) {
         if (!me(demo, request))
             return refuse();
         if (request.param("uid").empty() || request.param("kind_id").empty())
@@ -457,7 +457,7 @@ void registerSocialActions(DemoServer& demo)
         return DemoServer::ok();
     });
 
-    demo.onAction("lbbs/bbs_kinds_query2", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_kinds_query2", [&demo](const LoopbackRequest& request) {
         const std::string key = request.param("key");
         Json rows = Json::array();
         for (const Json& channel : demo.channels())

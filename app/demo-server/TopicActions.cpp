@@ -11,7 +11,7 @@
 #include "platform/foundation/Strings.h"
 
 using pf::Json;
-using pf::test::FixtureRequest;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -48,7 +48,7 @@ void registerTopicActions(DemoServer& demo)
 {
     auto acts = std::make_shared<Reports>();
 
-    demo.onAction("lbbs/bbs_praise_add", [&demo, members = membersOf(demo)](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_praise_add", [&demo, members = membersOf(demo)](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -61,7 +61,7 @@ void registerTopicActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "点赞成功"}});
     });
 
-    demo.onAction("lbbs/bbs_act_add", [&demo, acts](const FixtureRequest& request) {
+    demo.onAction("lbbs/bbs_act_add", [&demo, acts](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -86,7 +86,7 @@ void registerTopicActions(DemoServer& demo)
         return DemoServer::failure("参数错误");
     });
 
-    demo.onAction("lbbs/get_user_acts", [&demo, acts](const FixtureRequest& request) {
+    demo.onAction("lbbs/get_user_acts", [&demo, acts](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -104,7 +104,7 @@ void registerTopicActions(DemoServer& demo)
     });
 
     // The address a shared topic points at: the topic on the portal.
-    demo.onAction("post_wap/share_post", [](const FixtureRequest& request) {
+    demo.onAction("post_wap/share_post", [](const LoopbackRequest& request) {
         // The product is what follows "ulmapp_"; the cut moves past a character it would split,
         // so a name in any script gives a readable address.
         const std::string appKind = request.param("app_kind");

@@ -14,8 +14,8 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/text/Utf16.h"
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -95,7 +95,7 @@ public:
     }
     // The server's own record of whom a session belongs to: a session renewed after a restart
     // of the server is the signed-in user's as much as the one the log-in opened.
-    Account* sessionUser(DemoServer& demo, const FixtureRequest& request)
+    Account* sessionUser(DemoServer& demo, const LoopbackRequest& request)
     {
         const auto uid = demo.sessionUser(request);
         if (!uid)
@@ -217,7 +217,7 @@ void registerUserActions(DemoServer& demo)
     }
     const bool checking = codeChecking(demo);
 
-    demo.onAction("c/login_community", [&demo, accounts, members](const FixtureRequest& request) {
+    demo.onAction("c/login_community", [&demo, accounts, members](const LoopbackRequest& request) {
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->find(request.param("user"));
         if (!account || !Accounts::passwordMatches(*account, pf::Crypto::md5Hex(request.param("pwd"))))
@@ -233,14 +233,14 @@ void registerUserActions(DemoServer& demo)
                                {"msg", "登录成功"}});
     });
 
-    demo.onAction("c/is_registed", [accounts](const FixtureRequest& request) {
+    demo.onAction("c/is_registed", [accounts](const LoopbackRequest& request) {
         std::lock_guard lock(accounts->mutex);
         if (accounts->byPhone(request.param("phone")))
             return DemoServer::ok({{"msg", "该手机号已注册"}});
-        return FixtureReply::json({{"ret", 0}, {"msg", "该手机号未注册"}});
+        return LoopbackReply::json({{"ret", 0}, {"msg", "该手机号未注册"}});
     });
 
-    demo.onAction("sms/send_c_sms", [accounts](const FixtureRequest& request) {
+    demo.onAction("sms/send_c_sms", [accounts](const LoopbackRequest& request) {
         const std::string phone = request.param("phone");
         if (pf::utf16::length(phone) < 11)
             return DemoServer::failure("手机号不正确");
@@ -250,7 +250,7 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "验证码已发送"}});
     });
 
-    demo.onAction("sms/send_c_sms2", [accounts](const FixtureRequest& request) {
+    demo.onAction("sms/send_c_sms2", [accounts](const LoopbackRequest& request) {
         const std::string key = pf::Bundle::main().string("des_key").value_or("");
         const auto cipher = pf::Crypto::base64Decode(request.param("key"));
         const auto plain = cipher ? pf::Crypto::desDecrypt(*cipher, key) : std::nullopt;
@@ -266,7 +266,7 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "验证码已发送"}});
     });
 
-    demo.onAction("c/regist_auto", [accounts, members, checking](const FixtureRequest& request) {
+    demo.onAction("c/regist_auto", [accounts, members, checking](const LoopbackRequest& request) {
         const std::string phone = request.param("phone");
         const std::string name = request.param("name");
         const std::string password = request.param("pwd");
@@ -293,7 +293,7 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"phone_uid", account.uid}, {"msg", "注册成功"}});
     });
 
-    demo.onAction("c/reback_user_pwd", [accounts](const FixtureRequest& request) {
+    demo.onAction("c/reback_user_pwd", [accounts](const LoopbackRequest& request) {
         const std::string phone = request.param("phone");
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->byPhone(phone);
@@ -309,7 +309,7 @@ void registerUserActions(DemoServer& demo)
     });
 
     // The edits act for the user of the session, never for an id the request names.
-    demo.onAction("c/mod_user_info", [&demo, accounts, members, checking](const FixtureRequest& request) {
+    demo.onAction("c/mod_user_info", [&demo, accounts, members, checking](const LoopbackRequest& request) {
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->sessionUser(demo, request);
         if (!account)
@@ -333,7 +333,7 @@ void registerUserActions(DemoServer& demo)
         return DemoServer::ok({{"msg", "修改成功"}});
     });
 
-    demo.onAction("c/mod_user_pwd", [&demo, accounts](const FixtureRequest& request) {
+    demo.onAction("c/mod_user_pwd", [&demo, accounts](const LoopbackRequest& request) {
         std::lock_guard lock(accounts->mutex);
         Account* account = accounts->sessionUser(demo, request);
         if (!account)

@@ -16,12 +16,12 @@
 namespace {
 
 using pf::Json;
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
-FixtureReply page(const std::string& title, const std::string& body, const std::string& script = {})
+LoopbackReply page(const std::string& title, const std::string& body, const std::string& script = {})
 {
-    return FixtureReply::text(
+    return LoopbackReply::text(
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
         "<title>" + title + "</title><style>body{font-family:sans-serif;margin:12px;color:#333}"
         "h1{color:#21C1A1;font-size:20px}a.b{display:inline-block;margin:4px;padding:6px 10px;border-radius:4px;"
@@ -85,7 +85,7 @@ void registerWebActions(DemoServer& demo)
                                 kt));
     // The portal's "热门话题" button asks the server through the page bridge: the topics with the
     // most replies and likes, ten a page from page 1.
-    demo.onAction("lbbs/hot_posts", [&demo](const FixtureRequest& request) {
+    demo.onAction("lbbs/hot_posts", [&demo](const LoopbackRequest& request) {
         const Json topics = demo.topics();
         Json hot = Json::array();
         for (const Json& topic : topics)
@@ -114,9 +114,9 @@ void registerWebActions(DemoServer& demo)
         const char* target;
     };
     for (const Link& link : {Link{"qh1", "湖畔市集", "img", "/pages/market"}, Link{"qh2", "邻里互助", "html", "/pages/help"}}) {
-        http.onPath(std::string("/") + link.code, [&demo, tokens, link, base](const FixtureRequest& request) {
+        http.onPath(std::string("/") + link.code, [&demo, tokens, link, base](const LoopbackRequest& request) {
             if (request.method != "POST" || !demo.hasSecretKey(request))
-                return FixtureReply::text(Json{{"ret", 0}}.dump(), "application/json");
+                return LoopbackReply::text(Json{{"ret", 0}}.dump(), "application/json");
             Json reply{{"ret", 1}, {"link_name", link.name}, {"preview", link.preview}};
             const std::string target = base + std::string(link.target).substr(1);
             if (std::string(link.preview) == "img") {
@@ -134,11 +134,11 @@ void registerWebActions(DemoServer& demo)
             } else {
                 reply["kt_token_msg"] = "not_logged_in";
             }
-            return FixtureReply::text(reply.dump(), "application/json");
+            return LoopbackReply::text(reply.dump(), "application/json");
         });
     }
     auto greeting = [members = membersOf(demo), tokens](const char* title, const char* body) {
-        return [members, tokens, title, body](const FixtureRequest& request) {
+        return [members, tokens, title, body](const LoopbackRequest& request) {
             std::string who;
             {
                 std::lock_guard lock(tokens->mutex);

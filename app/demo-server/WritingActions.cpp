@@ -14,8 +14,8 @@
 #include "platform/text/Utf16.h"
 #include "platform/ui/Image.h"
 
-using pf::test::FixtureReply;
-using pf::test::FixtureRequest;
+using pf::LoopbackReply;
+using pf::LoopbackRequest;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::int64_t nowSeconds()
 
 // The member a session was opened for by a log-in, as {uid, user_name, tx_id}; none for a
 // device's own session.
-std::optional<pf::Json> author(DemoServer& demo, const Members& members, const FixtureRequest& request)
+std::optional<pf::Json> author(DemoServer& demo, const Members& members, const LoopbackRequest& request)
 {
     const auto uid = demo.sessionUser(request);
     const auto member = uid ? members.find(*uid) : std::nullopt;
@@ -78,7 +78,7 @@ std::optional<pf::Json> channelOf(DemoServer& demo, std::int64_t id)
     const auto details = demo.handlerOf("lbbs/get_bbs_info");
     if (!details || id <= 0)
         return std::nullopt;
-    FixtureRequest asked;
+    LoopbackRequest asked;
     asked.params = {{"action", "lbbs/get_bbs_info"}, {"id", std::to_string(id)}};
     const pf::Json channel = pf::json::parse(details(asked).body).value_or(pf::Json());
     if (pf::json::intValue(channel, "ret") != 1)
@@ -89,8 +89,8 @@ std::optional<pf::Json> channelOf(DemoServer& demo, std::int64_t id)
                     {"k_imgid", pf::json::intValue(channel, "img_id")}};
 }
 
-FixtureReply newTopic(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
-                      const FixtureRequest& request)
+LoopbackReply newTopic(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                      const LoopbackRequest& request)
 {
     const auto user = author(demo, members, request);
     if (!user)
@@ -125,7 +125,7 @@ FixtureReply newTopic(DemoServer& demo, const Members& members, std::atomic<std:
 
 // A reply or a comment of the session's user: `place` finds the topic it belongs to and puts
 // it there; `answer` on success, `missing` when no topic took it.
-FixtureReply addWritten(DemoServer& demo, const Members& members, const FixtureRequest& request, const char* missing,
+LoopbackReply addWritten(DemoServer& demo, const Members& members, const LoopbackRequest& request, const char* missing,
                         pf::Json answer,
                         const std::function<bool(pf::Json& topic, const pf::Json& user, const std::string& content)>& place)
 {
@@ -140,8 +140,8 @@ FixtureReply addWritten(DemoServer& demo, const Members& members, const FixtureR
     return DemoServer::ok(std::move(answer));
 }
 
-FixtureReply newReply(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
-                      const FixtureRequest& request)
+LoopbackReply newReply(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                      const LoopbackRequest& request)
 {
     const std::int64_t postId = request.number("post_id");
     const std::int64_t replyId = nextId++;
@@ -163,8 +163,8 @@ FixtureReply newReply(DemoServer& demo, const Members& members, std::atomic<std:
                       });
 }
 
-FixtureReply newComment(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
-                        const FixtureRequest& request)
+LoopbackReply newComment(DemoServer& demo, const Members& members, std::atomic<std::int64_t>& nextId,
+                        const LoopbackRequest& request)
 {
     const std::int64_t replyId = request.number("reply_id");
     const std::int64_t subId = nextId++;
@@ -191,12 +191,12 @@ FixtureReply newComment(DemoServer& demo, const Members& members, std::atomic<st
                       });
 }
 
-FixtureReply placeSearch(DemoServer& demo, const FixtureRequest& request)
+LoopbackReply placeSearch(DemoServer& demo, const LoopbackRequest& request)
 {
     const pf::Json& data = demo.document("writing.json");
     const pf::Json* places = pf::json::find(data, "places");
     if (!places || !places->is_array() || request.param("query").empty() || request.param("location").empty())
-        return FixtureReply::json({{"status", 2}, {"message", "Parameter Invalid"}});
+        return LoopbackReply::json({{"status", 2}, {"message", "Parameter Invalid"}});
     // A page past every place is empty (and its first index cannot overflow).
     const std::int64_t pageNum = std::clamp<std::int64_t>(pf::json::intValue(pf::Json(request.param("page_num"))), 1,
                                                           std::int64_t(places->size()) / kPageSize + 2);
@@ -204,7 +204,7 @@ FixtureReply placeSearch(DemoServer& demo, const FixtureRequest& request)
     const auto begin = static_cast<std::size_t>((pageNum - 1) * kPageSize);
     for (std::size_t i = begin; i < places->size() && i < begin + kPageSize; ++i)
         results.push_back((*places)[i]);
-    return FixtureReply::json({{"status", 0}, {"message", "ok"}, {"total", places->size()}, {"results", results}});
+    return LoopbackReply::json({{"status", 0}, {"message", "ok"}, {"total", places->size()}, {"results", results}});
 }
 
 }  // namespace
@@ -216,14 +216,14 @@ void registerWritingActions(DemoServer& demo)
     auto topicIds = std::make_shared<std::atomic<std::int64_t>>(80001);
     auto writtenIds = std::make_shared<std::atomic<std::int64_t>>(900000);
     auto members = membersOf(demo);
-    demo.onAction("lbbs/new_post_plus", [&demo, members, topicIds](const FixtureRequest& request) {
+    demo.onAction("lbbs/new_post_plus", [&demo, members, topicIds](const LoopbackRequest& request) {
         return newTopic(demo, *members, *topicIds, request);
     });
-    demo.onAction("lbbs/new_reply_plus", [&demo, members, writtenIds](const FixtureRequest& request) {
+    demo.onAction("lbbs/new_reply_plus", [&demo, members, writtenIds](const LoopbackRequest& request) {
         return newReply(demo, *members, *writtenIds, request);
     });
-    demo.onAction("lbbs/post_sub_reply", [&demo, members, writtenIds](const FixtureRequest& request) {
+    demo.onAction("lbbs/post_sub_reply", [&demo, members, writtenIds](const LoopbackRequest& request) {
         return newComment(demo, *members, *writtenIds, request);
     });
-    demo.onPath("/map/place/v2/search", [&demo](const FixtureRequest& request) { return placeSearch(demo, request); });
+    demo.onPath("/map/place/v2/search", [&demo](const LoopbackRequest& request) { return placeSearch(demo, request); });
 }

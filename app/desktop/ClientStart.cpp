@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/HttpLibrary.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -18,6 +19,9 @@
 
 std::string applyDesktopOptions(const DesktopOptions& options)
 {
+    // First, so that every line of the start goes where the log is meant to go.
+    if (!options.logFile.empty() && !pf::Log::setFile(options.logFile, pf::Log::Level::Warning))
+        return "--log: cannot write the log to " + options.logFile;
     const std::string home = chooseHomeFolder(options, [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;

@@ -80,6 +80,7 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv)
         else if (name == "--lang") { target = &o.language; what = "a language: zh-Hans, en or bo-CN"; }
         else if (name == "--resources") { target = &o.resources; what = "a folder"; }
         else if (name == "--screenshot") { target = &o.screenshot; what = "a PNG file name"; }
+        else if (name == "--log") { target = &o.logFile; what = "a file name"; }
         std::string waitText, positionText;
         if (name == "--wait") { target = &waitText; what = "a number of seconds"; }
         if (name == "--position") { target = &positionText; what = "a position such as 29.65,91.13"; }
@@ -141,6 +142,8 @@ std::string desktopUsage(const std::string& program)
            "  --screenshot FILE  no window: start, wait for the tab frame and its first lists and\n"
            "                     pictures, write a PNG, print its path\n"
            "  --wait SECONDS     how long --screenshot waits at most (default 15)\n"
+           "  --log FILE         write the log to FILE (made anew); standard error keeps only\n"
+           "                     warnings and errors\n"
            "  --position LAT,LNG where the machine says it is (default: no position)\n"
            "  --startup-times    print when main began and when the tab frame's first frame was\n"
            "                     painted (monotonic nanoseconds), then quit\n";

@@ -13,6 +13,9 @@ struct DesktopOptions {
     std::string language;   // "zh-Hans", "en" or "bo-CN"; empty: the one stored last
     std::string resources;  // the bundle folder; empty: COMMUNITY_RESOURCES, else the build's
     std::string screenshot; // headless: the PNG to write; empty: open a window
+    // The file the log goes to, leaving standard error only warnings and errors; empty: all of
+    // it on standard error.
+    std::string logFile;
     double waitSeconds = 15; // headless: how long to wait for the tab frame and an idle client
     // Where the machine says it is (latitude, longitude); none: no position can be had.
     std::optional<std::pair<double, double>> position;

@@ -1,10 +1,14 @@
 #include "platform/foundation/Log.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <mutex>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Strings.h"
 
 namespace pf {
@@ -15,6 +19,8 @@ struct LogState {
     std::mutex mutex;
     Log::Level minimum = std::getenv("PF_LOG_DEBUG") ? Log::Level::Debug : Log::Level::Info;
     Log::Sink sink;
+    std::shared_ptr<std::FILE> file;
+    Log::Level terminal = Log::Level::Debug;  // the least a line needs for standard error
 };
 
 LogState& state()
@@ -34,22 +40,48 @@ const char* levelName(Log::Level level)
     return "?";
 }
 
+// "2024-05-01 14:03:07.125", local time: when a line of the file was written.
+std::string logTime()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];  // room for any int the fields could hold, so the compiler sees no cut
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
 }  // namespace
 
 void Log::write(Level level, const std::string& message)
 {
     Sink sink;
+    std::shared_ptr<std::FILE> file;
+    Level terminal;
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
         if (level < s.minimum)
             return;
         sink = s.sink;
+        file = s.file;
+        terminal = s.terminal;
     }
-    // Outside the lock, so a sink may log in turn.
-    if (sink)
+    // Outside the lock, so a sink may log in turn. Each line is one call, which the C library
+    // writes whole however many threads log.
+    if (sink) {
         sink(level, message);
-    else
+        return;
+    }
+    if (file) {
+        std::fprintf(file.get(), "%s [%s] %s\n", logTime().c_str(), levelName(level), message.c_str());
+        std::fflush(file.get());
+    }
+    if (!file || level >= terminal)
         std::fprintf(stderr, "[%s] %s\n", levelName(level), message.c_str());
 }
 
@@ -77,6 +109,23 @@ Log::Level Log::minimumLevel()
 {
     std::lock_guard lock(state().mutex);
     return state().minimum;
+}
+
+bool Log::setFile(const std::string& path, Level terminal)
+{
+    std::shared_ptr<std::FILE> file;
+    if (!path.empty()) {
+        std::FILE* opened = std::fopen(path.c_str(), "w");
+        if (!opened)
+            return false;
+        file.reset(opened, [](std::FILE* f) { std::fclose(f); });
+        static std::once_flag registered;
+        std::call_once(registered, [] { ProcessState::onReset("Log.file", [] { setFile({}); }); });
+    }
+    std::lock_guard lock(state().mutex);
+    state().file = std::move(file);
+    state().terminal = path.empty() ? Level::Debug : terminal;
+    return true;
 }
 
 void Log::setSink(Sink sink)

@@ -6,7 +6,8 @@
 namespace pf {
 
 // The one log of the process: lines go to standard error (the desktop's system log) with their
-// level. Never log a password, a session id, a device proof (safe_md5), a key or any other
+// level, or to a file of their own with only warnings and errors left on standard error (a
+// client run from a terminal, whose lists would otherwise scroll past there). Never log a password, a session id, a device proof (safe_md5), a key or any other
 // secret: log lines end up in bug reports and terminal scroll-back.
 class Log {
 public:
@@ -23,7 +24,13 @@ public:
     static void setMinimumLevel(Level level);
     static Level minimumLevel();
 
-    // Tests capture lines here instead of standard error; an empty function restores stderr.
+    // From now on every line goes to the file at `path` (written anew, each line flushed, with
+    // its time) and only those at `terminal` or above to standard error as well. False when the
+    // file cannot be written: nothing changes then. An empty path: standard error alone again.
+    static bool setFile(const std::string& path, Level terminal = Level::Warning);
+
+    // Tests capture lines here instead of standard error or the file; an empty function
+    // restores them.
     using Sink = std::function<void(Level, const std::string&)>;
     static void setSink(Sink sink);
 };

@@ -43,7 +43,7 @@ protected:
     }
     static Json askAt(DemoServer& server, const std::string& route, std::vector<std::pair<std::string, std::string>> params)
     {
-        pf::test::FixtureRequest request;
+        pf::LoopbackRequest request;
         request.method = "GET";
         request.path = route[0] == '/' ? route : "/qinghu";
         if (route[0] != '/')

@@ -68,7 +68,7 @@ TEST_F(DemoOddParametersTest, EveryRouteAnswersOddValuesWithoutAServerError)
     };
     for (const auto& [label, value] : values) {
         for (const bool signedIn : {true, false}) {
-            pf::test::FixtureRequest asked;
+            pf::LoopbackRequest asked;
             asked.method = "GET";
             asked.params.emplace_back("action", "");
             for (const std::string& name : names)
@@ -77,7 +77,7 @@ TEST_F(DemoOddParametersTest, EveryRouteAnswersOddValuesWithoutAServerError)
                 const bool page = route[0] == '/';
                 asked.path = page ? route : "/qinghu";
                 asked.params[0].second = page ? "" : route;
-                pf::test::FixtureReply reply;
+                pf::LoopbackReply reply;
                 try {
                     reply = demo.handlerOf(route)(asked);
                 } catch (const std::exception& error) {

@@ -263,7 +263,7 @@ std::string exchange(int port, const std::string& head)
 TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
 {
     bool handled = false;
-    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+    demo.onAction("comm/comm_up_img", [&](const pf::LoopbackRequest&) {
         handled = true;
         return DemoServer::ok();
     });
@@ -278,11 +278,10 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
         }
     }
     EXPECT_FALSE(handled);
-    // Requests within the limit are served and not kept.
+    // Requests within the limit are served (and not kept: the server keeps no log).
     const std::string small = exchange(demo.http().port(), "GET /qinghu?action=comm/get_udid_info HTTP/1.1\r\n"
                                                            "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(small.rfind("HTTP/1.1 200", 0), 0u) << small;
-    EXPECT_EQ(demo.http().requestCount(), 0u);
 }
 
 // What a body sent in chunks holds: a multipart upload with its first part, one that sends only
@@ -328,7 +327,7 @@ std::pair<std::size_t, std::string> chunkedBody(int port, ChunkedBody body)
 TEST_F(DemoServerTest, RefusesAChunkedBodyBeforeReadingIt)
 {
     bool handled = false;
-    demo.onAction("comm/comm_up_img", [&](const pf::test::FixtureRequest&) {
+    demo.onAction("comm/comm_up_img", [&](const pf::LoopbackRequest&) {
         handled = true;
         return DemoServer::ok();
     });
@@ -349,7 +348,7 @@ TEST_F(DemoServerTest, RemembersABoundedNumberOfSessions)
     std::string proof;
     const std::string udid = demo.registerDevice(proof);
     auto request = [](const std::string& session) {
-        pf::test::FixtureRequest r;
+        pf::LoopbackRequest r;
         r.params = {{"s_id", session}};
         return r;
     };

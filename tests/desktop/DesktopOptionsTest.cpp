@@ -52,6 +52,7 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
              o.startupTimes = true;
              o.home = "/h";
          })},
+        {{"--log", "build/run/client.log"}, with([](DesktopOptions& o) { o.logFile = "build/run/client.log"; })},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -70,6 +71,7 @@ TEST(DesktopOptionsTest, UnderstoodCommandLines)
         EXPECT_EQ(o.help, c.expected.help);
         EXPECT_EQ(o.position, c.expected.position);
         EXPECT_EQ(o.startupTimes, c.expected.startupTimes);
+        EXPECT_EQ(o.logFile, c.expected.logFile);
     }
 }
 
@@ -87,6 +89,7 @@ TEST(DesktopOptionsTest, MistakesAreNamedInTheMessage)
         {{"--wait", "soon"}, "--wait: \"soon\" is not a number of seconds"},
         {{"--wait", "-1"}, "is not a number of seconds"},
         {{"--screenshot"}, "--screenshot needs a PNG file name"},
+        {{"--log="}, "--log needs a file name"},
         {{"--position", "29.65"}, "--position: \"29.65\" is not a latitude,longitude"},
         {{"--position", "91,200"}, "is not a latitude,longitude"},
         {{"--position", "nan,1"}, "is not a latitude,longitude"},

@@ -33,6 +33,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "tests/support/DemoUITest.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "writing/NewPostViewController.h"
 
@@ -231,8 +232,7 @@ TEST_F(ScreensUnderBarsTest, TwoQuickTapsOnPublishSendOneTopic)
     auto publish = pf::test::findViewWithText(composerNav->navigationBar(), YTLocalizable::localized("发表"));
     ASSERT_TRUE(publish);
     const pf::Point spot = publish->convertPointToView(publish->bounds().center(), nullptr);
-    demo.http().setLogLimit(1000);
-    demo.http().clearLog();
+    const pf::test::RequestLog requestLog(demo.http());
     ASSERT_TRUE(pf::test::tapAt(spot));
     ASSERT_TRUE(waitFor([&] { return composerNav->topViewController() != composer; })) << "the topic page comes";
     // The window's host hands the second click over as it comes, whether or not a frame was
@@ -243,7 +243,7 @@ TEST_F(ScreensUnderBarsTest, TwoQuickTapsOnPublishSendOneTopic)
     ASSERT_TRUE(pf::test::waitUntilIdle());
     pf::test::settle();
     ASSERT_TRUE(pf::test::waitUntilIdle());
-    EXPECT_EQ(demo.http().requestsForAction("lbbs/new_post_plus").size(), 1u);
+    EXPECT_EQ(requestLog.requestsForAction("lbbs/new_post_plus").size(), 1u);
     EXPECT_FALSE(pf::Application::sharedApplication().isIgnoringInteractionEvents()) << "touches are taken again";
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include <httplib.h>
+
+namespace pf {
+
+// An httplib server that reads each request's head itself before the library parses it, for
+// two things the installed library cannot do:
+//
+// - Request lines of up to 64 KB. The library answers 414 past 8 KB, but the community
+//   protocol sends everything in the query of a GET, and one upload of a followed-channel list
+//   with 50 named channels is longer than that. Such a line reaches the library with its path
+//   only; the whole target is put back on the request before any handler sees it.
+// - A time limit for the whole head. The library waits its read time-out for each piece, so a
+//   client that sends a byte now and then would hold a thread for ever, and a few such clients
+//   every thread. A client that has not ended its head within the limit of its connection is
+//   answered 408 and dropped (one that sent nothing is dropped without an answer).
+//
+// Serves one request per connection (the loopback server allows no keep-alive).
+class HeadReadingHttpServer : public httplib::Server {
+public:
+    static constexpr std::size_t kMaxRequestLine = 64 * 1024;
+    // What is read of a head before it is handed on unfinished, for the library to refuse.
+    static constexpr std::size_t kMaxHead = kMaxRequestLine + 64 * 1024;
+
+    // For the connections taken from now on.
+    void setHeadMillis(int millis) { headMillis_ = millis; }
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    std::atomic<int> headMillis_{5000};
+};
+
+}  // namespace pf

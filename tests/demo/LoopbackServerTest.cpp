@@ -1,0 +1,157 @@
+// The HTTP server the demo community serves through, as a client on the wire meets it.
+#include "app/loopback-server/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A connection to the server on 127.0.0.1 whose reads give up after `patience` seconds; -1 when
+// none could be made.
+int loopbackConnect(int port, int patience = 20)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    timeval wait{patience, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool loopbackSend(int fd, const std::string& bytes)
+{
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// What the server says until it closes the connection (or the reads' patience runs out: then
+// `ended` is false).
+std::string loopbackAnswer(int fd, bool* ended = nullptr)
+{
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    if (ended)
+        *ended = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    return answer;
+}
+
+// Sends `head` on a fresh connection and returns the server's whole answer.
+std::string loopbackExchange(int port, const std::string& head)
+{
+    const int fd = loopbackConnect(port);
+    EXPECT_GE(fd, 0);
+    if (fd < 0)
+        return {};
+    std::string answer = loopbackSend(fd, head) ? loopbackAnswer(fd) : std::string();
+    ::close(fd);
+    return answer;
+}
+
+// More clients than the server has threads send half a request head and then a byte now and
+// then, for as long as the test lasts; each is dropped when its head's time runs out, and a
+// client that sends its request whole is answered meanwhile.
+TEST(LoopbackServerTest, SlowSendersAreDroppedAndOthersAnswered)
+{
+    constexpr int kThreads = 16;
+    pf::LoopbackServer server(0, kThreads);
+    server.setHeadTimeout(0.5);
+    server.onAction("ping", pf::LoopbackReply::text("pong", "text/plain"));
+
+    std::vector<int> slow;
+    for (int i = 0; i < kThreads + 4; ++i) {
+        const int fd = loopbackConnect(server.port());
+        ASSERT_GE(fd, 0);
+        slow.push_back(fd);
+        ASSERT_TRUE(loopbackSend(fd, "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+    }
+    std::atomic<bool> answered{false};
+    std::thread dribble([&] {
+        // A byte every tenth of a second each, far within the library's wait for a next piece.
+        while (!answered) {
+            for (const int fd : slow)
+                loopbackSend(fd, "a");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    const std::string answer = loopbackExchange(server.port(), "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                               "Connection: close\r\n\r\n");
+    answered = true;
+    dribble.join();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
+
+    for (const int fd : slow) {
+        bool ended = false;
+        const std::string said = loopbackAnswer(fd, &ended);
+        // Told why, unless the hang-up with its last bytes unread reset the connection first.
+        EXPECT_TRUE(ended) << "a slow sender is dropped";
+        EXPECT_TRUE(said.empty() || said.rfind("HTTP/1.1 408", 0) == 0) << said;
+        ::close(fd);
+    }
+}
+
+// A body the server will not read is refused with a reason that fits the body.
+TEST(LoopbackServerTest, ARefusedBodySaysWhatItLacks)
+{
+    pf::LoopbackServer server;
+    server.setBodyLimit(1000);
+    bool handled = false;
+    server.onAction("upload", [&](const pf::LoopbackRequest&) {
+        handled = true;
+        return pf::LoopbackReply::text("taken");
+    });
+    const std::string start = "POST /?action=upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    const std::string multipart = "Content-Type: multipart/form-data; boundary=b\r\n";
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        const char* status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"multipart without a length", multipart, "HTTP/1.1 411", "a multipart body needs its length (Content-Length)"},
+        {"form without a length", form, "HTTP/1.1 411", "a request body needs its length (Content-Length)"},
+        {"no type without a length", "", "HTTP/1.1 411", "a request body needs its length (Content-Length)"},
+        {"multipart in chunks", multipart + chunked, "HTTP/1.1 411",
+         "a body sent in chunks is not taken: send it with its length (Content-Length)"},
+        {"form in chunks", form + chunked, "HTTP/1.1 411",
+         "a body sent in chunks is not taken: send it with its length (Content-Length)"},
+        {"multipart too large", multipart + "Content-Length: 1001\r\n", "HTTP/1.1 413", "request body too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = loopbackExchange(server.port(), start + c.head + "\r\n");
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer;
+        const auto body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << answer;
+        EXPECT_EQ(answer.substr(body + 4), c.reason);
+    }
+    EXPECT_FALSE(handled);
+}
+
+}  // namespace
