@@ -156,7 +156,10 @@ TEST_F(CommunityTabTest, TheMoreChannelsButtonKeepsTheBlanksOfItsLanguage)
         const std::string title = buttons.front()->currentTitle();
         EXPECT_LE(pf::plaintext::lineWidth(title, pf::Font::systemFontOfSize(15)), buttons.front()->frame().size.width)
             << title;
-        const std::string more = YTLocalizable::localized("更多");
+        // The table may carry the blanks around its word; the title has one on each side.
+        std::string more = YTLocalizable::localized("更多");
+        more.erase(0, more.find_first_not_of(' '));
+        more.erase(more.find_last_not_of(' ') + 1);
         if (language == "zh-Hans") {
             EXPECT_EQ(title, "点击关注更多频道");
             continue;

@@ -215,7 +215,9 @@ TEST_F(WebBridgeTest, TheFollowedFeedsTitleKeepsTheBlanksOfItsLanguage)
         auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(presented());
         ASSERT_TRUE(container);
         ASSERT_EQ(container->viewControllers().size(), 3u);
-        const std::string feeds = YTLocalizable::localized("动态");
+        // A language's table may already set the blank before its word; the title has one.
+        std::string feeds = YTLocalizable::localized("动态");
+        feeds.erase(0, feeds.find_first_not_of(' '));
         EXPECT_EQ(container->viewControllers()[2]->title(), language == "zh-Hans" ? "关注动态" : "关注 " + feeds);
     }
     YTLocalizable::setUserlanguage("zh-Hans");
