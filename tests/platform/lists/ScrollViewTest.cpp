@@ -72,8 +72,6 @@ protected:
     std::shared_ptr<Recorder> recorder;
 };
 
-}  // namespace
-
 TEST_F(ScrollViewTest, DragMovesContentWithTheFingerAndObserversSeeEveryStep)
 {
     std::vector<double> observed;
@@ -254,3 +252,5 @@ TEST_F(ScrollViewTest, AnimatedOffsetAndZoomFinishOnTheClock)
     scroll->setZoomScale(1);
     EXPECT_EQ(scroll->contentSize(), (Size{320, 480}));
 }
+
+}  // namespace
