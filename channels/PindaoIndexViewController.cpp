@@ -211,7 +211,7 @@ std::string PindaoIndexViewController::pindaoHomeUrlCacherStr() const
 
 std::string PindaoIndexViewController::urlCacherStr() const
 {
-    return std::string("lbbs/new_bbs_posts2") + "#id:" + kind_id;
+    return "lbbs/new_bbs_posts2#id:" + kind_id;
 }
 
 void PindaoIndexViewController::getCacheData()

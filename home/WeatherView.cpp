@@ -53,7 +53,7 @@ std::string WeatherView::iconNameForWeather(const std::string& text)
 {
     for (std::size_t i = 0; i < std::size(kIconTexts); ++i) {
         if (text == kIconTexts[i]) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "weather%02zu", i + 1);
             return name;
         }

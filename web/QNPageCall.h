@@ -21,6 +21,8 @@ struct QNPageCall {
         ShareToWechatMoments,
         ScanQRCode,
     };
+    explicit QNPageCall(Method method) : method(method) {}
+
     Method method;
     // previewImage, ajax, ktApi, shareToWechatMoments: the JSON object argument.
     pf::Json argument = pf::Json::object();

@@ -130,7 +130,8 @@ void http::readHeaderLine(std::string_view line, std::vector<std::pair<std::stri
     }
 }
 
-namespace {
+// Outside the anonymous namespace: HttpTask::State, a class the header names, holds one.
+namespace http::transfer {
 
 enum class Kind { Get, PostForm, PostMultipart, Download };
 
@@ -144,6 +145,13 @@ struct RequestSpec {
     std::string filePath;
     HttpOptions options;
 };
+
+}  // namespace http::transfer
+
+namespace {
+
+using http::transfer::Kind;
+using http::transfer::RequestSpec;
 
 std::atomic<std::uint64_t> nextTaskId{1};
 

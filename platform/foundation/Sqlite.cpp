@@ -256,21 +256,30 @@ namespace {
 // How a store file lay when this process last let it go: a file that lies otherwise at its next
 // open was changed by someone else (or is opened for the first time here) and is checked again.
 // Checking at every open would read the whole file at every store operation.
+// The status change time is in it because anyone can set a file's modification time back after
+// writing into it, but no one can set that one: every write, and the setting back itself, moves it
+// on. (A current kernel gives a change made after a look at the file a time of its own, so two
+// changes within one clock tick are still told apart.)
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modified = 0;  // nanoseconds
+    std::int64_t statusChanged = 0;  // nanoseconds
     bool operator==(const FileStamp&) const = default;
 };
+
+std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 std::optional<FileStamp> stampOf(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size,
-                     std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 struct KnownStore {

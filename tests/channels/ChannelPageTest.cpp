@@ -37,9 +37,10 @@ Json topic(int id, const std::string& title, int pictures = 0)
     Json list = Json::array();
     Json whs = Json::object();
     for (int i = 0; i < pictures; ++i) {
-        list.push_back(std::to_string(9201 + i));
-        whs["w" + std::to_string(9201 + i)] = 1080;
-        whs["h" + std::to_string(9201 + i)] = 720;
+        const std::string picture = std::to_string(9201 + i);
+        list.push_back(picture);
+        whs["w" + picture] = 1080;
+        whs["h" + picture] = 720;
     }
     return {{"post_id", id}, {"subject", title}, {"kind", "湖畔"}, {"uid", 10003}, {"img_list", list}, {"img_wh", whs},
             {"create_time", 1700000000}};

@@ -115,8 +115,6 @@ TEST(ProcessStateTest, ResetsRunLatestFirstAndANameRegisteredAgainReplacesItsRes
     pf::ProcessState::onReset("test.second", nullptr);
 }
 
-}  // namespace
-
 TEST_F(ScreensTest, AnArgumentTheScreenNeverReadsIsReportedWithScreenAndKey)
 {
     std::vector<std::string> reported;
@@ -137,3 +135,5 @@ TEST_F(ScreensTest, AnArgumentTheScreenNeverReadsIsReportedWithScreenAndKey)
     Screens::setUnreadArgumentReport(previous);
     EXPECT_EQ(reported, std::vector<std::string>{"Reader pindaoId"});
 }
+
+}  // namespace

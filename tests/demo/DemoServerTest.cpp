@@ -141,7 +141,7 @@ TEST_F(DemoServerTest, CommunityAndItsPictures)
             ASSERT_TRUE(made) << picture;
             const pf::ImagePtr image = pf::Image::fromData(made->bytes);
             ASSERT_TRUE(image);
-            EXPECT_EQ(image->pixelWidth(), pf::json::intValue(topic["img_wh"], "w" + picture.get<std::string>()));
+            EXPECT_EQ(image->pixelWidth(), pf::json::intValue(topic["img_wh"], "w" + picture.get_ref<const std::string&>()));
         }
     }
 }

@@ -39,8 +39,6 @@ protected:
     KeyInput keys;
 };
 
-}  // namespace
-
 TEST_F(KeyInputTest, ClickAFieldThenTypeThroughTheInputMethod)
 {
     using Key = KeyInput::Key;
@@ -91,3 +89,5 @@ TEST_F(KeyInputTest, CandidatesGoBesideTheFieldBeingTyped)
     field->removeFromSuperview();
     EXPECT_EQ(KeyInput::targetRect(), std::nullopt) << "a field out of the window shows no candidates";
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ protected:
     PointerInput input{window};
 };
 
-}  // namespace
-
 TEST_F(PointerInputTest, TheScreenIsFittedCentredIntoTheArea)
 {
     struct Case {
@@ -139,8 +137,6 @@ TEST_F(PointerInputTest, OnlyThePrimaryButtonIsAFingerAndItStaysOnTheGlass)
     EXPECT_EQ(last, GestureState::Cancelled) << "the release after a cancel belongs to no touch";
 }
 
-namespace {
-
 class DragLog : public ScrollViewDelegate {
 public:
     void scrollViewWillBeginDragging(ScrollView&) override { log += "begin "; }
@@ -150,8 +146,6 @@ public:
     }
     std::string log;
 };
-
-}  // namespace
 
 TEST_F(PointerInputTest, TheWheelMovesTheScrollViewUnderThePointer)
 {
@@ -274,3 +268,5 @@ TEST_F(PointerInputTest, CtrlWheelPinchesTheViewUnderThePointerOneBurstAtATime)
     RunLoop::main().advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"began", "x125", "x156", "ended", "began", "x80", "ended"}));
 }
+
+}  // namespace

@@ -101,8 +101,6 @@ protected:
     std::ostringstream out, err;
 };
 
-}  // namespace
-
 TEST_F(ScreenshotTest, WaitsForTheTabFrameAndWritesThePhoneScreen)
 {
     auto window = Window::create();
@@ -188,3 +186,5 @@ TEST_F(ScreenshotTest, AClientStillBusyAtTheEndOfTheWaitIsPicturedAsItIs)
     EXPECT_NE(middleColour(path), 0xFF0000u);
     gate.open();
 }
+
+}  // namespace

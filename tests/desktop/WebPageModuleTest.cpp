@@ -38,8 +38,6 @@ protected:
     int readyCalls = 0;
 };
 
-}  // namespace
-
 // The first frame starts the load; a web view asked for before it ends takes the module's
 // engine, not the headless one, and the window hears of the module once.
 TEST_F(WebPageModuleTest, AWebViewAskedForDuringTheLoadWaitsForTheModule)
@@ -65,7 +63,7 @@ TEST_F(WebPageModuleTest, AWebViewAskedForDuringTheLoadWaitsForTheModule)
 // why once.
 TEST_F(WebPageModuleTest, WithoutTheModulePagesShowInTheHeadlessEngine)
 {
-    for (const std::string path : {std::string("/nonexistent/community-client-webkit.so"), std::string("/dev/null")}) {
+    for (const std::string& path : {std::string("/nonexistent/community-client-webkit.so"), std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         logLines.clear();
         readyCalls = 0;
@@ -93,3 +91,5 @@ TEST_F(WebPageModuleTest, StoppingServingGivesViewsTheHeadlessEngine)
     WebPageModule::stopServing();
     EXPECT_FALSE(pf::WebView::create({0, 0, 320, 400})->engine().isNative());
 }
+
+}  // namespace

@@ -62,8 +62,9 @@ TEST_F(HomeDemoTest, EveryHomePageFillsFromTheDemoCommunity)
         ASSERT_TRUE(list);
         ASSERT_TRUE(list->dataList);
         EXPECT_GT(list->dataList->size(), 0u);
-        if (auto hot = std::dynamic_pointer_cast<HotDotPindaoTableVC>(list))
+        if (auto hot = std::dynamic_pointer_cast<HotDotPindaoTableVC>(list)) {
             EXPECT_EQ(hot->slideView->frame(), (pf::Rect{0, 0, 320, 210})) << "the slides came";
+        }
         if (dir)
             pf::renderViewToPNG(*window, std::string(dir) + "/home-" + names[i] + ".png");
     }

@@ -154,8 +154,9 @@ TEST_F(HomeRepliesTest, WhatAnAnswerKeepsIsKeptAfterItsPageOrViewHasGone)
         launch(navi({{2, "最新"}, {1, "热点"}, {-1, "活动"}, {0, "图片"}, {250, "摄影"}}));
         ASSERT_TRUE(container());
         std::weak_ptr<QNVSlideSegmentController> firstHome = container();
-        if (c.tabTitle)
+        if (c.tabTitle) {
             ASSERT_TRUE(pf::test::tapText(c.tabTitle));
+        }
         ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
         if (c.leave == Leave::Editor)
             throughTheEditor();

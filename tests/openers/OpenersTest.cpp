@@ -333,10 +333,12 @@ TEST_F(OpenersTest, PortalLinksInAWebScreenOpenTheScreensTheyNameWithTheirIds)
         pf::test::settle();
         auto opened = top();
         EXPECT_EQ(heldId(opened), c.held);
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(opened->title(), c.title);
-        if (c.action)
+        }
+        if (c.action) {
             EXPECT_TRUE(sentWith(c.action, c.param, c.value));
+        }
         // The page stays where it was.
         EXPECT_EQ(web->webView()->currentUrl(), pageUrl);
         opened->navigationController()->dismissViewControllerAnimated(false);

@@ -4,7 +4,9 @@
 
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
@@ -254,6 +256,48 @@ TEST_F(SqliteTest, AStoreChangedOrDistrustedWhileInUseIsCheckedAgainAtItsNextOpe
     EXPECT_TRUE(pf::file::read(path + ".damaged.2") == bytes);
     EXPECT_EQ(lines.size(), 2u);
     pf::Log::setSink(nullptr);
+}
+
+TEST_F(SqliteTest, DamageThatKeepsTheStoresSizeAndTimesIsFoundAtItsNextOpen)
+{
+    const std::string schema = "create table if not exists kv (key text PRIMARY KEY NOT NULL, value)";
+    {
+        auto db = Sqlite::openStore(path, schema);
+        ASSERT_TRUE(db);
+        for (const char* key : {"alpha", "bravo", "charlie"})
+            ASSERT_TRUE(db->run("insert into kv values (?, ?)", {key, "v"}));
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_GT(before.st_size, 4096);
+
+    // Written over in place past the first page, which holds the schema, and its access and
+    // modification times set back as they were.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string noise(std::size_t(before.st_size) - 4096, '\xff');
+    EXPECT_EQ(::pwrite(fd, noise.data(), noise.size(), 4096), ssize_t(noise.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const std::string damaged = pf::file::read(path).value();
+
+    std::vector<std::string> lines;
+    pf::Log::setSink([&](pf::Log::Level, const std::string& line) { lines.push_back(line); });
+    auto db = Sqlite::openStore(path, schema);
+    pf::Log::setSink(nullptr);
+    ASSERT_TRUE(db);
+    auto rows = db->prepare("select count(*) from kv");
+    ASSERT_EQ(rows.step(), SqlStatement::Step::Row);
+    EXPECT_EQ(rows.integer(0), 0) << "a fresh store in place of the damaged one";
+    EXPECT_TRUE(pf::file::read(path + ".damaged") == damaged);  // kept, not printed
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(SqliteModes, StoresAndTheirJournalsAreTheUsersAloneAlsoWhenMadeWiderBefore)

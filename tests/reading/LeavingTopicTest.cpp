@@ -152,8 +152,9 @@ TEST_P(LeavingTopicTest, TheAnswerTakesItsStepsAfterTheUserWentBack)
     const auto countsWhenLeft = opener->reports.size();
 
     gate.open();
-    if (row.done)
+    if (row.done) {
         EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return row.done(*this); }));
+    }
     ASSERT_TRUE(pf::test::waitUntilIdle());
     pf::test::settle();
     // What acts on the page's place found it gone: the screen below stays on top, and the

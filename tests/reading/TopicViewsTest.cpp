@@ -213,7 +213,7 @@ TEST_F(TopicViewsTest, TheAuthorMarkAndTimeFitTheirLabelInEveryLanguage)
     auto segments = measured("正文");
     for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
         YTLocalizable::setUserlanguage(language);
-        for (const std::string time : {YTLocalizable::localized("刚刚"), "59" + YTLocalizable::localized("分钟前"),
+        for (const std::string& time : {YTLocalizable::localized("刚刚"), "59" + YTLocalizable::localized("分钟前"),
                                        "23" + YTLocalizable::localized("小时前"), std::string("12-28 23:58"),
                                        std::string("2023-12-28")}) {
             Post post;

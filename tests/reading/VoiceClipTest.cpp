@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -243,12 +244,14 @@ TEST_F(AmrCodecTest, DamagedClipsAndRecordingsAreHandledSafely)
             write("fuzz.bin", bytes);
             pf::file::remove(home.file("fuzz.out"));
             const int decoded = DecodeAMRFileToWAVEFile(home.file("fuzz.bin"), home.file("fuzz.out"));
-            if (pf::file::exists(home.file("fuzz.out")))
+            if (pf::file::exists(home.file("fuzz.out"))) {
                 ASSERT_EQ(read("fuzz.out").size(), 48u + 320u * static_cast<unsigned>(decoded));
+            }
             const int encoded = EncodeWAVEFileToAMRFile(home.file("fuzz.bin"), home.file("fuzz.out"), 1, 16);
             ASSERT_EQ(read("fuzz.out").size(), 6u + 32u * static_cast<unsigned>(encoded));
-            if (const auto parsed = pf::WavFile::parse(bytes))
+            if (const auto parsed = pf::WavFile::parse(bytes)) {
                 ASSERT_LE(parsed->samples.size() * 2, bytes.size());
+            }
         }
     }
 }
@@ -267,7 +270,7 @@ protected:
             clips[id] = amrFor(static_cast<int>(id - 490));  // 11 and 12 frames
         server.onAction("sns/get_audio_k", [this](const pf::test::FixtureRequest& request) {
             std::lock_guard lock(clipsMutex);
-            const auto found = clips.find(std::stoll("0" + request.param("id")));
+            const auto found = clips.find(std::atoll(request.param("id").c_str()));
             if (found == clips.end())
                 return pf::test::FixtureReply::text("no such clip", "text/plain", 404);
             return pf::test::FixtureReply::text(found->second, "audio/amr");
@@ -476,7 +479,7 @@ TEST_F(VoicePlaybackTest, ADownloadOutlivesAStopOrAnotherClipAndPlaysWhenItArriv
     clips[503] = amrFor(13);
     server.onAction("sns/get_audio_k", [this](const pf::test::FixtureRequest& request) {
         std::lock_guard lock(clipsMutex);
-        const std::int64_t id = std::stoll("0" + request.param("id"));
+        const std::int64_t id = std::atoll(request.param("id").c_str());
         auto reply = pf::test::FixtureReply::text(clips[id], "audio/amr");
         if (id == 501) {
             reply.pauseAfterBytes = 10;
@@ -496,8 +499,9 @@ TEST_F(VoicePlaybackTest, ADownloadOutlivesAStopOrAnotherClipAndPlaysWhenItArriv
         // A tap on A again stops it; a tap on B plays B from its copy.
         ASSERT_TRUE(pf::test::tap(startAnother ? button(b) : button(a)));
         EXPECT_EQ(pf::HttpClient::shared().activeCount(), 1u) << startAnother;
-        if (startAnother)
+        if (startAnother) {
             EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(502));
+        }
         // When A arrives it plays, in place of whatever plays then.
         waitForDownloads();
         EXPECT_TRUE(pf::file::exists(QNAudioPlayerManger::accPath(501))) << startAnother;

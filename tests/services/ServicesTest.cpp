@@ -267,8 +267,8 @@ TEST_F(ServicesTest, TheRecordFileMasksEveryCredentialMember)
                      {"monkeys", 3}},
                     {"appKey"});
     const auto text = pf::file::read(recorder.filePath()).value_or("");
-    for (const char* secret : {"S1", "T22", "P333", "K4444", "A55555"})
-        EXPECT_EQ(text.find("\"" + std::string(secret) + "\""), std::string::npos) << secret << " in " << text;
+    for (const std::string secret : {"S1", "T22", "P333", "K4444", "A55555"})
+        EXPECT_EQ(text.find('"' + secret + '"'), std::string::npos) << secret << " in " << text;
     auto lines = readLines(recorder.filePath());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["appKey"], "<secret: 6 chars>");

@@ -1,18 +1,12 @@
 // Linked into every test program (not through the support library, whose unused objects the
-// linker would drop). Font and text libraries keep process-wide caches that they never free;
-// the leak checker is told to leave those out, while our own allocations are still checked.
+// linker would drop), and into the sanitized client and demo server. Fontconfig keeps its
+// configuration and font cache for the whole process and never frees them; OpenSSL keeps the
+// start-up state it makes when the HTTP library (opened at first use) starts. The leak checker
+// leaves out an allocation when any frame of its stack lies in a named library, so only those
+// two are named: a library the client's own code is called from (GLib, whose loop runs every
+// turn of the window's) would hide the client's own leaks too.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\n"
-           "leak:libpango\n"
-           "leak:libpangoft2\n"
-           "leak:libpangocairo\n"
-           "leak:libharfbuzz\n"
-           "leak:libglib\n"
-           "leak:libgobject\n"
-           "leak:libcairo\n"
-           "leak:libicuuc\n"
-           // OpenSSL's start-up state, made when the HTTP library (opened at first use) starts.
-           "leak:libcrypto\n"
-           "leak:libssl\n";
+           "leak:libcrypto\n";
 }

@@ -151,8 +151,9 @@ TEST_F(AccountPagesTest, SharingOffersTheApplicationAndToastsTheKitsResult)
         // A chosen target's own screen wears the theme colour on its bar.
         const auto editViews = kit.recorder().entries("editView");
         ASSERT_EQ(editViews.size(), c.chosen ? 1u : 0u);
-        if (c.chosen)
+        if (c.chosen) {
             EXPECT_EQ(editViews[0]["navigationBarTint"], QNAppSetting::standardSetting().themeColorOrDefault().hexString());
+        }
     }
     bool askedForLogo = false;
     for (const auto& r : server.requestsForAction("comm/comm_img"))
@@ -233,8 +234,9 @@ protected:
         pf::test::settle();
         auto sheet = pf::test::visibleActionSheet();
         EXPECT_TRUE(sheet);
-        if (sheet)
+        if (sheet) {
             EXPECT_EQ(sheet->title(), "上传新的个人头像");
+        }
         return profile;
     }
     void chooseAlbumPicture()
@@ -450,8 +452,9 @@ TEST_F(CardTest, AfterALoadLostOnTheNetworkASaveAsksFirst)
         EXPECT_EQ(alert->message(), "名片读取失败，保存将覆盖已有名片，确定保存吗？");
         ASSERT_TRUE(pf::test::chooseAlertButton(answer));
         pf::test::settle();
-        if (std::string(answer) == "取消")
+        if (std::string(answer) == "取消") {
             EXPECT_TRUE(server.requestsForAction("circle/save_card").empty());
+        }
     }
     ASSERT_TRUE(waitFor([&] { return server.requestsForAction("circle/save_card").size() == 1; }));
 }
@@ -684,8 +687,9 @@ TEST_F(AccountPagesTest, TheCollectionPagesByTwentyAndOpensTopicsPagesAndPeople)
         auto top = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
         ASSERT_TRUE(top);
         EXPECT_EQ(top->screenClassName(), c.opened);
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(top->title(), c.title);
+        }
         if (std::string(c.opened) == "PersonageSlideVC") {
             EXPECT_EQ(top->args().get(keys::userId), "4294977297");
         }

@@ -142,10 +142,12 @@ TEST_F(WebBridgeTest, PortalRoutesOpenTheirScreens)
         }
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->screenClassName(), c.screen);
-        if (*c.key)
+        if (*c.key) {
             EXPECT_EQ(pf::json::describe(screen->args().values(), c.key), c.value);
-        if (!c.title.empty())
+        }
+        if (!c.title.empty()) {
             EXPECT_EQ(screen->title(), c.title);
+        }
         // The opener's own back arrow, shifted as the bar wants it.
         auto items = screen->navigationItem()->leftBarButtonItems();
         ASSERT_EQ(items.size(), 1u);

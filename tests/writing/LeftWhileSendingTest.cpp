@@ -137,8 +137,9 @@ protected:
         // Left as a person would: a question only when it shows something, and then "取消"
         // only on an empty form, so that the draft stays as it is for the next look.
         EXPECT_TRUE(tapComposerBack(*composer));
-        if (pf::test::visibleAlert())
+        if (pf::test::visibleAlert()) {
             EXPECT_TRUE(pf::test::chooseAlertButton(restored ? "确定" : "取消"));
+        }
         pf::test::settle();
         EXPECT_FALSE(root->presentedViewController());
         return restored;

@@ -74,8 +74,6 @@ protected:
     void SetUp() override { pf::RunLoop::main().useManualClock(); }
 };
 
-}  // namespace
-
 TEST_F(ImageTest, TintKeepsShapeAndAlphaAndReplacesColour)
 {
     // Opaque red on the left, half-transparent green in the middle, nothing on the right.
@@ -345,3 +343,5 @@ TEST_F(NamedImageTest, LooksUpByNameWithExtensionsAndScale)
     }
     EXPECT_EQ(Image::named("tab"), Image::named("tab@2x.png"));  // one file, one picture in memory
 }
+
+}  // namespace

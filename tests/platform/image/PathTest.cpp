@@ -22,8 +22,6 @@ protected:
 
 double alphaAt(const pf::ImagePtr& image, Point p) { return image->pixelAt(p).a; }
 
-}  // namespace
-
 TEST_F(PathTest, RoundCapsReachPastTheEndsButtCapsDoNot)
 {
     auto draw = [](pf::LineCap cap) {
@@ -102,3 +100,5 @@ TEST_F(PathTest, RoundJoinsRoundTheOuterCorner)
     EXPECT_EQ(alphaAt(corner(pf::LineJoin::Miter), {5.5, 5.5}), 1);
     EXPECT_EQ(alphaAt(corner(pf::LineJoin::Round), {5.5, 5.5}), 0);
 }
+
+}  // namespace

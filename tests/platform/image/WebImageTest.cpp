@@ -31,8 +31,6 @@ bool isColor(const ImagePtr& image, Color c)
     return std::abs(got.r - c.r) < 0.02 && std::abs(got.g - c.g) < 0.02 && std::abs(got.b - c.b) < 0.02;
 }
 
-}  // namespace
-
 TEST_F(WebImageTest, ReusedImageViewShowsOnlyItsLatestPicture)
 {
     auto cellImage = ImageView::create({0, 0, 40, 40});
@@ -101,3 +99,5 @@ TEST_F(WebImageTest, CancelledOrReleasedButtonsGetNothing)
     EXPECT_EQ(kept->imageForState(ControlState::Normal), placeholder_);
     EXPECT_EQ(fresh->backgroundImageForState(ControlState::Highlighted), nullptr);
 }
+
+}  // namespace

@@ -82,8 +82,6 @@ protected:
     std::shared_ptr<Grid> grid;
 };
 
-}  // namespace
-
 TEST_F(CollectionViewTest, CountsComeFromTheDataSourceAndReloadAsksAgain)
 {
     grid->counts = {3, 0, 7};
@@ -223,3 +221,5 @@ TEST_F(CollectionViewTest, ALayoutOfItsOwnPlacesTheItems)
     collection->layoutIfNeeded();
     EXPECT_EQ(column->prepared, prepared + 1);
 }
+
+}  // namespace

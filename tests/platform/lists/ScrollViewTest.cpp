@@ -25,16 +25,16 @@ public:
     int zooms = 0;
 
     void scrollViewDidScroll(ScrollView& s) override { offsetsSeen.push_back(s.contentOffset().y); }
-    void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("willBeginDragging"); }
+    void scrollViewWillBeginDragging(ScrollView&) override { events.emplace_back("willBeginDragging"); }
     void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override
     {
         events.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
         if (onEndDragging)
             onEndDragging(s);
     }
-    void scrollViewWillBeginDecelerating(ScrollView&) override { events.push_back("willBeginDecelerating"); }
-    void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.push_back("didEndScrollingAnimation"); }
+    void scrollViewWillBeginDecelerating(ScrollView&) override { events.emplace_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { events.emplace_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.emplace_back("didEndScrollingAnimation"); }
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
     void scrollViewDidZoom(ScrollView&) override { ++zooms; }
 };
@@ -71,8 +71,6 @@ protected:
     std::shared_ptr<ScrollView> scroll;
     std::shared_ptr<Recorder> recorder;
 };
-
-}  // namespace
 
 TEST_F(ScrollViewTest, DragMovesContentWithTheFingerAndObserversSeeEveryStep)
 {
@@ -254,3 +252,5 @@ TEST_F(ScrollViewTest, AnimatedOffsetAndZoomFinishOnTheClock)
     scroll->setZoomScale(1);
     EXPECT_EQ(scroll->contentSize(), (Size{320, 480}));
 }
+
+}  // namespace

@@ -98,8 +98,6 @@ protected:
     std::shared_ptr<TableView> table;
 };
 
-}  // namespace
-
 TEST_F(TableViewTest, HeightsOfEveryRowComeFromTheDelegateButCellsOnlyForRowsInView)
 {
     rows->sections = {numbered(30)};
@@ -474,10 +472,13 @@ TEST_F(TableViewTest, AValueOneCellKeepsItsCaptionWholeAndGivesTheDetailWhatIsLe
         auto detail = cell->detailTextLabel();
         EXPECT_GE(caption->frame().width(), caption->sizeThatFits({1000, 90}).width) << "the caption is not cut";
         EXPECT_GE(detail->frame().minX(), caption->frame().maxX());
-        if (right >= 0)
+        if (right >= 0) {
             EXPECT_EQ(detail->frame().maxX(), right);
+        }
         right = detail->frame().maxX();
         const double shown = detail->sizeThatFits({detail->frame().width(), 90}).height;
         EXPECT_NEAR(shown / detail->font()->lineHeight(), c.lines, 0.5);
     }
 }
+
+}  // namespace

@@ -230,7 +230,7 @@ TEST_F(ShippedTextTest, EnglishCountWordsLeaveRoomInATopicRow)
     const auto font = Font::systemFontOfSize(12);
     for (const std::string likes : {"0", "999", "1.0万", "10万"})
         for (const std::string replies : {"0", "99"})
-            for (const std::string time : {en("刚刚"), "59" + en("分钟前"), "23" + en("小时前"), std::string("12-15 06:30")}) {
+            for (const std::string& time : {en("刚刚"), "59" + en("分钟前"), "23" + en("小时前"), std::string("12-15 06:30")}) {
                 const std::string row = like + likes + "  " + reply + replies + "  " + time;
                 EXPECT_LE(plaintext::lineWidth(row, font), 180) << row;
             }

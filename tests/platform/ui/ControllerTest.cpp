@@ -56,8 +56,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ControllerTest, PushAndPopCallAppearanceOnceEachAndReleaseThePoppedScreen)
 {
     auto a = Screen::create("A");
@@ -459,3 +457,5 @@ TEST_F(ControllerTest, SixScreensShowFourItemsAndMoreWhoseListOpensTheOthers)
     EXPECT_EQ(navE->topViewController(), e);
     EXPECT_TRUE(tab->moreViewControllers().empty());
 }
+
+}  // namespace

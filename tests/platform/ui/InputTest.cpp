@@ -31,8 +31,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(InputTest, KeyboardNoticesFollowFocusAndInputViews)
 {
     auto a = TextField::create({10, 100, 200, 30});
@@ -366,3 +364,5 @@ TEST_F(InputTest, ButtonsKeepTheirTapsUnderATapRecognizerButALongPressOnThemCanc
     EXPECT_EQ(buttonTaps, 1) << "the long press took the touch from the button";
     EXPECT_FALSE(button->isHighlighted());
 }
+
+}  // namespace

@@ -22,8 +22,6 @@ std::shared_ptr<ViewController> plainScreen()
     return ViewController::create();
 }
 
-}  // namespace
-
 TEST_F(LeftStackTest, AScreenThatLeftItsStackPushesPopsPresentsAndDismissesNothing)
 {
     struct Way {
@@ -135,3 +133,5 @@ TEST_F(LeftStackTest, NoTouchIsTakenWhileAPresentOrDismissSlides)
     EXPECT_EQ(under, 1);
     EXPECT_EQ(onTop, 1);
 }
+
+}  // namespace

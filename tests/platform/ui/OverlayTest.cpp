@@ -30,8 +30,6 @@ struct OverlayRecorder : AlertViewDelegate, ActionSheetDelegate {
 
 class OverlayTest : public UITest {};
 
-}  // namespace
-
 TEST_F(OverlayTest, AlertButtonsAreIndexedCancelFirstAndReportedToTheDelegate)
 {
     auto recorder = std::make_shared<OverlayRecorder>();
@@ -177,3 +175,5 @@ TEST_F(OverlayTest, TheLogOfShownTextsKeepsTheLatestOnlyOverALongSession)
     EXPECT_EQ(texts.front(), "第744条");
     EXPECT_EQ(texts.back(), "第999条");
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PinchTest, TwoFingersScaleByTheirSpreadOnceTheyHaveMovedEnough)
 {
     std::vector<GestureState> states;
@@ -100,3 +98,5 @@ TEST_F(PinchTest, TheHostPinchesTheViewUnderThePointAndLeavesOneFingerToTheOther
     pinch->setEnabled(false);
     EXPECT_EQ(PinchGestureRecognizer::recognizerAt(*window, {50, 50}), nullptr);
 }
+
+}  // namespace

@@ -57,7 +57,6 @@ private:
     using View::View;
     double seconds_ = 0;
 };
-}  // namespace
 
 TEST_F(RenderTest, AnimationsMoveOnTheClockKeepFinalValuesAndCompleteInOrder)
 {
@@ -291,3 +290,5 @@ TEST_F(RenderTest, PasswordDotsAreNoTallerThanTheLettersTheyStandFor)
     EXPECT_LT(dots.height(), letters.height());
     EXPECT_NEAR(dots.middle(), 50, 1.5) << "in the middle of the field";
 }
+
+}  // namespace

@@ -37,8 +37,6 @@ protected:
     using View::View;
 };
 
-}  // namespace
-
 TEST_F(ViewTest, HitTestSkipsHiddenTransparentNonInteractiveAndOutsideParentBounds)
 {
     auto window = Window::create();
@@ -236,3 +234,5 @@ TEST_F(ViewTest, FontsAndPlainTextMeasureConsistently)
     EXPECT_EQ(plaintext::boundingSize("", font, {100, 100}), Size{});
     EXPECT_GT(plaintext::lineWidth(std::string("bad \xff\xfe utf8"), font), 0);
 }
+
+}  // namespace
