@@ -153,8 +153,9 @@ protected:
             return "(no composer)";
         const std::string title = composer->titleText->text();
         EXPECT_TRUE(tapComposerBack(*composer));
-        if (pf::test::visibleAlert())
+        if (pf::test::visibleAlert()) {
             EXPECT_TRUE(pf::test::chooseAlertButton(answer));
+        }
         pf::test::settle();
         return title;
     }
@@ -399,8 +400,9 @@ TEST_F(LeftWhileSendingTest, ATopicOnItsWayOutlivesTheEndOfTheClientUntilTheServ
         }
         EXPECT_FALSE(pf::UserDefaults::standard().has(HeldDraft::kStoreKey)) << "nothing of it stays held";
         ASSERT_TRUE(tapComposerBack(*next));
-        if (pf::test::visibleAlert())
+        if (pf::test::visibleAlert()) {
             ASSERT_TRUE(pf::test::chooseAlertButton("取消"));
+        }
         pf::test::settle();
         EXPECT_EQ(requests("lbbs/new_post_plus").size(), 1u);
         server.clearLog();

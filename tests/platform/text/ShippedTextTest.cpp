@@ -190,8 +190,9 @@ TEST_F(ShippedTextTest, TranslatedPiecesKeepTheirWordsApart)
                     } else {
                         const char32_t end = lastCodePoint(left), next = firstCodePoint(right);
                         EXPECT_NE(end, U'\u0F0D') << "no shad inside a phrase";
-                        if (isTibetan(end) && isTibetan(next))
+                        if (isTibetan(end) && isTibetan(next)) {
                             EXPECT_EQ(end, U'\u0F0B') << "a syllable mark between Tibetan words";
+                        }
                     }
                 }
             }
