@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -25,6 +26,8 @@
 // it is read, a client slower than the server's limit with its request head is dropped, no
 // request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
 // kMaxUploadBytes.
+class Members;
+
 class DemoServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 20 * 1024 * 1024;
@@ -64,6 +67,9 @@ public:
     // Everybody the community shows, each once: the accounts ("users") and the other people
     // ("people"), as {uid, user_name, tx_id}. Whoever a list names has a page and an avatar.
     const pf::Json& people() const { return people_; }
+    // Where the community's members (app/demo-server/UserActions.h) are kept once an area
+    // first asks for them (`membersOf`); empty until then.
+    std::shared_ptr<Members>& memberSlot() { return members_; }
     pf::Json topics();
     // Puts a topic written by a user at the top of the lists and makes it readable.
     void addTopic(pf::Json topic);
@@ -153,6 +159,7 @@ private:
     std::map<std::string, pf::Json> documents_;
     pf::Json channels_ = pf::Json::array();
     pf::Json people_ = pf::Json::array();
+    std::shared_ptr<Members> members_;
     pf::Json topics_ = pf::Json::array();
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
 

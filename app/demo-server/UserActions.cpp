@@ -175,27 +175,15 @@ bool Members::edit(std::int64_t uid, const std::function<void(Member&)>& change)
 
 std::shared_ptr<Members> membersOf(DemoServer& demo)
 {
-    // The areas only share the server, so its members are found by the server's address. An
-    // entry lives as long as the handlers that hold its members, which go with their server;
-    // a later server at the same address (or port) finds it gone and makes its own.
-    struct Entry {
-        std::weak_ptr<Members> members;
-        std::string baseUrl;
-        double startTime = 0;
-    };
-    static std::mutex mutex;
-    static std::map<const DemoServer*, Entry> registry;
-    std::lock_guard lock(mutex);
-    std::erase_if(registry, [](const auto& entry) { return entry.second.members.expired(); });
-    auto found = registry.find(&demo);
-    if (found != registry.end() && found->second.baseUrl == demo.baseUrl() && found->second.startTime == demo.startTime())
-        if (auto members = found->second.members.lock())
-            return members;
-    auto members = std::make_shared<Members>();
-    for (const pf::Json& person : demo.people())
-        members->put({pf::json::intValue(person, "uid"), pf::json::text(person, "user_name").value_or(""),
-                      pf::json::intValue(person, "tx_id")});
-    registry[&demo] = Entry{members, demo.baseUrl(), demo.startTime()};
+    // The areas register their actions one after another before the server answers anyone, so
+    // the slot is filled once, and every area of the server shares the same members.
+    auto& members = demo.memberSlot();
+    if (!members) {
+        members = std::make_shared<Members>();
+        for (const pf::Json& person : demo.people())
+            members->put({pf::json::intValue(person, "uid"), pf::json::text(person, "user_name").value_or(""),
+                          pf::json::intValue(person, "tx_id")});
+    }
     return members;
 }
 

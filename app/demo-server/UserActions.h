@@ -51,5 +51,5 @@ private:
 };
 
 // The members of `demo`, made from its people the first time an area asks; every area of the
-// same server gets the same ones for as long as one of them keeps it.
+// same server gets the same ones.
 std::shared_ptr<Members> membersOf(DemoServer& demo);
