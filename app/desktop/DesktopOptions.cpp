@@ -142,8 +142,8 @@ std::string desktopUsage(const std::string& program)
            "  --screenshot FILE  no window: start, wait for the tab frame and its first lists and\n"
            "                     pictures, write a PNG, print its path\n"
            "  --wait SECONDS     how long --screenshot waits at most (default 15)\n"
-           "  --log FILE         write the log to FILE (made anew); standard error keeps only\n"
-           "                     warnings and errors\n"
+           "  --log FILE         append the log to FILE (past 8 MB it moves to FILE.1); standard\n"
+           "                     error keeps only warnings and errors\n"
            "  --position LAT,LNG where the machine says it is (default: no position)\n"
            "  --startup-times    print when main began and when the tab frame's first frame was\n"
            "                     painted (monotonic nanoseconds), then quit\n";

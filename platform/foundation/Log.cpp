@@ -7,7 +7,11 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include <unistd.h>
+
+#include "platform/foundation/Home.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Strings.h"
 
@@ -15,11 +19,69 @@ namespace pf {
 
 namespace {
 
+// The log file and its size, under a lock of its own: lines from several threads are written
+// whole, and a file that grows past its limit moves aside between two lines, never in one.
+class LogFile {
+public:
+    LogFile(std::string path, std::FILE* file, std::uintmax_t size, std::uintmax_t limit)
+        : path_(std::move(path)), file_(file), size_(size), limit_(limit)
+    {
+    }
+    ~LogFile()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    void writeLine(const std::string& line)
+    {
+        std::lock_guard lock(mutex_);
+        if (!file_)
+            return;
+        if (size_ > 0 && size_ + line.size() > limit_)
+            moveAside();
+        if (!file_)
+            return;
+        std::fputs(line.c_str(), file_);
+        std::fflush(file_);
+        size_ += line.size();
+    }
+
+private:
+    // The full file becomes "<path>.1" (the one kept aside before goes) and a new one begins. When
+    // the new one cannot be opened, the old one goes on growing rather than the log ending.
+    void moveAside()
+    {
+        const std::string aside = path_ + ".1";
+        std::fclose(file_);
+        file_ = nullptr;
+        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+            file_ = std::fopen(path_.c_str(), "a");
+            size_ = 0;
+        }
+        if (!file_) {
+            file_ = std::fopen(path_.c_str(), "a");
+            return;
+        }
+        const std::string note = "(the lines before these are in " + aside + ")\n";
+        std::fputs(note.c_str(), file_);
+        size_ = note.size();
+    }
+
+    std::mutex mutex_;
+    std::string path_;
+    std::FILE* file_;
+    std::uintmax_t size_;
+    std::uintmax_t limit_;
+};
+
 struct LogState {
     std::mutex mutex;
     Log::Level minimum = std::getenv("PF_LOG_DEBUG") ? Log::Level::Debug : Log::Level::Info;
     Log::Sink sink;
-    std::shared_ptr<std::FILE> file;
+    std::shared_ptr<LogFile> file;
     Log::Level terminal = Log::Level::Debug;  // the least a line needs for standard error
 };
 
@@ -60,7 +122,7 @@ std::string logTime()
 void Log::write(Level level, const std::string& message)
 {
     Sink sink;
-    std::shared_ptr<std::FILE> file;
+    std::shared_ptr<LogFile> file;
     Level terminal;
     {
         auto& s = state();
@@ -77,10 +139,8 @@ void Log::write(Level level, const std::string& message)
         sink(level, message);
         return;
     }
-    if (file) {
-        std::fprintf(file.get(), "%s [%s] %s\n", logTime().c_str(), levelName(level), message.c_str());
-        std::fflush(file.get());
-    }
+    if (file)
+        file->writeLine(logTime() + " [" + levelName(level) + "] " + message + "\n");
     if (!file || level >= terminal)
         std::fprintf(stderr, "[%s] %s\n", levelName(level), message.c_str());
 }
@@ -111,14 +171,17 @@ Log::Level Log::minimumLevel()
     return state().minimum;
 }
 
-bool Log::setFile(const std::string& path, Level terminal)
+bool Log::setFile(const std::string& path, Level terminal, std::uintmax_t limit)
 {
-    std::shared_ptr<std::FILE> file;
+    std::shared_ptr<LogFile> file;
     if (!path.empty()) {
-        std::FILE* opened = std::fopen(path.c_str(), "w");
+        std::FILE* opened = std::fopen(path.c_str(), "a");
         if (!opened)
             return false;
-        file.reset(opened, [](std::FILE* f) { std::fclose(f); });
+        file = std::make_shared<LogFile>(path, opened, file::size(path).value_or(0), limit);
+        // Where one run's lines end and the next one's begin, so the lines of the run before a
+        // crash are easy to find.
+        file->writeLine(logTime() + " ----- log opened by process " + std::to_string(::getpid()) + " -----\n");
         static std::once_flag registered;
         std::call_once(registered, [] { ProcessState::onReset("Log.file", [] { setFile({}); }); });
     }

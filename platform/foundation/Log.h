@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,10 +25,16 @@ public:
     static void setMinimumLevel(Level level);
     static Level minimumLevel();
 
-    // From now on every line goes to the file at `path` (written anew, each line flushed, with
-    // its time) and only those at `terminal` or above to standard error as well. False when the
-    // file cannot be written: nothing changes then. An empty path: standard error alone again.
-    static bool setFile(const std::string& path, Level terminal = Level::Warning);
+    // From now on every line goes to the file at `path` (each line flushed, with its time) and
+    // only those at `terminal` or above to standard error as well. The file is appended to, after
+    // a line that marks the start, so a run that follows a crash or a kill keeps the lines that
+    // explain it. Past `limit` bytes the file moves aside to `path` + ".1" (replacing the one
+    // before) and a new file begins: the log stays bounded and the latest lines are never all
+    // lost. False when the file cannot be written: nothing changes then. An empty path: standard
+    // error alone again.
+    static constexpr std::uintmax_t defaultFileLimit = 8 * 1024 * 1024;
+    static bool setFile(const std::string& path, Level terminal = Level::Warning,
+                        std::uintmax_t limit = defaultFileLimit);
 
     // Tests capture lines here instead of standard error or the file; an empty function
     // restores them.
