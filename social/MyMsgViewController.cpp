@@ -6,6 +6,7 @@
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
 #include "core/RefreshHeaderView.h"
+#include "core/RowAt.h"
 #include "core/SQLDataBase.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
@@ -241,7 +242,7 @@ double MyMsgViewController::heightForRowAtIndexPath(pf::TableView&, const pf::In
 std::shared_ptr<pf::TableViewCell> MyMsgViewController::cellForRowAtIndexPath(pf::TableView& table,
                                                                              const pf::IndexPath& indexPath)
 {
-    const QNChat& chat = dataList.at(indexPath.row);
+    const QNChat& chat = rowAt(dataList, indexPath.row);
     const bool own = chat.uid == pf::json::intValue(pf::Json(ulm_udid));
     auto cell = std::static_pointer_cast<MyMsgLeftCell>(table.dequeueReusableCellWithIdentifier(own ? kLeft : kRight, indexPath));
     cell->chat = chat;
