@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "core/ScreenKeys.h"
@@ -14,6 +15,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -295,6 +300,61 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
     EXPECT_EQ(chat->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
     ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
+}
+
+TEST_F(ProfileTabTest, ScreensPushedFromInsideTheChatAndFeedContainersShowTheArrowOnly)
+{
+    signIn();
+    Screens::addPlaceholder("PersonageSlideVC");
+    Screens::addPlaceholder("PostViewController");
+    server.onAction("c/nearby_users", FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}}})}}));
+    server.onAction("c/user_feeds_all_me_sec",
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"user_name", "周明"}, {"cs", "http://cs/Tavimbo.50001"}}})}}));
+    showTab();
+    auto pageTable = [](pf::SlideSegmentController& container, std::size_t index) {
+        return std::dynamic_pointer_cast<pf::TableViewController>(container.viewControllers().at(index))->tableView();
+    };
+    auto tapFirstRowOnceShown = [&](pf::SlideSegmentController& container, std::size_t index) {
+        auto table = pageTable(container, index);
+        ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) > 0; }));
+        table->userSelectRowAtIndexPath({0, 0});
+    };
+    struct Case {
+        const char* name;
+        bool feeds;  // the feeds button, else the chat button
+        std::function<void(pf::SlideSegmentController&)> push;
+    };
+    const Case cases[] = {
+        {"the user search, from the chat's right button", false,
+         [](pf::SlideSegmentController& chat) { chat.navigationItem()->rightBarButtonItem()->performAction(); }},
+        {"the friend requests, from the contacts page", false,
+         [&](pf::SlideSegmentController& chat) {
+             ASSERT_TRUE(pf::test::tapText("通讯录"));
+             pageTable(chat, 1)->userSelectRowAtIndexPath({0, 0});
+         }},
+        {"a personal page, from people nearby", false,
+         [&](pf::SlideSegmentController& chat) {
+             ASSERT_TRUE(pf::test::tapText("附近的人"));
+             tapFirstRowOnceShown(chat, 2);
+         }},
+        {"a topic, from a feed list", true, [&](pf::SlideSegmentController& feeds) { tapFirstRowOnceShown(feeds, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opener = c.feeds ? counts()->myDynamicButton : counts()->myTalkButton;
+        opener->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        pf::test::settle();
+        auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+        ASSERT_TRUE(container);
+        c.push(*container);
+        pf::test::settle();
+        ASSERT_EQ(tabNav->viewControllers().size(), 3u);
+        auto back = tabNav->navigationBar()->backButton();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->currentTitle(), "");
+        tabNav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(ProfileTabTest, SigningOutAtOnceShowsTheSignedOutState)
