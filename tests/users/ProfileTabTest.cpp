@@ -24,6 +24,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Rendering.h"
 #include "tests/users/UserTestSupport.h"
+#include "users/LoginViewController.h"
 #include "users/MySettingTableVC.h"
 #include "users/MyTableViewController.h"
 #include "users/QNVMyFeedTableVC.h"
@@ -300,6 +301,43 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
     EXPECT_EQ(chat->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
     ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
+}
+
+TEST_F(ProfileTabTest, ALogInAnsweredAfterItsScreenWasLeftIsNotUndoneByTheStaleButton)
+{
+    showTab();
+    pf::test::FixtureGate answer;
+    server.onAction("c/login_community",
+                    answer.hold(FixtureReply::json({{"ret", 1}, {"phone_uid", 10001}, {"session_id", "sess-user"},
+                                                    {"phone", "13900000001"}, {"user_name", "湖边散步的猫"}, {"img_id", 9101}})));
+    EXPECT_EQ(tab->loginBtn->currentTitle(), "登陆账号");
+    tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    auto loginNav = std::dynamic_pointer_cast<pf::NavigationController>(presented());
+    ASSERT_TRUE(loginNav);
+    auto login = std::dynamic_pointer_cast<LoginViewController>(loginNav->viewControllers().front());
+    ASSERT_TRUE(login);
+    login->userName->setText("13900000001");
+    login->password->setText("qinghu2015");
+    ASSERT_TRUE(pf::test::tap(login->loginBtn));
+    ASSERT_TRUE(waitFor([&] { return answer.waiting() == 1; }));
+    dismissPresented();  // the user leaves before the answer
+    answer.open();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    pf::test::settle();
+    ASSERT_TRUE(VelmoUtil::isLogined());
+
+    // The button still read "登陆账号" when tapped: it must not sign the user out.
+    tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    EXPECT_TRUE(VelmoUtil::isLogined());
+    const Rows rows = store();
+    EXPECT_EQ(rows.count("phone_uid") ? rows.at("phone_uid") : "", "10001");
+    EXPECT_FALSE(presented());
+    EXPECT_EQ(tab->loginBtn->currentTitle(), "退出登陆");
+    auto head = std::dynamic_pointer_cast<MyTableViewHeadCell>(cell(0, 0));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel->text(), "湖边散步的猫");
 }
 
 TEST_F(ProfileTabTest, ScreensPushedFromInsideTheChatAndFeedContainersShowTheArrowOnly)
