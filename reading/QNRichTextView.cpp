@@ -131,7 +131,12 @@ pf::Rect QNRichTextView::boundingRectWithSize(pf::Size size, const std::shared_p
 {
     createTextRunsWithAttString(string, URL | Emoji | Telephone);
     pf::TextLayout layout(MeasuredTexts::shared().shape(string, size.width), size.height);
-    const auto lines = layout.lines();
+    auto lines = layout.lines();
+    // A text that ends with a line break ends with that break's line; the empty line that
+    // follows it in our layout would make every such text (a voice clip's line breaks) one
+    // line taller than it is.
+    if (lines.size() > 1 && lines.back().range.length == 0 && lines.back().range.location == string.length())
+        lines = lines.first(lines.size() - 1);
     if (lines.empty())
         return {};
     const double spacing = layout.lineSpacing();

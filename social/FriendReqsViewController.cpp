@@ -4,6 +4,7 @@
 #include "core/NetRequest.h"
 #include "core/RefreshFooterView.h"
 #include "core/RefreshHeaderView.h"
+#include "core/RowAt.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
@@ -138,7 +139,7 @@ std::shared_ptr<pf::TableViewCell> FriendReqsViewController::cellForRowAtIndexPa
                                                                                   const pf::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<FriendReqCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
-    const pf::Json& item = dataList.at(indexPath.row);
+    const pf::Json& item = rowAt(dataList, indexPath.row);
     cell->nameLabel->setText(pf::json::scalarText(item.value("user_name", pf::Json())).value_or(""));
     cell->timeLabel->setText(TimeUtil::getFriendlyTime(item.value("time", pf::Json())));
     cell->imgView->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(item, "tx_id"), 100),

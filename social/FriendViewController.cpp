@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
+#include "core/RowAt.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/UITableViewSeparator.h"
@@ -210,7 +211,8 @@ double FriendViewController::heightForRowAtIndexPath(pf::TableView&, const pf::I
 std::shared_ptr<pf::TableViewCell> FriendViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                               const pf::IndexPath& indexPath)
 {
-    const FriendDataItem& item = dataArray.at(indexPath.row);
+    // A row gone from the list reads as a hidden person row of no height.
+    const FriendDataItem& item = rowAt(dataArray, indexPath.row);
     std::shared_ptr<pf::TableViewCell> cell;
     if (item.flag == FriendDataItem::kRequestRow) {
         auto funcCell = std::static_pointer_cast<FriendFuncItemCell>(tableView.dequeueReusableCellWithIdentifier(kFuncItem, indexPath));

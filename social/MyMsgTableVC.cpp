@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
+#include "core/RowAt.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
 #include "core/UITableViewSeparator.h"
@@ -78,7 +79,7 @@ std::shared_ptr<pf::TableViewCell> MyMsgTableVC::cellForRowAtIndexPath(pf::Table
                                                                       const pf::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<MyMsgTableCell>(tableView.dequeueReusableCellWithIdentifier(kConversationCellIdentifier, indexPath));
-    const pf::Json& item = list.at(indexPath.row);
+    const pf::Json& item = rowAt(list, indexPath.row);
     const std::string name = pf::json::scalarText(item.value("name", pf::Json())).value_or("");
     if (pf::json::intValue(item, "msg_new") != 0)
         cell->name->setAttributedText(NewMark::markedName(name, cell->name->font(), pf::Color::black()));

@@ -1,11 +1,13 @@
 #include "social/MyMsgViewController.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/ApiUrl.h"
 #include "core/CoreNotifications.h"
 #include "core/NetRequest.h"
 #include "core/RefreshHeaderView.h"
+#include "core/RowAt.h"
 #include "core/SQLDataBase.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
@@ -198,12 +200,19 @@ void MyMsgViewController::sendMsgSuccess(const std::string& msgId, const std::st
         requestMsg();
         return;
     }
-    const std::string avatar = SQLDataBase().queryWithCondition("img_id").value_or("");
-    addJsonToDataList({{"uid", ulm_udid},
-                       {"msg", msg},
-                       {"msg_id", msgId},
-                       {"tx_id", avatar},
-                       {"time", TimeUtil::getCurrentTimestamp()}});
+    // The newest page, asked for an unread notice while the send was on its way, may have brought
+    // this message already: it shows once, and the server's offset counts it once.
+    const std::int64_t id = pf::json::intValue(pf::Json(msgId));
+    const bool held = id != 0 && std::any_of(dataList.begin(), dataList.end(),
+                                             [id](const QNChat& chat) { return chat.msgID == id; });
+    if (!held) {
+        const std::string avatar = SQLDataBase().queryWithCondition("img_id").value_or("");
+        addJsonToDataList({{"uid", ulm_udid},
+                           {"msg", msg},
+                           {"msg_id", msgId},
+                           {"tx_id", avatar},
+                           {"time", TimeUtil::getCurrentTimestamp()}});
+    }
     tableView->reloadData();
     tableView->scrollToRowAtIndexPath({0, static_cast<int>(dataList.size()) - 1}, pf::TableViewScrollPosition::Bottom,
                                       false);
@@ -241,7 +250,7 @@ double MyMsgViewController::heightForRowAtIndexPath(pf::TableView&, const pf::In
 std::shared_ptr<pf::TableViewCell> MyMsgViewController::cellForRowAtIndexPath(pf::TableView& table,
                                                                              const pf::IndexPath& indexPath)
 {
-    const QNChat& chat = dataList.at(indexPath.row);
+    const QNChat& chat = rowAt(dataList, indexPath.row);
     const bool own = chat.uid == pf::json::intValue(pf::Json(ulm_udid));
     auto cell = std::static_pointer_cast<MyMsgLeftCell>(table.dequeueReusableCellWithIdentifier(own ? kLeft : kRight, indexPath));
     cell->chat = chat;

@@ -5,6 +5,7 @@
 #include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "core/RefreshFooterView.h"
+#include "core/RowAt.h"
 #include "core/TimeUtil.h"
 #include "core/UIImageTint.h"
 #include "core/UITableViewSeparator.h"
@@ -153,7 +154,7 @@ std::shared_ptr<pf::TableViewCell> NearbyUsersViewController::cellForRowAtIndexP
                                                                                    const pf::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<NearbyUserCell>(tableView.dequeueReusableCellWithIdentifier(kNearbyCellIdentifier, indexPath));
-    const pf::Json& item = dataList.at(indexPath.row);
+    const pf::Json& item = rowAt(dataList, indexPath.row);
     cell->name->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->placeDistance(VelmoUtil::getFriendlyDistance(item.value("distance", pf::Json())), tableView.bounds().width());
     cell->msgLabel->setText(YTLocalizable::localized("最近在线") + ":" +

@@ -2,6 +2,7 @@
 
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
+#include "core/RowAt.h"
 #include "core/UIImageTint.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
@@ -101,7 +102,7 @@ std::shared_ptr<pf::TableViewCell> RecommendFriendTableVC::cellForRowAtIndexPath
 {
     auto cell = std::static_pointer_cast<RecommendFriendTableCell>(
         tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
-    const pf::Json& item = dataList.at(indexPath.row);
+    const pf::Json& item = rowAt(dataList, indexPath.row);
     cell->showAvatar(item, nullptr);
     cell->name->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->msgLabel->setText(RecommendFriendTableCell::activityTitle(item));

@@ -5,6 +5,7 @@
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
 #include "core/QNAppSetting.h"
+#include "core/RowAt.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
@@ -161,7 +162,7 @@ std::shared_ptr<pf::TableViewCell> SearchTableViewController::cellForRowAtIndexP
                                                                                    const pf::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<SearchCell>(tableView.dequeueReusableCellWithIdentifier(kChannelSearchCell, indexPath));
-    const Channel& channel = channelArr.at(indexPath.row);
+    const Channel& channel = rowAt(channelArr, indexPath.row);
     cell->titleLabel->setText(channel.kind);
     cell->contentLabel->setText(channel.desc);
     cell->headImageView->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(channel.imgId)), 100),

@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
+#include "core/RowAt.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
@@ -125,7 +126,7 @@ std::shared_ptr<pf::TableViewCell> SearchUserViewController::cellForRowAtIndexPa
                                                                                   const pf::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<SearchUserCell>(tableView.dequeueReusableCellWithIdentifier(kUserSearchCell, indexPath));
-    const pf::Json& item = dataList.at(indexPath.row);
+    const pf::Json& item = rowAt(dataList, indexPath.row);
     cell->nameLabel->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->lastTimeLabel->setText(YTLocalizable::localized("最近在线") + ":" +
                                  TimeUtil::getFriendlySimpleTime(item.value("save_time", pf::Json())));

@@ -183,6 +183,13 @@ void MyTableViewController::userNewsLisenter(const pf::Json& userInfo)
 
 void MyTableViewController::clickedLoginBtn()
 {
+    // The face can lag behind the store: a log-in answered after its screen was left signs in
+    // while this tab shows nothing new. A tap then brings the face up to date instead of doing
+    // the opposite of what the button said.
+    if (loginBtn && loginBtn->isSelected() != VelmoUtil::isLogined()) {
+        showUserInfo();
+        return;
+    }
     if (!VelmoUtil::isLogined()) {
         Screens::perform("tologinWithVC", {}, self<MyTableViewController>());
         return;

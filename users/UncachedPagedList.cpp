@@ -4,6 +4,7 @@
 #include "core/NetRequest.h"
 #include "core/RefreshBaseView.h"
 #include "core/RefreshHeaderView.h"
+#include "core/RowAt.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -26,8 +27,7 @@ void UncachedPagedList::logHeaderStates()
 
 const pf::Json& UncachedPagedList::itemAt(std::size_t index) const
 {
-    static const pf::Json kNone = pf::Json::object();
-    return index < itemCount() ? dataArray[index] : kNone;
+    return rowAt(dataArray, static_cast<std::ptrdiff_t>(index));
 }
 
 void UncachedPagedList::requestItems(RefreshBaseView& view, const std::string& action, const pf::Json& parameters,

@@ -1,6 +1,7 @@
 #include "users/UpdatePwdTableViewController.h"
 
 #include "core/ApiUrl.h"
+#include "core/AskedFor.h"
 #include "core/MyMD5.h"
 #include "core/NetRequest.h"
 #include "core/VelmoUtil.h"
@@ -38,10 +39,15 @@ void UpdatePwdTableViewController::clickSave()
 
 void UpdatePwdTableViewController::updatePassWold(const std::string& newDigest, const std::string& oldDigest)
 {
-    const pf::Json parameters = {{"phone_uid", stored("phone_uid")}, {"pwd", oldDigest}, {"new_pwd", newDigest}};
+    const AskedFor asked;
+    const pf::Json parameters = {{"phone_uid", asked.uid()}, {"pwd", oldDigest}, {"new_pwd", newDigest}};
     NetRequest().urlStr(ApiUrl::modifyPasswordUrlStr(), parameters,
                         pf::keepBind(self<UpdatePwdTableViewController>(),
-                                     [](UpdatePwdTableViewController& s, const pf::Json& reply) {
+                                     [asked](UpdatePwdTableViewController& s, const pf::Json& reply) {
+                                         // Whoever signed in since would be told of a password
+                                         // that is not theirs.
+                                         if (!asked.stillFor())
+                                             return;
                                          if (pf::json::intValue(reply, "ret") == 0) {
                                              VelmoUtil::showMsg(userforms::messageText(reply), "");
                                              return;

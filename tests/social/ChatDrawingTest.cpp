@@ -4,18 +4,36 @@
 #include "social/MyMsgViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
-
+#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Rendering.h"
+#include "reading/QNAudioPlayView.h"
+#include "reading/QNRichTextView.h"
 #include "social/MyMsgCells.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace socialtest {
 namespace {
 
-class ChatDrawingTest : public SocialTest {};
+class ChatDrawingTest : public SocialTest {
+protected:
+    // The chat with 20002 showing `rows` (newest first), laid out in the window.
+    std::shared_ptr<MyMsgViewController> openChat(const Json& rows)
+    {
+        server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", rows}, {"not_have", 1}}));
+        auto chat = std::static_pointer_cast<MyMsgViewController>(
+            Screens::make("MyMsgViewController", ScreenArgs{keys::userId("20002"), keys::title("私信小青")}));
+        nav->pushViewController(chat, false);
+        pf::test::settle();
+        EXPECT_TRUE(waitFor([&] { return chat->dataList.size() == rows.size(); }));
+        pf::test::settle();
+        window->layoutIfNeeded();
+        return chat;
+    }
+};
 
 TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
 {
@@ -25,14 +43,8 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
         {{"msg_id", 2}, {"uid", 20002}, {"tx_id", 0}, {"msg", "看看这张\n[img:9202]\n"}, {"time", 1.7e9 - 180}},
         {{"msg_id", 1}, {"uid", 10001}, {"tx_id", 0}, {"msg", "周末去湖边吗？[f001][f003]"}, {"time", 1.7e9 - 240}},
     });
-    server.onAction("sns/get_msgs", FixtureReply::json({{"ret", 1}, {"list", rows}, {"not_have", 1}}));
-    auto chat = std::static_pointer_cast<MyMsgViewController>(
-        Screens::make("MyMsgViewController", ScreenArgs{keys::userId("20002"), keys::title("私信小青")}));
-    nav->pushViewController(chat, false);
-    pf::test::settle();
-    ASSERT_TRUE(waitFor([&] { return chat->dataList.size() == 4; }));
-    pf::test::settle();
-    window->layoutIfNeeded();
+    auto chat = openChat(rows);
+    ASSERT_EQ(chat->dataList.size(), 4u);
 
     auto surface = pf::test::render(*window);
     pf::renderViewToPNG(*window, ::testing::TempDir() + "chat.png");
@@ -77,6 +89,29 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
         const QNChat& record = chat->dataList[row];
         EXPECT_EQ(cell->msgView.lock()->frame().size, (pf::Size{180 + 35, record.rect.height() + 22})) << row;
     }
+}
+
+// The recorder sends a clip on a line of its own ("\n[yy:..]\n"): the bubble holds the clip's 44
+// points and the two line breaks around it, each one line of the bubble's text, no more.
+TEST_F(ChatDrawingTest, AVoiceBubbleIsItsClipAndOneLineForEachLineBreak)
+{
+    auto chat = openChat(
+        Json::array({{{"msg_id", 3}, {"uid", 10001}, {"tx_id", 0}, {"msg", "\n[yy:9302:2300]\n"}, {"time", 1.7e9}}}));
+    ASSERT_EQ(chat->dataList.size(), 1u);
+
+    // One line of text as the bubble measures it: font 17, line spacing 6, the bubble's width.
+    const double line =
+        std::floor(QNRichTextView::boundingRectWithSize({180, 1000}, pf::Font::systemFontOfSize(17), "好", 6).height());
+    ASSERT_GT(line, 17);
+    const double content = line + 44 + line;
+    auto cell = std::static_pointer_cast<MyMsgLeftCell>(chat->tableView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    auto players = pf::test::findViews<QNAudioPlayView>(cell);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->frame().height(), 44);
+    EXPECT_EQ(cell->contentTextView.lock()->frame().height(), content);
+    EXPECT_EQ(cell->msgView.lock()->frame().height(), content + 22);
+    EXPECT_EQ(chat->heightForRowAtIndexPath(*chat->tableView, {0, 0}), content + 40);
 }
 
 }  // namespace

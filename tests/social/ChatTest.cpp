@@ -256,6 +256,31 @@ TEST_F(ChatTest, SendAddsLocalRowOnceAndFirstSendReloads)
     EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), "0");
 }
 
+TEST_F(ChatTest, ASentMessageTheNewestPageBroughtBeforeTheSendsAnswerShowsOnce)
+{
+    pf::test::FixtureGate sendAnswer;
+    server.onAction("sns/send_msg", sendAnswer.hold(FixtureReply::json({{"ret", 1}, {"msg_id", 1026}})));
+    auto chat = open();
+    chat->boxView->inputTV->setText("你好");
+    ASSERT_TRUE(pf::test::tap(chat->boxView->sendBtn));
+    ASSERT_TRUE(waitFor([&] { return sendAnswer.waiting() == 1; }));
+    // The server holds the message already; an unread notice brings the newest page first.
+    addMessage(26);
+    chat->requestMessage({{"umsg_new", 1}});
+    ASSERT_TRUE(waitFor([&] { return !chat->isLoading && ids(*chat) == range(17, 26); }));
+
+    sendAnswer.open();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    EXPECT_EQ(ids(*chat), range(17, 26));
+    // The next older page starts after the ten rows held, so none is skipped.
+    const std::size_t asked = server.requestsForAction("sns/get_msgs").size();
+    chat->header->beginRefreshing();
+    ASSERT_TRUE(waitForRequests("sns/get_msgs", asked + 1));
+    ASSERT_TRUE(waitFor([&] { return !chat->isLoading; }));
+    EXPECT_EQ(server.requestsForAction("sns/get_msgs").back().param("begin"), "10");
+    EXPECT_EQ(ids(*chat), range(7, 26));
+}
+
 TEST_F(ChatTest, UnreadNoticeDuringAPageSendsNothingAndTheChatEndsOnTheNewestPage)
 {
     struct Case {

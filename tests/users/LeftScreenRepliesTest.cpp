@@ -409,6 +409,15 @@ TEST_F(LeftScreenRepliesTest, RepliesForAUserWhoSignedOutLeaveWhoeverCameNext)
     const std::vector<Row> rows = {
         {"name edit", "c/mod_user_info", {{"ret", 1}}, [&] { return saveEdit(0, 1, "甲的新名"); }, nothingMore},
         {"phone edit", "c/mod_user_info", {{"ret", 1}}, [&] { return saveEdit(1, 0, "13900000007"); }, nothingMore},
+        {"password edit", "c/mod_user_pwd", {{"ret", 1}},
+         [&] {
+             auto screen = openFromProfile(1, 1);
+             fieldOf(screen, 0, 112)->setText("123456");
+             fieldOf(screen, 1, 112)->setText("654321");
+             EXPECT_TRUE(pf::test::tapText("保存"));
+             return screen;
+         },
+         nothingMore},
         {"profile avatar, upload answered late", "comm/comm_up_img", {{"ret", 1}, {"img_id", 9555}},
          avatarFromProfile,
          [&](const std::shared_ptr<pf::ViewController>&) {

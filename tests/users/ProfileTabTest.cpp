@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "core/ScreenKeys.h"
@@ -14,11 +15,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Rendering.h"
 #include "tests/users/UserTestSupport.h"
+#include "users/LoginViewController.h"
 #include "users/MySettingTableVC.h"
 #include "users/MyTableViewController.h"
 #include "users/QNVMyFeedTableVC.h"
@@ -295,6 +301,98 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
     EXPECT_EQ(chat->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
     ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
+}
+
+TEST_F(ProfileTabTest, ALogInAnsweredAfterItsScreenWasLeftIsNotUndoneByTheStaleButton)
+{
+    showTab();
+    pf::test::FixtureGate answer;
+    server.onAction("c/login_community",
+                    answer.hold(FixtureReply::json({{"ret", 1}, {"phone_uid", 10001}, {"session_id", "sess-user"},
+                                                    {"phone", "13900000001"}, {"user_name", "湖边散步的猫"}, {"img_id", 9101}})));
+    EXPECT_EQ(tab->loginBtn->currentTitle(), "登陆账号");
+    tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    auto loginNav = std::dynamic_pointer_cast<pf::NavigationController>(presented());
+    ASSERT_TRUE(loginNav);
+    auto login = std::dynamic_pointer_cast<LoginViewController>(loginNav->viewControllers().front());
+    ASSERT_TRUE(login);
+    login->userName->setText("13900000001");
+    login->password->setText("qinghu2015");
+    ASSERT_TRUE(pf::test::tap(login->loginBtn));
+    ASSERT_TRUE(waitFor([&] { return answer.waiting() == 1; }));
+    dismissPresented();  // the user leaves before the answer
+    answer.open();
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    pf::test::settle();
+    ASSERT_TRUE(VelmoUtil::isLogined());
+
+    // The button still read "登陆账号" when tapped: it must not sign the user out.
+    tab->loginBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    EXPECT_TRUE(VelmoUtil::isLogined());
+    const Rows rows = store();
+    EXPECT_EQ(rows.count("phone_uid") ? rows.at("phone_uid") : "", "10001");
+    EXPECT_FALSE(presented());
+    EXPECT_EQ(tab->loginBtn->currentTitle(), "退出登陆");
+    auto head = std::dynamic_pointer_cast<MyTableViewHeadCell>(cell(0, 0));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel->text(), "湖边散步的猫");
+}
+
+TEST_F(ProfileTabTest, ScreensPushedFromInsideTheChatAndFeedContainersShowTheArrowOnly)
+{
+    signIn();
+    Screens::addPlaceholder("PersonageSlideVC");
+    Screens::addPlaceholder("PostViewController");
+    server.onAction("c/nearby_users", FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"uid", 20002}, {"name", "小青"}}})}}));
+    server.onAction("c/user_feeds_all_me_sec",
+                    FixtureReply::json({{"ret", 1}, {"list", Json::array({{{"user_name", "周明"}, {"cs", "http://cs/Tavimbo.50001"}}})}}));
+    showTab();
+    auto pageTable = [](pf::SlideSegmentController& container, std::size_t index) {
+        return std::dynamic_pointer_cast<pf::TableViewController>(container.viewControllers().at(index))->tableView();
+    };
+    auto tapFirstRowOnceShown = [&](pf::SlideSegmentController& container, std::size_t index) {
+        auto table = pageTable(container, index);
+        ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) > 0; }));
+        table->userSelectRowAtIndexPath({0, 0});
+    };
+    struct Case {
+        const char* name;
+        bool feeds;  // the feeds button, else the chat button
+        std::function<void(pf::SlideSegmentController&)> push;
+    };
+    const Case cases[] = {
+        {"the user search, from the chat's right button", false,
+         [](pf::SlideSegmentController& chat) { chat.navigationItem()->rightBarButtonItem()->performAction(); }},
+        {"the friend requests, from the contacts page", false,
+         [&](pf::SlideSegmentController& chat) {
+             ASSERT_TRUE(pf::test::tapText("通讯录"));
+             pageTable(chat, 1)->userSelectRowAtIndexPath({0, 0});
+         }},
+        {"a personal page, from people nearby", false,
+         [&](pf::SlideSegmentController& chat) {
+             ASSERT_TRUE(pf::test::tapText("附近的人"));
+             tapFirstRowOnceShown(chat, 2);
+         }},
+        {"a topic, from a feed list", true, [&](pf::SlideSegmentController& feeds) { tapFirstRowOnceShown(feeds, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opener = c.feeds ? counts()->myDynamicButton : counts()->myTalkButton;
+        opener->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        pf::test::settle();
+        auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+        ASSERT_TRUE(container);
+        c.push(*container);
+        pf::test::settle();
+        ASSERT_EQ(tabNav->viewControllers().size(), 3u);
+        auto back = tabNav->navigationBar()->backButton();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->currentTitle(), "");
+        tabNav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(ProfileTabTest, SigningOutAtOnceShowsTheSignedOutState)
