@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "bench/Canvas.h"
 #include "core/Post.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/PangoContext.h"
@@ -72,22 +73,9 @@ std::shared_ptr<QNRichTextView> bodyView(double height)
     return view;
 }
 
-// A surface at 2x for the whole body, drawn into in points.
-struct Canvas {
-    explicit Canvas(double heightPoints)
-    {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kBodyWidth * kScale),
-                                             static_cast<int>(std::ceil(heightPoints * kScale)));
-        cr = cairo_create(surface);
-        cairo_scale(cr, kScale, kScale);
-    }
-    ~Canvas()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    cairo_surface_t* surface;
-    cairo_t* cr;
+// A surface at 2x for the whole body.
+struct Canvas : bench::Canvas {
+    explicit Canvas(double heightPoints) : bench::Canvas(kBodyWidth, heightPoints) {}
 };
 
 // The floor: bare Pango shaping the same body at the same width, font and spacing and drawing

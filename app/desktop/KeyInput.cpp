@@ -22,14 +22,32 @@ std::optional<pf::Rect> KeyInput::targetRect()
 
 bool KeyInput::commit(const std::string& text)
 {
+    const bool taken = queue(text);
+    flush();
+    return taken;
+}
+
+bool KeyInput::queue(const std::string& text)
+{
     if (!target() || text.empty())
         return false;
+    queued_ += text;
+    return true;
+}
+
+bool KeyInput::flush()
+{
+    if (queued_.empty())
+        return false;
+    const std::string text = std::move(queued_);
+    queued_.clear();
     pf::Keyboard::shared().type(text);
     return true;
 }
 
 bool KeyInput::keyPressed(Key key, bool withShortcutModifier)
 {
+    flush();
     if (!target() || withShortcutModifier || key == Key::Other)
         return false;
     if (key == Key::Backspace)

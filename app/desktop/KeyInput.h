@@ -21,6 +21,13 @@ public:
 
     // Text committed by the input method. True when a responder took it.
     bool commit(const std::string& text);
+    // The same, typed at `flush`: what the input method commits in one go (keys that queued
+    // up while the client was busy) is typed as one text, laid out once. True when a
+    // responder takes text.
+    bool queue(const std::string& text);
+    // Types what was queued; true when there was something. A key and `commit` type it first.
+    bool flush();
+    bool hasQueued() const { return !queued_.empty(); }
     // A key the input method let through. `withShortcutModifier`: Control, Alt or Super held,
     // which makes a shortcut for the desktop, not a key for the phone. True when taken.
     bool keyPressed(Key key, bool withShortcutModifier);
@@ -30,4 +37,7 @@ public:
     // Where the input method's candidates belong: the first responder's area on the screen
     // (points), or nothing when no view takes text.
     static std::optional<pf::Rect> targetRect();
+
+private:
+    std::string queued_;
 };

@@ -63,6 +63,8 @@ struct Host {
     bool hadTextTarget = false;
     cairo_surface_t* frame = nullptr;
     guint timerSource = 0;
+    // Types the input method's queued text once the events waiting now are handled.
+    guint keysSource = 0;
     // The picture chooser while it is open, over the area.
     GtkWidget* chooserPanel = nullptr;
     GtkWidget* chooser = nullptr;
@@ -316,9 +318,23 @@ void afterInput(Host& host)
     pump(host);
 }
 
+// Text the input method commits is typed after the events already waiting (keys that queued
+// up while the client was busy come as many commits), before the next frame: one layout of the
+// text for all of them.
+void typeQueuedKeys(Host& host)
+{
+    if (host.keysSource) {
+        g_source_remove(host.keysSource);
+        host.keysSource = 0;
+    }
+    if (host.keys.flush())
+        afterInput(host);
+}
+
 void onDragBegin(GtkGestureDrag* gesture, double x, double y, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
+    typeQueuedKeys(host);
     gtk_widget_grab_focus(host.area);
     host.pointerPosition = {x, y};
     host.pointer.buttonPressed(1, {x, y});
@@ -395,8 +411,17 @@ void onZoomBegin(GtkGesture*, GdkEventSequence*, gpointer data)
 void onCommit(GtkIMContext*, const char* text, gpointer data)
 {
     auto& host = *static_cast<Host*>(data);
-    host.keys.commit(text ? text : "");
-    afterInput(host);
+    if (!host.keys.queue(text ? text : "") || host.keysSource)
+        return;
+    host.keysSource = g_idle_add_full(
+        G_PRIORITY_DEFAULT + 10,
+        +[](gpointer data) -> gboolean {
+            auto& host = *static_cast<Host*>(data);
+            host.keysSource = 0;
+            typeQueuedKeys(host);
+            return G_SOURCE_REMOVE;
+        },
+        &host, nullptr);
 }
 
 gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data)
@@ -672,6 +697,8 @@ int runWindow()
     g_source_remove(terminate);
     if (host.timerSource)
         g_source_remove(host.timerSource);
+    if (host.keysSource)
+        g_source_remove(host.keysSource);
     if (host.area && GTK_IS_WIDGET(host.area) && gtk_widget_get_root(host.area))
         detachInputMethod(host);
     g_object_unref(host.im);

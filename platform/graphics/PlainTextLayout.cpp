@@ -1,6 +1,7 @@
 #include "platform/graphics/PlainTextLayout.h"
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/LongRunBreaks.h"
 #include "platform/graphics/PangoContext.h"
 
 #include <pango/pangocairo.h>
@@ -59,6 +60,7 @@ PlainTextLayout::PlainTextLayout(const std::string& text, const TextStyle& style
         pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
         pango_layout_set_wrap(layout_, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
                                                                                       : PANGO_WRAP_WORD_CHAR);
+        breaks_ = LongRunBreaks::apply(layout_);
     } else if (usable(width)) {
         pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
     } else {
@@ -133,7 +135,7 @@ Rect PlainTextLayout::caretRect(std::size_t index) const
     // kept inside that text and on a character's first byte.
     const char* shown = pango_layout_get_text(layout_);
     const std::size_t length = std::strlen(shown);
-    index = std::min(index, length);
+    index = breaks_.toLayout(std::min(index, length - breaks_.inserted().size() * LongRunBreaks::kSpaceBytes));
     while (index > 0 && index < length && (static_cast<unsigned char>(shown[index]) & 0xC0) == 0x80)
         --index;
     PangoRectangle strong;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/LongRunBreaks.h"
 #include "platform/graphics/PlainText.h"
 
 #include <optional>
@@ -52,6 +53,7 @@ private:
     std::string text_;
     TextStyle style_;
     double width_;
+    LongRunBreaks breaks_;  // added to the layout's text, not to `text_`
     int totalLines_ = 0;  // before any truncation
     // The box height the layout is truncated for, when it is.
     std::optional<double> truncatedFor_;

@@ -5,6 +5,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/graphics/LongRunBreaks.h"
 #include "platform/graphics/PangoContext.h"
 
 namespace pf {
@@ -59,12 +60,7 @@ ShapedText::ShapedText(const AttributedString& text, double width)
     const std::u16string& units = text.units();
     const std::string utf8 = utf16::toUtf8(units);
     impl_->byteOf = utf16::byteOffsets(units);
-    const std::vector<std::size_t>& byteOf = impl_->byteOf;
-    // Byte offset of a character back to its unit (Pango only reports character boundaries).
-    // Forward order, so that the end of a surrogate pair maps to the unit after the pair.
-    std::vector<std::size_t> unitOf(utf8.size() + 1, units.size());
-    for (std::size_t i = 0; i <= units.size(); ++i)
-        unitOf[byteOf[i]] = i;
+    std::vector<std::size_t>& byteOf = impl_->byteOf;
 
     PangoLayout* layout = newPangoLayout();
     impl_->layout = layout;
@@ -108,6 +104,20 @@ ShapedText::ShapedText(const AttributedString& text, double width)
     if (text.length() > 0 && text.attributesAt(0).font)
         pango_layout_set_font_description(layout, text.attributesAt(0).font->description());
     pango_layout_set_width(layout, std::max(1, pangoUnits(width)));
+    // The layout's text may get break opportunities of its own: the units keep pointing at
+    // their characters in it.
+    const LongRunBreaks breaks = LongRunBreaks::apply(layout);
+    for (std::size_t& byte : byteOf)
+        byte = breaks.toLayout(byte);
+    const std::size_t layoutBytes = utf8.size() + breaks.inserted().size() * LongRunBreaks::kSpaceBytes;
+    // Byte offset of a character back to its unit (Pango only reports character boundaries).
+    // Forward order, so that the end of a surrogate pair maps to the unit after the pair; an
+    // added break stands for the character after it.
+    std::vector<std::size_t> unitOf(layoutBytes + 1, units.size());
+    for (std::size_t i = 0; i <= units.size(); ++i)
+        unitOf[byteOf[i]] = i;
+    for (std::size_t at : breaks.inserted())
+        unitOf[breaks.toLayout(at) - LongRunBreaks::kSpaceBytes] = unitOf[breaks.toLayout(at)];
 
     if (units.empty())
         return;
@@ -127,8 +137,8 @@ ShapedText::ShapedText(const AttributedString& text, double width)
         out.descent = points(logical.y + logical.height) - baseline;
         const auto lineStart = static_cast<std::size_t>(line->start_index);
         const auto lineEnd = lineStart + static_cast<std::size_t>(line->length);
-        out.range = {unitOf[std::min(lineStart, utf8.size())],
-                     unitOf[std::min(lineEnd, utf8.size())] - unitOf[std::min(lineStart, utf8.size())]};
+        out.range = {unitOf[std::min(lineStart, layoutBytes)],
+                     unitOf[std::min(lineEnd, layoutBytes)] - unitOf[std::min(lineStart, layoutBytes)]};
 
         // Runs come in visual order, left to right; positions inside a run are asked of the
         // run's own glyphs, since asking the line walks the whole text from its start.
@@ -152,8 +162,8 @@ ShapedText::ShapedText(const AttributedString& text, double width)
             };
             // Split the glyph run where the character attributes change, so that a custom
             // attribute (a link, a placeholder) covers whole pieces.
-            std::size_t u = unitOf[std::min(runStart, utf8.size())];
-            const std::size_t uEnd = unitOf[std::min(runEnd, utf8.size())];
+            std::size_t u = unitOf[std::min(runStart, layoutBytes)];
+            const std::size_t uEnd = unitOf[std::min(runEnd, layoutBytes)];
             while (u < uEnd) {
                 const std::size_t pieceEnd = std::min(text.runEnd(u), uEnd);
                 const int x0 = xAt(byteOf[u]);

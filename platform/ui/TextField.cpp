@@ -288,10 +288,23 @@ void TextField::draw(cairo_t* cr, const Rect& rect)
         const double h = font.lineHeight();
         return Rect{tr.x(), tr.midY() - h / 2, tr.width(), h};
     };
-    if (shown.empty())
+    if (shown.empty()) {
         plaintext::draw(cr, placeholder_, lineOf(*font_), style, placeholderColor);
-    else
+    } else if (!isEditing() && plaintext::lineWidth(shown, shownFont) > tr.width()) {
+        // A field not being edited shows a text too long for it from its start, cut where the
+        // field's text ends; the end of the text is shown while it is edited.
+        style.alignment = TextAlignment::Left;
+        style.lineBreakMode = LineBreakMode::Clip;
+        Rect unwrapped = lineOf(*shownFont);
+        unwrapped.size.width = 0;
+        cairo_save(cr);
+        cairo_rectangle(cr, tr.x(), b.y(), tr.width(), b.height());
+        cairo_clip(cr);
+        plaintext::draw(cr, shown, unwrapped, style, textColor_);
+        cairo_restore(cr);
+    } else {
         plaintext::draw(cr, shown, lineOf(*shownFont), style, textColor_);
+    }
     const double lh = font_->lineHeight();
     const Rect line = lineOf(*font_);
     if (isEditing()) {

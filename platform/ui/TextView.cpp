@@ -117,7 +117,7 @@ Rect TextView::caretRect() const
 {
     const Rect box = textBox();
     const std::size_t index = utf16::substring(buffer_.text, {0, buffer_.selection.location}).size();
-    const Rect caret = PlainTextLayout(buffer_.text, style(), box.width()).caretRect(index);
+    const Rect caret = layout().caretRect(index);
     return {box.x() + std::min(caret.x(), box.width() - 2), box.y() + caret.y(), 2, caret.height()};
 }
 
@@ -142,12 +142,24 @@ TextStyle TextView::style() const
     return s;
 }
 
+PlainTextLayout& TextView::layout() const
+{
+    const double width = textBox().width();
+    if (!layout_ || !layout_->matches(buffer_.text, style(), width))
+        layout_ = std::make_unique<PlainTextLayout>(buffer_.text, style(), width);
+    return *layout_;
+}
+
 Size TextView::sizeThatFits(Size size) const
 {
     double width = size.width > 0 ? size.width : bounds().width();
     double inner = std::max(1.0, width - inset_.left - inset_.right);
-    Size text = plaintext::boundingSize(buffer_.text.empty() ? std::string(" ") : buffer_.text, style(),
-                                        {inner, std::numeric_limits<double>::infinity()});
+    // The text as laid out in the view serves when the width is the view's own.
+    const double unbounded = std::numeric_limits<double>::infinity();
+    Size text = !buffer_.text.empty() && inner == textBox().width()
+                    ? layout().size(unbounded)
+                    : plaintext::boundingSize(buffer_.text.empty() ? std::string(" ") : buffer_.text, style(),
+                                              {inner, unbounded});
     // A trailing line break starts a new, still empty line: the layout counts it already.
     return {width, std::ceil(text.height + inset_.top + inset_.bottom)};
 }
@@ -232,8 +244,7 @@ void TextView::draw(cairo_t* cr, const Rect& rect)
 {
     // Drawn in content coordinates: the bounds' origin is the scroll offset.
     const Rect box = textBox();
-    PlainTextLayout layout(buffer_.text, style(), box.width());
-    layout.draw(cr, box, textColor_);
+    layout().draw(cr, box, textColor_);
     if (isFirstResponder()) {
         const Rect caret = caretRect();
         cairo_rectangle(cr, caret.x(), caret.y(), caret.width(), caret.height());

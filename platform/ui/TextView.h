@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/PlainText.h"
+#include "platform/graphics/PlainTextLayout.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextEditing.h"
 
@@ -92,6 +93,9 @@ private:
     // Measures the text anew for the content size and keeps the offset within the content.
     void updateContentSize();
     void resized();
+    // The text laid out in the text box, kept while text, style and width stay the same:
+    // the content size, the caret and the drawing of one change share one layout.
+    PlainTextLayout& layout() const;
 
     TextEditBuffer buffer_;
     std::shared_ptr<Font> font_;
@@ -100,6 +104,7 @@ private:
     bool editable_ = true;
     EdgeInsets inset_{8, 5, 8, 5};
     std::shared_ptr<View> inputView_, accessoryView_;
+    mutable std::unique_ptr<PlainTextLayout> layout_;
 };
 
 }  // namespace pf

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace pf {
+
+// Pango's word-then-character wrapping looks for a word break over the whole rest of a run
+// that has none before it falls back to characters, once for every line the run fills: a
+// key held down or a long link of 10,000 characters takes hundreds of milliseconds. The same
+// lines come cheaply when the run carries break opportunities where those lines end: a zero
+// width space before the start of each of its lines. The first one goes a character past the
+// end of the run's first line, so the run still starts on a line of its own and Pango itself
+// breaks that line by characters, exactly where it would have.
+//
+// The spaces go into the layout's text only; callers keep their own text and map offsets
+// with `toLayout`.
+class LongRunBreaks {
+public:
+    // Looks for runs without a break opportunity that are wider than two lines of the layout
+    // (its text, attributes, font, width and word-then-character wrap already set) and gives
+    // them their breaks. Nothing changes in a layout without such a run.
+    static LongRunBreaks apply(PangoLayout* layout);
+
+    bool empty() const { return inserted_.empty(); }
+    // The byte offset in the layout's text of what stood at `byte` of the text before: a
+    // character that got a space before it moves past the space.
+    std::size_t toLayout(std::size_t byte) const;
+    // Where the spaces went: offsets in the text before, ascending, each before its character.
+    const std::vector<std::size_t>& inserted() const { return inserted_; }
+
+    static constexpr std::size_t kSpaceBytes = 3;  // U+200B in UTF-8
+
+private:
+    std::vector<std::size_t> inserted_;
+};
+
+}  // namespace pf
