@@ -168,10 +168,14 @@ TEST_F(DemoCommunityTest, TheNewsPollCountsOnlyWhatOthersWrote)
         EXPECT_EQ(feed(reader), 0);
     }
     ASSERT_EQ(pf::json::intValue(ask("lbbs/new_post_plus", {{"s_id", writer}, {"kind_id", "101"}, {"subject", "湖边散步"}, {"content", "今天天气好"}}), "ret"), 1);
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/new_post_plus", {{"s_id", writer}, {"kind_id", "101"}, {"subject", "匿名说说"},
+                                                            {"content", "不想署名"}, {"nm_post", "yes"}}),
+                                 "ret"),
+              1);
     ASSERT_EQ(pf::json::intValue(ask("lbbs/new_reply_plus", {{"s_id", writer}, {"post_id", "50001"}, {"content", "同去"}}), "ret"), 1);
-    EXPECT_EQ(feed(reader), 2);
+    EXPECT_EQ(feed(reader), 3);
     EXPECT_EQ(feed(reader), 0);  // counted once
-    EXPECT_EQ(feed(writer), 0);  // one's own writing is no news
+    EXPECT_EQ(feed(writer), 0);  // one's own writing is no news, also when anonymous
     EXPECT_EQ(feed(device), 0);
 }
 
