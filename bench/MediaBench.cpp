@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/sample-media/Speech.h"
 #include "platform/foundation/Home.h"
 #include "reading/AmrFileCodec.h"
-#include "tests/media/Speech.h"
 
 namespace {
 

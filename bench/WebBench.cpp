@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "app/sample-media/QRPicture.h"
 #include "platform/media/QRCodeReader.h"
-#include "tests/support/QRPicture.h"
 #include "tests/support/TempHome.h"
 #include "web/CSHistory.h"
 

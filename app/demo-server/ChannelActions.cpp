@@ -36,7 +36,32 @@ constexpr std::size_t kMaxListBytes = 256 * 1024;
 
 }  // namespace
 
-TopicCounts::TopicCounts(DemoServer& demo)
+ChannelFans::ChannelFans(DemoServer& demo)
+{
+    if (const pf::Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
+        for (const pf::Json& user : *users)
+            users_.push_back({pf::json::describe(user, "uid"), pf::json::text(user, "user_name").value_or(""),
+                              pf::json::intValue(user, "tx_id")});
+    fans_ = users_;
+    const pf::Json& document = demo.document("chanadmin.json");
+    if (const pf::Json* uids = pf::json::find(document, "fans"); uids && uids->is_array())
+        for (const pf::Json& uid : *uids)
+            for (const pf::Json& person : demo.people())
+                if (pf::json::intValue(person, "uid") == pf::json::intValue(uid) &&
+                    std::none_of(fans_.begin(), fans_.end(), [&](const ChannelPerson& p) { return p.uid == pf::json::describe(uid); }))
+                    fans_.push_back({pf::json::describe(person, "uid"), pf::json::text(person, "user_name").value_or(""),
+                                     pf::json::intValue(person, "tx_id")});
+    mainChannel_ = pf::json::intValue(document, "main_channel");
+}
+
+std::size_t ChannelFans::countOf(std::int64_t channel) const
+{
+    if (channel == mainChannel_)
+        return fans_.size();
+    return std::min<std::size_t>(fans_.size(), 3 + std::size_t(channel) % 5);
+}
+
+TopicCounts::TopicCounts(DemoServer& demo) : fans_(demo)
 {
     std::time_t now = std::time(nullptr);
     std::tm midnight{};
@@ -61,6 +86,7 @@ pf::Json TopicCounts::counted(pf::Json channel) const
     };
     channel["post_num"] = count(all_);
     channel["cur_post_num"] = count(today_);
+    channel["user_num"] = fans_.countOf(id);
     return channel;
 }
 

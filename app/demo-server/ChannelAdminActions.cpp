@@ -58,12 +58,7 @@ std::vector<Json> channelsOf(const Json& document)
     return out;
 }
 
-// A person of the demo: who manages a channel or belongs to it.
-struct Person {
-    std::string uid;
-    std::string name;
-    std::int64_t txId = 0;
-};
+using Person = ChannelPerson;
 
 // Who runs a channel: its creator first, then its other managers.
 struct Staff {
@@ -83,29 +78,16 @@ struct AdminState {
 
 void registerChannelAdminActions(DemoServer& demo)
 {
-    const Json& document = demo.document("chanadmin.json");
     const Json& community = demo.document("channels.json");
     const Json kinds = community.is_object() && community.contains("kinds") ? community["kinds"] : Json::array();
     auto state = std::make_shared<AdminState>();
     state->channels = channelsOf(community);
     state->nextId = 300;
 
-    // The demo accounts manage channels; the community's people the file names are their fans,
-    // so every fan opens a page of its own.
-    std::vector<Person> people;
-    if (const Json* users = pf::json::find(demo.document("community.json"), "users"); users && users->is_array())
-        for (const Json& user : *users)
-            people.push_back({pf::json::describe(user, "uid"), pf::json::text(user, "user_name").value_or(""),
-                              pf::json::intValue(user, "tx_id")});
-    std::vector<Person> fans = people;
-    if (const Json* uids = pf::json::find(document, "fans"); uids && uids->is_array())
-        for (const Json& uid : *uids)
-            for (const Json& person : demo.people())
-                if (pf::json::intValue(person, "uid") == pf::json::intValue(uid) &&
-                    std::none_of(fans.begin(), fans.end(), [&](const Person& p) { return p.uid == pf::json::describe(uid); }))
-                    fans.push_back({pf::json::describe(person, "uid"), pf::json::text(person, "user_name").value_or(""),
-                                    pf::json::intValue(person, "tx_id")});
-    const std::int64_t mainChannel = pf::json::intValue(document, "main_channel");
+    // The demo accounts manage channels and are fans with the people the file names, so every
+    // fan opens a page of its own.
+    const ChannelFans fans(demo);
+    const std::vector<Person> people = fans.users();
 
     // A channel's staff, made the first time it is asked for: one of the demo accounts (never
     // the first, so that its user meets a refusal) created it, and one or two others help.
@@ -182,7 +164,7 @@ void registerChannelAdminActions(DemoServer& demo)
     });
 
     // Managers (every page, with the viewer's role) and fans by the client's begin and plen.
-    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans, mainChannel](const LoopbackRequest& request) {
+    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans](const LoopbackRequest& request) {
         const std::int64_t id = request.number("id");
         if (id <= 0)
             return DemoServer::failure("频道不存在");
@@ -201,13 +183,12 @@ void registerChannelAdminActions(DemoServer& demo)
                                     {"tx_id", staff.managers[i].txId}});
             role = roleOf(id, viewer);
         }
-        // The main channel has all of the file's fans, the others a few of them.
-        const std::size_t count = id == mainChannel ? fans.size() : std::min<std::size_t>(fans.size(), 3 + id % 5);
+        const std::size_t count = fans.countOf(id);
         const std::int64_t begin = std::max<std::int64_t>(request.number("begin"), 0);
         const std::int64_t plen = std::max<std::int64_t>(request.number("plen"), 0);
         Json list = Json::array();
         for (std::int64_t i = begin; i < std::int64_t(count) && i - begin < plen; ++i) {
-            const Person& fan = fans[std::size_t(i)];
+            const Person& fan = fans.fan(std::size_t(i));
             list.push_back({{"uid", fan.uid},
                             {"name", fan.name},
                             {"distance", 80 + (i * 337) % 4200},

@@ -24,8 +24,8 @@ std::string randomHex(int bytes)
 
 }  // namespace
 
-DemoServer::DemoServer(int port, std::string dataFolder)
-    : dataFolder_(std::move(dataFolder)), server_(port)
+DemoServer::DemoServer(int port, std::string dataFolder, const std::function<void(DemoServer&)>& actions)
+    : dataFolder_(std::move(dataFolder)), server_(port, 16, pf::LoopbackServer::Start::Later)
 {
     server_.setBodyLimit(kMaxBodyBytes);
     startTime_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -38,6 +38,9 @@ DemoServer::DemoServer(int port, std::string dataFolder)
         documents_[name] = parsed ? *parsed : pf::Json();
     }
     prepareCommunity();
+    if (actions)
+        actions(*this);
+    server_.startAnswering();
 }
 
 void DemoServer::prepareCommunity()
@@ -110,7 +113,11 @@ void DemoServer::prepareCommunity()
         }
         topic["reply_num"] = replies.size();
         topic["replies"] = replies;
-        for (const pf::Json& liker : objects(topic, "likers")) {
+        // Counted from what its lists show, like the replies: the likers list says "共N人赞过"
+        // over the likers it lists.
+        const pf::Json likers = objects(topic, "likers");
+        topic["praise_num"] = likers.size();
+        for (const pf::Json& liker : likers) {
             const pf::Json* ago = pf::json::find(liker, "ago");
             likes_.push_back({"1", pf::json::describe(topic, "post_id"), pf::json::describe(liker, "uid"),
                               timestampAgo(ago ? *ago : pf::Json(0)), liker, true});
@@ -174,6 +181,12 @@ const pf::Json& DemoServer::document(const std::string& fileName)
 std::int64_t DemoServer::timestampAgo(const pf::Json& secondsAgo) const
 {
     return static_cast<std::int64_t>(startTime_) - pf::json::intValue(secondsAgo);
+}
+
+std::int64_t DemoServer::now() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+           + clockOffset_;
 }
 
 bool DemoServer::hasSecretKey(const pf::LoopbackRequest& request) const
@@ -266,12 +279,6 @@ bool sameAct(const DemoServer::Act& act, const std::string& kind, const std::str
     return act.kind == kind && act.id == id && act.user == user;
 }
 
-std::int64_t secondsNow()
-{
-    return static_cast<std::int64_t>(
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
-
 }  // namespace
 
 bool DemoServer::addLike(const std::string& kind, const std::string& id, const std::string& user, pf::Json who)
@@ -280,7 +287,7 @@ bool DemoServer::addLike(const std::string& kind, const std::string& id, const s
     for (const Act& like : likes_)
         if (sameAct(like, kind, id, user))
             return false;
-    likes_.push_back({kind, id, user, secondsNow(), std::move(who), false});
+    likes_.push_back({kind, id, user, now(), std::move(who), false});
     return true;
 }
 
@@ -290,7 +297,7 @@ bool DemoServer::addFavourite(const std::string& kind, const std::string& id, co
     for (const Act& favourite : favourites_)
         if (sameAct(favourite, kind, id, user))
             return false;
-    favourites_.push_back({kind, id, user, secondsNow(), pf::Json(), false});
+    favourites_.push_back({kind, id, user, now(), pf::Json(), false});
     return true;
 }
 
@@ -328,10 +335,23 @@ std::vector<DemoServer::Act> DemoServer::favouritesOf(const std::string& user)
     return found;
 }
 
-void DemoServer::addTopic(pf::Json topic)
+void DemoServer::addTopic(pf::Json topic, bool anonymous)
 {
     std::lock_guard lock(mutex_);
+    if (anonymous) {
+        hiddenAuthors_[pf::json::intValue(topic, "post_id")] = pf::json::describe(topic, "uid");
+        topic["uid"] = 0;
+        topic["user_name"] = kAnonymousName;
+        topic["tx_id"] = 0;
+    }
     addedTopics_.insert(addedTopics_.begin(), std::move(topic));
+}
+
+std::string DemoServer::authorOf(const pf::Json& topic)
+{
+    std::lock_guard lock(mutex_);
+    const auto hidden = hiddenAuthors_.find(pf::json::intValue(topic, "post_id"));
+    return hidden != hiddenAuthors_.end() ? hidden->second : pf::json::describe(topic, "uid");
 }
 
 bool DemoServer::removeTopic(std::int64_t id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -37,7 +38,11 @@ public:
     // with a shared topic that has no picture and with the application's own share).
     static constexpr std::int64_t kLogoPictureId = 9000;
 
-    DemoServer(int port, std::string dataFolder);
+    // Reads the data folder and takes the port at once. With `actions` (registerEveryAction, or
+    // a test's own areas), the server answers only once they have all been registered: a
+    // request made meanwhile waits for its action rather than finding none. Without, it answers
+    // at once, and whoever makes it registers its actions before it sends a request.
+    DemoServer(int port, std::string dataFolder, const std::function<void(DemoServer&)>& actions = {});
 
     pf::LoopbackServer& http() { return server_; }
     std::string baseUrl() const { return server_.baseUrl(); }
@@ -56,6 +61,11 @@ public:
     // Seconds since 1970 when the server started: the demo's times are given as seconds before it.
     double startTime() const { return startTime_; }
     std::int64_t timestampAgo(const pf::Json& secondsAgo) const;
+    // Seconds since 1970 now: the time of what happens while the server runs (a visit, a like,
+    // a topic written). moveClock puts it later by `seconds`, so that a test sees the server's
+    // time pass without waiting for it.
+    std::int64_t now() const;
+    void moveClock(std::int64_t seconds) { clockOffset_ += seconds; }
 
     // The community of "community.json" in the shape of the server's replies: channels
     // (kind_id, kind, k_desc, k_imgid) and topics (post_id, subject, content, uid, user_name,
@@ -71,8 +81,15 @@ public:
     // first asks for them (`membersOf`); empty until then.
     std::shared_ptr<Members>& memberSlot() { return members_; }
     pf::Json topics();
-    // Puts a topic written by a user at the top of the lists and makes it readable.
-    void addTopic(pf::Json topic);
+    // Puts a topic written by a user at the top of the lists and makes it readable. An
+    // anonymous topic is kept as everybody sees it, without its author: uid 0, the name
+    // kAnonymousName and no avatar (the client shows whoever a topic names); only authorOf
+    // still knows who wrote it.
+    void addTopic(pf::Json topic, bool anonymous = false);
+    static constexpr const char* kAnonymousName = "匿名";
+    // The user who wrote `topic` (its "uid" as text), also of an anonymous topic: for what the
+    // author alone may do with it.
+    std::string authorOf(const pf::Json& topic);
     // Hands the topics, newest first, to `edit` until it answers true (it found and changed its
     // topic: a reply written, a comment added); whether one did.
     bool editTopic(const std::function<bool(pf::Json& topic)>& edit);
@@ -156,12 +173,14 @@ private:
     std::string dataFolder_;
     std::string secretKey_;
     double startTime_ = 0;
+    std::atomic<std::int64_t> clockOffset_{0};
     std::map<std::string, pf::Json> documents_;
     pf::Json channels_ = pf::Json::array();
     pf::Json people_ = pf::Json::array();
     std::shared_ptr<Members> members_;
     pf::Json topics_ = pf::Json::array();
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
+    std::map<std::int64_t, std::string> hiddenAuthors_;  // anonymous topic -> its author, under mutex_
 
     std::mutex mutex_;
     std::map<std::string, pf::LoopbackHandler> handlers_;

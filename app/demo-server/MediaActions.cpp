@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "app/demo-server/DemoServer.h"
+#include "app/sample-media/Speech.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "reading/AmrFileCodec.h"
-#include "tests/media/Speech.h"
 
 namespace {
 

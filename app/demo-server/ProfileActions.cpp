@@ -120,7 +120,7 @@ void registerProfileActions(DemoServer& demo)
             profiles->visits.insert(profiles->visits.begin(), Json{{"uid", pf::json::intValue(Json(*viewer))},
                                                                    {"to_uid", pf::json::intValue(Json(toUid))},
                                                                    {"title", "看了你的主页"},
-                                                                   {"save_time", demo.timestampAgo(0)}});
+                                                                   {"save_time", demo.now()}});
             if (profiles->visits.size() > kMaxVisits)
                 profiles->visits.erase(profiles->visits.end() - 1);
         }
@@ -226,12 +226,14 @@ void registerProfileActions(DemoServer& demo)
             for (const Json& topic : topics)
                 if (pf::json::describe(topic, "post_id") == favourite.id) {
                     const std::string author = uidText(pf::json::find(topic, "uid") ? *pf::json::find(topic, "uid") : Json());
+                    // An anonymous topic names nobody (uid 0): it keeps the name it shows.
+                    const bool named = pf::json::intValue(Json(author)) != 0;
                     std::lock_guard lock(profiles->mutex);
                     rows.push_back({{"post_id", pf::json::intValue(topic, "post_id")},
                                     {"subject", pf::json::text(topic, "subject").value_or("")},
-                                    {"owner_name", profiles->name(author)},
+                                    {"owner_name", named ? profiles->name(author) : pf::json::text(topic, "user_name").value_or("")},
                                     {"uid", pf::json::intValue(Json(author))},
-                                    {"img_id", profiles->avatar(author)},
+                                    {"img_id", named ? profiles->avatar(author) : pf::json::intValue(topic, "tx_id")},
                                     {"create_time", favourite.time},
                                     {"url", ""}});
                 }

@@ -85,9 +85,12 @@ void registerReadingActions(DemoServer& demo)
         reply["list"] = replyPage(demo, *topic, pf::json::intValue(pf::Json(request.param("begin"))),
                                   lengthOf(request, 10), false);
         // 0 for a manager of the topic's channel, -1 for everybody else: the author's own
-        // delete items come from the topic's uid.
+        // delete items come from the topic's uid, which an anonymous topic names to its author
+        // alone.
         const auto user = demo.sessionUser(request);
         reply["pm"] = user && managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user) ? 0 : -1;
+        if (user && demo.authorOf(*topic) == *user)
+            reply["uid"] = pf::json::intValue(pf::Json(*user));
         reply["praise_users"] = "null";
         return DemoServer::ok(reply);
     });
@@ -125,7 +128,7 @@ void registerReadingActions(DemoServer& demo)
         const std::optional<pf::Json> topic = topicById(demo, id);
         if (!topic)
             return DemoServer::failure("话题不存在");
-        if (pf::json::describe(*topic, "uid") != *user && !managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user))
+        if (demo.authorOf(*topic) != *user && !managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user))
             return DemoServer::failure("没有权限删除该话题");
         // Gone from every list, the author's own included, not only from its page.
         if (!demo.removeTopic(id))

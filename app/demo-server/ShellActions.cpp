@@ -170,11 +170,12 @@ void registerShellActions(DemoServer& demo)
         std::map<std::string, Marks> seen;  // by member
     };
     auto polls = std::make_shared<Polls>();
-    auto newest = [](const Json& topics, Marks marks, const std::string& reader, std::int64_t* count) {
+    auto newest = [&demo](const Json& topics, Marks marks, const std::string& reader, std::int64_t* count) {
         for (const Json& topic : topics) {
             const std::int64_t id = pf::json::intValue(topic, "post_id");
+            // An anonymous topic is no news to its author either.
             if (id > marks.topic && count)
-                *count += pf::json::describe(topic, "uid") != reader;
+                *count += demo.authorOf(topic) != reader;
             if (const Json* replies = pf::json::find(topic, "replies"); replies && replies->is_array())
                 for (const Json& reply : *replies) {
                     const std::int64_t replyId = pf::json::intValue(reply, "reply_id");

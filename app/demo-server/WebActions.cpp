@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/demo-server/UserActions.h"
+#include "app/sample-media/QRPicture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Home.h"
-#include "tests/support/QRPicture.h"
 
 namespace {
 

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kPageSize = 20;
 
-std::int64_t nowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // The member a session was opened for by a log-in, as {uid, user_name, tx_id}; none for a
 // device's own session.
 std::optional<pf::Json> author(DemoServer& demo, const Members& members, const LoopbackRequest& request)
@@ -38,12 +33,12 @@ std::optional<pf::Json> author(DemoServer& demo, const Members& members, const L
 }
 
 // What a topic, a reply and a comment say of who wrote them and when.
-pf::Json writtenBy(const pf::Json& user, const char* timeKey)
+pf::Json writtenBy(const DemoServer& demo, const pf::Json& user, const char* timeKey)
 {
     return {{"uid", pf::json::intValue(user, "uid")},
             {"user_name", pf::json::text(user, "user_name").value_or("")},
             {"tx_id", pf::json::intValue(user, "tx_id")},
-            {timeKey, nowSeconds()}};
+            {timeKey, demo.now()}};
 }
 
 // The picture ids of the content's tags, in order, and their sizes as the uploads hold them.
@@ -105,7 +100,7 @@ LoopbackReply newTopic(DemoServer& demo, const Members& members, std::atomic<std
     const pf::Json& channel = *found;
     const std::string content = request.param("content");
     const std::int64_t postId = nextId++;
-    pf::Json topic = writtenBy(*user, "create_time");
+    pf::Json topic = writtenBy(demo, *user, "create_time");
     topic.update({{"post_id", postId},
                   {"kind_id", channelId},
                   {"kind", pf::json::text(channel, "kind").value_or("")},
@@ -119,7 +114,7 @@ LoopbackReply newTopic(DemoServer& demo, const Members& members, std::atomic<std
                   {"read_num", 0},
                   {"replies", pf::Json::array()}});
     attachPictures(demo, topic, content);
-    demo.addTopic(topic);
+    demo.addTopic(topic, request.param("nm_post") == "yes");
     return DemoServer::ok({{"post_id", postId}, {"msg", "发表成功"}});
 }
 
@@ -151,7 +146,7 @@ LoopbackReply newReply(DemoServer& demo, const Members& members, std::atomic<std
                               return false;
                           if (!topic["replies"].is_array())
                               topic["replies"] = pf::Json::array();
-                          pf::Json reply = writtenBy(user, "reply_time");
+                          pf::Json reply = writtenBy(demo, user, "reply_time");
                           reply.update({{"reply_id", replyId},
                                         {"content", content},
                                         {"layer", topic["replies"].size() + 1},
@@ -182,7 +177,7 @@ LoopbackReply newComment(DemoServer& demo, const Members& members, std::atomic<s
                                   return false;
                               if (!reply["sub_list"].is_array())
                                   reply["sub_list"] = pf::Json::array();
-                              pf::Json comment = writtenBy(user, "reply_time");
+                              pf::Json comment = writtenBy(demo, user, "reply_time");
                               comment.update({{"sub_id", subId}, {"content", content}});
                               reply["sub_list"].push_back(std::move(comment));
                               return true;

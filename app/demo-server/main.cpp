@@ -97,8 +97,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     try {
-        DemoServer demo(port, data);
-        registerEveryAction(demo);
+        DemoServer demo(port, data, registerEveryAction);
         std::printf("Demo community server on %s (data: %s)\n", demo.baseUrl().c_str(), data.c_str());
         std::fflush(stdout);
         // After the line that says it serves: whoever waits for it need not wait for these.

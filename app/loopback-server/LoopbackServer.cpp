@@ -205,6 +205,13 @@ struct LoopbackServer::Impl {
         widenBacklog(port);
         listenerDone = false;
         stopping = false;
+    }
+
+    // Starts taking the connections, those that waited in the backlog first.
+    void startAnswering()
+    {
+        if (!server || listener.joinable())
+            return;
         listener = std::thread([this] {
             server->listen_after_bind();
             listenerDone = true;
@@ -224,6 +231,9 @@ struct LoopbackServer::Impl {
             ++generation;
         }
         stopped.notify_all();
+        // A server that never answered still holds its socket, which only the accept loop's
+        // stop closes: what waited in the backlog is then refused with everything else.
+        startAnswering();
         // Returns once every worker has finished the request it was serving.
         server->stop();
         listener.join();
@@ -241,6 +251,10 @@ struct LoopbackServer::Impl {
     // tell (our client always sends a length).
     Refusal refusalBeforeReading(const httplib::Request& req) const
     {
+        // Lengths that disagree leave the body's end ambiguous: a server that picked one would
+        // read another request than a proxy in front of it that picked the other.
+        if (!oneContentLength(req))
+            return {400, "the request gives its body more than one length (Content-Length)"};
         const std::size_t limit = bodyLimit;
         if (limit == 0)
             return {};
@@ -263,6 +277,28 @@ struct LoopbackServer::Impl {
     }
 
     static constexpr const char* kTooLarge = "request body too large";
+
+    // Whether the request's Content-Length headers, and the comma-separated values within one,
+    // all say the same length (or there are none). Equal repetitions are taken as one length.
+    static bool oneContentLength(const httplib::Request& req)
+    {
+        std::optional<std::string> length;
+        const auto [first, last] = req.headers.equal_range("Content-Length");
+        for (auto header = first; header != last; ++header) {
+            std::string_view values = header->second;
+            while (true) {
+                const auto comma = values.find(',');
+                std::string value = trim(values.substr(0, comma));
+                if (length && value != *length)
+                    return false;
+                length = std::move(value);
+                if (comma == std::string_view::npos)
+                    break;
+                values = values.substr(comma + 1);
+            }
+        }
+        return true;
+    }
 
     static void refuse(httplib::Response& res, const Refusal& refusal)
     {
@@ -401,10 +437,17 @@ struct LoopbackServer::Impl {
     }
 };
 
-LoopbackServer::LoopbackServer(int port, int threads) : impl_(std::make_unique<Impl>())
+LoopbackServer::LoopbackServer(int port, int threads, Start start) : impl_(std::make_unique<Impl>())
 {
     impl_->threads = std::max(threads, 2);
     impl_->startListening(port);
+    if (start == Start::Now)
+        impl_->startAnswering();
+}
+
+void LoopbackServer::startAnswering()
+{
+    impl_->startAnswering();
 }
 
 LoopbackServer::~LoopbackServer()
@@ -492,8 +535,10 @@ void LoopbackServer::stop()
 
 void LoopbackServer::listenAgain()
 {
-    if (!impl_->server)
+    if (!impl_->server) {
         impl_->startListening(impl_->port);
+        impl_->startAnswering();
+    }
 }
 
 bool LoopbackServer::isListening() const

@@ -79,8 +79,13 @@ class LoopbackServer {
 public:
     static constexpr double kHeadSeconds = 5;
 
+    // Later: the port is taken at once (a client may connect, and its request waits), but
+    // requests are answered only from startAnswering() on, so an owner can set every handler
+    // before the first request finds one missing.
+    enum class Start { Now, Later };
+
     // port 0: an ephemeral port chosen by the system.
-    explicit LoopbackServer(int port = 0, int threads = 16);
+    explicit LoopbackServer(int port = 0, int threads = 16, Start start = Start::Now);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -113,6 +118,9 @@ public:
     // runs, on the server's threads (none by default: the server keeps nothing of a request).
     using Observer = std::function<void(const LoopbackRequest&)>;
     void setObserver(Observer observer);
+
+    // Answers the requests of a server made with Start::Later, those that waited first.
+    void startAnswering();
 
     // Stops listening and waits until every request being served is answered; no handler is
     // called once the stop has begun, and a client connecting is refused. An owner whose

@@ -168,10 +168,14 @@ TEST_F(DemoCommunityTest, TheNewsPollCountsOnlyWhatOthersWrote)
         EXPECT_EQ(feed(reader), 0);
     }
     ASSERT_EQ(pf::json::intValue(ask("lbbs/new_post_plus", {{"s_id", writer}, {"kind_id", "101"}, {"subject", "湖边散步"}, {"content", "今天天气好"}}), "ret"), 1);
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/new_post_plus", {{"s_id", writer}, {"kind_id", "101"}, {"subject", "匿名说说"},
+                                                            {"content", "不想署名"}, {"nm_post", "yes"}}),
+                                 "ret"),
+              1);
     ASSERT_EQ(pf::json::intValue(ask("lbbs/new_reply_plus", {{"s_id", writer}, {"post_id", "50001"}, {"content", "同去"}}), "ret"), 1);
-    EXPECT_EQ(feed(reader), 2);
+    EXPECT_EQ(feed(reader), 3);
     EXPECT_EQ(feed(reader), 0);  // counted once
-    EXPECT_EQ(feed(writer), 0);  // one's own writing is no news
+    EXPECT_EQ(feed(writer), 0);  // one's own writing is no news, also when anonymous
     EXPECT_EQ(feed(device), 0);
 }
 
@@ -391,8 +395,98 @@ TEST_F(DemoCommunityTest, EveryTopicsPageShowsThePicturesItsListsShow)
 
 // A channel's topic count is the number of topics its list pages through, in every list and on
 // its page, for a channel without topics too; a topic written now counts at once, and today.
-TEST_F(DemoCommunityTest, AChannelsCountsAreItsTopics)
+// A topic's like count is the number of its likers: the topic page's "共N人赞过该帖" stands over
+// the likers it lists, for the data folder's topics as for a like given while the server runs.
+TEST_F(DemoCommunityTest, ATopicsLikesAreItsLikers)
 {
+    auto check = [&](const Json& topic) {
+        const std::string id = pf::json::describe(topic, "post_id");
+        const Json likers = ask("lbbs/bbs_praise_topN", {{"support_id", id}, {"index", "0"}, {"size", "50"}});
+        const std::size_t listed = pf::json::intValue(likers, "ret") == 1 ? likers["list"].size() : 0;
+        EXPECT_EQ(pf::json::intValue(topic, "praise_num"), std::int64_t(listed)) << id;
+        if (listed) {
+            EXPECT_EQ(pf::json::intValue(likers, "size"), std::int64_t(listed)) << id;
+        }
+    };
+    std::size_t liked = 0;
+    for (const Json& topic : demo.topics()) {
+        check(topic);
+        liked += pf::json::intValue(topic, "praise_num") > 0;
+    }
+    EXPECT_GT(liked, 0u);
+
+    ASSERT_EQ(pf::json::intValue(ask("lbbs/bbs_praise_add", {{"s_id", sessionOf()}, {"support_id", "50003"}, {"praise_kind", "1"}}), "ret"), 1);
+    check(find(ask("lbbs/new_bbs_posts2", {{"id", "103"}, {"begin", "0"}, {"plen", "100"}})["list"], "post_id", 50003));
+}
+
+// A visit made while the server runs is dated when it is made, so the visitor list says "刚刚"
+// however long the server has run.
+TEST_F(DemoCommunityTest, AVisitIsDatedWhenItIsMade)
+{
+    demo.moveClock(600);  // the server has run for ten minutes
+    const std::int64_t before = demo.now();
+    ASSERT_EQ(pf::json::intValue(ask("sns/get_user_info_dv", {{"s_id", sessionOf("10001")}, {"to_uid", "10002"}}), "ret"), 1);
+    const Json visitors = ask("sns/get_visitors", {{"to_uid", "10002"}, {"begin", "0"}, {"plen", "20"}});
+    ASSERT_FALSE(visitors["list"].empty()) << visitors;
+    const Json& visit = visitors["list"][0];
+    EXPECT_EQ(pf::json::intValue(visit, "uid"), 10001);
+    EXPECT_GE(pf::json::intValue(visit, "save_time"), before);
+    EXPECT_LE(pf::json::intValue(visit, "save_time"), demo.now());
+}
+
+// A topic written anonymously names nobody (no uid, the anonymous name, no avatar) in the lists
+// and on its page; only its author's own page of it names the author, whose delete items come
+// from that, and only the author may delete it. A topic written openly names its author.
+TEST_F(DemoCommunityTest, AnAnonymousTopicNamesItsAuthorToNobodyElse)
+{
+    // Neither manages the channel 101.
+    const std::string author = sessionOf("10002"), reader = sessionOf("10003");
+    struct Case {
+        const char* nmPost;
+        bool anonymous;
+    };
+    for (const Case& c : {Case{"yes", true}, Case{"no", false}}) {
+        SCOPED_TRACE(std::string("nm_post=") + c.nmPost);
+        const Json written = ask("lbbs/new_post_plus", {{"s_id", author}, {"kind_id", "101"}, {"subject", "说句心里话"},
+                                                        {"content", "楼下的狗每天叫"}, {"nm_post", c.nmPost}});
+        ASSERT_EQ(pf::json::intValue(written, "ret"), 1) << written;
+        const std::int64_t id = pf::json::intValue(written, "post_id");
+
+        std::vector<std::pair<std::string, Json>> shown = {
+            {"最新", find(ask("lbbs/new_posts_action2", {{"begin", "0"}, {"plen", "100"}})["list"], "post_id", id)},
+            {"its channel", find(ask("lbbs/new_bbs_posts2", {{"id", "101"}, {"begin", "0"}, {"plen", "100"}})["list"], "post_id", id)},
+            {"its page", ask("lbbs/post_info2", {{"s_id", reader}, {"post_id", std::to_string(id)}, {"begin", "0"}})},
+            {"its page signed out", ask("lbbs/post_info2", {{"post_id", std::to_string(id)}, {"begin", "0"}})}};
+        for (const auto& [where, topic] : shown) {
+            ASSERT_TRUE(topic.is_object()) << where;
+            if (c.anonymous) {
+                EXPECT_EQ(pf::json::intValue(topic, "uid"), 0) << where;
+                EXPECT_EQ(pf::json::describe(topic, "user_name"), "匿名") << where;
+                EXPECT_EQ(pf::json::intValue(topic, "tx_id"), 0) << where;
+            } else {
+                EXPECT_EQ(pf::json::intValue(topic, "uid"), 10002) << where;
+                EXPECT_NE(pf::json::describe(topic, "user_name"), "匿名") << where;
+                EXPECT_NE(pf::json::intValue(topic, "tx_id"), 0) << where;
+            }
+        }
+        const Json own = find(ask("lbbs/user_posts", {{"uid", "10002"}, {"begin", "0"}, {"plen", "100"}})["list"], "post_id", id);
+        EXPECT_EQ(own.is_null(), c.anonymous) << "the author's personal page";
+        const Json authorsPage = ask("lbbs/post_info2", {{"s_id", author}, {"post_id", std::to_string(id)}, {"begin", "0"}});
+        EXPECT_EQ(pf::json::intValue(authorsPage, "uid"), 10002);
+
+        EXPECT_EQ(pf::json::intValue(ask("lbbs/del_post", {{"s_id", reader}, {"post_id", std::to_string(id)}}), "ret"), 0);
+        EXPECT_EQ(pf::json::intValue(ask("lbbs/del_post", {{"s_id", author}, {"post_id", std::to_string(id)}}), "ret"), 1);
+    }
+}
+
+// A channel's counts are what its lists list: its topics, and the fans its fans page shows.
+TEST_F(DemoCommunityTest, AChannelsCountsAreItsTopicsAndFans)
+{
+    auto fans = [&](const std::string& id) {
+        const Json page = ask("lbbs/bbs_index_mems2", {{"id", id}, {"begin", "0"}, {"plen", "1000"}});
+        const Json* list = pf::json::find(page, "list");
+        return list && list->is_array() ? std::int64_t(list->size()) : 0;
+    };
     auto listed = [&](const std::string& id) {
         std::int64_t n = 0;
         for (std::int64_t begin = 0;; begin += 20) {
@@ -408,6 +502,7 @@ TEST_F(DemoCommunityTest, AChannelsCountsAreItsTopics)
         const std::int64_t topics = listed(id);
         EXPECT_EQ(pf::json::intValue(channel, "post_num"), topics) << where << " " << id;
         EXPECT_LE(pf::json::intValue(channel, "cur_post_num"), topics) << where << " " << id;
+        EXPECT_EQ(pf::json::intValue(channel, "user_num"), fans(id)) << where << " " << id;
         return topics;
     };
     std::int64_t withNone = 0, withSome = 0;
@@ -422,6 +517,10 @@ TEST_F(DemoCommunityTest, AChannelsCountsAreItsTopics)
     ASSERT_FALSE(square["list"].empty());
     for (const Json& channel : square["list"])
         check(channel, "the square");
+    const Json nearby = ask("lbbs/bbs_kind_nearby2", {{"begin", "0"}, {"plen", "100"}, {"gps_lat", "30.2741"}, {"gps_lng", "120.1551"}});
+    ASSERT_FALSE(nearby["list"].empty());
+    for (const Json& channel : nearby["list"])
+        check(channel, "nearby");
 
     const Json written = ask("lbbs/new_post_plus", {{"s_id", sessionOf("10002")}, {"kind_id", "109"}, {"subject", "停水通知"}, {"content", "周三上午停水"}});
     ASSERT_EQ(pf::json::intValue(written, "ret"), 1) << written;

@@ -1,5 +1,9 @@
-// The HTTP server the demo community serves through, as a client on the wire meets it.
+// The HTTP server the demo community serves through, as a client on the wire meets it, and the
+// demo community's start on it.
 #include "app/loopback-server/LoopbackServer.h"
+
+#include "app/demo-server/DemoServer.h"
+#include "platform/foundation/Home.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,109 @@ TEST(LoopbackServerTest, ARefusedBodySaysWhatItLacks)
         EXPECT_EQ(answer.substr(body + 4), c.reason);
     }
     EXPECT_FALSE(handled);
+}
+
+// Lengths that disagree leave a body's end ambiguous: such a request is refused before its body
+// is read, whether or not the server limits bodies. The same length said twice is one length.
+TEST(LoopbackServerTest, ABodyWithLengthsThatDisagreeIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* lengths;
+        const char* status;
+        const char* body;  // the answer's body
+    };
+    const Case cases[] = {
+        {"two lengths", "Content-Length: 3\r\nContent-Length: 5\r\n", "HTTP/1.1 400",
+         "the request gives its body more than one length (Content-Length)"},
+        {"the longer first", "Content-Length: 5\r\nContent-Length: 3\r\n", "HTTP/1.1 400",
+         "the request gives its body more than one length (Content-Length)"},
+        {"two in one header", "Content-Length: 3, 5\r\n", "HTTP/1.1 400",
+         "the request gives its body more than one length (Content-Length)"},
+        {"the same twice", "Content-Length: 5\r\nContent-Length: 5\r\n", "HTTP/1.1 200", "got abcde"},
+        {"one length", "Content-Length: 5\r\n", "HTTP/1.1 200", "got abcde"},
+    };
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}}) {
+        pf::LoopbackServer server;
+        server.setBodyLimit(limit);
+        std::atomic<int> handled{0};
+        server.onAction("echo", [&](const pf::LoopbackRequest& request) {
+            ++handled;
+            return pf::LoopbackReply::text("got " + request.body, "text/plain");
+        });
+        int accepted = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (limit ? " with a limit" : " without a limit"));
+            const std::string answer = loopbackExchange(
+                server.port(), std::string("POST /?action=echo HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                           "Content-Type: text/plain\r\n")
+                                   + c.lengths + "\r\nabcde");
+            EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer;
+            const auto body = answer.find("\r\n\r\n");
+            ASSERT_NE(body, std::string::npos) << answer;
+            EXPECT_EQ(answer.substr(body + 4), c.body);
+            accepted += std::string(c.status) == "HTTP/1.1 200";
+        }
+        EXPECT_EQ(handled, accepted);
+    }
+}
+
+// A server told to answer later takes its port at once: a client that connects meanwhile is
+// answered by the handler set before the server starts, or turned away if it stops first.
+TEST(LoopbackServerTest, ARequestMadeBeforeTheStartWaitsForIt)
+{
+    const std::string ping = "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    {
+        pf::LoopbackServer server(0, 4, pf::LoopbackServer::Start::Later);
+        const int fd = loopbackConnect(server.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(loopbackSend(fd, ping));
+        server.onAction("ping", pf::LoopbackReply::text("pong", "text/plain"));
+        server.startAnswering();
+        const std::string answer = loopbackAnswer(fd);
+        ::close(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+        EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
+    }
+    {
+        pf::LoopbackServer server(0, 4, pf::LoopbackServer::Start::Later);
+        bool handled = false;
+        server.onAction("ping", [&](const pf::LoopbackRequest&) {
+            handled = true;
+            return pf::LoopbackReply::text("pong", "text/plain");
+        });
+        const int fd = loopbackConnect(server.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(loopbackSend(fd, ping));
+        server.stop();
+        bool ended = false;
+        const std::string answer = loopbackAnswer(fd, &ended);
+        ::close(fd);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(answer.find("pong"), std::string::npos) << answer;
+        EXPECT_FALSE(handled);
+        EXPECT_LT(loopbackConnect(server.port(), 1), 0) << "nothing listens once it stopped";
+    }
+}
+
+// The demo community takes its port before it reads its data and registers its actions, and
+// answers once every action is there: a client that connects at its very start (someone's curl,
+// a client started by hand beside it) gets the action's answer, never "no handler".
+TEST(DemoServerStartTest, ARequestAtTheStartIsAnsweredByItsAction)
+{
+    int fd = -1;
+    DemoServer demo{0, pf::file::join(PF_DEFAULT_RESOURCE_DIR, "demo"), [&](DemoServer& starting) {
+                        fd = loopbackConnect(starting.http().port());
+                        loopbackSend(fd, "GET /?action=lbbs/post_info2&post_id=50001&begin=0 HTTP/1.1\r\n"
+                                         "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
+                        registerEveryAction(starting);
+                    }};
+    ASSERT_GE(fd, 0);
+    const std::string answer = loopbackAnswer(fd);
+    ::close(fd);
+    demo.http().stop();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\"ret\":1"), std::string::npos) << answer.substr(0, 300);
 }
 
 }  // namespace

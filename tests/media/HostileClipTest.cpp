@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <map>
 
+#include "app/sample-media/Speech.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/media/AudioPlayer.h"
 #include "reading/AmrFileCodec.h"
-#include "tests/media/Speech.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // the camera's frames come at their rate.
 #include <gtest/gtest.h>
 
+#include "app/sample-media/Speech.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,7 +15,6 @@
 #include "platform/media/CameraFrameSource.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/media/SilentAudioDevice.h"
-#include "tests/media/Speech.h"
 #include "tests/support/TempHome.h"
 
 namespace {

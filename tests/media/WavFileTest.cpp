@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "app/sample-media/Speech.h"
 #include "platform/media/WavFile.h"
-#include "tests/media/Speech.h"
 
 namespace {
 

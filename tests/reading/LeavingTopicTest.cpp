@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/sample-media/Speech.h"
 #include "core/RefreshFooterView.h"
 #include "core/SQLDataBase.h"
 #include "platform/foundation/Home.h"
@@ -22,7 +23,6 @@
 #include "reading/QNPostJumpTool.h"
 #include "reading/QNPostReplyCell.h"
 #include "reading/ReplyManagerView.h"
-#include "tests/media/Speech.h"
 #include "tests/reading/TopicPageFixture.h"
 #include "tests/support/Idle.h"
 #include "web/CSHistory.h"

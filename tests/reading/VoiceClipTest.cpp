@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/demo-server/DemoServer.h"
+#include "app/sample-media/Speech.h"
 #include "core/ApiUrl.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Http.h"
@@ -28,7 +29,6 @@
 #include "reading/QNAudioPlayView.h"
 #include "reading/QNAudioPlayerManger.h"
 #include "reading/ReadingNotifications.h"
-#include "tests/media/Speech.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "tests/support/TempHome.h"

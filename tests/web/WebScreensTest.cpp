@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sample-media/QRPicture.h"
 #include "core/ScreenKeys.h"
 #include "core/CoreNotifications.h"
 #include "core/Screens.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "reading/QNCoreTextRegularMatch.h"
 #include "tests/support/FixtureServer.h"
-#include "tests/support/QRPicture.h"
 #include "tests/support/UITest.h"
 #include "web/BoxView.h"
 #include "web/CSHistory.h"

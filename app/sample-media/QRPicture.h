@@ -7,6 +7,8 @@
 
 namespace pf::test {
 
+// Pictures of QR codes for the scanner: the demo server's camera folder and the tests.
+//
 // A white picture of `size` points (scale 1) with the QR code of `bytes` drawn black in
 // `where`, made with libqrencode.
 ImagePtr qrPicture(const std::string& bytes, Size size, const Rect& where);

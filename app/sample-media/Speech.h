@@ -7,9 +7,10 @@
 
 #include "platform/media/WavFile.h"
 
-// Test signals at 8000 samples per second, mono: a plain tone, and a speech-like voice (a
-// gliding pitch with its harmonics shaped by two moving formants, syllables of sound and
-// pause, and a breath of noise), deterministic so that figures repeat.
+// Signals at 8000 samples per second, mono, for the demo server's voice clips and the tests'
+// recordings: a plain tone, and a speech-like voice (a gliding pitch with its harmonics shaped
+// by two moving formants, syllables of sound and pause, and a breath of noise), deterministic
+// so that figures repeat.
 namespace media_test {
 
 inline std::vector<std::int16_t> tone(std::size_t samples, double hertz = 440, double amplitude = 8000)

@@ -1,4 +1,4 @@
-#include "tests/support/QRPicture.h"
+#include "app/sample-media/QRPicture.h"
 
 #include <cairo.h>
 #include <qrencode.h>
