@@ -19,6 +19,7 @@ void UploadImage::upload(const std::string& url, pf::HttpFilePart part, const ch
                          pf::HttpProgress progress, Completed completed)
 {
     pf::HttpOptions options;
+    options.timeout = kHttpDefaultTimeout;
     options.acceptableContentTypes = {"text/html"};
     options.parseJson = true;
     pf::HttpClient::shared().postMultipart(
