@@ -16,9 +16,10 @@ void UploadImage::fail(Completed completed, NetError error)
 }
 
 void UploadImage::upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
-                         pf::HttpProgress progress, Completed completed)
+                         pf::HttpProgress progress, Completed completed, double timeout)
 {
     pf::HttpOptions options;
+    options.timeout = timeout;
     options.acceptableContentTypes = {"text/html"};
     options.parseJson = true;
     pf::HttpClient::shared().postMultipart(
@@ -66,13 +67,24 @@ std::optional<std::string> UploadImage::audioTag(const pf::Json& reply)
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed)
 {
+    uploadImage(image, std::move(progress), std::move(completed), kHttpDefaultTimeout);
+}
+
+void UploadImage::uploadWithImage(const pf::ImagePtr& image, double timeout, Completed completed)
+{
+    uploadImage(image, pf::HttpProgress(), std::move(completed), timeout);
+}
+
+void UploadImage::uploadImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed, double timeout)
+{
     std::string jpeg = image ? image->jpegData(0.5) : std::string();
     if (jpeg.empty()) {
         fail(std::move(completed), NetError{pf::http::error::Unknown, "the picture cannot be encoded"});
         return;
     }
     pf::HttpFilePart part{"0_test.jpg", "0_test.jpg", "image/jpg", std::move(jpeg)};
-    upload(ApiUrl::v1UploadImage(), std::move(part), "upload-img", &imageTag, std::move(progress), std::move(completed));
+    upload(ApiUrl::v1UploadImage(), std::move(part), "upload-img", &imageTag, std::move(progress), std::move(completed),
+           timeout);
 }
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, Completed completed)

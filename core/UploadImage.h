@@ -18,12 +18,15 @@ public:
 
     static void uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed);
     static void uploadWithImage(const pf::ImagePtr& image, Completed completed);
+    // The same with the transfer's own time limit, for a caller that watches the upload longer
+    // than the usual minute (the picture grid gives a picture two).
+    static void uploadWithImage(const pf::ImagePtr& image, double timeout, Completed completed);
 
     // The road both uploads share: posts `part` to `url`; a reply whose `ret` is not 0 gives
     // the tag `makeTag` builds (none: refused).
     using MakeTag = std::function<std::optional<std::string>(const pf::Json& reply)>;
     static void upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
-                       pf::HttpProgress progress, Completed completed);
+                       pf::HttpProgress progress, Completed completed, double timeout = kHttpDefaultTimeout);
     // What an upload does with the server's answer: a reply whose `ret` is not 0 gives the tag
     // `makeTag` builds; a failed transfer or a body that is not JSON gives the error.
     static void answered(const pf::HttpResult& result, const char* logName, const MakeTag& makeTag,
@@ -34,4 +37,7 @@ public:
     static std::optional<std::string> audioTag(const pf::Json& reply);
     // Completes on the main loop's next turn with no tag and `error`.
     static void fail(Completed completed, NetError error);
+
+private:
+    static void uploadImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed, double timeout);
 };

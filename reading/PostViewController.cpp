@@ -1065,8 +1065,10 @@ void PostViewController::shareBtnClicked()
         pictureId = post->imageList->front();
     const std::string pictureUrl = ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(pictureId)), 2000, 2000);
     // The picture goes to the kit whole: the sheet opens once it is here (or could not be had).
+    pf::HttpOptions options;
+    options.timeout = kHttpDefaultTimeout;
     pf::HttpClient::shared().getData(
-        pictureUrl, {}, nullptr,
+        pictureUrl, options, nullptr,
         pf::keepBind(self<PostViewController>(), [](PostViewController& page, const pf::HttpResult& result) {
             pf::SharingKit::ShareContent content;
             content.content = YTLocalizable::localized("描述") + "//" + page.desc();

@@ -2,6 +2,7 @@
 #include "platform/foundation/ProcessState.h"
 
 #include "core/ApiUrl.h"
+#include "core/NetRequest.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -103,6 +104,7 @@ void QNAudioPlayerManger::getNetworkAudio()
     cancelDownload();
     std::weak_ptr<QNAudioPlayerManger> weak = weak_from_this();
     pf::HttpOptions options;
+    options.timeout = kHttpDefaultTimeout;
     options.maxBodyBytes = kAmrMaxClipBytes;  // a longer clip would not be decoded anyway
     operation = pf::HttpClient::shared().download(
         url, amrPath(clipId), options,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Http.h"
@@ -88,6 +89,7 @@ void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std:
                                   std::function<void(std::optional<pf::Json>)> passBlock)
 {
     pf::HttpOptions options;
+    options.timeout = kHttpDefaultTimeout;
     options.acceptableContentTypes = {"application/json"};
     options.parseJson = true;
     pf::HttpClient::shared().postForm(urlStr, fields, options, [passBlock](const pf::HttpResult& result) {
@@ -219,6 +221,21 @@ QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std
                                        pf::json::find(reply, "kt_token_msg"))
                            .value_or("");
     return r;
+}
+
+std::string QNSuperCS::resultLogText(const Resolution& r)
+{
+    static constexpr const char* kPreviewNames[] = {"none", "img", "html"};
+    pf::Json resolver{{"name", r.name},
+                      {"urlStr", r.urlStr},
+                      {"view", kPreviewNames[r.preview]},
+                      {"size", pf::Json{{"width", r.size.width}, {"height", r.size.height}}}};
+    if (r.preview == Resolution::Image)
+        resolver["imageId"] = r.imageId;
+    if (r.preview == Resolution::Html)
+        resolver["htmlUrl"] = r.htmlUrl;
+    // A reply's text may hold anything: a broken UTF-8 sequence is replaced, not thrown over.
+    return maskedReplyText(pf::Json{{"cs", resolver}}.dump(-1, ' ', false, pf::Json::error_handler_t::replace));
 }
 
 void QNSuperCS::startRequestSuperCS(const pf::Json& parameters, std::function<void(std::optional<pf::Json>)> haveTokenBlock)

@@ -57,4 +57,7 @@ public:
     // secret ("kt_token", "token", "s_id", "secret_key", "safe_md5", "password"), as JSON or
     // as a query writes it, replaced by "<secret>"; the rest as it came.
     static std::string maskedReplyText(const std::string& text);
+    // A card form's result as the log shows it: {"cs": the resolver's name, preview kind, size,
+    // picture id, page and token address}, every secret masked.
+    static std::string resultLogText(const Resolution& resolution);
 };

@@ -147,8 +147,8 @@ void QNSuperCSTabVC::choose(const std::string& title)
         pf::Pasteboard::general().setString(QNVSuperCSWebVC::stringRemoveToken(urlStr));
         Praise::hudShowTextOnly(YTLocalizable::localized("复制网址成功!"), shared());
     } else if (title == YTLocalizable::localized("浏览器打开")) {
-        // The outside browser is not signed in as this user: the token stays here.
-        pf::Application::sharedApplication().openURL(QNVSuperCSWebVC::stringRemoveToken(webView_->currentUrl()));
+        // The page as it is shown, its token query included: the portal knows the user there too.
+        pf::Application::sharedApplication().openURL(webView_->currentUrl());
     }
 }
 

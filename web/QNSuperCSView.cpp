@@ -97,8 +97,7 @@ void QNSuperCSView::startResolving()
     QNSuperCS::startCardRequest(parameters, [self](std::optional<QNSuperCS::Resolution> resolution) {
         if (!resolution)
             return;
-        // The address carries the user's token in its query: the log gets it without.
-        pf::Log::info("customDict %s", pf::http::redactedUrl(resolution->urlStr).c_str());
+        pf::Log::info("customDict %s", QNSuperCS::resultLogText(*resolution).c_str());
         auto segment = self->coreText_;
         auto host = self->delegate.lock();
         auto kept = std::make_shared<QNSuperCS::Resolution>(*resolution);

@@ -134,8 +134,10 @@ void QNWaitUploadImageView::startUpload(const WaitUploadImagePtr& image)
     }
     // The upload's answer keeps the grid and its record until it has marked them; the time-out
     // below is a delayed call and holds neither.
-    UploadImage::uploadWithImage(image->fullImage, [grid = self<QNWaitUploadImageView>(), image,
-                                                    attempt](const std::optional<std::string>& tag, const std::optional<NetError>&) {
+    // The transfer lasts as long as the grid waits for it.
+    UploadImage::uploadWithImage(image->fullImage, kUploadTimeout, [grid = self<QNWaitUploadImageView>(), image,
+                                                                    attempt](const std::optional<std::string>& tag,
+                                                                             const std::optional<NetError>&) {
         grid->finishUpload(image, attempt, tag);
     });
     std::weak_ptr<WaitUploadImage> weakImage = image;

@@ -123,6 +123,14 @@ void SelectLocationTVC::showTextOnly(const std::string& text)
     hud->hide(true, kFailureSeconds);
 }
 
+const pf::Json* SelectLocationTVC::placeAtRow(int row) const
+{
+    // The table may still show rows of places the list has let go of until it reloads.
+    if (row < 1 || row > static_cast<int>(locationArr.size()))
+        return nullptr;
+    return &locationArr[static_cast<std::size_t>(row - 1)];
+}
+
 int SelectLocationTVC::numberOfRowsInSection(pf::TableView&, int)
 {
     return static_cast<int>(locationArr.size()) + 1;
@@ -143,11 +151,10 @@ std::shared_ptr<pf::TableViewCell> SelectLocationTVC::cellForRowAtIndexPath(pf::
         cell->textLabel()->setTextColor(pf::Color::blue());
         cell->detailTextLabel()->setText(" ");
         checked = !selectedLocation;
-    } else {
-        const pf::Json& place = locationArr[static_cast<std::size_t>(indexPath.row - 1)];
-        const std::string name = pf::json::text(place, "name").value_or("");
+    } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
+        const std::string name = pf::json::text(*place, "name").value_or("");
         cell->textLabel()->setText(name);
-        cell->detailTextLabel()->setText(pf::json::text(place, "address").value_or(""));
+        cell->detailTextLabel()->setText(pf::json::text(*place, "address").value_or(""));
         checked = selectedLocation && *selectedLocation == name;
     }
     if (checked)
@@ -157,10 +164,15 @@ std::shared_ptr<pf::TableViewCell> SelectLocationTVC::cellForRowAtIndexPath(pf::
 
 void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
 {
-    if (indexPath.row == 0)
+    if (indexPath.row == 0) {
         selectedLocation.reset();
-    else
-        selectedLocation = pf::json::text(locationArr[static_cast<std::size_t>(indexPath.row - 1)], "name");
+    } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
+        selectedLocation = pf::json::text(*place, "name");
+    } else {
+        // A row whose place the list no longer holds (emptied when the picker went off screen)
+        // names nothing: the choice the opener has stays.
+        return;
+    }
     if (auto d = delegate.lock())
         d->selectLocationTVCSelectedLocation(*this, selectedLocation);
     if (auto d = delegate.lock())

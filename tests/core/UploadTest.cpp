@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Idle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -161,6 +163,39 @@ TEST_F(UploadTest, TransportFailuresGiveTheError)
     EXPECT_EQ(missing.calls, 1);
     EXPECT_FALSE(missing.tag);
     EXPECT_TRUE(missing.error);
+}
+
+TEST_F(UploadTest, AnUploadTheServerNeverAnswersFailsAfterAMinute)
+{
+    const std::string clip = home.file("0_user_tmp1781496000000.3400.umamr");
+    ASSERT_TRUE(pf::file::write(clip, std::string("#!AMR\n") + std::string(300, '\x3c')));
+    const std::pair<const char*, std::function<void(UploadImage::Completed)>> uploads[] = {
+        {"comm/comm_up_img",
+         [](UploadImage::Completed done) {
+             UploadImage::uploadWithImage(pf::Image::withColor(pf::Color::white(), {8, 8}), std::move(done));
+         }},
+        {"comm/up_audio", [&clip](UploadImage::Completed done) { UploadAudio::uploadWithFilePath(clip, std::move(done)); }},
+    };
+    for (const auto& [action, start] : uploads) {
+        SCOPED_TRACE(action);
+        pf::test::FixtureGate gate;
+        server.onAction(action, gate.hold(FixtureReply::json({{"ret", 1}, {"img_id", 5}, {"audio_id", 6}})));
+        Outcome outcome;
+        start(record(outcome));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 30));
+        // The time goes by the run loop's clock.
+        pf::RunLoop::main().advance(59.9);
+        EXPECT_EQ(outcome.calls, 0);
+        pf::RunLoop::main().advance(0.1);
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_FALSE(outcome.tag);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, pf::http::error::TimedOut);
+        // The answer that comes after all is not told a second time.
+        gate.open();
+        settle();
+        EXPECT_EQ(outcome.calls, 1);
+    }
 }
 
 }  // namespace

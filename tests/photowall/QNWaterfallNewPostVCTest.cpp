@@ -18,6 +18,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Rendering.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "tests/support/ClientRestart.h"
+#include "writing/HeldDraft.h"
 #include "tests/photowall/PhotoWallFixture.h"
 
 namespace photowalltest {
@@ -313,6 +316,46 @@ TEST_F(PosterTest, TheDraftIsSharedWithTheNewTopicScreen)
     pf::ImagePicker::presented()[0]->finishPicking({file});
     EXPECT_EQ(poster->waitView->imageList->size(), 1u);
     waitForReplies();
+}
+
+// The client ends (a kill) while the poster's topic is on its way: the next poster opened finds
+// the title and text again unless the server had taken the topic first; nothing stays held.
+TEST_F(PosterTest, ATopicOnItsWayWhenTheClientEndsComesBackToTheNextPoster)
+{
+    struct Row {
+        const char* name;
+        bool published;
+    };
+    for (const Row& row : {Row{"published, then ended", true}, Row{"ended before the answer", false}}) {
+        SCOPED_TRACE(row.name);
+        signIn();
+        pf::test::FixtureGate gate;
+        server.onAction(kPost, gate.hold(FixtureReply::json({{"ret", 1}, {"post_id", 889}})));
+        openPoster();
+        write("湖边晚霞", "云是粉色的");
+        tapSend();
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        if (row.published) {
+            gate.open();
+            ASSERT_TRUE(waitFor([&] { return poster->isSend(); }));
+            waitForReplies();
+        }
+        nav.reset();
+        poster.reset();
+        root.reset();
+        ASSERT_NO_FATAL_FAILURE(pf::test::endTheClientAndStartAgain(*window, server.baseUrl()));
+
+        openPoster();
+        EXPECT_EQ(poster->titleTf->text(), row.published ? "" : "湖边晚霞");
+        ASSERT_TRUE(poster->contentTv);
+        EXPECT_EQ(poster->contentTv->text(), row.published ? "" : "云是粉色的");
+        EXPECT_FALSE(pf::UserDefaults::standard().has(HeldDraft::kStoreKey)) << "nothing of it stays held";
+        gate.open();
+        poster->back();
+        pf::test::settle();
+        waitForReplies();
+        server.clearLog();
+    }
 }
 
 }  // namespace

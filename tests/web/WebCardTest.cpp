@@ -2,6 +2,8 @@
 // the headless engine's links and answers as the window shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ApiUrl.h"
 #include "core/QNAppSetting.h"
 #include "core/ScreenKeys.h"
@@ -167,10 +169,16 @@ TEST_F(WebCardTest, ATapOnThePictureOpensTheTargetOverTheTopicPage)
     const bool resolved = settled([&] { return segment->state == 2; });
     pf::Log::setSink(nullptr);
     ASSERT_TRUE(resolved);
-    // The resolved address goes to the log without the user's token.
-    ASSERT_FALSE(logged->empty());
+    // The result goes to the log whole (name, preview kind and size, the token address with
+    // its other values), only the user's token masked.
+    auto result = std::find_if(logged->begin(), logged->end(),
+                               [](const std::string& line) { return line.rfind("customDict ", 0) == 0; });
+    ASSERT_NE(result, logged->end());
+    for (const char* part : {"市集", "\"img\"", "\"imageId\":\"77\"", "\"width\":320", "\"height\":240",
+                             "http://example.org/market?kt_uid=", "&kt_app_kind=", "&kt_token=<secret>"})
+        EXPECT_NE(result->find(part), std::string::npos) << part << " in " << *result;
     for (const auto& line : *logged)
-        EXPECT_EQ(line.find("kt_token"), std::string::npos) << line;
+        EXPECT_EQ(line.find("kt_token=t"), std::string::npos) << line;
     // No topic page registered: nothing opens.
     card()->imageViewClicked();
     pf::test::settle();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "platform/media/QRCodeReader.h"
 #include "platform/services/Vibration.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -275,6 +279,52 @@ TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
     // With its bar the view lies under it, and the page begins below it.
     EXPECT_EQ(hidden->view()->frame().y(), 0);
     EXPECT_EQ(pageStart(*hidden), std::make_pair(pf::EdgeInsets{64, 0, 49, 0}, -64.0));
+}
+
+// The ball's "后退" goes back one page of the portal's own history; "浏览器打开", from either
+// menu, hands the page shown now (not the start page) to the outside browser as it was loaded.
+TEST_F(WebScreensTest, ThePortalGoesBackAPageAndOpensThePageShownInTheBrowser)
+{
+    const std::string shown = "/b?kt_uid=10001&kt_app_kind=qinghu&kt_token=t0k";
+    auto portal = QNSuperCSTabVC::create(server.url("/a"), true, true);
+    auto nav = pf::NavigationController::create(portal);
+    show(nav);
+    ASSERT_TRUE(loaded(portal->webView(), "/a"));
+    portal->webView()->loadRequest(server.url(shown));
+    ASSERT_TRUE(loaded(portal->webView(), shown));
+
+    auto& application = pf::Application::sharedApplication();
+    auto openThroughBall = [&] { return pf::test::tap(portal->managerBtn()); };
+    auto openThroughBar = [&] {
+        for (const auto& button : pf::test::findViews<pf::Button>(nav->navigationBar()))
+            if (button->imageForState(pf::ControlState::Normal) == pf::Image::named("更多操作_帖子_查看话题.png"))
+                return pf::test::tap(button);
+        return false;
+    };
+    for (const auto& [menu, open] : {std::pair<const char*, std::function<bool()>>{"ball", openThroughBall},
+                                     std::pair<const char*, std::function<bool()>>{"bar", openThroughBar}}) {
+        SCOPED_TRACE(menu);
+        const std::size_t before = application.openedURLs().size();
+        ASSERT_TRUE(open());
+        pf::test::settle();
+        ASSERT_TRUE(pf::test::tapText("浏览器打开"));
+        pf::test::settle();
+        ASSERT_EQ(application.openedURLs().size(), before + 1);
+        EXPECT_EQ(application.openedURLs().back(), server.url(shown));
+    }
+
+    ASSERT_TRUE(openThroughBall());
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tapText("后退"));
+    pf::test::settle();
+    ASSERT_TRUE(loaded(portal->webView(), "/a"));
+    EXPECT_FALSE(portal->webView()->canGoBack());
+    // With no page behind it, "后退" leaves the page as it is.
+    ASSERT_TRUE(openThroughBall());
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tapText("后退"));
+    pf::test::settle();
+    EXPECT_TRUE(loaded(portal->webView(), "/a"));
 }
 
 TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)

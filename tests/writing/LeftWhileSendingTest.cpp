@@ -22,7 +22,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
-#include "tests/support/ProcessReset.h"
+#include "tests/support/ClientRestart.h"
 #include "tests/writing/WritingFixture.h"
 #include "writing/HeldDraft.h"
 #include "writing/NewPostViewController.h"
@@ -176,19 +176,9 @@ protected:
     // disk at this moment.
     void endTheClientAndStartAgain()
     {
-        const std::string file = pf::UserDefaults::filePath();
-        const auto onDisk = pf::file::read(file);
-        pf::test::resetProcess();
-        window->setRootViewController(nullptr);
         nav.reset();
         root.reset();
-        pf::test::resetUIState();
-        if (onDisk)
-            ASSERT_TRUE(pf::file::write(file, *onDisk));
-        else
-            ASSERT_TRUE(pf::file::remove(file));
-        pf::UserDefaults::standard().reload();
-        ApiUrl::setServerRoot(server.baseUrl());
+        ASSERT_NO_FATAL_FAILURE(pf::test::endTheClientAndStartAgain(*window, server.baseUrl()));
         root = pf::ViewController::create();
         nav = pf::NavigationController::create(root);
         show(nav);
