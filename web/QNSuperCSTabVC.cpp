@@ -147,8 +147,9 @@ void QNSuperCSTabVC::choose(const std::string& title)
         pf::Pasteboard::general().setString(QNVSuperCSWebVC::stringRemoveToken(urlStr));
         Praise::hudShowTextOnly(YTLocalizable::localized("复制网址成功!"), shared());
     } else if (title == YTLocalizable::localized("浏览器打开")) {
-        // The page as it is shown, its token query included: the portal knows the user there too.
-        pf::Application::sharedApplication().openURL(webView_->currentUrl());
+        // The page shown now, without the user's token: an outside browser keeps the address in
+        // its history and shows it in its bar, and the token would sign anyone who reads it in.
+        pf::Application::sharedApplication().openURL(QNVSuperCSWebVC::stringRemoveToken(webView_->currentUrl()));
     }
 }
 

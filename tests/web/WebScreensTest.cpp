@@ -282,7 +282,8 @@ TEST_F(WebScreensTest, ThePortalTabItsBarBallAndMenus)
 }
 
 // The ball's "后退" goes back one page of the portal's own history; "浏览器打开", from either
-// menu, hands the page shown now (not the start page) to the outside browser as it was loaded.
+// menu, hands the page shown now (not the start page) to the outside browser, without the
+// user's token.
 TEST_F(WebScreensTest, ThePortalGoesBackAPageAndOpensThePageShownInTheBrowser)
 {
     const std::string shown = "/b?kt_uid=10001&kt_app_kind=qinghu&kt_token=t0k";
@@ -310,7 +311,7 @@ TEST_F(WebScreensTest, ThePortalGoesBackAPageAndOpensThePageShownInTheBrowser)
         ASSERT_TRUE(pf::test::tapText("浏览器打开"));
         pf::test::settle();
         ASSERT_EQ(application.openedURLs().size(), before + 1);
-        EXPECT_EQ(application.openedURLs().back(), server.url(shown));
+        EXPECT_EQ(application.openedURLs().back(), server.url("/b"));
     }
 
     ASSERT_TRUE(openThroughBall());
