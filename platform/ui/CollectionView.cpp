@@ -117,6 +117,7 @@ void CollectionView::reloadData()
 {
     // The items are built at the next layout, or before anything asks about them.
     loaded_ = false;
+    reloadWaiting_ = true;
     setNeedsLayout();
     items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
 }
@@ -124,6 +125,7 @@ void CollectionView::reloadData()
 void CollectionView::build()
 {
     loaded_ = true;
+    reloadWaiting_ = false;
     discardAll();
     selected_.clear();
     counts_.clear();
@@ -402,13 +404,13 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool)
 std::shared_ptr<View> CollectionView::hitTest(Point point)
 {
     // A touch lands on the items as they are drawn: a reload that waits is built first.
-    ensureLoaded();
+    buildWaitingReload();
     return ScrollView::hitTest(point);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems()
 {
-    ensureLoaded();
+    buildWaitingReload();
     return {selected_.begin(), selected_.end()};
 }
 

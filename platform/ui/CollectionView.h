@@ -136,12 +136,20 @@ public:
 protected:
     CollectionView(const Rect& frame, const std::shared_ptr<CollectionViewLayout>& layout);
     void visibleRectDidChange() override;
-    void contentWanted() override { ensureLoaded(); }
+    void contentWanted() override { buildWaitingReload(); }
 
 private:
     using SupplementaryKey = std::pair<std::string, IndexPath>;
 
     void ensureLoaded();
+    // Builds a reload that waits for the end of the turn now. Only that: a list never loaded
+    // keeps its zero size and no cells until its first layout, so that its screen can finish
+    // setting it up first.
+    void buildWaitingReload()
+    {
+        if (reloadWaiting_)
+            ensureLoaded();
+    }
     // Asks the data source for the counts again and places the items in view.
     void build();
     void prepareIfNeeded();
@@ -156,6 +164,7 @@ private:
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     bool loaded_ = false;
+    bool reloadWaiting_ = false;  // reloadData was called and the build has not run yet
     bool layoutValid_ = false;
     bool tiling_ = false;
     std::vector<int> counts_;

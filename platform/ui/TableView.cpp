@@ -214,6 +214,7 @@ void TableView::reloadData()
 {
     // The rows are built at the next layout, or before anything asks about them.
     loaded_ = false;
+    reloadWaiting_ = true;
     setNeedsLayout();
     items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
 }
@@ -221,6 +222,7 @@ void TableView::reloadData()
 void TableView::build()
 {
     loaded_ = true;
+    reloadWaiting_ = false;
     discardAllCells();
     selected_.clear();
     computeLayout(queryRowCounts());
@@ -871,13 +873,13 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
 std::shared_ptr<View> TableView::hitTest(Point point)
 {
     // A touch lands on the rows as they are drawn: a reload that waits is built first.
-    ensureLoaded();
+    buildWaitingReload();
     return ScrollView::hitTest(point);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow()
 {
-    ensureLoaded();
+    buildWaitingReload();
     if (selected_.empty())
         return std::nullopt;
     return *selected_.begin();
@@ -885,7 +887,7 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow()
 
 std::vector<IndexPath> TableView::indexPathsForSelectedRows()
 {
-    ensureLoaded();
+    buildWaitingReload();
     return {selected_.begin(), selected_.end()};
 }
 

@@ -190,7 +190,7 @@ public:
 protected:
     TableView(const Rect& frame, TableViewStyle style);
     void visibleRectDidChange() override;
-    void contentWanted() override { ensureLoaded(); }
+    void contentWanted() override { buildWaitingReload(); }
 
 private:
     struct SectionLayout {
@@ -206,6 +206,14 @@ private:
     };
 
     void ensureLoaded();
+    // Builds a reload that waits for the end of the turn now. Only that: a list never loaded
+    // keeps its zero size and no cells until its first layout, so that its screen can finish
+    // setting it up first.
+    void buildWaitingReload()
+    {
+        if (reloadWaiting_)
+            ensureLoaded();
+    }
     // Asks the data source for everything again and places the rows in view.
     void build();
     std::vector<int> queryRowCounts();
@@ -236,6 +244,7 @@ private:
     double sectionFooterHeight_ = -1;
 
     bool loaded_ = false;
+    bool reloadWaiting_ = false;  // reloadData was called and the build has not run yet
     bool tiling_ = false;
     int updateDepth_ = 0;
     std::vector<IndexPath> pendingDeleted_, pendingInserted_;

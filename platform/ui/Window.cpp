@@ -9,7 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <string>
 
 namespace pf {
@@ -136,10 +136,10 @@ bool Window::ignoresTouches()
 namespace {
 std::function<std::string()> touchStep(const char* step, Point point)
 {
+    // Whole points, which read the same in every locale.
     return [step, point] {
-        char text[96];
-        std::snprintf(text, sizeof text, "a touch %s at (%.1f, %.1f)", step, point.x, point.y);
-        return std::string(text);
+        return std::string("a touch ") + step + " at (" + std::to_string(std::lround(point.x)) + ", " +
+               std::to_string(std::lround(point.y)) + ")";
     };
 }
 }  // namespace
@@ -172,6 +172,10 @@ void Window::touchCancelled()
 
 void Window::dropTouch()
 {
+    // The views and recognizers that had the finger hear it cancelled, so none of them goes on
+    // believing it is still being dragged.
+    if (touch_ && runGuarded("cancelling a failed touch", [this] { cancelTouch(); }))
+        return;
     touch_.reset();
     runGuarded("settling gestures after a failed touch", [this] { settleGestures(); });
 }

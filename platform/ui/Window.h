@@ -66,7 +66,7 @@ private:
     void moveTouch(Point point);
     void endTouch(Point point);
     void cancelTouch();
-    // After a step of a touch failed: no finger is down any more.
+    // After a step of a touch failed: the touch is cancelled and no finger is down any more.
     void dropTouch();
     void routeToRecognizers(TouchPhase phase);
     void deliverToView(TouchPhase phase);

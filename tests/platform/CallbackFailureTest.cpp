@@ -79,7 +79,7 @@ TEST_F(CallbackFailureTest, AThrowIsLoggedWithWhatWasBeingDoneAndTheLoopGoesOn)
              auto timer = Timer::scheduled(0.5, false, [] { throw std::logic_error("boom in a timer"); });
              RunLoop::main().advance(1);
          }},
-        {"a touch", "a touch ending at (50.0, 50.0) failed: boom in an action",
+        {"a touch", "a touch ending at (50, 50) failed: boom in an action",
          [this] {
              button({0, 0, 100, 100}, true);
              window->touchBegan({50, 50});
