@@ -84,6 +84,15 @@ protected:
         std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->frame().origin.y < b->frame().origin.y; });
         return rows;
     }
+    // The names of the pair the tab has drawn now.
+    std::vector<std::string> drawn() const
+    {
+        std::vector<std::string> out;
+        for (const auto& p : community->displayPindaos)
+            out.push_back(p->name.value_or(""));
+        out.resize(2);
+        return out;
+    }
     std::string idNamed(const std::string& name) const
     {
         for (const auto& [id, n] : names)
@@ -105,7 +114,11 @@ TEST_F(CommunityTabReturnTest, AfterComingBackARowOpensAndFollowsTheChannelItSho
     ASSERT_TRUE(waitFor([&] { return shownRows().size() == 2; }));
 
     goToTab("首页");
+    const auto before = drawn();
     goToTab("社区");
+    // The return drew a new pair (the seed makes it so): rows built before the draw would show
+    // the old one.
+    ASSERT_NE(drawn()[0], before[0]);
     auto rows = shownRows();
     ASSERT_EQ(rows.size(), 2u);
     const std::string firstName = rows[0]->titleLabel->text();
@@ -117,7 +130,9 @@ TEST_F(CommunityTabReturnTest, AfterComingBackARowOpensAndFollowsTheChannelItSho
     ASSERT_TRUE(nav);
     nav->popViewControllerAnimated(false);
     goToTab("首页");
+    const auto again = drawn();
     goToTab("社区");
+    ASSERT_NE(drawn()[1], again[1]);
     rows = shownRows();
     ASSERT_EQ(rows.size(), 2u);
     const std::string secondName = rows[1]->titleLabel->text();
