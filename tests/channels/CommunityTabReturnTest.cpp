@@ -33,7 +33,8 @@ protected:
     {
         ChannelTest::SetUp();
         server.onAction("pindao/user_pindaolist", FixtureReply::json({{"ret", 0}, {"msg", "已是最新"}}));
-        server.onAction("pindao/user_pindaolist2", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+        // No counts come back, so nothing but the return itself reloads the list.
+        server.onAction("pindao/user_pindaolist2", FixtureReply::json({{"ret", 0}, {"msg", "无"}}));
         server.onAction("comm/user_status_all", FixtureReply::json({{"ret", 0}}));
         server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 2}}));
         Json list = Json::array();
