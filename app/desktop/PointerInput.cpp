@@ -60,7 +60,7 @@ void PointerInput::buttonPressed(int button, pf::Point area)
     if (!win || !pf::screenBounds().contains(p))
         return;
     // A finger put down ends the wheel's drag first, so the two never drag at once.
-    endWheelDrag();
+    pf::runGuarded("ending a scroll of the wheel", [this] { endWheelDrag(); });
     touching_ = true;
     touchWindow_ = win;
     last_ = p;
@@ -100,7 +100,23 @@ void PointerInput::cancel()
     touchWindow_.reset();
 }
 
+// The wheel and the pinch drive scroll views and recognizers directly, outside the window's
+// touches: screens' code under them is guarded here, as it is under a touch.
 bool PointerInput::wheel(pf::Point area, double dx, double dy, WheelUnit unit)
+{
+    bool taken = false;
+    pf::runGuarded("a scroll of the wheel", [&] { taken = moveByWheel(area, dx, dy, unit); });
+    return taken;
+}
+
+bool PointerInput::pinch(pf::Point area, double factor)
+{
+    bool taken = false;
+    pf::runGuarded("a pinch", [&] { taken = pinchBy(area, factor); });
+    return taken;
+}
+
+bool PointerInput::moveByWheel(pf::Point area, double dx, double dy, WheelUnit unit)
 {
     auto win = window();
     pf::Point p = toScreen(area);
@@ -181,7 +197,7 @@ void PointerInput::endWheelDrag()
         scroll->dragEnded(wheelFinger_, pf::RunLoop::main().now());
 }
 
-bool PointerInput::pinch(pf::Point area, double factor)
+bool PointerInput::pinchBy(pf::Point area, double factor)
 {
     auto win = window();
     const pf::Point p = toScreen(area);

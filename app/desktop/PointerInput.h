@@ -70,6 +70,8 @@ public:
 
 private:
     std::shared_ptr<pf::Window> window() const;
+    bool moveByWheel(pf::Point area, double dx, double dy, WheelUnit unit);
+    bool pinchBy(pf::Point area, double factor);
     void endPinch();
     pf::Point clampToScreen(pf::Point screen) const;
     void endWheelDrag();

@@ -339,7 +339,9 @@ struct HttpTask::State {
             return;
         std::int64_t step = soFar - progressDelivered;
         progressDelivered = soFar;
-        progress(step, soFar, std::max<std::int64_t>(progressTotal.load(), 0));
+        const std::int64_t total = std::max<std::int64_t>(progressTotal.load(), 0);
+        runGuarded([this] { return "the progress of " + http::redactedUrl(spec.url); },
+                   [&] { progress(step, soFar, total); });
     }
 
     void deliver(const HttpResult& result)
@@ -353,7 +355,7 @@ struct HttpTask::State {
         completion = nullptr;
         progress = nullptr;
         if (done)
-            done(result);
+            runGuarded([this] { return "the answer to " + http::redactedUrl(spec.url); }, [&] { done(result); });
     }
 
     // The request's time-out fell due before its reply: it fails at once, whatever the

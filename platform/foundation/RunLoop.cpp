@@ -1,6 +1,10 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/Log.h"
+
 #include <chrono>
+#include <exception>
+#include <string>
 
 namespace pf {
 
@@ -113,7 +117,7 @@ bool RunLoop::runPosted()
         batch.swap(posted_);
     }
     for (auto& task : batch)
-        task();
+        runGuarded("a task on the main queue", task);
     return !batch.empty();
 }
 
@@ -145,7 +149,7 @@ bool RunLoop::fireNextDue(double limit)
         }
         task = entry.task;
     }
-    (*task)();
+    runGuarded("a timer", *task);
     return true;
 }
 
@@ -315,6 +319,55 @@ void dispatchAfter(double delaySeconds, std::function<void()> task)
 void dispatchAsync(std::function<void()> task)
 {
     RunLoop::main().post(std::move(task));
+}
+
+namespace {
+std::mutex& failureReportMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<void(const std::string&)>& failureReport()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+}  // namespace
+
+void setCallbackFailureReport(std::function<void(const std::string&)> report)
+{
+    std::lock_guard lock(failureReportMutex());
+    failureReport() = std::move(report);
+}
+
+bool runGuarded(const char* what, const std::function<void()>& work)
+{
+    return runGuarded([what] { return std::string(what); }, work);
+}
+
+bool runGuarded(const std::function<std::string()>& describe, const std::function<void()>& work)
+{
+    if (!work)
+        return true;
+    std::string reason;
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "an exception of unknown type";
+    }
+    std::string line = describe() + " failed: " + reason;
+    Log::error("%s", line.c_str());
+    std::function<void(const std::string&)> report;
+    {
+        std::lock_guard lock(failureReportMutex());
+        report = failureReport();
+    }
+    if (report)
+        report(line);
+    return false;
 }
 
 }  // namespace pf

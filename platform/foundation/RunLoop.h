@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace pf {
 
@@ -127,5 +128,17 @@ void dispatchAfter(double delaySeconds, const std::shared_ptr<T>& owner, F f)
 }
 // Runs on the main loop's next turn.
 void dispatchAsync(std::function<void()> task);
+
+// Runs a piece of client code on behalf of the loop or the toolkit (a posted task, a timer, a
+// touch, an answer). Whatever it throws stops here: the line "<what> failed: <reason>" goes to
+// the log as an error, the failure report hears it, and the caller goes on with its next
+// piece of work. False when it threw.
+bool runGuarded(const char* what, const std::function<void()>& work);
+// The same, with the description made only when it is needed (a web address to redact).
+bool runGuarded(const std::function<std::string()>& describe, const std::function<void()>& work);
+// Told of every failure runGuarded stops (the message of its log line). The test programs
+// turn it into a failure of the running test, so a fault that the loop survives never hides.
+// None by default.
+void setCallbackFailureReport(std::function<void(const std::string&)> report);
 
 }  // namespace pf

@@ -110,12 +110,22 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 void CollectionView::ensureLoaded()
 {
     if (!loaded_)
-        reloadData();
+        build();
 }
 
 void CollectionView::reloadData()
 {
+    // The items are built at the next layout, or before anything asks about them.
+    loaded_ = false;
+    reloadWaiting_ = true;
+    setNeedsLayout();
+    items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
+}
+
+void CollectionView::build()
+{
     loaded_ = true;
+    reloadWaiting_ = false;
     discardAll();
     selected_.clear();
     counts_.clear();
@@ -155,11 +165,23 @@ void CollectionView::prepareIfNeeded()
     if (layoutValid_ || !layout_)
         return;
     layoutValid_ = true;
+    // A layout whose preparation failed (a delegate's size that threw) is prepared again the
+    // next time it is needed.
+    struct Unprepared {
+        bool& valid;
+        bool done = false;
+        ~Unprepared()
+        {
+            if (!done)
+                valid = false;
+        }
+    } unprepared{layoutValid_};
     layout_->prepareLayout();
-    bool wasTiling = tiling_;
-    tiling_ = true;
-    setContentSize(layout_->collectionViewContentSize());
-    tiling_ = wasTiling;
+    {
+        items::FlagScope tiling(tiling_);
+        setContentSize(layout_->collectionViewContentSize());
+    }
+    unprepared.done = true;
 }
 
 void CollectionView::setBounds(const Rect& b)
@@ -192,7 +214,7 @@ void CollectionView::tile()
         return;
     auto keep = shared();
     prepareIfNeeded();
-    tiling_ = true;
+    items::FlagScope tiling(tiling_);
     std::vector<CollectionViewLayoutAttributes> attributes;
     if (layout_)
         attributes = layout_->layoutAttributesForElementsInRect(bounds());
@@ -257,7 +279,6 @@ void CollectionView::tile()
         view->setFrame(a->frame);
         view->setAlpha(a->alpha);
     }
-    tiling_ = false;
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::makeCell(const IndexPath& ip)
@@ -380,8 +401,16 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool)
     items::deselectShown(selected_, visibleCells_, ip, [](CollectionViewCell& cell, bool on) { cell.setSelected(on); });
 }
 
-std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
+std::shared_ptr<View> CollectionView::hitTest(Point point)
 {
+    // A touch lands on the items as they are drawn: a reload that waits is built first.
+    buildWaitingReload();
+    return ScrollView::hitTest(point);
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems()
+{
+    buildWaitingReload();
     return {selected_.begin(), selected_.end()};
 }
 

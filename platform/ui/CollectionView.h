@@ -96,7 +96,8 @@ public:
                                                                                    const std::string& identifier,
                                                                                    const IndexPath& indexPath);
 
-    // Data.
+    // Data. The items are built from the data as it stands when the turn ends (at the next
+    // layout), or at once when something asks about them first.
     void reloadData();
     int numberOfSections();
     int numberOfItemsInSection(int section);
@@ -119,12 +120,13 @@ public:
     // By program: the delegate is not told.
     void selectItemAtIndexPath(const IndexPath& indexPath, bool animated);
     void deselectItemAtIndexPath(const IndexPath& indexPath, bool animated);
-    std::vector<IndexPath> indexPathsForSelectedItems() const;
+    std::vector<IndexPath> indexPathsForSelectedItems();
     // What a tap on an item does: asks shouldSelect, selects and tells the delegate.
     void userSelectItemAtIndexPath(const IndexPath& indexPath);
 
     void layoutSubviews() override;
     void setBounds(const Rect& bounds) override;
+    std::shared_ptr<View> hitTest(Point point) override;
 
     // Used by the cells and the layout.
     void cellTouchBegan(CollectionViewCell& cell);
@@ -134,11 +136,22 @@ public:
 protected:
     CollectionView(const Rect& frame, const std::shared_ptr<CollectionViewLayout>& layout);
     void visibleRectDidChange() override;
+    void contentWanted() override { buildWaitingReload(); }
 
 private:
     using SupplementaryKey = std::pair<std::string, IndexPath>;
 
     void ensureLoaded();
+    // Builds a reload that waits for the end of the turn now. Only that: a list never loaded
+    // keeps its zero size and no cells until its first layout, so that its screen can finish
+    // setting it up first.
+    void buildWaitingReload()
+    {
+        if (reloadWaiting_)
+            ensureLoaded();
+    }
+    // Asks the data source for the counts again and places the items in view.
+    void build();
     void prepareIfNeeded();
     void tile();
     std::shared_ptr<CollectionViewCell> makeCell(const IndexPath& indexPath);
@@ -151,6 +164,7 @@ private:
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     bool loaded_ = false;
+    bool reloadWaiting_ = false;  // reloadData was called and the build has not run yet
     bool layoutValid_ = false;
     bool tiling_ = false;
     std::vector<int> counts_;

@@ -129,13 +129,8 @@ void ImageLoader::deliver(const Waiter& waiter, const ImageLoadResult& result)
     if (!waiter.wanted() || !waiter.completion)
         return;
     // A caller's failure must not unwind through the run loop or stop the other waiters.
-    try {
-        waiter.completion(result);
-    } catch (const std::exception& e) {
-        Log::error("image completion for %s threw: %s", http::redactedUrl(result.url).c_str(), e.what());
-    } catch (...) {
-        Log::error("image completion for %s threw", http::redactedUrl(result.url).c_str());
-    }
+    runGuarded([&] { return "the image completion for " + http::redactedUrl(result.url); },
+               [&] { waiter.completion(result); });
 }
 
 void ImageLoader::load(const std::string& url, ImageLoadTarget& target, ImageLoadProgress progress,
@@ -219,11 +214,7 @@ void ImageLoader::start(const std::string& url, Waiter waiter)
             for (const auto& w : waiters) {
                 if (!w.wanted() || !w.progress)
                     continue;
-                try {
-                    w.progress(soFar, total);
-                } catch (...) {
-                    Log::error("image progress callback threw");
-                }
+                runGuarded("an image's progress callback", [&] { w.progress(soFar, total); });
             }
         },
         [self, url, weakDownload](const HttpResult& reply) {

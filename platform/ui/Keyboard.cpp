@@ -1,4 +1,6 @@
 #include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ProcessState.h"
 
 #include "platform/ui/Animation.h"
@@ -348,21 +350,27 @@ void Keyboard::reset()
 
 void Keyboard::type(const std::string& text)
 {
-    if (auto r = Responder::currentFirstResponder())
-        r->insertText(text);
+    runGuarded("typing", [&] {
+        if (auto r = Responder::currentFirstResponder())
+            r->insertText(text);
+    });
 }
 
 void Keyboard::deleteBackward()
 {
-    if (auto r = Responder::currentFirstResponder())
-        r->deleteBackward();
+    runGuarded("the delete key", [] {
+        if (auto r = Responder::currentFirstResponder())
+            r->deleteBackward();
+    });
 }
 
 void Keyboard::pressReturn()
 {
-    auto r = Responder::currentFirstResponder();
-    if (r && !r->returnKeyPressed())
-        r->insertText("\n");
+    runGuarded("the return key", [] {
+        auto r = Responder::currentFirstResponder();
+        if (r && !r->returnKeyPressed())
+            r->insertText("\n");
+    });
 }
 
 Rect Keyboard::keyFrame(const std::string& name) const

@@ -213,8 +213,16 @@ Point ScrollView::minimumContentOffset() const
     return {-contentInset_.left, -contentInset_.top};
 }
 
+Size ScrollView::contentSize() const
+{
+    // Building the content is no change a caller of a const query could see as one.
+    const_cast<ScrollView*>(this)->contentWanted();
+    return contentSize_;
+}
+
 Point ScrollView::maximumContentOffset() const
 {
+    const_cast<ScrollView*>(this)->contentWanted();
     Size view = bounds().size;
     Point min = minimumContentOffset();
     return {std::max(min.x, contentSize_.width + contentInset_.right - view.width),
@@ -476,15 +484,10 @@ void ScrollView::startMotion(Motion motion)
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self)
             return;
-        try {
-            self->tick();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "scroll view: a step of movement failed: %s\n", e.what());
+        // A step that fails (a data source asked for the rows now in view) stops the motion
+        // rather than failing again at every frame.
+        if (!runGuarded("a step of scrolling", [&] { self->tick(); }))
             self->stopScrolling();
-        } catch (...) {
-            std::fprintf(stderr, "scroll view: a step of movement failed\n");
-            self->stopScrolling();
-        }
     });
 }
 

@@ -45,7 +45,8 @@ public:
     ~ScrollView() override;
 
     // Content.
-    Size contentSize() const { return contentSize_; }
+    // A list with a reload waiting builds it first, so the size is that of the rows it shows.
+    Size contentSize() const;
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
@@ -151,6 +152,8 @@ protected:
     // Called after the visible rectangle moved or changed size; lists build what came into
     // view here.
     virtual void visibleRectDidChange() {}
+    // Someone asks about the content's size: content built lazily is built now.
+    virtual void contentWanted() {}
 
 private:
     enum class Motion { None, Momentum, Settle, Animation, Zoom };

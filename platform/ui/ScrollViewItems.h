@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/View.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,34 @@ inline int saneCount(int n, const char* who, const char* what)
         return n;
     std::fprintf(stderr, "%s: the data source gave %d %s\n", who, n, what);
     return n < 0 ? 0 : kMaxCount;
+}
+
+// Sets a flag for as long as it lives and puts back what it held, however the scope ends: a
+// data source that throws while a list places its cells must not leave the list believing it
+// is still placing them (it would never place a cell again).
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+// A list builds its items from the data source once the turn that asked for a reload is over,
+// so a screen that reloads and then changes its data in the same turn shows, and acts on, the
+// data as it stands then. `build` runs on the loop's next turn while `list` lives; a question
+// about the items before that builds them at once.
+inline void buildAfterTurn(const std::shared_ptr<View>& list, std::function<void()> build)
+{
+    std::weak_ptr<View> weak = list;
+    dispatchAsync([weak, build = std::move(build)] {
+        if (auto keep = weak.lock())
+            build();
+    });
 }
 
 // Views that left the screen, waiting under their reuse identifier.

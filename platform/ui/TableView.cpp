@@ -131,7 +131,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 void TableView::ensureLoaded()
 {
     if (!loaded_)
-        reloadData();
+        build();
 }
 
 std::vector<int> TableView::queryRowCounts()
@@ -192,10 +192,10 @@ void TableView::computeLayout(const std::vector<int>& rowCounts)
     }
     (void)ds;
     layoutWidth_ = bounds().width();
-    bool wasTiling = tiling_;
-    tiling_ = true;
-    setContentSize({bounds().width(), y + tableFooterHeight_});
-    tiling_ = wasTiling;
+    {
+        items::FlagScope tiling(tiling_);
+        setContentSize({bounds().width(), y + tableFooterHeight_});
+    }
     positionTableHeaderAndFooter();
 }
 
@@ -212,7 +212,17 @@ void TableView::positionTableHeaderAndFooter()
 
 void TableView::reloadData()
 {
+    // The rows are built at the next layout, or before anything asks about them.
+    loaded_ = false;
+    reloadWaiting_ = true;
+    setNeedsLayout();
+    items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
+}
+
+void TableView::build()
+{
     loaded_ = true;
+    reloadWaiting_ = false;
     discardAllCells();
     selected_.clear();
     computeLayout(queryRowCounts());
@@ -228,17 +238,16 @@ void TableView::reloadData()
 
 void TableView::relayout(bool animated)
 {
-    if (!loaded_) {
-        ensureLoaded();
+    // Rows not built yet get the heights of the moment when they are.
+    if (!loaded_)
         return;
-    }
     auto counts = queryRowCounts();
     std::vector<int> current;
     for (auto& s : sections_)
         current.push_back(s.rows());
     if (counts != current) {
         std::fprintf(stderr, "table view: the row counts changed without an update; reloading\n");
-        reloadData();
+        build();
         return;
     }
     computeLayout(counts);
@@ -285,7 +294,7 @@ void TableView::tile()
 {
     if (tiling_ || !loaded_)
         return;
-    tiling_ = true;
+    items::FlagScope tiling(tiling_);
     auto keep = shared();
     Rect visible = bounds();
     std::set<IndexPath> wanted;
@@ -328,7 +337,6 @@ void TableView::tile()
     }
     placeSupplementaries(true);
     placeSupplementaries(false);
-    tiling_ = false;
 }
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip)
@@ -483,7 +491,7 @@ void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimat
     auto counts = queryRowCounts();
     if (counts.size() != sections_.size()) {
         std::fprintf(stderr, "table view: the number of sections changed on a section reload; reloading all\n");
-        reloadData();
+        build();
         return;
     }
     bool animated = animation != TableViewRowAnimation::None;
@@ -521,7 +529,7 @@ void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimat
         if (!sections.count(static_cast<int>(i)) && counts[i] != current[i]) {
             std::fprintf(stderr, "table view: rows changed outside the reloaded sections; reloading all\n");
             fadeInSections_.clear();
-            reloadData();
+            build();
             return;
         }
     computeLayout(counts);
@@ -633,7 +641,7 @@ void TableView::applyRowChanges(std::vector<IndexPath> deleted, std::vector<Inde
             consistent = false;
     if (!consistent) {
         std::fprintf(stderr, "table view: the rows inserted and deleted do not match the data source; reloading\n");
-        reloadData();
+        build();
         return;
     }
 
@@ -862,15 +870,24 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
                          [animated](TableViewCell& cell, bool on) { cell.setSelected(on, animated); });
 }
 
-std::optional<IndexPath> TableView::indexPathForSelectedRow() const
+std::shared_ptr<View> TableView::hitTest(Point point)
 {
+    // A touch lands on the rows as they are drawn: a reload that waits is built first.
+    buildWaitingReload();
+    return ScrollView::hitTest(point);
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow()
+{
+    buildWaitingReload();
     if (selected_.empty())
         return std::nullopt;
     return *selected_.begin();
 }
 
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
+std::vector<IndexPath> TableView::indexPathsForSelectedRows()
 {
+    buildWaitingReload();
     return {selected_.begin(), selected_.end()};
 }
 

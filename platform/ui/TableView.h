@@ -109,7 +109,9 @@ public:
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier,
                                                                      const IndexPath& indexPath);
 
-    // Loading.
+    // Loading. The rows are built from the data as it stands when the turn ends (at the next
+    // layout), or at once when something asks about them first: a screen may change its data
+    // after the reload in the same turn.
     void reloadData();
     void reloadSections(const std::set<int>& sections, TableViewRowAnimation animation);
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
@@ -148,8 +150,8 @@ public:
     // By program: the delegate is not told.
     void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
-    std::optional<IndexPath> indexPathForSelectedRow() const;
-    std::vector<IndexPath> indexPathsForSelectedRows() const;
+    std::optional<IndexPath> indexPathForSelectedRow();
+    std::vector<IndexPath> indexPathsForSelectedRows();
     // What a tap on a row does: selects it (and deselects the others) and tells the delegate.
     void userSelectRowAtIndexPath(const IndexPath& indexPath);
 
@@ -179,6 +181,7 @@ public:
 
     void layoutSubviews() override;
     void draw(cairo_t* cr, const Rect& rect) override;
+    std::shared_ptr<View> hitTest(Point point) override;
 
     // Used by the cells.
     void cellTouchBegan(TableViewCell& cell);
@@ -187,6 +190,7 @@ public:
 protected:
     TableView(const Rect& frame, TableViewStyle style);
     void visibleRectDidChange() override;
+    void contentWanted() override { buildWaitingReload(); }
 
 private:
     struct SectionLayout {
@@ -202,6 +206,16 @@ private:
     };
 
     void ensureLoaded();
+    // Builds a reload that waits for the end of the turn now. Only that: a list never loaded
+    // keeps its zero size and no cells until its first layout, so that its screen can finish
+    // setting it up first.
+    void buildWaitingReload()
+    {
+        if (reloadWaiting_)
+            ensureLoaded();
+    }
+    // Asks the data source for everything again and places the rows in view.
+    void build();
     std::vector<int> queryRowCounts();
     void computeLayout(const std::vector<int>& rowCounts);
     // Asks the heights again and places what is on screen; the counts must not have changed.
@@ -230,6 +244,7 @@ private:
     double sectionFooterHeight_ = -1;
 
     bool loaded_ = false;
+    bool reloadWaiting_ = false;  // reloadData was called and the build has not run yet
     bool tiling_ = false;
     int updateDepth_ = 0;
     std::vector<IndexPath> pendingDeleted_, pendingInserted_;

@@ -9,6 +9,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace pf {
 
@@ -108,13 +110,13 @@ bool treeIsAnimating(const View& view)
 
 void Window::renderWindow(cairo_t* cr)
 {
-    layoutIfNeeded();
+    runGuarded("laying out the window", [this] { layoutIfNeeded(); });
     // Whether this picture is a step of an animation is decided at the time it is drawn for. A
     // slow frame outlasts a short animation: asked once the drawing is done, the animation
     // would have ended and its half-way picture would stay on screen.
     const bool partWay = treeIsAnimating(*this);
     cairo_save(cr);
-    renderInContext(cr);
+    runGuarded("drawing the window", [&] { renderInContext(cr); });
     cairo_restore(cr);
     needsFrame_ = partWay;
 }
@@ -131,7 +133,54 @@ bool Window::ignoresTouches()
     return true;
 }
 
+namespace {
+std::function<std::string()> touchStep(const char* step, Point point)
+{
+    // Whole points, which read the same in every locale.
+    return [step, point] {
+        return std::string("a touch ") + step + " at (" + std::to_string(std::lround(point.x)) + ", " +
+               std::to_string(std::lround(point.y)) + ")";
+    };
+}
+}  // namespace
+
+// Screens' code runs under each step of a touch (actions, gestures, selections). A step that
+// throws is logged and the finger is let go, so the next touch starts afresh.
 void Window::touchBegan(Point point)
+{
+    if (!runGuarded(touchStep("beginning", point), [&] { beginTouch(point); }))
+        dropTouch();
+}
+
+void Window::touchMoved(Point point)
+{
+    if (!runGuarded(touchStep("moving", point), [&] { moveTouch(point); }))
+        dropTouch();
+}
+
+void Window::touchEnded(Point point)
+{
+    if (!runGuarded(touchStep("ending", point), [&] { endTouch(point); }))
+        dropTouch();
+}
+
+void Window::touchCancelled()
+{
+    if (!runGuarded("cancelling a touch", [this] { cancelTouch(); }))
+        dropTouch();
+}
+
+void Window::dropTouch()
+{
+    // The views and recognizers that had the finger hear it cancelled, so none of them goes on
+    // believing it is still being dragged.
+    if (touch_ && runGuarded("cancelling a failed touch", [this] { cancelTouch(); }))
+        return;
+    touch_.reset();
+    runGuarded("settling gestures after a failed touch", [this] { settleGestures(); });
+}
+
+void Window::beginTouch(Point point)
 {
     if (touch_)
         touchCancelled();
@@ -177,7 +226,7 @@ void Window::touchBegan(Point point)
     deliverToView(TouchPhase::Began);
 }
 
-void Window::touchMoved(Point point)
+void Window::moveTouch(Point point)
 {
     if (!touch_ || ignoresTouches())
         return;
@@ -190,7 +239,7 @@ void Window::touchMoved(Point point)
     deliverToView(TouchPhase::Moved);
 }
 
-void Window::touchEnded(Point point)
+void Window::endTouch(Point point)
 {
     if (!touch_ || ignoresTouches())
         return;
@@ -205,7 +254,7 @@ void Window::touchEnded(Point point)
     settleGestures();
 }
 
-void Window::touchCancelled()
+void Window::cancelTouch()
 {
     if (!touch_)
         return;

@@ -62,6 +62,12 @@ protected:
 private:
     // Whether touches are dropped now (cancelling the one that is down, if any).
     bool ignoresTouches();
+    void beginTouch(Point point);
+    void moveTouch(Point point);
+    void endTouch(Point point);
+    void cancelTouch();
+    // After a step of a touch failed: the touch is cancelled and no finger is down any more.
+    void dropTouch();
     void routeToRecognizers(TouchPhase phase);
     void deliverToView(TouchPhase phase);
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/Screens.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/ProcessReset.h"
 
 namespace {
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
     // An argument the opened screen never read means opener and screen disagree.
     Screens::setUnreadArgumentReport([](const std::string& screen, const std::string& key) {
         ADD_FAILURE() << screen << " was opened with the argument " << key << " and never read it";
+    });
+    // The loop and the toolkit survive an exception from a screen's code (a touch, a timer, an
+    // answer) with an error line; in a test it is a fault the test must not pass over.
+    pf::setCallbackFailureReport([](const std::string& line) {
+        ADD_FAILURE() << "the client's code threw where the loop ran it: " << line;
     });
     return RUN_ALL_TESTS();
 }

@@ -91,6 +91,8 @@ protected:
         table->setDataSource(rows);
         table->setDelegate(rows);
         table->reloadData();
+        // The turn ends: the table lays out and loads what the reload asked for.
+        window->layoutIfNeeded();
     }
 
     std::shared_ptr<Window> window;
