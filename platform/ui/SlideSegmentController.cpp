@@ -8,6 +8,7 @@
 #include "platform/graphics/PlainText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 
 namespace pf {
 
@@ -180,6 +181,7 @@ void SlideSegmentController::setSelectedIndex(long index)
         page->didMoveToParentViewController(this);
     }
     selectedIndex_ = index;
+    showBackItemOf(*page);
     updateTitleColors(index);
     placeIndicator(double(index));
     // The lit title comes into sight by the smallest scroll.
@@ -190,6 +192,20 @@ void SlideSegmentController::setSelectedIndex(long index)
         segmentBar_->setContentOffset({r.origin.x + r.size.width - barWidth, 0}, true);
     else if (r.origin.x < offset)
         segmentBar_->setContentOffset({r.origin.x, 0}, true);
+}
+
+// The bar reads the back item of the controller on the navigation stack, this container, while
+// each page says what the screens pushed from it show: the selected page's back item stands in
+// for the container's own while that page is selected, and the container's own returns with a
+// page that sets none.
+void SlideSegmentController::showBackItemOf(ViewController& page)
+{
+    auto item = navigationItem();
+    if (item->backBarButtonItem() != shownBack_)
+        ownBack_ = item->backBarButtonItem();  // set on the container since the last selection
+    auto pageBack = page.navigationItem()->backBarButtonItem();
+    shownBack_ = pageBack ? pageBack : ownBack_;
+    item->setBackBarButtonItem(shownBack_);
 }
 
 void SlideSegmentController::titleTapped(int index)

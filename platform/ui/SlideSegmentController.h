@@ -11,6 +11,7 @@
 
 namespace pf {
 
+class BarButtonItem;
 class Button;
 
 // A sliding segment container: a 32-point bar of page titles over a paging scroller of the
@@ -58,6 +59,7 @@ private:
     void updateTitleColors(long lit);
     void placeIndicator(double pagePosition);
     void titleTapped(int index);
+    void showBackItemOf(ViewController& page);
 
     std::vector<std::shared_ptr<ViewController>> pages_;
     std::vector<std::shared_ptr<Button>> titles_;
@@ -67,6 +69,8 @@ private:
     EdgeInsets indicatorInsets_;
     Color indicatorColor_ = Color::rgb255(33, 193, 161);
     long selectedIndex_ = kNoSelection;
+    std::shared_ptr<BarButtonItem> ownBack_;    // the container's own back item
+    std::shared_ptr<BarButtonItem> shownBack_;  // what the last selection put in its place
 };
 
 }  // namespace pf

@@ -344,6 +344,37 @@ TEST_F(CommunityTabTest, TheSquareHoldsTheDiscoveryPagesAndTheFormUnlessCreating
     }
 }
 
+// The square's channel lists and its form ask for a bare back arrow above the screens pushed
+// from them; its page of channel kinds asks for nothing, so above those the square's title
+// stays. The bar reads the square's item, so it has to follow the page selected.
+TEST_F(CommunityTabTest, TheSquaresBackTitleIsThatOfThePageSelected)
+{
+    settings(Json::array(), 0);
+    QNAppSetting::standardSetting().setOpenPindaoKind(true);
+    showTab();
+    ASSERT_TRUE(pf::test::tapText("点击关注更多频道"));
+    pf::test::settle();
+    auto square = std::dynamic_pointer_cast<pf::SlideSegmentController>(nav->topViewController());
+    ASSERT_TRUE(square);
+    struct Case {
+        const char* page;
+        const char* backTitle;
+    };
+    const Case cases[] = {{"附近热点", ""}, {"社区频道", "频道"}, {"创建频道", ""}, {"社区频道", "频道"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(pf::test::tapText(c.page));
+        pf::test::settle();
+        nav->pushViewController(pf::ViewController::create(), false);
+        pf::test::settle();
+        auto back = nav->navigationBar()->backButton();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->currentTitle(), c.backTitle);
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
 // The new-topic button opens the composer the one way every new-topic opener does, after the
 // log-in screen when nobody is signed in, without asking for an action nobody registered.
 TEST_F(CommunityTabTest, TheNewTopicButtonOpensTheComposerAfterLogInFirst)
