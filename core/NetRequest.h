@@ -9,10 +9,8 @@
 
 // Why a request failed: a transport error, an HTTP error status, a reply not labelled
 // "text/html", or a body that is not JSON (codes of pf::http::error).
-// The time limit of every request, upload and download that names none of its own: a phone's
-// HTTP client gives each request one by default (60 seconds is the usual one), so a server that
-// stops answering ends in a failure the screen can show instead of a wait without end.
-inline constexpr double kHttpDefaultTimeout = 60;
+// The time limit of every request, upload and download that names none of its own.
+inline constexpr double kHttpDefaultTimeout = pf::http::kDefaultTimeout;
 
 struct NetError {
     int code = 0;

@@ -67,6 +67,11 @@ inline constexpr int TooLarge = -1103;                 // the reply's body passe
 inline constexpr std::size_t kMaxJsonReplyBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kMaxMediaReplyBytes = std::size_t(64) << 20;
 
+// The time limit of every request, upload and download that names none of its own: a phone's
+// HTTP client gives each request one by default (60 seconds is the usual one), so a server that
+// stops answering ends in a failure the screen can show instead of a wait without end.
+inline constexpr double kDefaultTimeout = 60;
+
 }  // namespace http
 
 // What every request may set.

@@ -45,6 +45,7 @@ void MapWebService::get(const std::string& path, const std::map<std::string, std
         return;
     }
     HttpOptions options;
+    options.timeout = http::kDefaultTimeout;
     options.parseJson = true;
     HttpClient::shared().get(baseUrl_ + path, params, options, std::move(done));
 }

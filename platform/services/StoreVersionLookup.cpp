@@ -20,6 +20,7 @@ void StoreVersionLookup::lookup(const std::string& appId, Completion completion)
 {
     recorder_.record({{"call", "lookup"}, {"id", appId}});
     HttpOptions options;
+    options.timeout = http::kDefaultTimeout;
     options.parseJson = true;
     options.acceptableContentTypes = {"text/javascript"};
     HttpClient::shared().postForm(baseUrl_ + "lookup", {{"id", appId}}, options,

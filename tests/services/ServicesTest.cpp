@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Idle.h"
 #include "tests/support/UITest.h"
 #include "tests/support/TempHome.h"
 
@@ -321,6 +326,52 @@ TEST_F(ServicesTest, StoreLookupPostsTheIdAndAcceptsOnlyScriptReplies)
     auto request = server.requests().front();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.param("id"), "123456");
+}
+
+// A map or store service that stops answering ends in a failure after a minute, by the run
+// loop's clock, so the place picker and the version check are never left waiting for ever; an
+// answer that comes after all is not told a second time.
+TEST_F(ServicesTest, AServiceThatNeverAnswersFailsAfterAMinute)
+{
+    pf::test::FixtureServer server;
+    pf::MapWebService::shared().setBaseUrl(server.url("/map/"));
+    pf::StoreVersionLookup::shared().setBaseUrl(server.url("/store/"));
+    struct Outcome {
+        int calls = 0;
+        bool failed = false;
+    };
+    const std::pair<const char*, std::function<void(Outcome&)>> services[] = {
+        {"/map/ag/coord/convert",
+         [](Outcome& outcome) {
+             pf::MapWebService::shared().convertCoordinate("0", "2", "120.1", "30.2", [&outcome](const std::optional<Json>& r, const std::string& e) {
+                 ++outcome.calls;
+                 outcome.failed = !r && !e.empty();
+             });
+         }},
+        {"/store/lookup",
+         [](Outcome& outcome) {
+             pf::StoreVersionLookup::shared().lookup("123456", [&outcome](const pf::StoreVersionLookup::Result& r) {
+                 ++outcome.calls;
+                 outcome.failed = !r.reply && !r.error.empty();
+             });
+         }},
+    };
+    for (const auto& [path, start] : services) {
+        SCOPED_TRACE(path);
+        pf::test::FixtureGate gate;
+        server.onPath(path, gate.hold(pf::test::FixtureReply::text(R"({"error":0})", "text/javascript")));
+        Outcome outcome;
+        start(outcome);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 30));
+        pf::RunLoop::main().advance(59.9);
+        EXPECT_EQ(outcome.calls, 0);
+        pf::RunLoop::main().advance(0.1);
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_TRUE(outcome.failed);
+        gate.open();
+        pf::test::waitUntilIdle();
+        EXPECT_EQ(outcome.calls, 1);
+    }
 }
 
 }  // namespace
