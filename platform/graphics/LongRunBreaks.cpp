@@ -1,5 +1,7 @@
 #include "platform/graphics/LongRunBreaks.h"
 
+#include "platform/graphics/PangoContext.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -14,17 +16,36 @@ namespace {
 // a wide (CJK) character is looked at closely.
 constexpr std::size_t kLongRunCharacters = 64;
 
-bool mayHoldLongRun(const char* text)
+// Where the breaks of an edited text are kept, the text after the last of them is left to
+// Pango: a run there of up to this many characters costs it little.
+constexpr std::size_t kUnmeasuredTailCharacters = 512;
+
+// How far before an edit a kept break must lie: the widths of the characters before a line's
+// start and its break opportunity depend on a few characters around it only.
+constexpr std::size_t kEditMarginBytes = 128;
+
+bool mayHoldLongRun(const char* text, std::size_t longest = kLongRunCharacters)
 {
     std::size_t run = 0;
     for (const char* p = text; *p; p = g_utf8_next_char(p)) {
         const gunichar c = g_utf8_get_char(p);
         if (g_unichar_isspace(c) || g_unichar_iswide(c))
             run = 0;
-        else if (++run > kLongRunCharacters)
+        else if (++run > longest)
             return true;
     }
     return false;
+}
+
+bool wrapsAtWordsThenCharacters(PangoLayout* layout)
+{
+    return pango_layout_get_width(layout) > 0 && pango_layout_get_wrap(layout) == PANGO_WRAP_WORD_CHAR &&
+           pango_layout_get_ellipsize(layout) == PANGO_ELLIPSIZE_NONE;
+}
+
+bool plainAscii(const char* begin, const char* end)
+{
+    return std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Where the lines of an unbroken run [start, end) end when each is filled by characters from
@@ -60,15 +81,54 @@ std::size_t LongRunBreaks::toLayout(std::size_t byte) const
     return byte + static_cast<std::size_t>(before) * kSpaceBytes;
 }
 
+std::vector<std::size_t> LongRunBreaks::keptBreaks(const char* text, std::size_t bytes, const LongRunBreaks& previous)
+{
+    if (previous.inserted_.empty())
+        return {};
+    const std::string& before = previous.source_;
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), text, text + bytes).first - before.begin());
+    if (common < kEditMarginBytes)
+        return {};
+    const std::size_t safe = common - kEditMarginBytes;
+    // Only an edit of plain ASCII is known to leave the lines before it alone: it brings no
+    // right-to-left text, and no script that a leading run of digits or marks would take on.
+    if (!plainAscii(text + common, text + bytes) || !plainAscii(before.data() + common, before.data() + before.size()))
+        return {};
+    const char* strong = text;
+    for (; strong < text + safe; strong = g_utf8_next_char(strong)) {
+        const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char(strong));
+        if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
+            script != G_UNICODE_SCRIPT_UNKNOWN)
+            break;
+    }
+    if (strong >= text + safe)
+        return {};
+    const auto end = std::upper_bound(previous.inserted_.begin(), previous.inserted_.end(), safe);
+    return {previous.inserted_.begin(), end};
+}
+
+LongRunBreaks LongRunBreaks::apply(PangoLayout* layout, const LongRunBreaks& previous)
+{
+    if (!wrapsAtWordsThenCharacters(layout))
+        return {};
+    const char* text = pango_layout_get_text(layout);
+    const std::size_t bytes = std::strlen(text);
+    const std::vector<std::size_t> kept = keptBreaks(text, bytes, previous);
+    if (kept.empty() || mayHoldLongRun(text + kept.back(), kUnmeasuredTailCharacters))
+        return apply(layout);
+    return insert(layout, text, bytes, kept);
+}
+
 LongRunBreaks LongRunBreaks::apply(PangoLayout* layout)
 {
     LongRunBreaks breaks;
     const long lineWidth = pango_layout_get_width(layout);
-    if (lineWidth <= 0 || pango_layout_get_wrap(layout) != PANGO_WRAP_WORD_CHAR ||
-        pango_layout_get_ellipsize(layout) != PANGO_ELLIPSIZE_NONE || !mayHoldLongRun(pango_layout_get_text(layout)))
+    if (!wrapsAtWordsThenCharacters(layout) || !mayHoldLongRun(pango_layout_get_text(layout)))
         return breaks;
 
     // The characters' widths and break opportunities, from the text shaped on unwrapped lines.
+    countShaping();
     PangoLayout* probe = pango_layout_copy(layout);
     pango_layout_set_width(probe, -1);
     const char* text = pango_layout_get_text(probe);
@@ -138,18 +198,30 @@ LongRunBreaks LongRunBreaks::apply(PangoLayout* layout)
         return breaks;
     }
 
+    std::vector<std::size_t> cutBytes;
+    cutBytes.reserve(cuts.size());
+    for (std::size_t cut : cuts)
+        cutBytes.push_back(byteOf[cut]);
+    breaks = insert(layout, text, bytes, cutBytes);
+    g_object_unref(probe);
+    return breaks;
+}
+
+LongRunBreaks LongRunBreaks::insert(PangoLayout* layout, const char* text, std::size_t bytes,
+                                    const std::vector<std::size_t>& cuts)
+{
+    LongRunBreaks breaks;
+    breaks.source_.assign(text, bytes);
     std::string broken;
     broken.reserve(bytes + cuts.size() * kSpaceBytes);
     std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        const std::size_t at = byteOf[cut];
+    for (std::size_t at : cuts) {
         broken.append(text + from, at - from);
         broken.append("\u200B");
         breaks.inserted_.push_back(at);
         from = at;
     }
     broken.append(text + from, bytes - from);
-    g_object_unref(probe);
 
     PangoAttrList* list = pango_layout_get_attributes(layout);
     list = list ? pango_attr_list_copy(list) : pango_attr_list_new();

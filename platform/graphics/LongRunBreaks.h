@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -23,6 +24,11 @@ public:
     // (its text, attributes, font, width and word-then-character wrap already set) and gives
     // them their breaks. Nothing changes in a layout without such a run.
     static LongRunBreaks apply(PangoLayout* layout);
+    // The same for a layout of the same font, width and wrap as the one `previous` was applied
+    // to, whose text was edited: where the text before the edit keeps its lines, their breaks
+    // are kept without shaping the text again, and only a long run after them is measured.
+    // Typing at the end of a long run costs no measuring of the run.
+    static LongRunBreaks apply(PangoLayout* layout, const LongRunBreaks& previous);
 
     bool empty() const { return inserted_.empty(); }
     // The byte offset in the layout's text of what stood at `byte` of the text before: a
@@ -34,7 +40,14 @@ public:
     static constexpr std::size_t kSpaceBytes = 3;  // U+200B in UTF-8
 
 private:
+    // The breaks of `previous` that stay where they were in `text`, or none when its lines may
+    // have moved.
+    static std::vector<std::size_t> keptBreaks(const char* text, std::size_t bytes, const LongRunBreaks& previous);
+    static LongRunBreaks insert(PangoLayout* layout, const char* text, std::size_t bytes,
+                                const std::vector<std::size_t>& cuts);
+
     std::vector<std::size_t> inserted_;
+    std::string source_;  // the text the breaks were placed in, before they went in
 };
 
 }  // namespace pf

@@ -33,7 +33,8 @@ bool sameStyle(const TextStyle& a, const TextStyle& b)
 
 }  // namespace
 
-PlainTextLayout::PlainTextLayout(const std::string& text, const TextStyle& style, double width)
+PlainTextLayout::PlainTextLayout(const std::string& text, const TextStyle& style, double width,
+                                 const PlainTextLayout* previous)
     : layout_(newPangoLayout()), text_(text), style_(style), width_(usable(width) ? width : 0)
 {
     countShaping();
@@ -60,7 +61,9 @@ PlainTextLayout::PlainTextLayout(const std::string& text, const TextStyle& style
         pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
         pango_layout_set_wrap(layout_, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
                                                                                       : PANGO_WRAP_WORD_CHAR);
-        breaks_ = LongRunBreaks::apply(layout_);
+        breaks_ = previous && previous->width_ == width_ && sameStyle(previous->style_, style)
+                      ? LongRunBreaks::apply(layout_, previous->breaks_)
+                      : LongRunBreaks::apply(layout_);
     } else if (usable(width)) {
         pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
     } else {

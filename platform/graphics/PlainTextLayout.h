@@ -18,8 +18,10 @@ namespace pf {
 // settings stay the same (`matches`).
 class PlainTextLayout {
 public:
-    // A width that is not a positive finite figure means no wrapping.
-    PlainTextLayout(const std::string& text, const TextStyle& style, double width);
+    // A width that is not a positive finite figure means no wrapping. `previous`, a layout of
+    // the text before an edit, spares measuring again what the edit left alone.
+    PlainTextLayout(const std::string& text, const TextStyle& style, double width,
+                    const PlainTextLayout* previous = nullptr);
     ~PlainTextLayout();
     PlainTextLayout(const PlainTextLayout&) = delete;
     PlainTextLayout& operator=(const PlainTextLayout&) = delete;

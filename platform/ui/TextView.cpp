@@ -146,7 +146,7 @@ PlainTextLayout& TextView::layout() const
 {
     const double width = textBox().width();
     if (!layout_ || !layout_->matches(buffer_.text, style(), width))
-        layout_ = std::make_unique<PlainTextLayout>(buffer_.text, style(), width);
+        layout_ = std::make_unique<PlainTextLayout>(buffer_.text, style(), width, layout_.get());
     return *layout_;
 }
 

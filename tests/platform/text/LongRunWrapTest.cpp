@@ -50,6 +50,24 @@ std::vector<std::size_t> lineStarts(PangoLayout* layout, const std::string& text
     return starts;
 }
 
+// The caret before every character stands where it stands in Pango's own layout.
+void expectCaretsAsInPango(const PlainTextLayout& plain, PangoLayout* reference, const std::string& text)
+{
+    int mismatches = 0;
+    for (const char* p = text.data();; p = g_utf8_next_char(p)) {
+        const auto index = static_cast<std::size_t>(p - text.data());
+        PangoRectangle caret;
+        pango_layout_get_cursor_pos(reference, static_cast<int>(index), &caret, nullptr);
+        const Rect got = plain.caretRect(index);
+        if (got.x() != caret.x / double(PANGO_SCALE) || got.y() != caret.y / double(PANGO_SCALE)) {
+            if (++mismatches <= 3)
+                ADD_FAILURE() << "caret before byte " << index << " at " << got.x() << "," << got.y();
+        }
+        if (!*p)
+            break;
+    }
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -106,19 +124,52 @@ TEST(LongRunWrapTest, WrapsWherePangoAloneWraps)
         style.font = font;
         PlainTextLayout plain(c.text, style, c.width);
         EXPECT_EQ(plain.lineCount(), static_cast<int>(expected.size()));
-        int mismatches = 0;
-        for (const char* p = c.text.data();; p = g_utf8_next_char(p)) {
-            const auto index = static_cast<std::size_t>(p - c.text.data());
-            PangoRectangle caret;
-            pango_layout_get_cursor_pos(reference, static_cast<int>(index), &caret, nullptr);
-            const Rect got = plain.caretRect(index);
-            if (got.x() != caret.x / double(PANGO_SCALE) || got.y() != caret.y / double(PANGO_SCALE)) {
-                if (++mismatches <= 3)
-                    ADD_FAILURE() << "caret before byte " << index << " at " << got.x() << "," << got.y();
-            }
-            if (!*p)
-                break;
-        }
+        expectCaretsAsInPango(plain, reference, c.text);
+        g_object_unref(reference);
+    }
+}
+
+// A text edited in a layout that knows the one before: the lines stay where Pango alone puts
+// them, and typing or deleting at the end of a long run, or inside it, measures the text no
+// second time; an edit that may move lines before it measures anew.
+TEST(LongRunWrapTest, AnEditedTextWrapsWherePangoAloneWraps)
+{
+    auto font = Font::systemFontOfSize(17);
+    TextStyle style;
+    style.font = font;
+    const std::string keys = repeated("abcdefghij", 60);
+    const std::string digits = repeated("0123456789", 60);
+    const std::string accents = repeated("e\xCC\x81", 200);
+    struct Edit {
+        const char* name;
+        std::string before, after;
+        double width;
+        bool measuresAgain;
+    } edits[] = {
+        {"a key at the end of a long run", keys, keys + "k", 300, false},
+        {"the delete key at its end", keys, keys.substr(0, keys.size() - 1), 300, false},
+        {"a blank and a word after it", keys, keys + " word", 300, false},
+        {"a key at the end, words before the run", "some words before " + keys, "some words before " + keys + "x", 300,
+         false},
+        {"a key in the middle of the run", keys, keys.substr(0, 300) + "k" + keys.substr(300), 300, false},
+        {"a key in a narrow box", repeated("ab", 300), repeated("ab", 300) + "a", 15, false},
+        {"a letter after combining accents", accents, accents + "e", 120, false},
+        {"a line break after the run", keys, keys + "\n", 300, false},
+        {"a long run pasted after it", keys, keys + " " + keys, 300, true},
+        {"a Chinese character at its end", keys, keys + "湖", 300, true},
+        {"a letter after a run of digits", digits, digits + "a", 300, true},
+        {"a key before the run", keys, "k" + keys, 300, true},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        PlainTextLayout before(e.before, style, e.width);
+        const std::uint64_t shapings = shapingCount();
+        PlainTextLayout after(e.after, style, e.width, &before);
+        EXPECT_EQ(shapingCount() - shapings, e.measuresAgain ? 2u : 1u);
+
+        PangoLayout* reference = referenceLayout(e.after, font, e.width);
+        EXPECT_EQ(after.lineCount(), pango_layout_get_line_count(reference));
+        expectCaretsAsInPango(after, reference, e.after);
         g_object_unref(reference);
     }
 }

@@ -53,4 +53,32 @@ TEST_F(TextViewTypingTest, AKeyLaysTheTextOutOnce)
         << "the caret stands on the last line";
 }
 
+// A key held down makes one long word: the keys at its end lay it out once, as keys among
+// words do, and leave it wrapped where a fresh layout of the same text wraps it.
+TEST_F(TextViewTypingTest, AKeyAtTheEndOfALongWordLaysTheTextOutOnce)
+{
+    auto view = TextView::create({10, 100, 300, 200});
+    window->addSubview(view);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "abcdefghij";
+    view->setText(text);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    renderView(*view);
+    for (const char* key : {"k", "k", "k"}) {
+        const std::uint64_t before = shapingCount();
+        view->insertText(key);
+        renderView(*view);
+        EXPECT_EQ(shapingCount() - before, 1u);
+    }
+    view->deleteBackward();
+    const Rect typed = view->caretRect();
+    const double height = view->contentSize().height;
+    auto fresh = TextView::create({10, 100, 300, 200});
+    fresh->setText(view->text());
+    fresh->setSelectedRange(view->selectedRange());
+    EXPECT_EQ(fresh->caretRect(), typed);
+    EXPECT_EQ(fresh->contentSize().height, height);
+}
+
 }  // namespace
