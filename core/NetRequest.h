@@ -9,9 +9,6 @@
 
 // Why a request failed: a transport error, an HTTP error status, a reply not labelled
 // "text/html", or a body that is not JSON (codes of pf::http::error).
-// The time limit of every request, upload and download that names none of its own.
-inline constexpr double kHttpDefaultTimeout = pf::http::kDefaultTimeout;
-
 struct NetError {
     int code = 0;
     std::string message;

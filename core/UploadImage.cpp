@@ -67,7 +67,7 @@ std::optional<std::string> UploadImage::audioTag(const pf::Json& reply)
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, pf::HttpProgress progress, Completed completed)
 {
-    uploadImage(image, std::move(progress), std::move(completed), kHttpDefaultTimeout);
+    uploadImage(image, std::move(progress), std::move(completed), pf::http::kDefaultTimeout);
 }
 
 void UploadImage::uploadWithImage(const pf::ImagePtr& image, double timeout, Completed completed)

@@ -26,7 +26,7 @@ public:
     // the tag `makeTag` builds (none: refused).
     using MakeTag = std::function<std::optional<std::string>(const pf::Json& reply)>;
     static void upload(const std::string& url, pf::HttpFilePart part, const char* logName, MakeTag makeTag,
-                       pf::HttpProgress progress, Completed completed, double timeout = kHttpDefaultTimeout);
+                       pf::HttpProgress progress, Completed completed, double timeout = pf::http::kDefaultTimeout);
     // What an upload does with the server's answer: a reply whose `ret` is not 0 gives the tag
     // `makeTag` builds; a failed transfer or a body that is not JSON gives the error.
     static void answered(const pf::HttpResult& result, const char* logName, const MakeTag& makeTag,

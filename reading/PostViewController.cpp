@@ -1066,7 +1066,7 @@ void PostViewController::shareBtnClicked()
     const std::string pictureUrl = ApiUrl::getImageUrlStrFromID(pf::json::intValue(pf::Json(pictureId)), 2000, 2000);
     // The picture goes to the kit whole: the sheet opens once it is here (or could not be had).
     pf::HttpOptions options;
-    options.timeout = kHttpDefaultTimeout;
+    options.timeout = pf::http::kDefaultTimeout;
     pf::HttpClient::shared().getData(
         pictureUrl, options, nullptr,
         pf::keepBind(self<PostViewController>(), [](PostViewController& page, const pf::HttpResult& result) {

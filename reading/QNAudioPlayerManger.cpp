@@ -2,7 +2,6 @@
 #include "platform/foundation/ProcessState.h"
 
 #include "core/ApiUrl.h"
-#include "core/NetRequest.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -104,7 +103,7 @@ void QNAudioPlayerManger::getNetworkAudio()
     cancelDownload();
     std::weak_ptr<QNAudioPlayerManger> weak = weak_from_this();
     pf::HttpOptions options;
-    options.timeout = kHttpDefaultTimeout;
+    options.timeout = pf::http::kDefaultTimeout;
     options.maxBodyBytes = kAmrMaxClipBytes;  // a longer clip would not be decoded anyway
     operation = pf::HttpClient::shared().download(
         url, amrPath(clipId), options,

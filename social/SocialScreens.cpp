@@ -44,9 +44,9 @@ std::shared_ptr<pf::SlideSegmentController> makeChatContainer()
     container->setTitle(YTLocalizable::localized("聊天"));
     container->setIndicatorColor(QNAppSetting::standardSetting().themeColorOrDefault());
     container->hidesBottomBarWhenPushed = true;
-    // The bar shows the back item of the controller on the stack, this container, not of the
-    // page inside it: the contacts page and people nearby want the arrow only above what they
-    // push, and so does the search that its right button opens.
+    // Above the search its right button opens, and above what the conversation list opens (the
+    // pages that set a back item of their own have it shown while they are selected), the back
+    // item shows the arrow only.
     container->navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
     std::weak_ptr<pf::SlideSegmentController> weak = container;
     container->navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(

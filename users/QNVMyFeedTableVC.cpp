@@ -13,8 +13,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Utf16.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "users/MyFeedsCell.h"
 #include "users/UserNavigation.h"
@@ -111,9 +109,6 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::slideContainer(
 {
     auto container = pf::SlideSegmentController::create(std::move(pages));
     container->setTitle(title);
-    // The bar reads the back item of the container, not of the lists inside it, which ask for
-    // the arrow only above the topics they open.
-    container->navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     container->setIndicatorInsets({0, 8, 0, 8});
     container->setIndicatorColor(QNAppSetting::standardSetting().themeColorOrDefault());
     return container;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/NetRequest.h"
 #include "core/QNAppSetting.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Http.h"
@@ -89,7 +88,7 @@ void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std:
                                   std::function<void(std::optional<pf::Json>)> passBlock)
 {
     pf::HttpOptions options;
-    options.timeout = kHttpDefaultTimeout;
+    options.timeout = pf::http::kDefaultTimeout;
     options.acceptableContentTypes = {"application/json"};
     options.parseJson = true;
     pf::HttpClient::shared().postForm(urlStr, fields, options, [passBlock](const pf::HttpResult& result) {

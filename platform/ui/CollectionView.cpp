@@ -117,9 +117,11 @@ void CollectionView::reloadData()
 {
     // The items are built at the next layout, or before anything asks about them.
     loaded_ = false;
-    reloadWaiting_ = true;
     setNeedsLayout();
-    items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
+    // One build serves every reload of the turn.
+    if (!reloadWaiting_)
+        items::buildAfterTurn(shared(), [this] { ensureLoaded(); });
+    reloadWaiting_ = true;
 }
 
 void CollectionView::build()
