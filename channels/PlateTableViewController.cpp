@@ -20,7 +20,6 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
-#include "platform/text/Utf16.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -242,9 +241,9 @@ void PlateTableViewController::buildHeaders()
     changeView->setBackgroundColor(kPlateBackground);
     auto more = pf::Button::create({8, 4, W - 16, 36});
     more->setBackgroundColor(pf::Color::white());
-    // The words come from the language table and the settings' names: blanks between them where
-    // the language has blanks.
-    more->setTitle(pf::utf16::joinWords({channels::text("点击"), setting.unfocusName(), channels::text("更多"), channels::word()}),
+    // Joined as they stand: a language that sets blanks between words carries them in its own
+    // table entries.
+    more->setTitle(channels::text("点击") + setting.unfocusName() + channels::text("更多") + channels::word(),
                    pf::ControlState::Normal);
     more->setTitleColor(theme, pf::ControlState::Normal);
     more->titleLabel()->setFont(pf::Font::systemFontOfSize(15));

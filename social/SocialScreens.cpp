@@ -32,7 +32,7 @@ std::shared_ptr<pf::ViewController> titled(const std::shared_ptr<T>& screen, con
 
 }  // namespace
 
-std::shared_ptr<pf::SlideSegmentController> makeChatContainer()
+std::shared_ptr<pf::SlideSegmentController> makeChatContainer(ChatContainerSearch search)
 {
     auto conversations = MyMsgTableVC::create();
     conversations->setTitle(YTLocalizable::localized("私信"));
@@ -48,6 +48,8 @@ std::shared_ptr<pf::SlideSegmentController> makeChatContainer()
     // pages that set a back item of their own have it shown while they are selected), the back
     // item shows the arrow only.
     container->navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Bordered, nullptr));
+    if (search == ChatContainerSearch::none)
+        return container;
     std::weak_ptr<pf::SlideSegmentController> weak = container;
     container->navigationItem()->setRightBarButtonItem(pf::BarButtonItem::createWithImage(
         pf::Image::named("添加人_附近的人.png"), pf::BarButtonItemStyle::Bordered, [weak](pf::BarButtonItem&) {
@@ -104,7 +106,7 @@ void installSocialScreens()
             return false;
         if (!VelmoUtil::isLogined())
             return Screens::perform("tologinWithVC", {}, from);
-        nav->pushViewController(makeChatContainer(), true);
+        nav->pushViewController(makeChatContainer(ChatContainerSearch::userSearch), true);
         return true;
     });
 }

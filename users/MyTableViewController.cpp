@@ -290,7 +290,7 @@ void MyTableViewController::clickedMyTalkButton(MyTableViewMessageCell&, pf::But
         return;
     // The friends side builds the chat container, the same one the bridge route opens; here its
     // line is inset like the feeds container's.
-    auto container = makeChatContainer();
+    auto container = makeChatContainer(ChatContainerSearch::userSearch);
     container->setIndicatorInsets({0, 8, 0, 8});
     usernav::push(container, self<MyTableViewController>());
 }

@@ -12,7 +12,6 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/text/Utf16.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "users/MyFeedsCell.h"
 #include "users/UserNavigation.h"
@@ -123,7 +122,7 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::feedsContainer()
     };
     const Page pages[] = {{YTLocalizable::localized("@我的动态"), "me"},
                           {YTLocalizable::localized("朋友动态"), "friend"},
-                          {pf::utf16::joinWords({usernav::followLabel(), YTLocalizable::localized("动态")}), "all"}};
+                          {usernav::followLabel() + YTLocalizable::localized("动态"), "all"}};
     std::vector<std::shared_ptr<pf::ViewController>> lists;
     for (const auto& page : pages) {
         auto list = std::dynamic_pointer_cast<QNVMyFeedTableVC>(

@@ -365,8 +365,7 @@ void QNHtmlToApp::toAtMeWithVC(const VC& vc)
     };
     presentContainer(YTLocalizable::localized("动态"),
                      {feed("me", YTLocalizable::localized("@我的动态")), feed("friend", YTLocalizable::localized("朋友动态")),
-                      feed("all", pf::utf16::joinWords({QNAppSetting::standardSetting().unfocusName(),
-                                                        YTLocalizable::localized("动态")}))},
+                      feed("all", QNAppSetting::standardSetting().unfocusName() + YTLocalizable::localized("动态"))},
                      vc);
 }
 
@@ -374,8 +373,8 @@ void QNHtmlToApp::toTalkWithVC(const VC& vc)
 {
     if (!loginFirst(vc))
         return;
-    // The same container the conversations tab opens.
-    presentSlideContainer(makeChatContainer(), vc);
+    // The container the own-profile tab opens, without the user search button it adds there.
+    presentSlideContainer(makeChatContainer(ChatContainerSearch::none), vc);
 }
 
 void QNHtmlToApp::toPersonageSlideVCWithUserId(const std::string& userId, const VC& vc)

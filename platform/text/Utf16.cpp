@@ -152,57 +152,6 @@ std::vector<TextRange> composedCharacterRanges(std::u16string_view units)
     return ranges;
 }
 
-bool isWide(char32_t c)
-{
-    // East Asian Wide and Fullwidth ranges (Unicode's EastAsianWidth.txt, W and F), merged.
-    static constexpr std::pair<char32_t, char32_t> wide[] = {
-        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},  {0x4E00, 0x9FFF},
-        {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE10, 0xFE19},
-        {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-    };
-    return std::any_of(std::begin(wide), std::end(wide), [c](const auto& r) { return c >= r.first && c <= r.second; });
-}
-
-namespace {
-
-// The first or last character of a non-empty UTF-8 text.
-char32_t edgeCharacter(std::string_view utf8, bool last)
-{
-    std::size_t start = 0;
-    if (last) {
-        start = utf8.size() - 1;
-        while (start > 0 && utf8.size() - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80)
-            --start;
-    }
-    const std::u16string units = fromUtf8(utf8.substr(start, 4));
-    if (units.size() >= 2 && isHighSurrogate(units[0]) && isLowSurrogate(units[1]))
-        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
-    return units.empty() ? 0 : units[0];
-}
-
-bool isWordSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x3000 || c == 0x00A0;
-}
-
-}  // namespace
-
-std::string joinWords(const std::vector<std::string>& words)
-{
-    std::string out;
-    for (const std::string& word : words) {
-        if (word.empty())
-            continue;
-        if (!out.empty()) {
-            const char32_t before = edgeCharacter(out, true), after = edgeCharacter(word, false);
-            if (!isWordSpace(before) && !isWordSpace(after) && !(isWide(before) && isWide(after)))
-                out += ' ';
-        }
-        out += word;
-    }
-    return out;
-}
-
 bool isHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;

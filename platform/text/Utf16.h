@@ -36,16 +36,6 @@ std::string replace(std::string_view utf8, TextRange range, std::string_view rep
 // The ranges of the user-perceived characters (grapheme clusters) of a text, in order.
 std::vector<TextRange> composedCharacterRanges(std::u16string_view units);
 
-// Whether a character is set wide, as Chinese, Japanese and Korean letters and their
-// punctuation are: such text runs on without blanks between its words.
-bool isWide(char32_t c);
-
-// The words in order, a blank between two neighbours unless the characters that meet are both
-// wide or one of them is white space already; empty words are left out. For a text built of
-// the client's own words and names, so that "点击" "关注" "更多" "频道" read as one Chinese
-// phrase while "Tap to" "Follow" "More" "Channel" keep their blanks in any language.
-std::string joinWords(const std::vector<std::string>& words);
-
 bool isHighSurrogate(char16_t unit);
 bool isLowSurrogate(char16_t unit);
 

@@ -140,15 +140,22 @@ TEST_F(CommunityTabTest, TheSettingsWordsNameTheHeaders)
 }
 
 // The button that leads to more channels joins the language's words with the settings' names
-// (the demo community's are Chinese in every language): a language that sets blanks between
-// words has them around each name too, Chinese has none.
-TEST_F(CommunityTabTest, TheMoreChannelsButtonKeepsTheBlanksOfItsLanguage)
+// (the demo community's are Chinese in every language) as they stand: a language that sets
+// blanks between words carries them in its own table entries.
+TEST_F(CommunityTabTest, TheMoreChannelsButtonJoinsItsWordsAsTheyStand)
 {
     settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "频道"}},
                           {{"key", "app_focus_btn_name"}, {"setting", "关注"}}}));
-    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
-        SCOPED_TRACE(language);
-        YTLocalizable::setUserlanguage(language);
+    const struct {
+        std::string language, title;
+    } cases[] = {
+        {"zh-Hans", "点击关注更多频道"},
+        {"en", "Tap to 关注 More 频道"},
+        {"bo-CN", "མནན་ནས་关注དེ་བས་མང་བ་频道"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        YTLocalizable::setUserlanguage(c.language);
         showTab();
         ASSERT_TRUE(loaded());
         const auto buttons = pf::test::findViews<pf::Button>(tab->changeView);
@@ -156,19 +163,7 @@ TEST_F(CommunityTabTest, TheMoreChannelsButtonKeepsTheBlanksOfItsLanguage)
         const std::string title = buttons.front()->currentTitle();
         EXPECT_LE(pf::plaintext::lineWidth(title, pf::Font::systemFontOfSize(15)), buttons.front()->frame().size.width)
             << title;
-        // The table may carry the blanks around its word; the title has one on each side.
-        std::string more = YTLocalizable::localized("更多");
-        more.erase(0, more.find_first_not_of(' '));
-        more.erase(more.find_last_not_of(' ') + 1);
-        if (language == "zh-Hans") {
-            EXPECT_EQ(title, "点击关注更多频道");
-            continue;
-        }
-        ASSERT_NE(more, "更多");
-        EXPECT_NE(title.find("关注 "), std::string::npos) << title;
-        EXPECT_TRUE(title.ends_with(" 频道")) << title;
-        EXPECT_NE(title.find(more), std::string::npos) << title;
-        EXPECT_EQ(title.find(" " + more) + 1, title.find(more)) << title;
+        EXPECT_EQ(title, c.title);
     }
     YTLocalizable::setUserlanguage("zh-Hans");
 }

@@ -101,7 +101,7 @@ TEST_F(SocialDemoTest, RelationsRequestsAndMessagesOfTheDemoAccount)
     EXPECT_NE(chat->dataList.back().msgID, 0);
 
     // The chat container: its three pages, people nearby from the demo position.
-    auto container = makeChatContainer();
+    auto container = makeChatContainer(ChatContainerSearch::userSearch);
     nav->pushViewController(container, false);
     pf::test::settle();
     ASSERT_EQ(container->viewControllers().size(), 3u);

@@ -194,14 +194,18 @@ TEST_F(WebBridgeTest, ContainersAndSignedOutRoutes)
             titles.push_back(page->title());
         EXPECT_EQ(titles, c.pages);
         EXPECT_EQ(container->indicatorInsets().left, 8);
+        // A presented container carries its close arrow and nothing else: the chat container's
+        // user search belongs to the own-profile tab's copy.
+        EXPECT_EQ(container->navigationItem()->leftBarButtonItems().size(), 1u);
+        EXPECT_FALSE(container->navigationItem()->rightBarButtonItem());
     }
     EXPECT_FALSE(pf::UserDefaults::standard().has("feed_cnt"));
 }
 
-// The followed people's feeds are titled with the settings' follow word and the language's word
-// for feeds, with a blank between them where the language sets blanks (the demo community's
-// follow word is Chinese in every language).
-TEST_F(WebBridgeTest, TheFollowedFeedsTitleKeepsTheBlanksOfItsLanguage)
+// The followed people's feeds are titled with the settings' follow word followed directly by the
+// language's word for feeds: a language that sets blanks carries its blank in its table entry
+// (the demo community's follow word is Chinese in every language).
+TEST_F(WebBridgeTest, TheFollowedFeedsTitleJoinsItsWordsAsTheyStand)
 {
     const std::string name = QNAppSetting::appSettingFileName();
     const Json document = {{"ret", 1}, {"app_status", 0},
@@ -209,7 +213,9 @@ TEST_F(WebBridgeTest, TheFollowedFeedsTitleKeepsTheBlanksOfItsLanguage)
     ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
     QNAppSetting::standardSetting().updateData();
     signIn();
-    for (const std::string language : {"zh-Hans", "en", "bo-CN"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"zh-Hans", "关注动态"}, {"en", "关注 Activity"}, {"bo-CN", "关注གནས་སྟངས།"}};
+    for (const auto& [language, title] : cases) {
         SCOPED_TRACE(language);
         YTLocalizable::setUserlanguage(language);
         dismiss();
@@ -217,10 +223,7 @@ TEST_F(WebBridgeTest, TheFollowedFeedsTitleKeepsTheBlanksOfItsLanguage)
         auto container = std::dynamic_pointer_cast<pf::SlideSegmentController>(presented());
         ASSERT_TRUE(container);
         ASSERT_EQ(container->viewControllers().size(), 3u);
-        // A language's table may already set the blank before its word; the title has one.
-        std::string feeds = YTLocalizable::localized("动态");
-        feeds.erase(0, feeds.find_first_not_of(' '));
-        EXPECT_EQ(container->viewControllers()[2]->title(), language == "zh-Hans" ? "关注动态" : "关注 " + feeds);
+        EXPECT_EQ(container->viewControllers()[2]->title(), title);
     }
     YTLocalizable::setUserlanguage("zh-Hans");
 }

@@ -71,28 +71,6 @@ TEST_F(TextEngineTest, WalksUserPerceivedCharacters)
     EXPECT_TRUE(pf::utf16::composedCharacterRanges(u"").empty());
 }
 
-TEST_F(TextEngineTest, JoinsWordsWithBlanksWhereTheLanguageHasThem)
-{
-    const struct {
-        std::vector<std::string> words;
-        std::string joined;
-    } cases[] = {
-        {{"点击", "关注", "更多", "频道"}, "点击关注更多频道"},
-        {{"Tap to ", "关注", "More", "频道"}, "Tap to 关注 More 频道"},
-        {{"Tap to", "Follow", "More", "Channel"}, "Tap to Follow More Channel"},
-        {{"关注", "Feeds"}, "关注 Feeds"},
-        {{"Follow", "动态"}, "Follow 动态"},
-        {{"མནན་ནས་", "关注", "དེ་བས་མང་བ།"}, "མནན་ནས་ 关注 དེ་བས་མང་བ།"},
-        // Full-width punctuation and kana run on; a word that brings its own blank gets no second.
-        {{"关注", "（12）", "すべて"}, "关注（12）すべて"},
-        {{"", "关注", "", "动态", ""}, "关注动态"},
-        {{"𠀋", "字"}, "𠀋字"},  // a wide letter beyond the first plane
-        {{}, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(pf::utf16::joinWords(c.words), c.joined);
-}
-
 TEST_F(TextEngineTest, RegexReportsUtf16Ranges)
 {
     struct Case {
