@@ -577,6 +577,10 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
     // The bar's top-right corner: 10 points right of the button's centre, at the row's foot
     // less the bar's height.
     const pf::Point origin{inWindow.x + 10, inWindow.y - centre.y + h - 33};
+    auto& list = topics();
+    if (button.tag() < 0 || button.tag() >= static_cast<int>(list.size()))
+        return;
+    barTopicId_ = list[static_cast<std::size_t>(button.tag())]->postId;
     auto bar = ReplyManagerView::initWithButtonTitles({channels::text("赞"), channels::text("收藏"), channels::text("举报")}, self<ReplyManagerViewDelegate>(), origin);
     bar->setTag(button.tag());
     bar->show();
@@ -584,11 +588,12 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
 
 void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const std::string& title)
 {
+    // A reply that came while the bar was open may have replaced the rows under it.
     auto& list = topics();
-    const std::int64_t row = menu.tag();
-    if (row < 0 || row >= static_cast<std::int64_t>(list.size()))
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->postId == barTopicId_; });
+    if (!barTopicId_ || found == list.end())
         return;
-    const auto post = list[static_cast<std::size_t>(row)];
+    const auto post = *found;
     const std::string id = post->postId.value_or("");
     // The answer's toast is the request's own: it keeps the page until it has shown.
     auto toast = [me = self<PindaoIndexViewController>()](bool, const std::string& message, const std::optional<TopicActionError>&) {

@@ -92,6 +92,9 @@ private:
     // its id, so its counts and its deletion reach the list row of that id, never the row at
     // the pinned index.
     std::optional<std::string> openedPinnedId_;
+    // The topic whose row opened the action bar: the bar acts on it, wherever the list has moved
+    // it since, and on nothing once the list no longer holds it.
+    std::optional<std::string> barTopicId_;
     // The reply of a page request: `ticket` its number, `pullDown` whether it was a pull-down's.
     void takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band, const PageSequence::Ticket& ticket,
                   bool pullDown, const pf::Json& reply);

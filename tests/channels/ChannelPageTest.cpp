@@ -26,6 +26,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "reading/ReplyManagerView.h"
 #include "web/CSHistory.h"
 
 using namespace channeltest;
@@ -381,6 +383,90 @@ TEST_F(ChannelPageTest, APageAskedBeforeTheListRestartedNeitherMixesNorRepeatsIt
             EXPECT_EQ(sent("lbbs/new_bbs_posts2").back().param("begin"), "15");
             EXPECT_EQ(ids().back(), "129");
         }
+    }
+}
+
+// A topic row's bar (赞, 收藏, 举报) acts on that row's topic. A reply that replaces the rows
+// while the bar is open leaves it acting on its topic wherever the list moved it, and on nothing
+// once the list no longer holds it.
+TEST_F(ChannelPageTest, ATopicRowsBarActsOnThatRowsTopicOnly)
+{
+    signIn("10001");
+    server.onAction("lbbs/bbs_praise_add", FixtureReply::json({{"ret", 1}, {"msg", "已赞"}}));
+    server.onAction("lbbs/bbs_act_add", FixtureReply::json({{"ret", 1}, {"msg", "已收藏"}}));
+    struct Case {
+        const char* name;
+        std::string entry;
+        // What happens while the bar is open (nothing when empty).
+        std::function<void()> meanwhile;
+        std::string acted;  // what was sent, of which topic; empty: nothing
+    };
+    // A pull-down whose first page is `count` topics from `firstId`, answered while the bar is open.
+    auto pullDownBringing = [&](int firstId, int count = 15) {
+        return [&, firstId, count] {
+            pf::test::FixtureGate gate;
+            server.onAction("lbbs/new_bbs_posts2", gate.hold(FixtureReply::json(page(firstId, count))));
+            pageVC->header->beginRefreshing();
+            ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+            gate.open();
+            ASSERT_TRUE(waitFor([&] { return ids().front() == std::to_string(firstId); }));
+            pf::test::settle();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"赞", "赞", {}, "赞 103"},
+        {"收藏", "收藏", {}, "收藏 103"},
+        {"举报", "举报", {}, "举报 103"},
+        {"赞 after a pull-down moved the topic two rows down", "赞", pullDownBringing(98), "赞 103"},
+        {"赞 after a pull-down that no longer holds the topic", "赞", pullDownBringing(200), ""},
+        {"收藏 after a pull-down of two rows", "收藏", pullDownBringing(200, 2), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/new_bbs_posts2", FixtureReply::json(page(100, 15)));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+        const std::size_t likes = sent("lbbs/bbs_praise_add").size(), acts = sent("lbbs/bbs_act_add").size();
+
+        // The bar of the row that shows topic 103, from the row's own button.
+        auto table = pageVC->tableView();
+        table->scrollToRowAtIndexPath(pf::IndexPath::forRow(3, 2), pf::TableViewScrollPosition::Middle, false);
+        pf::test::settle();
+        auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(3, 2)));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(pf::test::tap(cell->managerBtn));
+        pf::test::settle();
+        auto bars = pf::test::findViews<ReplyManagerView>(window);
+        ASSERT_EQ(bars.size(), 1u);
+        if (c.meanwhile) {
+            ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+        }
+        std::shared_ptr<pf::Button> entry;
+        for (const auto& button : pf::test::findViews<pf::Button>(bars[0]->view)) {
+            if (button->currentTitle() == c.entry)
+                entry = button;
+        }
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(pf::test::tap(entry));
+        pf::test::settle();
+        // A report asks for its reason first.
+        if (auto alert = pf::test::visibleAlert()) {
+            alert->textFieldAtIndex(0)->setText("广告刷屏");
+            ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+        }
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+
+        std::vector<std::string> acted;
+        const auto likesNow = sent("lbbs/bbs_praise_add");
+        for (auto it = likesNow.begin() + likes; it != likesNow.end(); ++it)
+            acted.push_back("赞 " + it->param("support_id"));
+        const auto actsNow = sent("lbbs/bbs_act_add");
+        for (auto it = actsNow.begin() + acts; it != actsNow.end(); ++it)
+            acted.push_back((it->param("op") == "1" ? "举报 " : "收藏 ") + it->param("post_id"));
+        EXPECT_EQ(acted, c.acted.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.acted});
     }
 }
 

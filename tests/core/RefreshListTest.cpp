@@ -471,6 +471,8 @@ TEST_F(RefreshListTest, EveryListSendsAPullDownDuringAPullUpAndShowsOnlyTheRefre
     const std::vector<ListCase> lists = {
         {"HotDotPindaoTableVC", {keys::title("热点")}, "lbbs/get_hots", "index", 15,
          [&](pf::ViewController& s) { return postIds(*dynamic_cast<HomeTopicListVC&>(s).dataList); }},
+        {"HotPhotoPindaoTableVC", {keys::title("图片")}, "lbbs/new_posts_imgs", "begin", 10,
+         [&](pf::ViewController& s) { return postIds(*dynamic_cast<HomeTopicListVC&>(s).dataList); }},
         {"PindaoIndexViewController", {keys::pindaoId("101")}, "lbbs/new_bbs_posts2", "begin", 15,
          [&](pf::ViewController& s) { return postIds(*dynamic_cast<PindaoIndexViewController&>(s).nePostList); }},
         {"QNVMyFeedTableVC", {keys::anyFeedStr("me")}, "c/user_feeds_all_me_sec", "begin", 20,
@@ -538,6 +540,17 @@ TEST_F(RefreshListTest, EveryListSendsAPullDownDuringAPullUpAndShowsOnlyTheRefre
             EXPECT_EQ(list.rows(*screen), range(100, length)) << "the refreshed first page only, each row once";
             EXPECT_EQ(band(*screen, true).state(), RefreshBaseView::Normal);
             EXPECT_EQ(band(*screen, false).state(), RefreshBaseView::Normal);
+
+            // The dropped page moved no offset: the next pull-up asks for the second page.
+            server.clearLog();
+            band(*screen, false).beginRefreshing();
+            waitForReplies();
+            pf::test::advance(2.5);
+            pf::test::settle();
+            offsets.clear();
+            for (const auto& request : server.requestsForAction(list.action))
+                offsets.push_back(request.param(list.offsetKey));
+            EXPECT_EQ(offsets, Ids{std::to_string(length)});
         }
     }
 }

@@ -20,8 +20,10 @@
 #include "core/QNAppSetting.h"
 #include "core/QNLocation.h"
 #include "core/RefreshFooterView.h"
+#include "core/Post.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
+#include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MapWebService.h"
@@ -34,6 +36,9 @@
 #include "tests/support/Idle.h"
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
+#include "reading/PostViewController.h"
+#include "users/PersonageSlideVC.h"
+#include "users/PersonageTopicTableVC.h"
 #include "writing/SelectLocationTVC.h"
 
 namespace {
@@ -82,6 +87,17 @@ protected:
                 list.push_back({{"kind_id", name}, {"kind", name}, {"desc", "简介"}, {"img_id", 0}, {"user_num", "1"}, {"post_num", "1"}});
             return answer(r, FixtureReply::json({{"ret", 1}, {"list", list}}));
         });
+        // A person's topics: the first page is "前i", every later one "后i".
+        server.onAction("lbbs/user_posts", [this](const FixtureRequest& r) {
+            const std::string stem = ++topicPagesAsked == 1 ? "前" : "后";
+            Json list = Json::array();
+            for (int i = 0; i < 8; ++i)
+                list.push_back({{"post_id", 500 + i}, {"subject", stem + std::to_string(i)}, {"uid", 10002},
+                                {"create_time", 1700000000}});
+            return answer(r, FixtureReply::json({{"ret", 1}, {"list", list}}));
+        });
+        server.onAction("sns/get_user_info_dv",
+                        FixtureReply::json({{"ret", 1}, {"name", "周明"}, {"tx_id", 9102}, {"last_time", 1700000000}}));
         pf::Log::setSink([this](pf::Log::Level level, const std::string& line) {
             if (level >= pf::Log::Level::Error)
                 errors.push_back(line);
@@ -153,6 +169,7 @@ protected:
     std::mutex gateLock;
     std::shared_ptr<pf::test::FixtureGate> heldAt;
     std::vector<std::string> errors;
+    int topicPagesAsked = 0;
     std::shared_ptr<pf::ViewController> root;
     std::shared_ptr<pf::TabBarController> tabs;
 };
@@ -168,14 +185,17 @@ TEST_F(RowsInTheGapTest, ADragOrTapWhileTheNextReplyIsHeldReadsOnlyRowsTheListHo
         // Drops or replaces the list's data; the reply that refills it is then held.
         std::function<void()> startGap;
         int rowTappedInGap;
-        // Whether that tap acted (it must not: its row is no longer in the list).
-        std::function<bool()> tapActed;
+        // Whether that tap acted on anything but the row it was shown (a list that dropped its
+        // data must not act at all); it leaves the list on top again.
+        std::function<bool()> tapWentAstray;
         std::vector<std::string> expected;
     };
     std::shared_ptr<SelectLocationTVC> picker;
     auto choices = std::make_shared<PlaceChoices>();
     std::shared_ptr<QNPindaoKindView> kinds;
     std::shared_ptr<pf::ViewController> kindPage;
+    std::shared_ptr<PersonageSlideVC> person;
+    std::shared_ptr<PersonageTopicTableVC> topics;
     auto cellTexts = [](pf::TableView& table, const std::function<std::string(pf::TableViewCell&)>& text) {
         std::vector<std::string> out;
         for (int i = 0; i < table.dataSource()->numberOfRowsInSection(table, 0); ++i)
@@ -231,6 +251,39 @@ TEST_F(RowsInTheGapTest, ADragOrTapWhileTheNextReplyIsHeldReadsOnlyRowsTheListHo
          },
          [&] { tapRow(*kinds->leftView(), 1); },
          3, [&] { return root->navigationController()->topViewController() != kindPage; }, numbered("频道12-", 10)},
+        {"personal page, its topics pulled down",
+         [&] {
+             person = std::dynamic_pointer_cast<PersonageSlideVC>(openOnATab("PersonageSlideVC", {keys::userId("10002")}));
+             topics = person ? std::dynamic_pointer_cast<PersonageTopicTableVC>(person->viewControllers()[0]) : nullptr;
+             if (!topics)
+                 return std::shared_ptr<pf::TableView>();
+             // The band starts the first page once it is in place.
+             EXPECT_TRUE(pf::RunLoop::main().runUntil(
+                 [&] { return topics->dataList && !topics->dataList->empty() && !topics->header->isRefreshing(); }, 30));
+             pf::test::settle();
+             return topics->tableView();
+         },
+         [&] {
+             return cellTexts(*topics->tableView(), [](pf::TableViewCell& c) {
+                 auto cell = dynamic_cast<PindaoHomeNewsCell*>(&c);
+                 if (!cell)
+                     return std::string();
+                 cell->layoutIfNeeded();  // the cell fills its labels as it lays itself out
+                 return cell->postTitleLabel->text();
+             });
+         },
+         [&] { topics->header->beginRefreshing(); },
+         // The list keeps its topics until the reply: the tap opens the one it shows there.
+         3,
+         [&] {
+             auto nav = root->navigationController();
+             auto opened = std::dynamic_pointer_cast<PostViewController>(nav->topViewController());
+             const bool astray = !opened || opened->postID != std::optional<std::string>("503");
+             nav->popToViewController(person, false);
+             pf::test::settle();
+             return astray;
+         },
+         numbered("后", 8)},
     };
     for (const List& list : lists) {
         SCOPED_TRACE(list.name);
@@ -245,9 +298,10 @@ TEST_F(RowsInTheGapTest, ADragOrTapWhileTheNextReplyIsHeldReadsOnlyRowsTheListHo
         ASSERT_EQ(server.requests().size(), before + 1);
         dragRows(*table);
         tapRow(*table, list.rowTappedInGap);
+        pf::test::settle();
+        EXPECT_FALSE(list.tapWentAstray());
         dragRows(*table);
         pf::test::settle();
-        EXPECT_FALSE(list.tapActed());
         holdAt(nullptr);
         ASSERT_TRUE(pf::test::waitUntilIdle());
         pf::test::settle();
