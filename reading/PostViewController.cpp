@@ -515,7 +515,13 @@ void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std:
                        {"len", "1"},
                        {"need_imgs", "yes"}};
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::keepBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
+                        pf::keepBind(self<PostViewController>(), [replyID, restarts = listRestarts_](
+                                                                     PostViewController& page, const pf::Json& reply) {
+                            // The list started again since (the topic reloaded, the order
+                            // switched): its first page was asked after the comment was in and
+                            // holds it already.
+                            if (restarts != page.listRestarts_)
+                                return;
                             if (pf::json::intValue(reply, "ret") == 0 && hasNotHave(reply))
                                 return;
                             // The list may have changed while the request ran: the sub-reply

@@ -237,8 +237,8 @@ private:
     // The page itself asked for the next page (a reply was sent) while another was out: it asks
     // again once that one has been added.
     bool pageAgain_ = false;
-    // Counts the times the reply list started again (order switched, topic reloaded): a page
-    // asked before then belongs to a list that is gone.
+    // Counts the times the reply list started again (order switched, topic reloaded): a page or
+    // a comment's refetch asked before then belongs to a list that is gone.
     std::uint64_t listRestarts_ = 0;
     // Counts the order switches: a topic reply asked before the last one leaves the list and the
     // order to that switch, the user's newer choice.
