@@ -369,9 +369,9 @@ void PostViewController::addListToReplyList(const pf::Json& list)
 
 void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& refreshView)
 {
-    // While the order toggle's page is on its way the list is about to start again in the new
-    // order: a page asked now would continue the old rows, or become the new order's start. The
-    // toggle's page brings the first page, a new reply included.
+    // While the first page of a list started again is on its way (the order switched, a reply
+    // sent in reverse order), a page asked now would continue the old rows, or become the new
+    // list's start. That first page brings the new reply with the rest.
     if (sortNow) {
         if (refreshView)
             refreshView->endRefreshing();
@@ -390,9 +390,9 @@ void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& r
     sendReplysPage(refreshView, false);
 }
 
-void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool toggle)
+void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool restart)
 {
-    const std::uint64_t begin = replyList.empty() ? 0 : replyList.back()->range.location + 1;
+    const std::uint64_t begin = restart || replyList.empty() ? 0 : replyList.back()->range.location + 1;
     pf::Json params = {{"post_id", postID.value_or("-1")},
                        {"begin", std::to_string(begin)},
                        {"len", "10"},
@@ -400,27 +400,28 @@ void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& 
     pageOut_ = listRestarts_;
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
                         pf::keepBind(self<PostViewController>(),
-                                     [view = std::weak_ptr<RefreshBaseView>(refreshView), toggle,
+                                     [view = std::weak_ptr<RefreshBaseView>(refreshView), restart,
                                       restarts = listRestarts_](PostViewController& page, const pf::Json& reply) {
-                                         page.receivedReplysPage(reply, view, toggle, restarts);
+                                         page.receivedReplysPage(reply, view, restart, restarts);
                                      }));
 }
 
 void PostViewController::receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView,
-                                            bool toggle, std::uint64_t restarts)
+                                            bool restart, std::uint64_t restarts)
 {
     auto view = refreshView.lock();
-    // A page asked before the list started again (the order switched, the topic reloaded) would
-    // add the other order's rows after the new ones, or rows held twice: it is dropped.
+    // A page asked before the list started again (the order switched, the topic reloaded, a
+    // reply sent in reverse order) would add the other order's rows after the new ones, or rows
+    // held twice: it is dropped.
     if (restarts != listRestarts_) {
         if (view)
             view->endRefreshing();
         return;
     }
     pageOut_.reset();
-    // Only the toggle's own page starts the new order's list; whatever its answer, the old
-    // order's rows are gone and the list starts again from 0.
-    if (toggle) {
+    // Only the first page asked by the restart starts the new list; whatever its answer, the
+    // old rows are gone and the list starts again from 0.
+    if (restart) {
         sortNow = false;
         replyList.clear();
     }
@@ -430,7 +431,7 @@ void PostViewController::receivedReplysPage(const pf::Json& reply, const std::we
         if (const pf::Json* list = pf::json::find(reply, "list"))
             addListToReplyList(*list);
         tableView_->reloadData();
-        if (toggle)
+        if (restart)
             gotoRow(0, 1);
     } else {
         pf::Log::warning("getReplys failed,msg:%s", pf::json::describe(reply, "msg").c_str());
@@ -440,7 +441,7 @@ void PostViewController::receivedReplysPage(const pf::Json& reply, const std::we
             else
                 view->loadingDataFail();
         }
-        if (toggle)
+        if (restart)
             tableView_->reloadData();
     }
     if (pageAgain_) {
@@ -459,17 +460,18 @@ void PostViewController::toolBarBtnClicked(int tag)
         return;
     pullOrder = !pullOrder;
     ++orderSwitches_;
-    // The list starts again: pages asked before are dropped, and until the toggle's own page is
-    // here no other page is asked.
+    restartReplyList();
+}
+
+void PostViewController::restartReplyList()
+{
+    // Pages and refetches asked before are dropped, and until the first page is here no other
+    // page is asked.
     ++listRestarts_;
     sortNow = true;
     pageAgain_ = false;
-    // The rows shown stay until the first page in the new order arrives; the request starts
-    // from 0 whatever is held.
-    const ReplyList held = std::move(replyList);
-    replyList.clear();
+    // The rows shown stay until the first page arrives.
     sendReplysPage(nullptr, true);
-    replyList = held;
 }
 
 std::optional<std::int64_t> PostViewController::indexOfReplyWithID(std::int64_t replyID) const
@@ -500,8 +502,8 @@ void PostViewController::removeReplyToReplyListWithIndex(std::int64_t index)
 
 void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std::string&)
 {
-    // The new order's first page, on its way, brings the comment with the rest; the offset of
-    // a row of the old order would fetch another reply in the new one.
+    // The first page of a list started again, on its way, brings the comment with the rest; the
+    // offset of a row held now may be another reply's in that list.
     if (sortNow)
         return;
     if (index < 0 || index >= static_cast<std::int64_t>(replyList.size()))
@@ -515,7 +517,13 @@ void PostViewController::subReplySuccessWithIndex(std::int64_t index, const std:
                        {"len", "1"},
                        {"need_imgs", "yes"}};
     NetRequest().urlStr(pullOrder ? ApiUrl::postLastReplysUrlStr() : ApiUrl::postReplysUrlStr(), params,
-                        pf::keepBind(self<PostViewController>(), [replyID](PostViewController& page, const pf::Json& reply) {
+                        pf::keepBind(self<PostViewController>(), [replyID, restarts = listRestarts_](
+                                                                     PostViewController& page, const pf::Json& reply) {
+                            // The list started again since (the topic reloaded, the order
+                            // switched, a reply sent in reverse order): its first page was asked
+                            // after the comment was in and holds it already.
+                            if (restarts != page.listRestarts_)
+                                return;
                             if (pf::json::intValue(reply, "ret") == 0 && hasNotHave(reply))
                                 return;
                             // The list may have changed while the request ran: the sub-reply
@@ -816,8 +824,14 @@ void PostViewController::showReplyBoxView()
 
 void PostViewController::finishedReply()
 {
-    // In the normal order with every reply held, the next page brings the new reply.
-    requestReplys();
+    // The new reply is the newest. In the normal order it follows every reply held, so the next
+    // page brings it. In reverse order it took offset 0 and moved every held reply down one, so
+    // the next offset would fetch a held reply again: the list starts again from its first page,
+    // as after the order toggle.
+    if (pullOrder)
+        restartReplyList();
+    else
+        requestReplys();
     showToast(YTLocalizable::localized("回复成功"));
 }
 

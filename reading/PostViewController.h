@@ -81,8 +81,9 @@ public:
     std::optional<std::string> praiseUsers;
     std::int32_t pm = 0;
     bool pullOrder = false;
-    // Set by the order toggle while its own page (the new order's first page) is on its way;
-    // only that page clears it, as do a reload asked after it and the next toggle.
+    // Set while the first page of a list started again is on its way (the order toggle's, or
+    // the reverse order's after a reply was sent); only that page clears it, as do a reload
+    // asked after it and the next restart.
     bool sortNow = false;
     std::int64_t currentRow = 0;
     // The reply whose menu was opened last: deleting and commenting act on it (found again by
@@ -140,8 +141,8 @@ public:
     void likePost();
     // Logs in first; the reply box itself belongs to the writing side.
     void showReplyBoxView();
-    // What the reply box reports: the server took the reply (the page loads the next page), or
-    // refused it with a message.
+    // What the reply box reports: the server took the reply (the page loads the next page, or in
+    // reverse order its first page again), or refused it with a message.
     void finishedReply();
     // ReplyBoxViewDelegate: the server took the reply, or refused it with `msg`.
     void finishedReplyWithReplyBoxView(ReplyBoxView&) override { finishedReply(); }
@@ -237,8 +238,9 @@ private:
     // The page itself asked for the next page (a reply was sent) while another was out: it asks
     // again once that one has been added.
     bool pageAgain_ = false;
-    // Counts the times the reply list started again (order switched, topic reloaded): a page
-    // asked before then belongs to a list that is gone.
+    // Counts the times the reply list started again (order switched, topic reloaded, a reply
+    // sent in reverse order): a page or a comment's refetch asked before then belongs to a list
+    // that is gone.
     std::uint64_t listRestarts_ = 0;
     // Counts the order switches: a topic reply asked before the last one leaves the list and the
     // order to that switch, the user's newer choice.
@@ -248,9 +250,12 @@ private:
     // The topic was deleted from this page: it reports no counts to its list, whose row at
     // `index` has gone.
     bool topicDeleted_ = false;
-    // Sends the next page; `toggle` marks the order toggle's own first page.
-    void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool toggle);
-    void receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView, bool toggle,
+    // The list starts again from the first page in the current order; the rows shown stay
+    // until that page is here.
+    void restartReplyList();
+    // Sends the next page; `restart` asks the first page, which starts the list again.
+    void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool restart);
+    void receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView, bool restart,
                             std::uint64_t restarts);
     bool fetchingShareUrl_ = false;
 };

@@ -3,6 +3,9 @@
 // numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "core/QNAppSetting.h"
 #include "core/ScreenKeys.h"
 #include "core/RefreshFooterView.h"
@@ -211,6 +214,118 @@ TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheReco
     ASSERT_FALSE(delegate->reports.empty());
     EXPECT_EQ(delegate->reports.back()[2], 13);
     EXPECT_EQ(delegate->reports.back()[3], 30);
+}
+
+// A topic's replies as the server keeps them, oldest first: a reply sent through the box is
+// the newest, and the pages are cut from them in either order.
+class ReplyStore {
+public:
+    explicit ReplyStore(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            replies_.push_back(topicpage::replyJson(1000 + i, i + 1, i % 3));
+    }
+    Json page(bool reverse, int begin, int len) const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<Json> ordered = replies_;
+        if (reverse)
+            std::reverse(ordered.begin(), ordered.end());
+        Json list = Json::array();
+        for (int i = begin; i < std::min(begin + len, static_cast<int>(ordered.size())); ++i)
+            list.push_back(ordered[static_cast<std::size_t>(i)]);
+        if (list.empty())
+            return {{"ret", 0}, {"not_have", 1}};
+        return {{"ret", 1}, {"list", list}};
+    }
+    static pf::test::FixtureHandler pages(const std::shared_ptr<ReplyStore>& store, bool reverse)
+    {
+        return [store, reverse](const FixtureRequest& r) {
+            return FixtureReply::json(store->page(reverse, std::stoi(r.param("begin")), std::stoi(r.param("len"))));
+        };
+    }
+    static pf::test::FixtureHandler takesReplies(const std::shared_ptr<ReplyStore>& store)
+    {
+        return [store](const FixtureRequest& r) {
+            std::lock_guard lock(store->mutex_);
+            Json reply = topicpage::replyJson(2000, static_cast<int>(store->replies_.size()) + 1, 0);
+            reply["content"] = r.param("content");
+            store->replies_.push_back(reply);
+            return FixtureReply::json({{"ret", 1}});
+        };
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Json> replies_;
+};
+
+// A reply sent through the box shows once, where its order puts it. In the normal order it is
+// the next page's, asked from the replies held; in reverse order it took offset 0 and moved
+// every held reply down one, so the list starts again from the first reverse page, also when
+// the toggle's own page, asked before the reply was in, is still out.
+TEST_F(TopicActionsTest, ASentReplyShowsOnceWhereItsOrderPutsIt)
+{
+    struct Case {
+        const char* name;
+        bool reverse;
+        bool togglePageOut;
+        const char* path;
+        const char* begin;  // of the page asked once the reply was in
+        std::vector<std::int64_t> replies;
+    };
+    logIn("7");
+    for (const Case& c : std::vector<Case>{
+             {"normal order", false, false, "lbbs/post_replys", "3", {1000, 1001, 1002, 2000}},
+             {"reverse order", true, false, "lbbs/post_last_replys", "0", {2000, 1002, 1001, 1000}},
+             {"reverse order, the toggle's page still out", true, true, "lbbs/post_last_replys", "0",
+              {2000, 1002, 1001, 1000}}}) {
+        SCOPED_TRACE(c.name);
+        auto store = std::make_shared<ReplyStore>(3);
+        topic["list"] = store->page(false, 0, 10)["list"];
+        server.onAction("lbbs/post_replys", ReplyStore::pages(store, false));
+        server.onAction("lbbs/post_last_replys", ReplyStore::pages(store, true));
+        server.onAction("lbbs/new_reply_plus", ReplyStore::takesReplies(store));
+        server.clearLog();
+        pf::ProgressHUD::clearShownTexts();
+        nav.reset();
+        auto page = openLoaded();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::FixtureGate togglePage;
+        if (c.reverse) {
+            // Held, the toggle's page answers what the server had before the reply.
+            if (c.togglePageOut)
+                server.onAction("lbbs/post_last_replys", togglePage.hold(FixtureReply::json(store->page(true, 0, 10))));
+            chooseTopicMenu(*page, "倒序查看");
+            if (c.togglePageOut) {
+                ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return togglePage.waiting() == 1; }));
+                server.onAction("lbbs/post_last_replys", ReplyStore::pages(store, true));
+            } else {
+                ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
+            }
+        }
+        const std::size_t asked = requests(c.path).size();
+
+        ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
+        pf::test::settle();
+        auto boxes = pf::test::findViews<ReplyBoxView>(page->view());
+        ASSERT_EQ(boxes.size(), 1u);
+        pf::test::typeText("新回复");
+        ASSERT_TRUE(pf::test::tap(boxes[0]->sendBtn));
+        EXPECT_TRUE(toasted("回复成功"));
+        ASSERT_TRUE(waitForRequests(c.path, asked + 1));
+        EXPECT_EQ(requests(c.path).back().param("begin"), c.begin);
+        togglePage.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_FALSE(page->sortNow);
+
+        std::vector<std::int64_t> shown;
+        for (const auto& item : page->replyList)
+            if (auto reply = std::dynamic_pointer_cast<QNReply>(item))
+                shown.push_back(reply->ID);
+        EXPECT_EQ(shown, c.replies);
+        EXPECT_TRUE(eachRowOnce(*page));
+    }
 }
 
 TEST_F(TopicActionsTest, DraggingTheRepliesPutsTheReplyBoxKeyboardAway)

@@ -179,6 +179,13 @@ protected:
             out.push_back({static_cast<int>(item->range.location), static_cast<int>(item->range.length)});
         return out;
     }
+    // No two rows hold the same place in the same group: no row shows twice.
+    static bool eachRowOnce(const PostViewController& page)
+    {
+        auto r = ranges(page);
+        std::sort(r.begin(), r.end());
+        return std::adjacent_find(r.begin(), r.end()) == r.end();
+    }
 
     pf::test::FixtureServer server;
     Json topic = topic123();

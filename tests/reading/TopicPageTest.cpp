@@ -273,6 +273,30 @@ TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsW
              untilSorted(page);
          },
          true},
+        // The reloaded first page holds the comment already: the refetch asked before the list
+        // started again adds nothing, so the comment shows once under 1楼.
+        {"a comment, then a reload while the commented reply is fetched again",
+         [&](TopicPageTest&, PostViewController& page, Gates& g) {
+             const Json commented = replyJson(1000, 1, 1);
+             server.onAction("lbbs/post_replys",
+                             g.pullUp.hold(FixtureReply::json({{"ret", 1}, {"list", Json::array({commented})}})));
+             page.subReplySuccessWithIndex(*page.indexOfReplyWithID(1000), "新评论");
+             ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return g.pullUp.waiting() == 1; }));
+             Json withComment = topic;
+             withComment["list"][0] = commented;
+             server.onAction("lbbs/post_info2", FixtureReply::json(withComment));
+             const auto before = page.post;
+             doubleTapTitle(page);
+             reloaded(page, before);
+             g.pullUp.open();
+             ASSERT_TRUE(pf::test::waitUntilIdle());
+             std::vector<std::int64_t> under1;
+             for (const auto& item : page.replyList)
+                 if (auto sub = std::dynamic_pointer_cast<QNSubReply>(item); sub && item->range.location == 0)
+                     under1.push_back(sub->ID);
+             EXPECT_EQ(under1, std::vector<std::int64_t>{10001});
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,6 +315,8 @@ TEST_F(TopicPageTest, OnlyTheTogglesOwnPageStartsTheNewOrderWhateverElseIsOnItsW
         ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_FALSE(page->sortNow);
         EXPECT_EQ(page->pullOrder, c.reverse);
+        // No row shows twice: each place of each group is held once.
+        EXPECT_TRUE(eachRowOnce(*page));
 
         // The first page of the order shown alone, groups 0 to 9, each reply once.
         auto firstPageOnly = [&](std::size_t pages) {
