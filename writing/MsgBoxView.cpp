@@ -22,13 +22,13 @@ void MsgBoxView::replyPost(const std::string& text)
     const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid}, {"msg", text}});
     // The box waits for its answer also when its chat has closed meanwhile, so that a refusal is
     // still shown; a success then reaches no chat.
-    NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [box = self<MsgBoxView>(), text](const pf::Json& reply) {
+    NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [box = self<MsgBoxView>(), text, sent = sending()](const pf::Json& reply) {
         if (pf::json::intValue(reply, "ret") != 0) {
             if (auto d = box->msgDelegate.lock()) {
                 const pf::Json* id = pf::json::find(reply, "msg_id");
                 d->sendMsgSuccess(id ? pf::json::scalarText(*id).value_or("") : "", text);
             }
-            box->updateView();
+            box->updateView(sent);
         } else {
             pf::Log::warning("message refused: %s", pf::json::describe(reply, "msg").c_str());
             VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +

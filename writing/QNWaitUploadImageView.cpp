@@ -204,12 +204,22 @@ void QNWaitUploadImageView::clickedAddPhotoBtn(pf::Control&)
 
 void QNWaitUploadImageView::clickedDelBtn(pf::Control& sender)
 {
-    auto cell = sender.superview();
-    if (!cell)
+    auto record = recordOfCell(sender.superview().get());
+    if (!record)
         return;
-    cell->removeFromSuperview();
-    std::erase_if(*imageList, [&](const WaitUploadImagePtr& image) { return image->imageBtn == cell; });
-    reorderImageBtns();
+    removeImages({record});
     if (auto d = delegate.lock())
         d->waitUploadImageviewDidRemovedPhotoBtn();
+}
+
+void QNWaitUploadImageView::removeImages(const std::vector<WaitUploadImagePtr>& images)
+{
+    std::erase_if(*imageList, [&](const WaitUploadImagePtr& image) {
+        if (std::find(images.begin(), images.end(), image) == images.end())
+            return false;
+        if (image->imageBtn)
+            image->imageBtn->removeFromSuperview();
+        return true;
+    });
+    reorderImageBtns();
 }

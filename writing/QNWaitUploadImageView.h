@@ -42,6 +42,8 @@ public:
     // The origin a cell of that index takes at width `width`.
     static pf::Point cellOrigin(std::size_t index, double width);
 
+    // Takes these pictures out of the grid; those no longer in it are passed over.
+    void removeImages(const std::vector<WaitUploadImagePtr>& images);
     // Uploads `image` again when its last upload failed (what a tap on its failed mark does).
     void retryIfFailed(const WaitUploadImagePtr& image);
 

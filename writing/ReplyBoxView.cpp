@@ -18,6 +18,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/media/Album.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/text/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -465,10 +466,10 @@ void ReplyBoxView::replyPost(const std::string& text)
         placeParameters({{"post_id", postId}, {"content", text}, {"uid", VelmoUtil::getUdidStr()}});
     // The box waits for its answer also when its page has closed meanwhile; the page, when it is
     // still there, hears how it went.
-    NetRequest().urlStr(ApiUrl::replyPlusUrlStr(), params, pf::keepBind(self<ReplyBoxView>(), [](ReplyBoxView& box, const pf::Json& reply) {
+    NetRequest().urlStr(ApiUrl::replyPlusUrlStr(), params, pf::keepBind(self<ReplyBoxView>(), [sent = sending()](ReplyBoxView& box, const pf::Json& reply) {
         box.sendBtn->setEnabled(true);
         if (pf::json::intValue(reply, "ret") != 0) {
-            box.updateView();
+            box.updateView(sent);
             if (auto d = box.replyDelegate.lock())
                 d->finishedReplyWithReplyBoxView(box);
         } else {
@@ -479,18 +480,61 @@ void ReplyBoxView::replyPost(const std::string& text)
     }));
 }
 
-void ReplyBoxView::updateView()
+ReplyBoxView::SentReply ReplyBoxView::sending() const
 {
-    inputTV->setInputView(nullptr);
-    inputTV->reloadInputViews();
-    imageView.reset();
-    for (const auto& label : {imageNumLabel, imageNumLabel2, audioNumLabel})
-        if (label)
-            label->setHidden(true);
+    return {inputTV->text(), imageView ? *imageView->imageList : std::vector<WaitUploadImagePtr>{}, waitUploadAudio};
+}
+
+void ReplyBoxView::updateView(const SentReply& sent)
+{
+    // The send put the box away; open at the answer, it is open because the user came back to
+    // write on, and it stays open for them.
+    const bool writing = inputTV->isFirstResponder();
+    const auto shown = inputTV->inputView();
+    std::vector<std::shared_ptr<pf::View>> dropped;
+    // The pictures that went leave the panel; the panel goes once none is left.
+    if (imageView) {
+        imageView->removeImages(sent.pictures);
+        if (imageView->imageList->empty()) {
+            dropped.push_back(imageView);
+            imageView.reset();
+        }
+    }
+    if (!imageView)
+        for (const auto& label : {imageNumLabel, imageNumLabel2})
+            if (label)
+                label->setHidden(true);
     content.reset();
-    inputTV->setText("");
-    changReplyBoxViewHeightWithHeight(34);
-    audioView.reset();
-    waitUploadAudio.reset();
-    inputTV->resignFirstResponder();
+    // Of the text only what went is taken out. While the box still begins with the sent text,
+    // what follows it was written since and stays; a text changed anywhere else is the user's
+    // own now and stays as it is, so nothing they wrote is ever lost.
+    const std::string now = inputTV->text();
+    if (!sent.typed.empty() && now.starts_with(sent.typed)) {
+        const pf::TextRange caret = inputTV->selectedRange();
+        const std::size_t cut = pf::utf16::length(sent.typed);
+        inputTV->setText(now.substr(sent.typed.size()));
+        if (writing) {
+            const std::size_t from = std::max(caret.location, cut) - cut;
+            inputTV->setSelectedRange({from, std::max(caret.end(), cut) - cut - from});
+        }
+    }
+    if (inputTV->text().empty())
+        changReplyBoxViewHeightWithHeight(34);
+    else
+        textViewDidChange(*inputTV);
+    // The clip that went goes with the recorder that shows it; one recorded or cancelled since
+    // stays, with its recorder.
+    if (waitUploadAudio == sent.clip) {
+        audioNumLabel->setHidden(true);
+        dropped.push_back(audioView);
+        audioView.reset();
+        waitUploadAudio.reset();
+    }
+    // A panel that went gives way to the keyboard.
+    if (!writing || (shown && std::find(dropped.begin(), dropped.end(), shown) != dropped.end())) {
+        inputTV->setInputView(nullptr);
+        inputTV->reloadInputViews();
+    }
+    if (!writing)
+        inputTV->resignFirstResponder();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TextView.h"
@@ -55,7 +56,7 @@ public:
     std::weak_ptr<pf::ViewController> delegate;
     std::shared_ptr<pf::View> addView;
     std::shared_ptr<WaitUploadImageView> imageView;
-    // The recorder lives until a reply goes through; the doodle panel, with its drawing, stays.
+    // The recorder lives until a reply takes its clip; the doodle panel, with its drawing, stays.
     std::shared_ptr<AudioRecordView> audioView;
     std::shared_ptr<DrawPictureView> drawView;
     std::shared_ptr<pf::Label> imageNumLabel;
@@ -84,8 +85,15 @@ public:
     // `params` with what every written text carries besides its own: no attachment fields of
     // their own ("xid", "xkind", "xlen"), the device position and its address.
     static pf::Json placeParameters(pf::Json params);
-    // Back to an empty box after a reply went through.
-    void updateView();
+    // What a reply took with it when it went: the text as typed, its pictures and its clip.
+    struct SentReply {
+        std::string typed;
+        std::vector<WaitUploadImagePtr> pictures;
+        WaitUploadAudioPtr clip;
+    };
+    // After a reply went through: clears what it took with it and keeps what the user has
+    // written or added to the box since.
+    void updateView(const SentReply& sent);
 
     void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) override;
     void audioRecordViewWithCancelAudio(AudioRecordView* view) override;
@@ -106,6 +114,8 @@ protected:
     std::shared_ptr<pf::ViewController> host() const { return delegate.lock(); }
     // The empty-content alert, or send turned off until the answer; false: nothing to send now.
     bool beginPost(const std::string& text);
+    // What the box holds now, as the reply about to go takes it.
+    SentReply sending() const;
     // Picture panel, made on first use.
     void ensureImageView();
     void showPanel(const std::shared_ptr<pf::View>& panel);

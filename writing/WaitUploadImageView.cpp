@@ -34,6 +34,12 @@ void WaitUploadImageView::addImageOnView(const WaitUploadImagePtr& image)
     listChanged();
 }
 
+void WaitUploadImageView::removeImages(const std::vector<WaitUploadImagePtr>& images)
+{
+    waitView->removeImages(images);
+    listChanged();
+}
+
 void WaitUploadImageView::listChanged()
 {
     sv->setContentSize(waitView->contentSize);

@@ -29,6 +29,7 @@ public:
     std::shared_ptr<QNWaitUploadImageView> waitView;
 
     void addImageOnView(const WaitUploadImagePtr& image);
+    void removeImages(const std::vector<WaitUploadImagePtr>& images);
 
     void waitUploadImageviewDidClickedAddPhotoBtn() override;
     void waitUploadImageviewDidRemovedPhotoBtn() override;

@@ -2,6 +2,8 @@
 // grows, what a send does to it, and the refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ScreenKeys.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -143,6 +145,123 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_TRUE(box->audioNumLabel->isHidden());
     EXPECT_FALSE(box->audioView);  // the recorder starts again empty, the drawing stays
     EXPECT_EQ(box->drawView, doodles);
+}
+
+// The answer to a reply comes while the user writes in the box again: of the text only what went
+// is taken out, at the caret the user left, and the box stays open for them.
+TEST_F(ReplyBoxTest, ASuccessTakesOutOnlyTheTextThatWent)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;  // in the box opened again while the reply travels
+        std::string left;
+        std::string thenTyping;  // "!" typed after the answer
+    };
+    const Case cases[] = {
+        {"written on", [] { pf::test::typeText("，明天见"); }, "，明天见", "，明天见!"},
+        {"nothing written", [] {}, "", "!"},
+        {"written on, caret moved back",
+         [&] {
+             pf::test::typeText("，明天见");
+             box->inputTV->setSelectedRange({7, 0});
+         },
+         "，明天见", "，明天!见"},
+        {"sent text changed",
+         [] {
+             pf::test::pressDelete();
+             pf::test::typeText("吧");
+         },
+         "湖边见吧", "湖边见吧!"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(openBox(), box);
+        box->inputTV->setText("");
+        pf::test::typeText("湖边见了");
+        pf::test::FixtureGate answer;
+        server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
+        ASSERT_TRUE(pf::test::tap(box->sendBtn)) << c.name;
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; })) << c.name;
+        ASSERT_EQ(openBox(), box);
+        c.meanwhile();
+        const std::size_t heard = outcome->events.size();
+        answer.open();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome->events.size() > heard; })) << c.name;
+        EXPECT_EQ(outcome->events.back(), "finished") << c.name;
+        EXPECT_EQ(box->inputTV->text(), c.left) << c.name;
+        EXPECT_TRUE(box->inputTV->isFirstResponder()) << c.name;
+        pf::test::typeText("!");
+        EXPECT_EQ(box->inputTV->text(), c.thenTyping) << c.name;
+    }
+    // What was left is what the next reply carries.
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(requests("lbbs/new_reply_plus").back().param("content"), "湖边见吧!");
+}
+
+// Pictures and a clip added while a reply travels are no part of it: its success drops only the
+// pictures and the clip that went.
+TEST_F(ReplyBoxTest, ASuccessDropsOnlyThePicturesAndTheClipThatWent)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    fill(*box);
+    pf::test::FixtureGate answer;
+    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+
+    ASSERT_EQ(openBox(), box);
+    const auto sentClip = box->waitUploadAudio;
+    box->drawPictureViewUploadImage(nullptr, picture(30));
+    const auto added = box->imageView->imageList->back();
+    box->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
+    const auto newClip = box->waitUploadAudio;
+    ASSERT_NE(newClip, sentClip);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return added->isUploadSuccess && newClip->isUploadSuccess; }));
+    answer.open();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(outcome->events, std::vector<std::string>{"finished"});
+    ASSERT_TRUE(box->imageView);
+    EXPECT_EQ(*box->imageView->imageList, std::vector<WaitUploadImagePtr>{added});
+    EXPECT_FALSE(box->imageNumLabel->isHidden());
+    EXPECT_EQ(box->imageNumLabel->text(), "1");
+    EXPECT_EQ(box->waitUploadAudio, newClip);
+    EXPECT_FALSE(box->audioNumLabel->isHidden());
+    EXPECT_EQ(box->inputTV->inputView(), box->imageView);  // the panel the user is at stays up
+
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
+    ASSERT_TRUE(pf::test::tap(box->sendBtn));
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 2u);
+    EXPECT_EQ(requests("lbbs/new_reply_plus")[1].param("content"), *newClip->audioId + *added->imageId);
+}
+
+// The recorder of a clip that went goes; shown in the box opened again, it gives way to the
+// keyboard, and the box stays open.
+TEST_F(ReplyBoxTest, ARecorderThatWentGivesWayToTheKeyboard)
+{
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    fill(*box);
+    ASSERT_TRUE(pf::test::tap(box->voiceBtn));
+    ASSERT_EQ(box->inputTV->inputView(), box->audioView);
+    pf::test::FixtureGate answer;
+    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
+    box->sendMessage();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+    ASSERT_EQ(openBox(), box);
+    ASSERT_TRUE(box->inputTV->inputView());
+    answer.open();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(outcome->events, std::vector<std::string>{"finished"});
+    EXPECT_FALSE(box->audioView);
+    EXPECT_FALSE(box->imageView);
+    EXPECT_FALSE(box->inputTV->inputView());
+    EXPECT_TRUE(box->inputTV->isFirstResponder());
+    EXPECT_EQ(box->inputTV->text(), "");
 }
 
 // A double click on send: the first click sends and puts the keyboard away, and the reply bar
