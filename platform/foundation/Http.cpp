@@ -301,7 +301,7 @@ std::string HttpResult::header(std::string_view name) const
 // One request, shared by its handle, the worker and the tasks posted to the main loop.
 // The callbacks are touched only on the main loop, so whatever they capture is also released
 // there, never on the worker.
-struct HttpTask::State {
+struct HttpTask::State : std::enable_shared_from_this<HttpTask::State> {
     std::uint64_t id = 0;
     RequestSpec spec;
     bool hasProgress = false;
@@ -320,11 +320,15 @@ struct HttpTask::State {
     std::atomic<std::int64_t> progressTotal{0};
     std::atomic<bool> progressPosted{false};
 
+    // When a byte last moved either way (or the request started), by the run loop's clock, the
+    // one its time limit is measured by. Written by the worker, read when the limit falls due.
+    std::atomic<double> lastActivity{0};
+
     // Main loop only.
     HttpCompletion completion;
     HttpProgress progress;
     std::int64_t progressDelivered = 0;
-    // Measured by the run loop's clock, like every other time of the client's.
+    // Falls due when the time limit would be up if nothing had moved since it was set.
     std::shared_ptr<Timer> timeoutTimer;
 
     // Marks the request settled; true for the one caller that did it.
@@ -358,6 +362,11 @@ struct HttpTask::State {
             runGuarded([this] { return "the answer to " + http::redactedUrl(spec.url); }, [&] { done(result); });
     }
 
+    // Sets the timer `seconds` ahead.
+    void armTimeout(double seconds);
+    // The timer fell due: bytes that moved since it was set push the limit on; otherwise the
+    // request has gone its whole time limit without a byte moving, and it times out.
+    void timeoutFell();
     // The request's time-out fell due before its reply: it fails at once, whatever the
     // transfer is still doing, and the worker lets go of the transfer.
     void timeOut();
@@ -377,6 +386,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         std::size_t bound = 0;   // of the body, in bytes
         bool tooLarge = false;   // the body passed it: the transfer was stopped
         std::uint64_t received = 0;
+        // The counts the progress function last saw: a count that grows is a byte that moved.
+        curl_off_t sentSeen = 0;
+        curl_off_t receivedSeen = 0;
+        Impl* owner = nullptr;
 
         ~Transfer()
         {
@@ -410,6 +423,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     // Worker only.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    // When the worker's current turn of the transfers began, by the run loop's clock.
+    double turnStarted = 0;
 
     Impl()
     {
@@ -481,11 +496,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         state->completion = std::move(completion);
         state->client = weak_from_this();
         if (state->spec.options.timeout > 0) {
-            std::weak_ptr<HttpTask::State> weak = state;
-            state->timeoutTimer = Timer::scheduled(state->spec.options.timeout, false, [weak] {
-                if (auto timed = weak.lock())
-                    timed->timeOut();
-            });
+            state->lastActivity = RunLoop::main().now();
+            state->armTimeout(state->spec.options.timeout);
         }
         std::erase_if(live, [](const auto& entry) { return entry.second.expired(); });
         live.emplace(state->id, state);
@@ -541,6 +553,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             }
             dropCancelled();
             int running = 0;
+            turnStarted = RunLoop::main().now();
             curlLib().multi_perform(multi, &running);
             int left = 0;
             while (CURLMsg* message = curlLib().multi_info_read(multi, &left)) {
@@ -615,6 +628,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     {
         auto* transfer = static_cast<Transfer*>(user);
         size_t length = size * count;
+        moved(*transfer->state, RunLoop::main().now());
         http::readHeaderLine(std::string_view(data, length), transfer->result.headers, transfer->reason);
         return length;
     }
@@ -625,11 +639,32 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         auto& state = transfer->state;
         if (state->dropped())
             return 1;
+        // Called often, moving or not: only a count that grew is a byte that moved. A byte
+        // sent in this turn may have reached the server, and the server have acted on it,
+        // before the turn gets here: it counts from the turn's start. A byte received is there
+        // once it has been read.
+        if (upNow > transfer->sentSeen) {
+            transfer->sentSeen = upNow;
+            moved(*state, transfer->owner->turnStarted);
+        }
+        if (downNow > transfer->receivedSeen) {
+            transfer->receivedSeen = downNow;
+            moved(*state, RunLoop::main().now());
+        }
         if (state->hasProgress) {
             bool upload = state->spec.kind == Kind::PostMultipart || state->spec.kind == Kind::PostForm;
             record(state, upload ? upNow : downNow, upload ? upTotal : downTotal);
         }
         return 0;
+    }
+
+    // Bytes moved `at` that time: the time limit counts from then. Noted before the progress
+    // that tells of them is posted, so whoever has seen the progress knows where the limit
+    // counts from. Once the request has started, only the worker writes it.
+    static void moved(HttpTask::State& state, double at)
+    {
+        if (state.spec.options.timeout > 0 && at > state.lastActivity.load())
+            state.lastActivity = at;
     }
 
     // Keeps the latest figures; at most one progress task waits on the main loop at a time.
@@ -658,6 +693,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     {
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
+        transfer->owner = this;
         const RequestSpec& spec = state->spec;
         transfer->bound = spec.options.maxBodyBytes ? spec.options.maxBodyBytes
                           : spec.options.parseJson && spec.kind != Kind::Download ? http::kMaxJsonReplyBytes
@@ -827,6 +863,28 @@ bool HttpTask::State::settle()
     if (auto owner = client.lock())
         owner->live.erase(id);
     return true;
+}
+
+void HttpTask::State::armTimeout(double seconds)
+{
+    std::weak_ptr<HttpTask::State> weak = weak_from_this();
+    timeoutTimer = Timer::scheduled(seconds, false, [weak] {
+        if (auto timed = weak.lock())
+            timed->timeoutFell();
+    });
+}
+
+void HttpTask::State::timeoutFell()
+{
+    if (settled)
+        return;
+    // What is left of the limit since the last byte moved. A sliver under a millisecond
+    // counts as none, so that rounding never sets a timer that falls due as it is set.
+    const double left = lastActivity.load() + spec.options.timeout - RunLoop::main().now();
+    if (left > 1e-3)
+        armTimeout(left);
+    else
+        timeOut();
 }
 
 void HttpTask::State::timeOut()

@@ -69,15 +69,19 @@ inline constexpr std::size_t kMaxMediaReplyBytes = std::size_t(64) << 20;
 
 // The time limit of every request, upload and download that names none of its own: a phone's
 // HTTP client gives each request one by default (60 seconds is the usual one), so a server that
-// stops answering ends in a failure the screen can show instead of a wait without end.
+// stops answering ends in a failure the screen can show instead of a wait without end. Like
+// every time limit of the client, it counts from the last byte that moved, so a large picture
+// on a slow line is not cut while it still goes out.
 inline constexpr double kDefaultTimeout = 60;
 
 }  // namespace http
 
 // What every request may set.
 struct HttpOptions {
-    // Seconds for the whole transfer by the run loop's clock (a test moves it with `advance`);
-    // when they pass first, the request fails with error::TimedOut. 0 means no limit.
+    // Seconds the request may go without a byte moving either way, by the run loop's clock (a
+    // test moves it with `advance`): every byte of the body sent (an upload) or of the reply
+    // received (its head and body) starts them afresh. When they pass before the reply is whole,
+    // the request fails with error::TimedOut. 0 means no limit.
     double timeout = 0;
     // Media types accepted (compared without parameters, case-insensitively); empty accepts any.
     std::vector<std::string> acceptableContentTypes;

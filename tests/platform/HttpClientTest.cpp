@@ -10,11 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -52,6 +55,24 @@ HttpOptions acceptingHtml(bool parseJson = false)
     options.acceptableContentTypes = {"text/html"};
     options.parseJson = parseJson;
     return options;
+}
+
+// A socket listening for one connection on a loopback port of its own, for the servers written
+// out by hand below; `port` stays 0 when it cannot listen. A receive buffer given is the one
+// of the connection accepted.
+int loopbackListener(int& port, int receiveBuffer = 0)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(listener, 1) == 0
+        && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    return listener;
 }
 
 struct ProgressLog {
@@ -286,6 +307,208 @@ TEST_F(HttpClientTest, PerRequestTimeOutEndsAHeldReplyByTheRunLoopsClock)
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.activeCount() == 0 && server.requestCount() == 2; }, 30));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(timed.size(), 1u);
+}
+
+namespace {
+
+// A server for one request whose body moves only as far as the test lets it: the request's
+// body as the server reads it (with a small receive buffer, so that the client gets little
+// ahead of the reads), or the reply's as it writes it. An upload is answered only once the
+// test releases the server.
+class PacedServer {
+public:
+    enum class Paced { Upload, Download };
+
+    PacedServer(Paced paced, std::size_t replyBytes) : paced_(paced), replyBytes_(replyBytes)
+    {
+        listener_ = loopbackListener(port_, 64 * 1024);
+        if (!port_)
+            return;
+        thread_ = std::thread([this] {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            bool serving = false;
+            if (fd >= 0) {
+                // Either the server going away sees the connection and shuts it, or this sees
+                // the server going away.
+                std::lock_guard lock(mutex_);
+                connection_ = fd;
+                serving = !stopping_;
+            }
+            if (serving)
+                serve(fd);
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        });
+    }
+    ~PacedServer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            if (connection_ >= 0)
+                ::shutdown(connection_, SHUT_RDWR);
+        }
+        changed_.notify_all();
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        if (connection_ >= 0)
+            ::close(connection_);
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/up"; }
+
+    // Lets the body move up to `bytes` in all.
+    void moveTo(std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            allowed_ = bytes;
+        }
+        changed_.notify_all();
+    }
+    // Lets the rest of the body move, and the answer go.
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            allowed_ = std::numeric_limits<std::size_t>::max();
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Done with its request: answered, or the client went away.
+    bool finished() const
+    {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+
+private:
+    // Blocks until the test lets the body move past `done` bytes; 0 once the server stops.
+    std::size_t allowance(std::size_t done, std::size_t length)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || allowed_ > done; });
+        return stopping_ ? 0 : std::min(allowed_, length) - done;
+    }
+
+    void serve(int fd)
+    {
+        // The head, byte by byte, so that no byte of the body is read before it is let through.
+        std::string head;
+        char c = 0;
+        while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1)
+            head += char(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<char> buffer(256 * 1024);
+        if (paced_ == Paced::Upload) {
+            const auto at = head.find("content-length:");
+            const std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 15));
+            for (std::size_t done = 0; done < length;) {
+                const std::size_t step = std::min(allowance(done, length), buffer.size());
+                const ssize_t read = step ? ::recv(fd, buffer.data(), step, 0) : 0;
+                if (read <= 0)
+                    return;
+                done += std::size_t(read);
+            }
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || released_; });
+                if (stopping_)
+                    return;
+            }
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            return;
+        }
+        const std::string replyHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+            + std::to_string(replyBytes_) + "\r\n\r\n";
+        if (::send(fd, replyHead.data(), replyHead.size(), MSG_NOSIGNAL) != ssize_t(replyHead.size()))
+            return;
+        for (std::size_t done = 0; done < replyBytes_;) {
+            const std::size_t step = std::min(allowance(done, replyBytes_), buffer.size());
+            const ssize_t sent = step ? ::send(fd, buffer.data(), step, MSG_NOSIGNAL) : 0;
+            if (sent <= 0)
+                return;
+            done += std::size_t(sent);
+        }
+    }
+
+    const Paced paced_;
+    const std::size_t replyBytes_;
+    int listener_ = -1;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int connection_ = -1;               // guarded by mutex_
+    std::size_t allowed_ = 0;           // guarded by mutex_
+    bool released_ = false;             // guarded by mutex_
+    bool stopping_ = false;             // guarded by mutex_
+    bool finished_ = false;             // guarded by mutex_
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Every time limit counts from the last byte that moved, either way: an upload on a slow line
+// or a slow download goes on past the limit while its bytes move, and once they stop, it fails
+// when the limit has passed since its last byte, once.
+TEST_F(HttpClientTest, TimeLimitCountsFromTheLastByteThatMoved)
+{
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    // The client sends ahead of the server's reads only as far as the socket buffers take (a
+    // few megabytes): a step of the upload larger than that sends bytes after the clock moved.
+    const std::vector<pf::HttpFilePart> clip = {{"clip.umamr", "clip.umamr", "audio", bytePattern(24 * kMiB)}};
+    struct Case {
+        const char* name;
+        PacedServer::Paced paced;
+        std::vector<std::size_t> steps;  // how far the body has moved in all, step by step
+    };
+    const Case cases[] = {
+        {"upload", PacedServer::Paced::Upload, {8 * kMiB, 16 * kMiB, kAll}},
+        {"download", PacedServer::Paced::Download, {1000, 2000, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedServer paced(c.paced, 4000);
+        HttpOptions options;
+        options.timeout = pf::http::kDefaultTimeout;
+        ProgressLog progress;
+        std::vector<HttpResult> results;
+        auto done = [&](const HttpResult& r) { results.push_back(r); };
+        auto moved = [&](std::size_t bytes) {
+            if (progress.soFar.empty() || progress.totals.back() <= 0)
+                return false;
+            const auto total = std::uint64_t(progress.totals.back());
+            return std::uint64_t(progress.soFar.back()) >= std::min<std::uint64_t>(bytes, total);
+        };
+        if (c.paced == PacedServer::Paced::Upload)
+            client.postMultipart(paced.url(), {}, clip, options, logInto(progress), done);
+        else
+            client.getData(paced.url(), options, logInto(progress), done);
+
+        for (std::size_t step : c.steps) {
+            RunLoop::main().advance(40);
+            paced.moveTo(step);
+            // The bytes let through have been sent or received (or the client gave up on them).
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return !results.empty() || moved(step); }, 60));
+            ASSERT_TRUE(results.empty()) << "cut while moving: " << results[0].errorMessage;
+        }
+
+        // Nothing moves any more: the limit runs out a minute after the last byte.
+        RunLoop::main().advance(pf::http::kDefaultTimeout - 0.1);
+        EXPECT_TRUE(results.empty());
+        RunLoop::main().advance(0.1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].errorCode, error::TimedOut) << results[0].errorMessage;
+        // What the server sends after all is not told a second time.
+        paced.release();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return paced.finished(); }, 60));
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(results.size(), 1u);
+    }
 }
 
 TEST_F(HttpClientTest, MultipartPostCarriesFieldsAndFilePartsWithUploadProgress)
@@ -560,15 +783,9 @@ class EndlessServer {
 public:
     EndlessServer()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0
-            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        listener_ = loopbackListener(port_);
+        if (!port_)
             return;
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             const int fd = ::accept(listener_, nullptr, nullptr);
             if (fd < 0)
