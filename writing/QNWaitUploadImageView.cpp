@@ -5,7 +5,6 @@
 #include "core/UploadImage.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -132,21 +131,13 @@ void QNWaitUploadImageView::startUpload(const WaitUploadImagePtr& image)
         if (auto mark = cell->viewWithTag(kFailedMarkTag))
             mark->setHidden(true);
     }
-    // The upload's answer keeps the grid and its record until it has marked them; the time-out
-    // below is a delayed call and holds neither.
-    // The transfer lasts as long as the grid waits for it.
+    // The upload's answer keeps the grid and its record until it has marked them. The grid
+    // waits for its transfer until it has gone its time limit without a byte moving: a picture
+    // still going out on a slow line is not given up.
     UploadImage::uploadWithImage(image->fullImage, kUploadTimeout, [grid = self<QNWaitUploadImageView>(), image,
                                                                     attempt](const std::optional<std::string>& tag,
                                                                              const std::optional<NetError>&) {
         grid->finishUpload(image, attempt, tag);
-    });
-    std::weak_ptr<WaitUploadImage> weakImage = image;
-    auto weakSelf = this->weakSelf<QNWaitUploadImageView>();
-    pf::dispatchAfter(kUploadTimeout, [weakSelf, weakImage, attempt] {
-        auto grid = weakSelf.lock();
-        auto record = weakImage.lock();
-        if (grid && record)
-            grid->finishUpload(record, attempt, std::nullopt);
     });
 }
 

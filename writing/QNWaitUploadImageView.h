@@ -23,7 +23,7 @@ public:
 class QNWaitUploadImageView : public pf::View {
 public:
     static constexpr std::size_t kMaxImages = 9;
-    // A picture upload with no answer by then counts as failed.
+    // A picture upload that goes this long without a byte moving counts as failed.
     static constexpr double kUploadTimeout = 120;
     // Subview tags within a cell.
     static constexpr int kSpinnerTag = 1;
