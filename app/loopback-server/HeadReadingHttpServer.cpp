@@ -24,6 +24,9 @@ int headReadingMillis(time_t seconds, time_t micros)
     return static_cast<int>(seconds * 1000 + micros / 1000);
 }
 
+// Each request is read and answered on one worker thread, start to end.
+thread_local bool stoppedShort = false;
+
 bool headReadingPoll(socket_t sock, short events, int millis)
 {
     pollfd entry{sock, events, 0};
@@ -140,12 +143,16 @@ public:
             offset_ += n;
             return static_cast<ssize_t>(n);
         }
-        if (!is_readable())
+        if (!is_readable()) {
+            stoppedShort = true;
             return -1;
+        }
         ssize_t n;
         do {
             n = ::recv(sock_, ptr, size, 0);
         } while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            stoppedShort = true;
         return n;
     }
 
@@ -190,13 +197,18 @@ void answerTooSlow(socket_t sock)
 
 }  // namespace
 
+bool HeadReadingHttpServer::requestStoppedShort()
+{
+    return stoppedShort;
+}
+
 bool HeadReadingHttpServer::process_and_close_socket(socket_t sock)
 {
     bool served = false;
+    stoppedShort = false;
     {
         const auto deadline = HeadClock::now() + std::chrono::milliseconds(headMillis_.load());
-        HeadReadingStream stream(sock, headReadingMillis(read_timeout_sec_, read_timeout_usec_),
-                                 headReadingMillis(write_timeout_sec_, write_timeout_usec_), deadline);
+        HeadReadingStream stream(sock, readMillis_, headReadingMillis(write_timeout_sec_, write_timeout_usec_), deadline);
         switch (stream.readHead(kMaxHead, svr_sock_)) {
         case HeadRead::Read: {
             const std::string target = stream.shortenFirstLine(CPPHTTPLIB_REQUEST_URI_MAX_LENGTH, kMaxRequestLine);

@@ -28,11 +28,21 @@ public:
 
     // For the connections taken from now on.
     void setHeadMillis(int millis) { headMillis_ = millis; }
+    // How long a read waits for the next bytes of a request; for the connections taken from
+    // now on.
+    void setReadMillis(int millis) { readMillis_ = millis; }
+
+    // Whether the request being served on the calling thread ran out of bytes before all that
+    // was read for had come: the client hung up, or sent nothing more within the read wait.
+    // For a handler whose body could not be read, to tell a body that stopped short from one
+    // it could not take.
+    static bool requestStoppedShort();
 
 private:
     bool process_and_close_socket(socket_t sock) override;
 
     std::atomic<int> headMillis_{5000};
+    std::atomic<int> readMillis_{5000};
 };
 
 }  // namespace pf

@@ -139,6 +139,7 @@ struct LoopbackServer::Impl {
     LoopbackServer::Observer observer;
     std::atomic<std::size_t> bodyLimit{0};
     std::atomic<int> headMillis{static_cast<int>(kHeadSeconds * 1000)};
+    std::atomic<int> readMillis{static_cast<int>(kReadSeconds * 1000)};
     // Bumped when listening stops: cuts short every wait of a reply still being served.
     std::uint64_t generation = 0;
     std::condition_variable stopped;
@@ -163,6 +164,7 @@ struct LoopbackServer::Impl {
     {
         server = std::make_unique<HeadReadingHttpServer>();
         server->setHeadMillis(headMillis);
+        server->setReadMillis(readMillis);
         int poolSize = threads;
         server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
         // One request per connection: a connection left idle by a client would otherwise hold
@@ -381,8 +383,14 @@ struct LoopbackServer::Impl {
                 if (http::mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
                     appendPairs(request.body, request.params);
             }
-            if (!complete && limit != 0 && received > limit) {
-                refuse(res, {413, kTooLarge});
+            // A handler acts only on a body that came whole and could be read.
+            if (!complete) {
+                if (limit != 0 && received > limit)
+                    refuse(res, {413, kTooLarge});
+                else if (HeadReadingHttpServer::requestStoppedShort())
+                    refuse(res, {408, "the request body stopped short of its length (Content-Length)"});
+                else  // the library's status when it gave one (415 for an unknown encoding)
+                    refuse(res, {res.status >= 400 ? res.status : 400, "the request body cannot be read"});
                 return;
             }
         }
@@ -520,6 +528,13 @@ void LoopbackServer::setHeadTimeout(double seconds)
     impl_->headMillis = static_cast<int>(std::clamp(seconds, 0.0, 3600.0) * 1000);
     if (impl_->server)
         impl_->server->setHeadMillis(impl_->headMillis);
+}
+
+void LoopbackServer::setReadTimeout(double seconds)
+{
+    impl_->readMillis = static_cast<int>(std::clamp(seconds, 0.0, 3600.0) * 1000);
+    if (impl_->server)
+        impl_->server->setReadMillis(impl_->readMillis);
 }
 
 void LoopbackServer::setObserver(Observer observer)

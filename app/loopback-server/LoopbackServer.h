@@ -78,6 +78,7 @@ using LoopbackHandler = std::function<LoopbackReply(const LoopbackRequest&)>;
 class LoopbackServer {
 public:
     static constexpr double kHeadSeconds = 5;
+    static constexpr double kReadSeconds = 5;
 
     // Later: the port is taken at once (a client may connect, and its request waits), but
     // requests are answered only from startAnswering() on, so an owner can set every handler
@@ -113,6 +114,10 @@ public:
     // How long a client may take to send its request head (kHeadSeconds by default); for the
     // connections accepted from now on.
     void setHeadTimeout(double seconds);
+    // How long the server waits for the next bytes of a request (kReadSeconds by default); a
+    // body that stops short for that long, or whose client hangs up, is answered 408 and acted
+    // on by no handler. For the connections accepted from now on.
+    void setReadTimeout(double seconds);
 
     // Called with every request that reaches the handlers, as received and before its handler
     // runs, on the server's threads (none by default: the server keeps nothing of a request).

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -58,6 +59,14 @@ void prepare()
         return true;
     }();
     (void)done;
+}
+
+void abortOnGuardedThrow()
+{
+    setCallbackFailureReport([](const std::string& line) {
+        std::fprintf(stderr, "the client's code threw where the loop ran it: %s\n", line.c_str());
+        std::abort();
+    });
 }
 
 namespace {
@@ -263,3 +272,11 @@ void setRawReply(std::string response)
 }
 
 }  // namespace pf::fuzz
+
+// libFuzzer calls this once before the first input (the replay program, which has a main of its
+// own, never does).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    pf::fuzz::abortOnGuardedThrow();
+    return 0;
+}

@@ -23,6 +23,13 @@ namespace pf::fuzz {
 // which would drown the fuzzer's own output and slow it down).
 void prepare();
 
+// From now on a throw that the run loop or the toolkit stops (pf::runGuarded) ends the process:
+// its line goes to standard error, then the process aborts. The guard keeps a user's client
+// going past a handler that throws; here that handler is a finding like any crash, which the
+// silenced log would otherwise hide. Every libFuzzer program installs it at its start
+// (LLVMFuzzerInitialize, defined with this), the replay program in its main.
+void abortOnGuardedThrow();
+
 // The client's screens in the registry (after a process reset too), as the program installs them.
 void installScreens();
 

@@ -2,13 +2,19 @@
 // runs every file of each folder named (sorted), or each file named, through target <Name>;
 // `fuzz_replay --all <corpus root>` runs every target over <corpus root>/<Name>. The sanitized
 // build runs the latter with CTest, so a known crasher that comes back fails CI within seconds.
+// A throw that the run loop stops ends the replay as a crash does (see abortOnGuardedThrow);
+// `fuzz_replay --throw-in-a-guarded-task` throws from a task the loop runs, which must end it
+// so: CTest checks that it does.
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/FuzzTargets.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -54,6 +60,14 @@ int replay(const FuzzTarget& target, const std::vector<std::string>& paths)
 
 int main(int argc, char** argv)
 {
+    pf::fuzz::abortOnGuardedThrow();
+    if (argc == 2 && std::string(argv[1]) == "--throw-in-a-guarded-task") {
+        pf::fuzz::prepare();
+        pf::dispatchAsync([] { throw std::runtime_error("thrown on purpose"); });
+        pf::RunLoop::main().runUntilIdle();
+        std::fprintf(stderr, "the throw was stopped and the replay went on\n");
+        return 1;
+    }
     if (argc == 3 && std::string(argv[1]) == "--all") {
         int failed = 0;
         for (const auto& t : fuzzTargets())

@@ -237,9 +237,9 @@ TEST_F(DemoServerTest, RefusesWhatItCannotCheck)
     EXPECT_EQ(pf::json::intValue(wait(reply), "ret"), 0);
 }
 
-// Sends `head` (request line and headers, no body) on a fresh connection and returns what the
-// server answers before it closes.
-std::string exchange(int port, const std::string& head)
+// Sends `request` on a fresh connection, then closes its sending side when `hangUp`, and returns
+// what the server answers before it closes.
+std::string exchange(int port, const std::string& request, bool hangUp = false)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_GE(fd, 0);
@@ -251,7 +251,9 @@ std::string exchange(int port, const std::string& head)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+        && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        if (hangUp)
+            ::shutdown(fd, SHUT_WR);
         char buffer[4096];
         for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<std::size_t>(n));
@@ -282,6 +284,44 @@ TEST_F(DemoServerTest, RefusesOversizedUploadsUnreadAndKeepsNoRequests)
     const std::string small = exchange(demo.http().port(), "GET /qinghu?action=comm/get_udid_info HTTP/1.1\r\n"
                                                            "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(small.rfind("HTTP/1.1 200", 0), 0u) << small;
+}
+
+// A form whose body stops short of the length it announces is never acted on, whether the
+// client hangs up or falls silent: it is answered 408 and the account keeps its name. Sent
+// whole, the same form renames it.
+TEST_F(DemoServerTest, AFormThatStopsShortOfItsLengthChangesNothing)
+{
+    registerUserActions(demo);
+    demo.http().setReadTimeout(0.5);
+    auto post = [&](const std::string& form, std::size_t missing, bool hangUp) {
+        return exchange(demo.http().port(), "POST /qinghu HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                                + std::to_string(form.size() + missing) + "\r\n\r\n" + form,
+                        hangUp);
+    };
+    auto reply = [](const std::string& answer) {
+        const auto body = answer.find("\r\n\r\n");
+        return pf::json::parse(body == std::string::npos ? "" : answer.substr(body + 4)).value_or(pf::Json());
+    };
+    // The account's name as a log-in tells it.
+    auto name = [&] {
+        const pf::Json in = reply(post("action=c/login_community&user=13900000001&pwd=qinghu2015", 0, false));
+        EXPECT_EQ(pf::json::intValue(in, "ret"), 1) << in.dump();
+        return std::make_pair(pf::json::text(in, "user_name").value_or(""), pf::json::text(in, "session_id").value_or(""));
+    };
+    const auto [before, session] = name();
+    ASSERT_FALSE(before.empty());
+    const std::string rename = "action=c/mod_user_info&s_id=" + session + "&phone=13900000001&name=renamed";
+
+    for (const bool hangUp : {true, false}) {
+        SCOPED_TRACE(hangUp ? "the client hangs up" : "the client falls silent");
+        const std::string answer = post(rename, 40, hangUp);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+        EXPECT_EQ(name().first, before);
+    }
+    const pf::Json whole = reply(post(rename, 0, false));
+    EXPECT_EQ(pf::json::intValue(whole, "ret"), 1) << whole.dump();
+    EXPECT_EQ(name().first, "renamed");
 }
 
 // What a body sent in chunks holds: a multipart upload with its first part, one that sends only

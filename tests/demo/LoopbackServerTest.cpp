@@ -158,6 +158,25 @@ TEST(LoopbackServerTest, ARefusedBodySaysWhatItLacks)
     EXPECT_FALSE(handled);
 }
 
+// A handler acts only on a body it could read whole: one the library cannot parse is refused.
+TEST(LoopbackServerTest, ABodyThatCannotBeReadReachesNoHandler)
+{
+    pf::LoopbackServer server;
+    std::atomic<bool> handled{false};
+    server.onAction("upload", [&](const pf::LoopbackRequest&) {
+        handled = true;
+        return pf::LoopbackReply::text("taken");
+    });
+    const std::string body = "no boundary anywhere";
+    const std::string answer = loopbackExchange(
+        server.port(), "POST /?action=upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                       "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: "
+                           + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    EXPECT_NE(answer.find("the request body cannot be read"), std::string::npos) << answer;
+    EXPECT_FALSE(handled);
+}
+
 // Lengths that disagree leave a body's end ambiguous: such a request is refused before its body
 // is read, whether or not the server limits bodies. The same length said twice is one length.
 TEST(LoopbackServerTest, ABodyWithLengthsThatDisagreeIsRefused)
