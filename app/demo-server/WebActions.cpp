@@ -79,6 +79,8 @@ void registerWebActions(DemoServer& demo)
                                 "<li><a href=\"" + routes + "/channel/101\">逛逛生活频道</a></li>"
                                 "<li><a href=\"" + routes + "/newpost\">我要发帖</a></li>"
                                 "<li><a href=\"" + routes + "/section\">全部频道</a></li>"
+                                "<li><a href=\"" + routes + "/friends\">好友和私信</a></li>"
+                                "<li><a href=\"" + routes + "/atme\">朋友动态</a></li>"
                                 "<li><a href=\"" + base + "qh1\">湖畔市集（短链）</a></li>"
                                 "<li><a target=\"_blank\" href=\"" + base + "pages/news\">社区新闻（新窗口）</a></li>"
                                 "</ul>",
