@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/YTLocalizable.h"
 #include "core/ScreenKeys.h"
 #include "core/NotifyCenter.h"
 #include "core/VelmoUtil.h"
@@ -301,6 +302,20 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     EXPECT_EQ(titles, (std::vector<std::string>{"私信", "通讯录", "附近的人"}));
     EXPECT_EQ(chat->indicatorInsets(), (pf::EdgeInsets{0, 8, 0, 8}));
     ASSERT_TRUE(chat->navigationItem()->rightBarButtonItem());
+
+    // The followed people's feeds: the follow word followed directly by the language's word,
+    // which carries its own blank where the language has blanks.
+    tabNav->popViewControllerAnimated(false);
+    pf::test::settle();
+    YTLocalizable::setUserlanguage("bo-CN");
+    counts()->myDynamicButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    pf::test::settle();
+    YTLocalizable::setUserlanguage("zh-Hans");
+    auto feeds = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+    ASSERT_TRUE(feeds);
+    ASSERT_EQ(feeds->viewControllers().size(), 3u);
+    // With no follow word in the settings the label is the language's own.
+    EXPECT_EQ(feeds->viewControllers()[2]->title(), "དོ་སྣང་གནས་སྟངས།");
 }
 
 TEST_F(ProfileTabTest, ALogInAnsweredAfterItsScreenWasLeftIsNotUndoneByTheStaleButton)
