@@ -210,7 +210,8 @@ TEST_F(PictureGridTest, RefusalLossAndSilenceMarkThePictureFailedAndATapRetries)
         c.arrange();
         auto image = add(40);
         if (c.clock > 0) {
-            ASSERT_TRUE(waitForRequests("comm/comm_up_img", server.requestsForAction("comm/comm_up_img").size()));
+            // The whole picture is with the server, which holds its answer: from here no byte moves.
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return silent->waiting() == 1; }));
             pf::test::advance(c.clock - 1);
             EXPECT_TRUE(spinning(image));
             EXPECT_FALSE(image->isUploadFailed);
