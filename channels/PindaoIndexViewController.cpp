@@ -580,7 +580,7 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
     auto& list = topics();
     if (button.tag() < 0 || button.tag() >= static_cast<int>(list.size()))
         return;
-    barTopicId_ = list[static_cast<std::size_t>(button.tag())]->postId;
+    barTopicId_ = list[static_cast<std::size_t>(button.tag())]->postId.value_or("");
     auto bar = ReplyManagerView::initWithButtonTitles({channels::text("赞"), channels::text("收藏"), channels::text("举报")}, self<ReplyManagerViewDelegate>(), origin);
     bar->setTag(button.tag());
     bar->show();
@@ -590,10 +590,10 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
 {
     // A reply that came while the bar was open may have replaced the rows under it.
     auto& list = topics();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->postId == barTopicId_; });
-    if (!barTopicId_ || found == list.end())
+    const auto row = rowOfTopic(list, barTopicId_);
+    if (!row)
         return;
-    const auto post = *found;
+    const auto post = list[*row];
     const std::string id = post->postId.value_or("");
     // The answer's toast is the request's own: it keeps the page until it has shown.
     auto toast = [me = self<PindaoIndexViewController>()](bool, const std::string& message, const std::optional<TopicActionError>&) {

@@ -94,7 +94,7 @@ private:
     std::optional<std::string> openedPinnedId_;
     // The topic whose row opened the action bar: the bar acts on it, wherever the list has moved
     // it since, and on nothing once the list no longer holds it.
-    std::optional<std::string> barTopicId_;
+    std::string barTopicId_;
     // The reply of a page request: `ticket` its number, `pullDown` whether it was a pull-down's.
     void takePage(const std::string& title, const std::shared_ptr<RefreshBaseView>& band, const PageSequence::Ticket& ticket,
                   bool pullDown, const pf::Json& reply);

@@ -127,3 +127,13 @@ std::shared_ptr<const pf::Image> Post::imageByPostFlag(std::int64_t flag)
     const std::string name = imageNameByPostFlag(flag);
     return name.empty() ? nullptr : pf::Image::named(name);
 }
+
+std::optional<std::size_t> rowOfTopic(const std::vector<std::shared_ptr<Post>>& topics, const std::string& postId)
+{
+    if (postId.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        if (topics[i]->postId.value_or("") == postId)
+            return i;
+    return std::nullopt;
+}

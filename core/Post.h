@@ -69,3 +69,8 @@ public:
     // The badge picture itself; none without a badge or without that picture in the bundle.
     static std::shared_ptr<const pf::Image> imageByPostFlag(std::int64_t flag);
 };
+
+// The row of `topics` that holds the topic with id `postId`; none for an empty id, or one the
+// list no longer holds. A menu or a page opened on a row acts on its topic through this, wherever
+// a reply since moved it.
+std::optional<std::size_t> rowOfTopic(const std::vector<std::shared_ptr<Post>>& topics, const std::string& postId);

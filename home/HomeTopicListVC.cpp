@@ -207,12 +207,7 @@ void HomeTopicListVC::replyManagerView(ReplyManagerView&, const std::string& tit
 
 std::optional<std::size_t> HomeTopicListVC::rowOfPostId(const std::string& postId) const
 {
-    if (!dataList || postId.empty())
-        return std::nullopt;
-    for (std::size_t i = 0; i < dataList->size(); ++i)
-        if ((*dataList)[i]->postId.value_or("") == postId)
-            return i;
-    return std::nullopt;
+    return dataList ? rowOfTopic(*dataList, postId) : std::nullopt;
 }
 
 std::optional<std::size_t> HomeTopicListVC::reportedRow(const PostViewController& page, std::int64_t index) const

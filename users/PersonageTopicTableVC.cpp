@@ -146,15 +146,10 @@ void PersonageTopicTableVC::replyManagerView(ReplyManagerView&, const std::strin
 {
     pf::Log::info("title:%s", title.c_str());
     // The menu acts on the topic it was opened on, wherever the rebuilt list holds it now.
-    std::shared_ptr<Post> post;
-    if (dataList)
-        for (const auto& p : *dataList)
-            if (p->postId && *p->postId == selectedPostId && !selectedPostId.empty()) {
-                post = p;
-                break;
-            }
-    if (!post)
+    const auto row = dataList ? rowOfTopic(*dataList, selectedPostId) : std::nullopt;
+    if (!row)
         return;
+    const auto post = (*dataList)[*row];
     const std::string postId = post->postId.value_or("");
     const std::string author = post->uid.value_or("");
     auto toast = [tab = self<PersonageTopicTableVC>()](bool, const std::string& message,
