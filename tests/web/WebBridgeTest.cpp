@@ -271,6 +271,16 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         {"html with query", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target + "?p=1"}}.dump()},
                              {"kt_token_msg", "no"}},
          target + "?p=1&" + query + "&kt_token_msg=no"},
+        // The texts "null" and "<null>" are tokens; only a null token sends the token message.
+        {"token null as text", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                                {"kt_token", "null"}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token=null"},
+        {"token <null> as text", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                                  {"kt_token", "<null>"}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token=%3Cnull%3E"},
+        {"null token", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                        {"kt_token", nullptr}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token_msg=no"},
         // Resolved without a target: the empty target is loaded, an empty page.
         {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
         {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt},
