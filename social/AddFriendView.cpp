@@ -220,6 +220,5 @@ void AddFriendView::delFriend()
 
 void AddFriendView::clickedTalkBtn()
 {
-    const pf::Json* name = pf::json::find(list, "name");
-    SocialNavigation::intoChat(delegate.lock(), userId, name ? pf::json::scalarText(*name).value_or("") : std::string());
+    SocialNavigation::intoChat(delegate.lock(), userId, list);
 }

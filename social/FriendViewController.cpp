@@ -235,14 +235,16 @@ std::shared_ptr<pf::TableViewCell> FriendViewController::cellForRowAtIndexPath(p
         cell = tabCell;
     } else {
         auto person = std::static_pointer_cast<FriendItemCell>(tableView.dequeueReusableCellWithIdentifier(kPersonItem, indexPath));
-        const std::string name = pf::json::describe(item.data, "name");
-        // Only a record whose two marks are both null is plain; a missing mark counts as news.
+        // Only a record whose two marks are both null is plain; a missing mark counts as news. A
+        // plain name shows as it came, a missing or null one as nothing.
         const bool isNew = !(pf::json::isNull(item.data, "nf_new") && pf::json::isNull(item.data, "gf_new"));
         if (isNew)
-            person->titleLabel->setAttributedText(
-                NewMark::markedName(name, person->titleLabel->font(), pf::Color::black()));
+            person->titleLabel->setAttributedText(NewMark::markedName(pf::json::describe(item.data, "name"),
+                                                                      person->titleLabel->font(), pf::Color::black()));
+        else if (const pf::Json* name = pf::json::find(item.data, "name"))
+            person->titleLabel->setText(pf::json::scalarText(*name).value_or(""));
         else
-            person->titleLabel->setText(name);
+            person->titleLabel->setText("");
         // The whole id: a number past 32 bits would otherwise show as some other user's.
         person->descLabel->setText(YTLocalizable::localized("用户") + "UID:" +
                                    std::to_string(pf::json::intValue(item.data, "uid")));

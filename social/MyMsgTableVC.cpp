@@ -102,8 +102,7 @@ void MyMsgTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::I
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
         return;
     const pf::Json& item = list[indexPath.row];
-    SocialNavigation::intoChat(self<MyMsgTableVC>(), pf::json::scalarText(item.value("uid", pf::Json())).value_or(""),
-                               pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
+    SocialNavigation::intoChat(self<MyMsgTableVC>(), pf::json::scalarText(item.value("uid", pf::Json())).value_or(""), item);
 }
 
 void MyMsgTableVC::txClicked(std::int64_t userId)

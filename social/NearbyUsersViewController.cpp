@@ -134,7 +134,9 @@ void NearbyUsersViewController::requestUsers()
         // A page of nearby people carries names, ids and distances, nothing secret.
         pf::Log::info("nearby-users-list:%s", pf::json::describe(reply).c_str());
         if (!pf::json::has(reply, "ret")) {
-            pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+            // A failed transfer hands over an empty reply: its message is an empty one.
+            const pf::Json* msg = pf::json::find(reply, "msg");
+            pf::Log::warning("load failed,msg:%s", msg ? pf::json::describe(*msg).c_str() : "");
             return;
         }
         if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array())

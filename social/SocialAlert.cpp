@@ -5,11 +5,11 @@
 
 std::string SocialAlert::reason(const pf::Json& reply, const std::string& missing)
 {
+    // A message the server sent is shown as it is, an empty one too: only a reply without one
+    // (a failed transfer) takes `missing`.
     const pf::Json* msg = pf::json::find(reply, "msg");
-    std::string message = msg ? pf::json::scalarText(*msg).value_or("") : "";
-    if (message.empty())
-        message = missing;
-    return YTLocalizable::localized("原因") + ":" + message;
+    const std::optional<std::string> message = msg ? pf::json::scalarText(*msg) : std::nullopt;
+    return YTLocalizable::localized("原因") + ":" + message.value_or(missing);
 }
 
 void SocialAlert::show(const std::string& title, const std::string& message)

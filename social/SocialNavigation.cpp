@@ -19,9 +19,12 @@ void SocialNavigation::intoUserPage(const std::shared_ptr<pf::ViewController>& f
 }
 
 void SocialNavigation::intoChat(const std::shared_ptr<pf::ViewController>& from, const std::string& toUid,
-                                const std::string& toName)
+                                const pf::Json& person)
 {
+    const pf::Json* name = pf::json::find(person, "name");
+    const std::string toName = name ? pf::json::scalarText(*name).value_or("") : std::string();
     Screens::push("MyMsgViewController",
-                  {keys::title(YTLocalizable::localized("私信") + toName), keys::userName(toName), keys::userId(toUid)},
+                  {keys::title(YTLocalizable::localized("私信") + pf::json::describe(person, "name")),
+                   keys::userName(toName), keys::userId(toUid)},
                   from);
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Json.h"
+
 namespace pf {
 class ViewController;
 }
@@ -14,7 +16,8 @@ public:
     // (looked up unless `localizedTitle` is false), the bottom bar hidden.
     static void intoUserPage(const std::shared_ptr<pf::ViewController>& from, const std::string& userId,
                              bool localizedTitle = true);
-    // Pushes the chat with `toUid`, titled "私信" + `toName`.
+    // Pushes the chat with `toUid` and the `person` record's "name": titled "私信" followed by
+    // the name as "%@" writes it (a missing one "(null)"), the name itself handed on as it came.
     static void intoChat(const std::shared_ptr<pf::ViewController>& from, const std::string& toUid,
-                         const std::string& toName);
+                         const pf::Json& person);
 };

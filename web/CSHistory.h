@@ -23,8 +23,6 @@ public:
 
     // The stored list; empty when the file is missing, unreadable or empty.
     static pf::Json getCSHistors();
-    // The stored list itself, read again only when its file changed.
-    static const pf::Json& storedHistory();
     static bool saveLog(const pf::Json& list);
     // Removes the first entry of `list` that is the same as `log`; true when one went.
     static bool delMutiSaveLog(pf::Json& list, const pf::Json& log);

@@ -23,6 +23,7 @@
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/text/CaseMapping.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -559,9 +560,8 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
         options.timeout = 45;
         options.acceptableContentTypes = {"text/html"};
         options.parseJson = true;
-        std::string method = pf::json::text(call->argument, "method").value_or("");
-        for (auto& c : method)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
+        // Capitals as Unicode maps them: "poſt" is a POST.
+        const std::string method = pf::uppercased(pf::json::text(call->argument, "method").value_or(""));
         auto done = [weakWeb, url](const pf::HttpResult& r) {
             auto web = weakWeb.lock();
             if (r.ok() && r.json && r.json->is_object())

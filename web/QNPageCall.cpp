@@ -1,6 +1,7 @@
 #include "web/QNPageCall.h"
 
 #include "platform/foundation/Strings.h"
+#include "platform/text/Utf16.h"
 
 namespace {
 
@@ -24,10 +25,12 @@ std::optional<pf::Json> QNPageCall::objectArgument(const std::string& urlStr, co
     auto unescaped = pf::percentUnescape(urlStr);
     if (!unescaped)
         return std::nullopt;
-    const std::string& text = *unescaped;
-    if (text.size() < prefix.size() + 2)
+    // Counted in UTF-16 units, as every text of the client: the characters around the argument
+    // may be any, a full-width bracket as well as "(".
+    const std::size_t length = pf::utf16::length(*unescaped);
+    if (length < prefix.size() + 2)
         return std::nullopt;
-    auto json = pf::json::parse(std::string_view(text).substr(prefix.size() + 1, text.size() - prefix.size() - 2));
+    auto json = pf::json::parse(pf::utf16::substring(*unescaped, {prefix.size() + 1, length - prefix.size() - 2}));
     if (!json || !json->is_object())
         return std::nullopt;
     return json;

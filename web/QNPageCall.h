@@ -37,8 +37,8 @@ struct QNPageCall {
     // argument is missing or not what the method takes.
     static std::optional<QNPageCall> parse(const std::string& urlStr);
 
-    // The object argument of a method: the unescaped address from one character past the
-    // prefix to one before its end, parsed as JSON; none unless it is an object.
+    // The object argument of a method: the unescaped address from one character (UTF-16 unit)
+    // past the prefix to one before its end, parsed as JSON; none unless it is an object.
     static std::optional<pf::Json> objectArgument(const std::string& urlStr, const std::string& prefix);
 
     // "javascript:kt.success(<name>,<result>);" with the name written as a string literal the

@@ -68,7 +68,8 @@ std::optional<std::string> QNSuperCS::getTokenSuperCS(const std::string& urlStr,
     std::string joiner = stringContainsString(urlStr, "?") ? "&" : "?";
     std::string query = urlStr + joiner + "kt_uid=" + pf::http::percentEncode(uid) +
                         "&kt_app_kind=" + pf::http::percentEncode(kind);
-    if (!pf::json::isNullish(token))
+    // Present and not null: the texts "null" and "<null>" are tokens like any other.
+    if (token && !token->is_null())
         return query + "&kt_token=" + pf::http::percentEncode(text(token));
     return query + "&kt_token_msg=" + pf::http::percentEncode(text(tokenMsg));
 }
@@ -198,8 +199,8 @@ QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std
                     r.imageId = pf::json::scalarText(*id).value_or("");
                 w = pf::json::doubleValue(*parsed, "w");
                 h = pf::json::doubleValue(*parsed, "h");
-                // A size that gives no usable height is shown as a square.
-                if (!(w > 0) || !(h > 0))
+                // Only a width of 0 (or none) gives no height at all: such a preview is a square.
+                if (w == 0)
                     w = h = 300;
             }
             r.preview = Resolution::Image;

@@ -98,6 +98,8 @@ TEST_F(ComposeTest, RefusalKeepsTheTextCancelSendsNothingAndEmptyIsSent)
         const char* message;
     } failures[] = {
         {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", "对方不接收私信"}})); }, "原因:对方不接收私信"},
+        // The server's empty message is its own word, not a failed transfer's.
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", ""}})); }, "原因:"},
         {[&] { server.refuseConnections(); }, "原因:网络连接失败"},
     };
     for (const auto& failure : failures) {

@@ -5,6 +5,7 @@
 
 #include "core/CoreNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TabBarItem.h"
@@ -128,6 +129,36 @@ TEST_F(ContactsTest, RowsArrivingForClosedSectionAreHidden)
     tapRow(header);
     ASSERT_TRUE(waitFor([&] { return page->dataArray.size() == 5; }));
     EXPECT_EQ(height(header + 1), 0);
+}
+
+// A plain row's title is the record's name as it came; a missing or null name shows nothing.
+TEST_F(ContactsTest, APlainRowShowsTheNameAsItCame)
+{
+    const struct {
+        Json name;  // discarded: no "name" at all
+        const char* shown;
+    } cases[] = {{Json::value_t::discarded, ""}, {nullptr, ""}, {"null", "null"}, {"小青", "小青"}};
+    Json list = Json::array();
+    for (const auto& c : cases) {
+        Json row = person(20010 + static_cast<std::int64_t>(list.size()), nullptr, nullptr);
+        if (c.name.is_discarded())
+            row.erase("name");
+        else
+            row["name"] = c.name;
+        list.push_back(row);
+    }
+    server.onAction("sns/unkown_friends", FixtureReply::json({{"ret", 1}, {"list", list}}));
+    const int header = rowOf("陌生人");
+    tapRow(header);
+    ASSERT_TRUE(waitFor([&] { return page->ufCnt == 4; }));
+    page->tableView()->layoutIfNeeded();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto cell = std::dynamic_pointer_cast<FriendItemCell>(
+            page->tableView()->cellForRowAtIndexPath({0, header + 1 + static_cast<int>(i)}));
+        ASSERT_TRUE(cell) << i;
+        EXPECT_FALSE(cell->titleLabel->attributedText()) << i;
+        EXPECT_EQ(cell->titleLabel->text(), cases[i].shown) << i;
+    }
 }
 
 TEST_F(ContactsTest, NewsRaisesMarksAndSetsBadge)

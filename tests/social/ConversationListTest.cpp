@@ -144,6 +144,8 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     // The personal page as a placeholder, which shows what it was given.
     Screens::addPlaceholder("PersonageSlideVC", "个人主页");
     rows[0]["uid"] = 4294987298;  // past 32 bits: cut short it would be user 20002
+    rows.push_back(conversation(20004, "", 0, 25));
+    rows[2].erase("name");
     open();
     cell(0)->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     pf::test::settle();
@@ -157,6 +159,13 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     page->tableView()->userSelectRowAtIndexPath({0, 1});
     pf::test::settle();
     EXPECT_EQ(nav->topViewController()->title(), "私信阿满");
+
+    // A conversation without a name: the title is the "%@" of the missing name.
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    page->tableView()->userSelectRowAtIndexPath({0, 2});
+    pf::test::settle();
+    EXPECT_EQ(nav->topViewController()->title(), "私信(null)");
 }
 
 }  // namespace

@@ -60,9 +60,12 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     QNAppSetting::standardSetting().setAddress("西湖边");
     // Every reply goes to the log first, whole, whether it brought rows or not.
     std::vector<std::string> logged;
-    pf::Log::setSink([&](pf::Log::Level, const std::string& line) {
+    std::optional<pf::Log::Level> failureLevel;
+    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
         if (line.starts_with("nearby-users-list:") || line.starts_with("load failed"))
             logged.push_back(line);
+        if (line.starts_with("load failed"))
+            failureLevel = level;
     });
     struct Restore {
         ~Restore() { pf::Log::setSink(nullptr); }
@@ -107,7 +110,8 @@ TEST_F(NearbyTest, PagesCarryThePositionOneAtATimeAndFailuresKeepRows)
     page->requestUsers();
     ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }));
     EXPECT_EQ(page->dataList.size(), 40u);
-    EXPECT_EQ(logged, (std::vector<std::string>{"nearby-users-list:{}", "load failed,msg:(null)"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"nearby-users-list:{}", "load failed,msg:"}));
+    EXPECT_EQ(failureLevel, pf::Log::Level::Warning);
     EXPECT_FALSE(pf::test::visibleAlert());
 }
 

@@ -1,6 +1,7 @@
 // The relation header of a personal page against the fixture server: when it asks, what each
 // relation shows, and the ask, card, delete and chat paths.
 #include "social/AddFriendView.h"
+#include "social/MyMsgViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -160,14 +161,31 @@ TEST_F(RelationHeaderTest, DeletingShowsNoneAtOnceAndNextTapOffersLevels)
     EXPECT_EQ(server.requestsForAction("sns/del_friend").back().param("to_uid"), "20002");
 }
 
+// The chat is titled "私信" and the reply's name as "%@" writes it; it goes to the header's user.
 TEST_F(RelationHeaderTest, TalkPushesChatWithNameAndUserId)
 {
-    auto header = shownHeader({{"ret", 1}, {"flag", 1}, {"name", "小青"}});
-    ASSERT_TRUE(pf::test::tap(header->talkBtn));
-    pf::test::settle();
-    ASSERT_EQ(nav->viewControllers().size(), 2u);
-    auto chat = nav->topViewController();
-    EXPECT_EQ(chat->title(), "私信小青");
+    const struct {
+        Json name;  // discarded: the reply has no "name"
+        const char* title;
+        const char* toName;
+    } cases[] = {{"小青", "私信小青", "小青"}, {Json::value_t::discarded, "私信(null)", ""}, {"", "私信", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Json info = {{"ret", 1}, {"flag", 1}};
+        if (!c.name.is_discarded())
+            info["name"] = c.name;
+        auto header = shownHeader(info);
+        ASSERT_TRUE(pf::test::tap(header->talkBtn));
+        pf::test::settle();
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        auto chat = std::dynamic_pointer_cast<MyMsgViewController>(nav->topViewController());
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->title(), c.title);
+        EXPECT_EQ(chat->to_name, c.toName);
+        EXPECT_EQ(chat->to_uid, "20002");
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 }  // namespace

@@ -271,6 +271,16 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         {"html with query", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target + "?p=1"}}.dump()},
                              {"kt_token_msg", "no"}},
          target + "?p=1&" + query + "&kt_token_msg=no"},
+        // The texts "null" and "<null>" are tokens; only a null token sends the token message.
+        {"token null as text", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                                {"kt_token", "null"}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token=null"},
+        {"token <null> as text", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                                  {"kt_token", "<null>"}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token=%3Cnull%3E"},
+        {"null token", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                        {"kt_token", nullptr}, {"kt_token_msg", "no"}},
+         target + "?" + query + "&kt_token_msg=no"},
         // Resolved without a target: the empty target is loaded, an empty page.
         {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
         {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt},
@@ -403,8 +413,11 @@ TEST_F(WebBridgeTest, AjaxAndKtApiReplyByTheirNames)
     std::string get = ajax({{"url", api}, {"value", {{"q", "1"}}}, {"host", ""}});
     EXPECT_EQ(get.rfind("javascript:kt.success(" + QNPageCall::scriptString(api) + ",", 0), 0u);
     EXPECT_NE(get.find("\"GET\""), std::string::npos);
-    std::string post = ajax({{"url", api}, {"value", {{"q", "2"}}}, {"host", ""}, {"method", "post"}});
-    EXPECT_NE(post.find("\"POST\""), std::string::npos);
+    // "method" in capitals as Unicode maps them: the long s of "poſt" is an S.
+    for (const char* method : {"post", "poſt"}) {
+        std::string post = ajax({{"url", api}, {"value", {{"q", "2"}}}, {"host", ""}, {"method", method}});
+        EXPECT_NE(post.find("\"POST\""), std::string::npos) << method;
+    }
     EXPECT_EQ(ajax({{"url", "file:///etc/passwd"}, {"value", Json::object()}, {"host", ""}}),
               "javascript:kt.fail(\"file:///etc/passwd\",);");
     EXPECT_EQ(ajax({{"url", server.url("/missing")}, {"value", Json::object()}, {"host", ""}}),
@@ -633,6 +646,15 @@ TEST(PageCallParse, ArgumentsAndNames)
     EXPECT_FALSE(QNPageCall::parse("udv://dv.choseImage%26%260"));
     EXPECT_FALSE(QNPageCall::parse("udv://dv.ajax?{\"url\":null,\"value\":{},\"host\":\"\"}x"));
     EXPECT_FALSE(QNPageCall::parse("udv://dv.nothing"));
+    // The argument is cut by characters, not bytes: full-width brackets around it, escaped as a
+    // web view reports them or not.
+    const Json object = {{"action", "lbbs/topics"}, {"value", Json::object()}, {"host", "中"}};
+    for (const std::string& around : {pf::http::percentEncode("（" + object.dump() + "）"), "（" + object.dump() + "）"}) {
+        auto call = QNPageCall::parse("udv://dv.ktApi" + around);
+        ASSERT_TRUE(call) << around;
+        EXPECT_EQ(call->method, QNPageCall::KtApi);
+        EXPECT_EQ(call->argument, object);
+    }
     auto upload = QNPageCall::parse("udv://dv.uploadImage&&1&&file:///tmp/tmp1.jpg");
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->uploadShowsProgress);

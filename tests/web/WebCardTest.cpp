@@ -20,6 +20,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Rendering.h"
 #include "platform/ui/TextField.h"
 #include "platform/web/WebView.h"
 #include "reading/QNCoreTextRegularMatch.h"
@@ -30,6 +31,7 @@
 #include "tests/support/UITest.h"
 #include "tests/web/PortalFixture.h"
 #include "web/QNHtmlToApp.h"
+#include "web/QNSuperCS.h"
 #include "web/QNSuperCSView.h"
 #include "web/QNVSuperCSReplyView.h"
 #include "web/QNVSuperCSWebVC.h"
@@ -97,8 +99,9 @@ TEST_F(WebCardTest, APictureCardTakesThePreviewsShapeAtTheColumnsWholeWidth)
         double width, w, h;
         double height;
     };
+    // A height of 0 is a card of no height; a negative one cannot be laid out and shows square.
     for (const Case& c : {Case{300, 640, 480, 225}, Case{300.5, 640, 480, 225}, Case{300, 300, 600, 600},
-                          Case{300, 0, 480, 300}}) {
+                          Case{300, 0, 480, 300}, Case{300, 640, 0, 0}, Case{300, 640, -480, 300}}) {
         SCOPED_TRACE(c.width);
         shortLink("pic1", picturePreview(c.w, c.h));
         auto segment = cardText("pic1", {0, 0, c.width, 60});
@@ -114,6 +117,7 @@ TEST_F(WebCardTest, APictureCardTakesThePreviewsShapeAtTheColumnsWholeWidth)
         textView->layoutSubviews();
         card()->layoutSubviews();
         EXPECT_EQ(card()->imageView()->frame(), pf::Rect(0, 4, c.width, c.height - 8));
+        pf::renderViewToPNG(*host->view(), ::testing::TempDir() + "picture-card.png");
         textView->removeFromSuperview();
     }
     // The picture is asked 400 points wide.
@@ -122,6 +126,28 @@ TEST_F(WebCardTest, APictureCardTakesThePreviewsShapeAtTheColumnsWholeWidth)
     EXPECT_EQ(picture.param("id"), "77");
     EXPECT_EQ(picture.param("w"), "400");
     EXPECT_EQ(picture.param("h"), "800");
+}
+
+// The resolver's picture size is (screen width, h × screen width ÷ w) for any h; only a w of 0
+// or none, or a preview that is not an object, gives the square of 300 by 300.
+TEST(ShortLinkPictureSizeTest, HeightFollowsTheRatioForAnyHeight)
+{
+    const struct {
+        const char* prevalue;
+        double height;
+    } cases[] = {
+        {R"({"img_id":7,"w":640,"h":320})", 160},   {R"({"img_id":7,"w":"640","h":"320"})", 160},
+        {R"({"img_id":7,"w":640,"h":0})", 0},       {R"({"img_id":7,"w":640})", 0},
+        {R"({"img_id":7,"w":640,"h":-320})", -160}, {R"({"img_id":7,"w":-640,"h":320})", -160},
+        {R"({"img_id":7,"w":0,"h":320})", 320},     {R"({"img_id":7,"h":320})", 320},
+        {"not json", 320},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prevalue);
+        const auto r = QNSuperCS::cardResolution({{"ret", 1}, {"preview", "img"}, {"prevalue", c.prevalue}}, "9", 320);
+        EXPECT_EQ(r.preview, QNSuperCS::Resolution::Image);
+        EXPECT_EQ(r.size, (pf::Size{320, c.height}));
+    }
 }
 
 TEST_F(WebCardTest, AWebCardReachesPastTheColumnOnlyFromTheLeftEdgeAndTakesThePagesHeight)

@@ -1,7 +1,11 @@
 // The web screens, their load bar, the portal tab, the reading history screen and the scanner.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -391,6 +395,54 @@ TEST_F(WebScreensTest, HistoryKeepsIdsPast32BitsApart)
     auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->args().get(keys::pindaoId), "4294977297");
+}
+
+// The history is the file as it is at each call: a file damaged in place, its size and time
+// kept, reads as an empty history on the screen's next appearance and for every question.
+TEST_F(WebScreensTest, HistoryIsReadFromItsFileAtEachCall)
+{
+    Screens::addPlaceholder("PostViewController");
+    CSHistory::addCSLog(CSHistory::getPostLog(12, std::string("话题十二")));
+    auto screen = CSHistoryViewController::create();
+    auto nav = pf::NavigationController::create(screen);
+    show(nav);
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(CSHistory::hasCSLog(CSHistory::getPostLog(12, std::string("x"))));
+
+    const std::string path = CSHistory::filePath();
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file);
+        file << std::string(static_cast<std::size_t>(before.st_size), 'x');
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(CSHistory::getCSHistors(), pf::Json::array());
+    EXPECT_FALSE(CSHistory::hasCSLog(CSHistory::getPostLog(12, std::string("x"))));
+    screen->didSelectRowAtIndexPath(*screen->tableView(), pf::IndexPath::forRow(0, 0));
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+}
+
+// Only an absent or null id or kind is missing: the texts "null" and "<null>" are texts, an id
+// that reads as the number 0 and a kind like any other.
+TEST_F(WebScreensTest, HistoryTakesTheTextsNullAsTexts)
+{
+    for (const char* text : {"null", "<null>"}) {
+        SCOPED_TRACE(text);
+        auto entry = CSHistory::getPostLog(pf::Json(text), std::string("题"));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ((*entry)["id"], 0);
+        const pf::Json kinded = {{"id", 3}, {"kind", text}};
+        EXPECT_TRUE(CSHistory::isSameLog(kinded, kinded));
+    }
+    EXPECT_FALSE(CSHistory::getPostLog(pf::Json(), std::string("题")));
+    const pf::Json nullKind = {{"id", 3}, {"kind", nullptr}};
+    EXPECT_FALSE(CSHistory::isSameLog(nullKind, nullKind));
 }
 
 // The text and the answer go to the log together, with or without a reference in the text.
