@@ -79,12 +79,13 @@ void HotDotSlideView::manyImageSetup()
     const double width = homeScrollView->bounds().size.width;
     if (list && list->is_array()) {
         for (const pf::Json& entry : *list) {
-            // An entry naming no topic has nothing to open: no slide for it.
-            if (!entry.is_object() || pf::json::isNullish(pf::json::find(entry, "post_id")))
+            // An entry naming no topic has nothing to open: no slide for it. Any other id is
+            // kept as it came, the text "null" too.
+            const pf::Json* postId = pf::json::find(entry, "post_id");
+            if (!postId || postId->is_null())
                 continue;
-            pf::Json record = {{"post_id", entry["post_id"]}, {"url", pf::json::text(entry, "url").value_or("")}};
-            if (pf::json::isNullish(pf::json::find(entry, "url")))
-                record["url"] = "";
+            // A missing or null address is none; a text is the address, whatever it reads.
+            pf::Json record = {{"post_id", *postId}, {"url", pf::json::text(entry, "url").value_or("")}};
             slides.push_back({ApiUrl::getImageUrlStrFromID(pf::json::intValue(entry, "img_id"), long(width * 2)),
                               pf::json::text(entry, "subject").value_or(""), pf::Image::named("频道默认图片.png"),
                               std::move(record)});

@@ -1,8 +1,8 @@
 #include "home/QNPostListCell.h"
 
 #include "core/PostLockedSQL.h"
-#include "platform/foundation/Strings.h"
 #include "platform/graphics/Font.h"
+#include "platform/text/WhiteSpace.h"
 #include "platform/ui/Image.h"
 
 void QNPostListCell::lockedByPost(Post& topic)
@@ -13,7 +13,10 @@ void QNPostListCell::lockedByPost(Post& topic)
     postTitleColorByLocked();
 }
 
-std::string QNPostListCell::trimmedTitle(const Post& topic) { return pf::trim(topic.title.value_or("")); }
+std::string QNPostListCell::trimmedTitle(const Post& topic)
+{
+    return pf::trimWhiteSpaceAndNewlines(topic.title.value_or(""));
+}
 
 std::shared_ptr<pf::Image> QNPostListCell::flagBadge(std::int64_t flag)
 {

@@ -33,7 +33,7 @@ public:
     // Marks the topic read for every list and greys the title at once.
     void lockedByPost(Post& topic);
 
-    // The title trimmed at both ends ("" for none).
+    // The title without white space and line ends at both ends ("" for none).
     static std::string trimmedTitle(const Post& topic);
     // Height of the topic's trimmed title wrapped at words in `width`, at most two lines of
     // `font` (0 for none).

@@ -5,10 +5,10 @@
 #include "core/ApiUrl.h"
 #include "core/QNNumberUtil.h"
 #include "core/YTLocalizable.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PlainText.h"
+#include "platform/text/WhiteSpace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -25,7 +25,7 @@ std::shared_ptr<pf::Font> titleFont()
 
 std::string trimmedTitle(const Post& post)
 {
-    return pf::trim(post.title.value_or(""));
+    return pf::trimWhiteSpaceAndNewlines(post.title.value_or(""));
 }
 
 }  // namespace

@@ -111,25 +111,33 @@ TEST_F(HotDotSlideViewTest, OneSlideStaysAndAReplyIsAskedOncePerAppearance)
     EXPECT_EQ(view->page->numberOfPages(), 4);
 }
 
-TEST_F(HotDotSlideViewTest, ATapHandsOverTheTopicAndItsAddressAndEntriesWithoutATopicAreSkipped)
+TEST_F(HotDotSlideViewTest, ATapHandsOverTheTopicAndItsAddressAsTheyCameAndEntriesWithoutATopicAreSkipped)
 {
     Json stored = slides(2);
     stored["list"].push_back({{"subject", "无话题"}, {"img_id", 1}});
     stored["list"].push_back({{"img_id", 2}, {"post_id", 777}});
+    stored["list"].push_back({{"subject", "空话题"}, {"img_id", 3}, {"post_id", nullptr}});
+    // The texts "null" and "<null>" are an id and an address like any other.
+    stored["list"].push_back({{"subject", "文字"}, {"img_id", 4}, {"post_id", "null"}, {"url", "null"}});
+    stored["list"].push_back({{"subject", "文字2"}, {"img_id", 5}, {"post_id", "<null>"}, {"url", "<null>"}});
     ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(HotDotSlideView::archivePath(), stored, "lanternDict"));
     auto view = mount();
-    ASSERT_EQ(view->homeScrollView->slides().size(), 3u);
+    ASSERT_EQ(view->homeScrollView->slides().size(), 5u);
     EXPECT_EQ(view->homeScrollView->slides()[2].title, "");
 
-    ASSERT_TRUE(pf::test::tap(view->homeScrollView));
-    pf::test::advance(5.0);
-    pf::test::settle();
-    ASSERT_TRUE(pf::test::tap(view->homeScrollView));
-    ASSERT_EQ(taps->posts.size(), 2u);
-    EXPECT_EQ(taps->posts[0].postId, "50000");
-    EXPECT_EQ(taps->posts[0].postUrl, "");
-    EXPECT_EQ(taps->posts[1].postId, "50001");
-    EXPECT_EQ(taps->posts[1].postUrl, "http://example.org/p");
+    const std::vector<std::pair<std::string, std::string>> opened = {
+        {"50000", ""}, {"50001", "http://example.org/p"}, {"777", ""}, {"null", "null"}, {"<null>", "<null>"}};
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        ASSERT_EQ(view->homeScrollView->currentPage(), int(i));
+        ASSERT_TRUE(pf::test::tap(view->homeScrollView));
+        pf::test::advance(5.0);
+        pf::test::settle();
+    }
+    ASSERT_EQ(taps->posts.size(), opened.size());
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_EQ(taps->posts[i].postId, opened[i].first) << i;
+        EXPECT_EQ(taps->posts[i].postUrl, opened[i].second) << i;
+    }
 }
 
 }  // namespace

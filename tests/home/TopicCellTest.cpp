@@ -77,7 +77,8 @@ TEST_F(TopicCellTest, SarvoRowsAndCounts)
         int pictures;
         double height;
     };
-    for (const Case& c : {Case{"", 0, 122}, Case{"  \n ", 5, 212}, Case{kLong, 0, bold2 + 122}, Case{kLong, 2, bold2 + 212}}) {
+    for (const Case& c : {Case{"", 0, 122}, Case{"  \n ", 5, 212}, Case{"\u3000\u3000", 0, 122}, Case{"\u2028", 5, 212},
+                          Case{kLong, 0, bold2 + 122}, Case{kLong, 2, bold2 + 212}}) {
         SCOPED_TRACE(c.title + " / " + std::to_string(c.pictures));
         EXPECT_DOUBLE_EQ(QNSarvoPostCell::getCellHeightByPost(*post(c.title, c.pictures)), c.height);
     }
@@ -144,6 +145,8 @@ TEST_F(TopicCellTest, DefaultRowsByPictureCount)
         {"湖边的雾", 3, h + 133, {10, 111, 212}},
         {"", 0, 48, {}},
         {"   ", 3, 133, {10, 111, 212}},
+        {"\u3000\u3000", 0, 48, {}},
+        {"\u2028\u00A0", 3, 133, {10, 111, 212}},
         {kLong, 0, twoLines(pf::Font::systemFontOfSize(18)) + 48, {}},
     };
     auto cell = PindaoHomeNewsCell::create();
@@ -162,6 +165,32 @@ TEST_F(TopicCellTest, DefaultRowsByPictureCount)
     lay(*cell, 123);
     EXPECT_EQ(cell->postTitleLabel->frame().size.width, 192);
     EXPECT_EQ(cell->postImages[0]->frame(), (pf::Rect{212, 10, 98, 75}));
+}
+
+// Every row shows its title without the blanks and line ends at its ends, ideographic ones
+// and Unicode's line ends too, and keeps those between its words.
+TEST_F(TopicCellTest, TitlesShowWithoutTheirUnicodeBlanksAndLineEnds)
+{
+    auto p = post("\u3000\u3000湖边\u3000的雾\u2028\u00A0", 0);
+    const std::string shown = "湖边\u3000的雾";
+    auto news = PindaoHomeNewsCell::create();
+    news->setPost(p);
+    lay(*news, PindaoHomeNewsCell::getCellHeightByPost(*p));
+    EXPECT_EQ(news->postTitleLabel->text(), shown);
+    auto sarvo = QNSarvoPostCell::create();
+    sarvo->setPost(p);
+    lay(*sarvo, QNSarvoPostCell::getCellHeightByPost(*p));
+    EXPECT_EQ(sarvo->postTitleLab->text(), shown);
+    auto card = HotActivityPindaoTableCell3::create();
+    for (const std::string tag : {"骑行", ""}) {
+        p->activtyTag = tag;
+        card->setPost(p);
+        lay(*card, HotActivityPindaoTableCell3::getCellHeightByPost(*p));
+        EXPECT_EQ(card->postTitleLab->text(), (tag.empty() ? "" : "          ") + shown) << tag;
+    }
+    // A card's title of blanks alone is the ten blanks' line.
+    EXPECT_DOUBLE_EQ(HotActivityPindaoTableCell3::getPostTitleHeightByPost(*post("\u2028\u3000", 0)),
+                     HotActivityPindaoTableCell3::getPostTitleHeightByPost(*post("", 0)));
 }
 
 TEST_F(TopicCellTest, ActivityCard)

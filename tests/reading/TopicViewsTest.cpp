@@ -175,15 +175,22 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
         std::optional<std::string> address;
         double extra;  // beyond content + 115, not counting a one- or two-line title
         int lines;
+        std::string shown;
     };
+    const std::string wide = std::string(40, 'w') + " " + std::string(40, 'w') + " " + std::string(40, 'w');
     const Case cases[] = {
-        {std::nullopt, std::nullopt, 0, 0},
-        {" \n ", "", 0, 0},
-        {"湖边", "未知地址", 0, 1},
-        {"湖边", "湖滨路", 25, 1},
-        {std::string(40, 'w') + " " + std::string(40, 'w') + " " + std::string(40, 'w'), std::nullopt, 0, 2},
+        {std::nullopt, std::nullopt, 0, 0, ""},
+        {" \n ", "", 0, 0, ""},
+        // Ideographic blanks and the Unicode line ends are blanks and line ends too.
+        {"\u3000\u3000", "", 0, 0, ""},
+        {"\u2028", std::nullopt, 0, 0, ""},
+        {"\u3000湖边\u3000的雾\u00A0\u2029", std::nullopt, 0, 1, "湖边\u3000的雾"},
+        {"湖边", "未知地址", 0, 1, "湖边"},
+        {"湖边", "湖滨路", 25, 1, "湖边"},
+        {wide, std::nullopt, 0, 2, wide},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.title));
         Post post;
         post.title = c.title;
         post.address = c.address;
@@ -197,6 +204,7 @@ TEST_F(TopicViewsTest, HeaderHeightFollowsTitleAndPlace)
         EXPECT_DOUBLE_EQ(QNPostView::heightFromRegularMatchArray(segments, post), content + title + 115 + c.extra);
 
         auto view = laidOutHeader(segments, post);
+        EXPECT_EQ(view->subjectLabel()->text(), c.shown);
         EXPECT_EQ(view->contentTextView()->frame().origin.y, static_cast<int>(title + 110));
         EXPECT_EQ(view->loctionIco()->isHidden(), c.extra == 0);
         EXPECT_EQ(view->loctionAddr()->frame().origin.y, view->frame().size.height - 25);

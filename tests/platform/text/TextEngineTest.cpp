@@ -1,11 +1,14 @@
-// UTF-16 helpers, ICU regular expressions, attributed strings and the Pango layout.
+// UTF-16 helpers, white space, ICU regular expressions, attributed strings and the Pango layout.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf16.h"
+#include "platform/text/WhiteSpace.h"
 
 namespace {
 
@@ -69,6 +72,38 @@ TEST_F(TextEngineTest, WalksUserPerceivedCharacters)
     std::vector<TextRange> expected{{0, 2}, {2, 2}, {4, 2}, {6, 4}, {10, 1}};
     EXPECT_EQ(ranges, expected);
     EXPECT_TRUE(pf::utf16::composedCharacterRanges(u"").empty());
+}
+
+// White space and new lines are Unicode's space separators, tab and every line end: each goes
+// at either end, and no other character of the plane of the set does.
+TEST_F(TextEngineTest, TrimsEveryUnicodeBlankAndLineEndAtBothEndsAndNothingElse)
+{
+    std::vector<char32_t> blanks = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2028, 0x2029,
+                                    0x202F, 0x205F, 0x3000};
+    for (char32_t c = 0x2000; c <= 0x200A; ++c)
+        blanks.push_back(c);
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::string one = pf::utf16::toUtf8(std::u16string(1, char16_t(c)));
+        const bool blank = std::find(blanks.begin(), blanks.end(), c) != blanks.end();
+        const std::string text = one + one + "标\u3000题" + one;
+        ASSERT_EQ(pf::trimWhiteSpaceAndNewlines(text), blank ? "标\u3000题" : text) << "U+" << std::hex << unsigned(c);
+    }
+    struct Case {
+        std::string text, trimmed;
+    } cases[] = {
+        {"", ""},
+        {"\u3000\u3000", ""},
+        {" \u2028\r\n\u00A0", ""},
+        // A character outside the plane, and text that is not UTF-8, stay as they are.
+        {"\U0001F600 ", "\U0001F600"},
+        {"\xE3\x80", "\xE3\x80"},
+        {" \xC2", "\xC2"},
+        {"\x80\x85 ", "\x80\x85"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::trimWhiteSpaceAndNewlines(c.text), c.trimmed) << testing::PrintToString(c.text);
 }
 
 TEST_F(TextEngineTest, RegexReportsUtf16Ranges)
