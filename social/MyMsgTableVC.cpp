@@ -80,11 +80,13 @@ std::shared_ptr<pf::TableViewCell> MyMsgTableVC::cellForRowAtIndexPath(pf::Table
 {
     auto cell = std::static_pointer_cast<MyMsgTableCell>(tableView.dequeueReusableCellWithIdentifier(kConversationCellIdentifier, indexPath));
     const pf::Json& item = rowAt(list, indexPath.row);
-    const std::string name = pf::json::scalarText(item.value("name", pf::Json())).value_or("");
+    // The mark is written after the name as a format writes it ("(null)" for none); a plain name
+    // shows as it came.
     if (pf::json::intValue(item, "msg_new") != 0)
-        cell->name->setAttributedText(NewMark::markedName(name, cell->name->font(), pf::Color::black()));
+        cell->name->setAttributedText(NewMark::markedName(pf::json::describe(item, "name"), cell->name->font(),
+                                                          pf::Color::black()));
     else
-        cell->name->setText(name);
+        cell->name->setText(pf::json::scalarText(item.value("name", pf::Json())).value_or(""));
     cell->msgLabel->setText(pf::json::scalarText(item.value("msg", pf::Json())).value_or(""));
     const pf::Json time = item.value("time", pf::Json());
     cell->timeLabel->setText(TimeUtil::getFriendlySimpleTime(time));

@@ -80,6 +80,18 @@ TEST_F(ConversationListTest, RowsShowUnreadMarkAndRecentTimeInRed)
     page->tableView()->reloadData();
     EXPECT_FALSE(cell(0)->name->attributedText());
     EXPECT_EQ(cell(0)->name->text(), "小青");
+
+    // A conversation without a name: plain, it shows nothing; unread, the mark follows the name
+    // as the format writes a missing one.
+    rows[0].erase("name");
+    page->list = rows;
+    page->tableView()->reloadData();
+    EXPECT_EQ(cell(0)->name->text(), "");
+    rows[0]["msg_new"] = 1;
+    page->list = rows;
+    page->tableView()->reloadData();
+    ASSERT_TRUE(cell(0)->name->attributedText());
+    EXPECT_EQ(cell(0)->name->attributedText()->string(), "(null)(new)");
 }
 
 TEST_F(ConversationListTest, UnreadNoticesReloadAndNewestReplyWins)
