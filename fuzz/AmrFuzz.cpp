@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     // The first byte repeats the rest: once below 0xF0, else 2^(5 + byte % 16) times up to
-    // 64 KB, so a short input can stand for a clip of one-byte frames long enough to reach the
-    // bound of the decoded length while most runs stay short (a clip of whole 12.2 kbit/s
-    // frames that long only repeats the decoder's work).
+    // 64 KB, so a short input can stand for a long clip of one-byte frames while most runs stay
+    // short. The bound of the decoded length (an hour) lies past that: a run reaching it
+    // decodes for seconds, so the tests check it (a clip of whole 12.2 kbit/s frames that long
+    // only repeats the decoder's work).
     static const bool quiet = [] {
         pf::Log::setSink([](pf::Log::Level, const std::string&) {});  // a refusal is logged each time
         return true;

@@ -15,13 +15,15 @@
 inline constexpr int kAmrSamplesPerFrame = 160;
 inline constexpr int kAmrMaxFrameSize = 32;
 inline constexpr int kWaveHeaderSize = 48;
-// The longest clip we decode: ten minutes of 20 ms frames (a WAV copy of 9.6 MB). A clip comes
-// from anyone, and a frame of type 15 is one byte that decodes to 320, so without a bound a
-// download would turn into gigabytes on disk and in the player.
-inline constexpr int kAmrMaxDecodedFrames = 10 * 60 * 50;
-// The largest clip file we download: ten minutes of our own 12.2 kbit/s frames, with room to
-// spare. A longer one would be refused by the decoder anyway.
-inline constexpr std::size_t kAmrMaxClipBytes = std::size_t(1) << 20;
+// The longest clip we decode: an hour of 20 ms frames (a WAV copy of 57.6 MB on disk, which the
+// player reads as it sounds, a buffer at a time). The recorder puts no limit on a take, so the
+// bound stands well past any take a user holds the button for. A clip comes from anyone, and a
+// frame of type 15 is one byte that decodes to 320, so without a bound a download would turn
+// into gigabytes on disk.
+inline constexpr int kAmrMaxDecodedFrames = 60 * 60 * 50;
+// The largest clip file we download: an hour of our own 12.2 kbit/s frames (5.76 MB), with room
+// to spare. A longer one would be refused by the decoder anyway.
+inline constexpr std::size_t kAmrMaxClipBytes = std::size_t(6) << 20;
 
 // Number of frames written; 0 when either file cannot be opened (the AMR file is not created
 // when the WAV file cannot be opened) or the WAV file holds no samples.

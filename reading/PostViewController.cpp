@@ -1,6 +1,7 @@
 #include "reading/PostViewController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
@@ -216,6 +217,7 @@ void PostViewController::loadedPostInfo(const pf::Json& reply, bool startsList)
         // the mark must not make another page the start of a list.
         sortNow = false;
         pageAgain_ = false;
+        firstPageOwed_ = false;
         if (const pf::Json* list = pf::json::find(reply, "list"))
             addListToReplyList(*list);
     }
@@ -387,12 +389,13 @@ void PostViewController::requestReplys(const std::shared_ptr<RefreshBaseView>& r
             pageAgain_ = true;
         return;
     }
-    sendReplysPage(refreshView, false);
+    sendReplysPage(refreshView, firstPageOwed_ ? Restart::KeepingRows : Restart::None);
 }
 
-void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool restart)
+void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, Restart restart)
 {
-    const std::uint64_t begin = restart || replyList.empty() ? 0 : replyList.back()->range.location + 1;
+    const std::uint64_t begin =
+        restart != Restart::None || replyList.empty() ? 0 : replyList.back()->range.location + 1;
     pf::Json params = {{"post_id", postID.value_or("-1")},
                        {"begin", std::to_string(begin)},
                        {"len", "10"},
@@ -407,7 +410,7 @@ void PostViewController::sendReplysPage(const std::shared_ptr<RefreshBaseView>& 
 }
 
 void PostViewController::receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView,
-                                            bool restart, std::uint64_t restarts)
+                                            Restart restart, std::uint64_t restarts)
 {
     auto view = refreshView.lock();
     // A page asked before the list started again (the order switched, the topic reloaded, a
@@ -419,29 +422,39 @@ void PostViewController::receivedReplysPage(const pf::Json& reply, const std::we
         return;
     }
     pageOut_.reset();
-    // Only the first page asked by the restart starts the new list; whatever its answer, the
-    // old rows are gone and the list starts again from 0.
-    if (restart) {
-        sortNow = false;
+    const bool sorted = std::exchange(sortNow, false);
+    const bool arrived = pf::json::intValue(reply, "ret") != 0;
+    // Only the first page asked by the restart starts the new list. The order toggle's rows go
+    // whatever its answer, and the list starts again from 0; the rows of the same order stay
+    // until a first page is here to take their place.
+    if (restart == Restart::DroppingRows || (restart == Restart::KeepingRows && arrived)) {
         replyList.clear();
+        firstPageOwed_ = false;
     }
-    if (pf::json::intValue(reply, "ret") != 0) {
+    if (arrived) {
         if (view)
             view->endRefreshing();
         if (const pf::Json* list = pf::json::find(reply, "list"))
             addListToReplyList(*list);
         tableView_->reloadData();
-        if (restart)
+        if (sorted)
             gotoRow(0, 1);
     } else {
         pf::Log::warning("getReplys failed,msg:%s", pf::json::describe(reply, "msg").c_str());
+        // A first page asked for the rows held fails on the footer, as any next page does,
+        // even when the page itself asked it (a reply was sent).
+        if (restart == Restart::KeepingRows) {
+            firstPageOwed_ = true;
+            if (!view)
+                view = footer_;
+        }
         if (view) {
             if (hasNotHave(reply))
                 view->noHaveMoreData();
             else
                 view->loadingDataFail();
         }
-        if (restart)
+        if (restart == Restart::DroppingRows)
             tableView_->reloadData();
     }
     if (pageAgain_) {
@@ -460,10 +473,10 @@ void PostViewController::toolBarBtnClicked(int tag)
         return;
     pullOrder = !pullOrder;
     ++orderSwitches_;
-    restartReplyList();
+    restartReplyList(Restart::DroppingRows);
 }
 
-void PostViewController::restartReplyList()
+void PostViewController::restartReplyList(Restart restart)
 {
     // Pages and refetches asked before are dropped, and until the first page is here no other
     // page is asked.
@@ -471,7 +484,7 @@ void PostViewController::restartReplyList()
     sortNow = true;
     pageAgain_ = false;
     // The rows shown stay until the first page arrives.
-    sendReplysPage(nullptr, true);
+    sendReplysPage(nullptr, restart);
 }
 
 std::optional<std::int64_t> PostViewController::indexOfReplyWithID(std::int64_t replyID) const
@@ -829,7 +842,7 @@ void PostViewController::finishedReply()
     // the next offset would fetch a held reply again: the list starts again from its first page,
     // as after the order toggle.
     if (pullOrder)
-        restartReplyList();
+        restartReplyList(Restart::KeepingRows);
     else
         requestReplys();
     showToast(YTLocalizable::localized("回复成功"));

@@ -250,12 +250,22 @@ private:
     // The topic was deleted from this page: it reports no counts to its list, whose row at
     // `index` has gone.
     bool topicDeleted_ = false;
+    // A reply sent in reverse order took offset 0, and the first page that was to start the list
+    // again did not come: every row held sits one offset lower on the server than its group
+    // says, so the next page asks the first page again instead of going on from the rows held.
+    bool firstPageOwed_ = false;
+    // How a page asked from offset 0 starts the list again.
+    enum class Restart {
+        None,          // the next page, added after the rows held
+        KeepingRows,   // the rows held stay until the page arrives, and stay when it fails
+        DroppingRows,  // the order switched: the rows held go whatever the answer
+    };
     // The list starts again from the first page in the current order; the rows shown stay
     // until that page is here.
-    void restartReplyList();
-    // Sends the next page; `restart` asks the first page, which starts the list again.
-    void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, bool restart);
-    void receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView, bool restart,
+    void restartReplyList(Restart restart);
+    // Sends the next page, or with a restart the first page, which starts the list again.
+    void sendReplysPage(const std::shared_ptr<RefreshBaseView>& refreshView, Restart restart);
+    void receivedReplysPage(const pf::Json& reply, const std::weak_ptr<RefreshBaseView>& refreshView, Restart restart,
                             std::uint64_t restarts);
     bool fetchingShareUrl_ = false;
 };

@@ -75,9 +75,10 @@ protected:
 
 TEST_F(HostileClipTest, AClipThatWouldDecodePastTheBoundIsRefused)
 {
-    // Frames of type 15 are one byte each and decode to 320: 64 KB of them would be 21 MB.
+    // Frames of type 15 are one byte each and decode to 320: the largest clip we download, all
+    // of them, would be 2 GB.
     const std::string wav = home.file("out.wav");
-    EXPECT_EQ(DecodeAMRFileToWAVEFile(write("hostile.amr", "#!AMR\n" + std::string(64 * 1024, '\x7C')), wav), 0);
+    EXPECT_EQ(DecodeAMRFileToWAVEFile(write("hostile.amr", "#!AMR\n" + std::string(kAmrMaxClipBytes - 6, '\x7C')), wav), 0);
     EXPECT_FALSE(pf::file::exists(wav));
 
     // Up to the bound a clip decodes whole; one frame more and it is refused.

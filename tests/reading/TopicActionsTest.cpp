@@ -58,6 +58,50 @@ public:
     std::vector<std::int64_t> deleted;
 };
 
+// A topic's replies as the server keeps them, oldest first: a reply sent through the box is
+// the newest, and the pages are cut from them in either order.
+class ReplyStore {
+public:
+    explicit ReplyStore(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            replies_.push_back(topicpage::replyJson(1000 + i, i + 1, i % 3));
+    }
+    Json page(bool reverse, int begin, int len) const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<Json> ordered = replies_;
+        if (reverse)
+            std::reverse(ordered.begin(), ordered.end());
+        Json list = Json::array();
+        for (int i = begin; i < std::min(begin + len, static_cast<int>(ordered.size())); ++i)
+            list.push_back(ordered[static_cast<std::size_t>(i)]);
+        if (list.empty())
+            return {{"ret", 0}, {"not_have", 1}};
+        return {{"ret", 1}, {"list", list}};
+    }
+    static pf::test::FixtureHandler pages(const std::shared_ptr<ReplyStore>& store, bool reverse)
+    {
+        return [store, reverse](const FixtureRequest& r) {
+            return FixtureReply::json(store->page(reverse, std::stoi(r.param("begin")), std::stoi(r.param("len"))));
+        };
+    }
+    static pf::test::FixtureHandler takesReplies(const std::shared_ptr<ReplyStore>& store)
+    {
+        return [store](const FixtureRequest& r) {
+            std::lock_guard lock(store->mutex_);
+            Json reply = topicpage::replyJson(2000, static_cast<int>(store->replies_.size()) + 1, 0);
+            reply["content"] = r.param("content");
+            store->replies_.push_back(reply);
+            return FixtureReply::json({{"ret", 1}});
+        };
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Json> replies_;
+};
+
 class TopicActionsTest : public topicpage::TopicPageTest {
 protected:
     std::shared_ptr<PostViewController> openLoaded()
@@ -74,6 +118,34 @@ protected:
         ASSERT_EQ(menus.size(), 1u);
         menus[0]->chooseTitle(title);
         pf::test::settle();
+    }
+    // The server's reply pages and replies come from `store`.
+    void serve(const std::shared_ptr<ReplyStore>& store)
+    {
+        topic["list"] = store->page(false, 0, 10)["list"];
+        server.onAction("lbbs/post_replys", ReplyStore::pages(store, false));
+        server.onAction("lbbs/post_last_replys", ReplyStore::pages(store, true));
+        server.onAction("lbbs/new_reply_plus", ReplyStore::takesReplies(store));
+    }
+    // A reply typed into the box and sent, until the server took it.
+    void sendReply(PostViewController& page)
+    {
+        ASSERT_TRUE(pf::test::tap(page.zanView()->replyBtn));
+        pf::test::settle();
+        auto boxes = pf::test::findViews<ReplyBoxView>(page.view());
+        ASSERT_EQ(boxes.size(), 1u);
+        pf::test::typeText("新回复");
+        ASSERT_TRUE(pf::test::tap(boxes[0]->sendBtn));
+        EXPECT_TRUE(toasted("回复成功"));
+    }
+    // The replies the list holds, top to bottom.
+    static std::vector<std::int64_t> replyIds(const PostViewController& page)
+    {
+        std::vector<std::int64_t> ids;
+        for (const auto& item : page.replyList)
+            if (auto reply = std::dynamic_pointer_cast<QNReply>(item))
+                ids.push_back(reply->ID);
+        return ids;
     }
 };
 
@@ -216,50 +288,6 @@ TEST_F(TopicActionsTest, LikingTheTopicCountsOnceAndLikingAReplyKeepsItInTheReco
     EXPECT_EQ(delegate->reports.back()[3], 30);
 }
 
-// A topic's replies as the server keeps them, oldest first: a reply sent through the box is
-// the newest, and the pages are cut from them in either order.
-class ReplyStore {
-public:
-    explicit ReplyStore(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            replies_.push_back(topicpage::replyJson(1000 + i, i + 1, i % 3));
-    }
-    Json page(bool reverse, int begin, int len) const
-    {
-        std::lock_guard lock(mutex_);
-        std::vector<Json> ordered = replies_;
-        if (reverse)
-            std::reverse(ordered.begin(), ordered.end());
-        Json list = Json::array();
-        for (int i = begin; i < std::min(begin + len, static_cast<int>(ordered.size())); ++i)
-            list.push_back(ordered[static_cast<std::size_t>(i)]);
-        if (list.empty())
-            return {{"ret", 0}, {"not_have", 1}};
-        return {{"ret", 1}, {"list", list}};
-    }
-    static pf::test::FixtureHandler pages(const std::shared_ptr<ReplyStore>& store, bool reverse)
-    {
-        return [store, reverse](const FixtureRequest& r) {
-            return FixtureReply::json(store->page(reverse, std::stoi(r.param("begin")), std::stoi(r.param("len"))));
-        };
-    }
-    static pf::test::FixtureHandler takesReplies(const std::shared_ptr<ReplyStore>& store)
-    {
-        return [store](const FixtureRequest& r) {
-            std::lock_guard lock(store->mutex_);
-            Json reply = topicpage::replyJson(2000, static_cast<int>(store->replies_.size()) + 1, 0);
-            reply["content"] = r.param("content");
-            store->replies_.push_back(reply);
-            return FixtureReply::json({{"ret", 1}});
-        };
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Json> replies_;
-};
-
 // A reply sent through the box shows once, where its order puts it. In the normal order it is
 // the next page's, asked from the replies held; in reverse order it took offset 0 and moved
 // every held reply down one, so the list starts again from the first reverse page, also when
@@ -282,10 +310,7 @@ TEST_F(TopicActionsTest, ASentReplyShowsOnceWhereItsOrderPutsIt)
               {2000, 1002, 1001, 1000}}}) {
         SCOPED_TRACE(c.name);
         auto store = std::make_shared<ReplyStore>(3);
-        topic["list"] = store->page(false, 0, 10)["list"];
-        server.onAction("lbbs/post_replys", ReplyStore::pages(store, false));
-        server.onAction("lbbs/post_last_replys", ReplyStore::pages(store, true));
-        server.onAction("lbbs/new_reply_plus", ReplyStore::takesReplies(store));
+        serve(store);
         server.clearLog();
         pf::ProgressHUD::clearShownTexts();
         nav.reset();
@@ -306,25 +331,75 @@ TEST_F(TopicActionsTest, ASentReplyShowsOnceWhereItsOrderPutsIt)
         }
         const std::size_t asked = requests(c.path).size();
 
-        ASSERT_TRUE(pf::test::tap(page->zanView()->replyBtn));
-        pf::test::settle();
-        auto boxes = pf::test::findViews<ReplyBoxView>(page->view());
-        ASSERT_EQ(boxes.size(), 1u);
-        pf::test::typeText("新回复");
-        ASSERT_TRUE(pf::test::tap(boxes[0]->sendBtn));
-        EXPECT_TRUE(toasted("回复成功"));
+        sendReply(*page);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(waitForRequests(c.path, asked + 1));
         EXPECT_EQ(requests(c.path).back().param("begin"), c.begin);
         togglePage.open();
         ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_FALSE(page->sortNow);
-
-        std::vector<std::int64_t> shown;
-        for (const auto& item : page->replyList)
-            if (auto reply = std::dynamic_pointer_cast<QNReply>(item))
-                shown.push_back(reply->ID);
-        EXPECT_EQ(shown, c.replies);
+        EXPECT_EQ(replyIds(*page), c.replies);
         EXPECT_TRUE(eachRowOnce(*page));
+    }
+}
+
+// The first page that a reply sent in reverse order asks for, refused or lost: the rows held
+// stay and the footer says the load failed. The rows held sit one offset lower on the server
+// than their groups say (the reply took offset 0), so the next pull-up asks the first page
+// again, and the list then shows every reply once. The order toggle's own page is another
+// matter: its rows go whatever its answer.
+TEST_F(TopicActionsTest, AFailedFirstPageAfterAReplyInReverseOrderKeepsTheRows)
+{
+    struct Case {
+        const char* name;
+        FixtureReply failed;
+    };
+    logIn("7");
+    for (const Case& c : std::vector<Case>{{"refused", FixtureReply::json({{"ret", 0}})},
+                                           {"lost", FixtureReply::text("", "text/html", 503)}}) {
+        SCOPED_TRACE(c.name);
+        auto store = std::make_shared<ReplyStore>(3);
+        serve(store);
+        server.clearLog();
+        nav.reset();
+        auto page = openLoaded();
+        chooseTopicMenu(*page, "倒序查看");
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->sortNow; }));
+        const std::vector<std::int64_t> held{1002, 1001, 1000};
+        ASSERT_EQ(replyIds(*page), held);
+        const std::size_t rows = page->replyList.size();
+
+        pf::test::FixtureGate firstPage;
+        server.onAction("lbbs/post_last_replys", firstPage.hold(c.failed));
+        sendReply(*page);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return firstPage.waiting() == 1; }));
+        EXPECT_EQ(requests("lbbs/post_last_replys").back().param("begin"), "0");
+        firstPage.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(replyIds(*page), held);
+        EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), static_cast<int>(rows));
+        EXPECT_EQ(page->footer()->statusLabel()->text(), "加载失败,请检查网络");
+
+        server.onAction("lbbs/post_last_replys", ReplyStore::pages(store, true));
+        const std::size_t asked = requests("lbbs/post_last_replys").size();
+        pf::RunLoop::main().advance(1.3);
+        page->footer()->beginRefreshing();
+        ASSERT_TRUE(waitForRequests("lbbs/post_last_replys", asked + 1));
+        EXPECT_EQ(requests("lbbs/post_last_replys").back().param("begin"), "0");
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(replyIds(*page), (std::vector<std::int64_t>{2000, 1002, 1001, 1000}));
+        EXPECT_TRUE(eachRowOnce(*page));
+
+        pf::RunLoop::main().advance(1.3);
+        server.onAction("lbbs/post_replys", c.failed);
+        chooseTopicMenu(*page, "倒序查看");
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_FALSE(page->pullOrder);
+        EXPECT_TRUE(page->replyList.empty());
+        EXPECT_EQ(page->footer()->statusLabel()->text(), "上拉加载更多");
     }
 }
 

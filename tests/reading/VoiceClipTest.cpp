@@ -436,6 +436,34 @@ TEST_F(VoicePlaybackTest, TapOnAPlayingClipStopsItAndPostsNothing)
     EXPECT_FALSE(QNAudioPlayerManger::sharedQNAudioPlayerManger().audioPlayer->isPlaying());
 }
 
+// The recorder puts no limit on a take: a clip of eleven minutes, as it would come down after
+// a long take, downloads, decodes and plays whole.
+TEST_F(VoicePlaybackTest, AClipLongerThanTenMinutesPlaysWhole)
+{
+    // One frame of the tone, again and again: as the decoder sees it, a take as long, at a
+    // fraction of the encoder's time.
+    const std::string one = amrFor(1);
+    ASSERT_EQ(one.size(), 6u + 32u);
+    const int frames = 11 * 60 * 50;
+    std::string clip = one.substr(0, 6);
+    for (int i = 0; i < frames; ++i)
+        clip += one.substr(6);
+    {
+        std::lock_guard lock(clipsMutex);
+        clips[505] = clip;
+    }
+    a->setAudioID(505);
+    ASSERT_TRUE(pf::test::tap(button(a)));
+    waitForDownloads();
+    EXPECT_EQ(pf::file::size(QNAudioPlayerManger::accPath(505)),
+              std::optional<std::uint64_t>(48 + 320 * static_cast<std::uint64_t>(frames)));
+    const auto& manager = QNAudioPlayerManger::sharedQNAudioPlayerManger();
+    ASSERT_TRUE(manager.audioPlayer);
+    EXPECT_EQ(manager.audioPlayer->path(), QNAudioPlayerManger::accPath(505));
+    EXPECT_DOUBLE_EQ(manager.audioPlayer->duration(), 660);
+    EXPECT_TRUE(manager.audioPlayer->isPlaying());
+}
+
 TEST_F(VoicePlaybackTest, EmptyDecodedCopyDownloadsAgain)
 {
     ASSERT_TRUE(pf::file::write(QNAudioPlayerManger::accPath(502), ""));
@@ -452,7 +480,9 @@ TEST_F(VoicePlaybackTest, FailedDownloadPlaysNothingAndTheNextStartTriesAgain)
         const char* name;
         std::int64_t id;
         std::optional<std::string> served;  // nullopt: 404
-    } cases[] = {{"missing clip", 503, std::nullopt}, {"not a clip", 504, std::string("<html>gone</html>")}};
+    } cases[] = {{"missing clip", 503, std::nullopt},
+                 {"not a clip", 504, std::string("<html>gone</html>")},
+                 {"a clip larger than we download", 506, "#!AMR\n" + std::string(kAmrMaxClipBytes, '\x7C')}};
     for (const auto& c : cases) {
         if (c.served) {
             std::lock_guard lock(clipsMutex);
