@@ -43,11 +43,3 @@ std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
 }
 
 }  // namespace usernav
-
-#include "core/QNAppSetting.h"
-
-std::string usernav::followLabel()
-{
-    const std::string& label = QNAppSetting::standardSetting().unfocusName();
-    return label.empty() ? YTLocalizable::localized("关注") : label;
-}

@@ -27,8 +27,3 @@ std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
                                                      const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace usernav
-
-namespace usernav {
-// The follow button's label of the community settings ("关注" when it sets none).
-std::string followLabel();
-}  // namespace usernav
