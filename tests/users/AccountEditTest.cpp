@@ -111,6 +111,29 @@ TEST_F(AccountEditTest, PhoneChangeWithAndWithoutCodeChecking)
     EXPECT_EQ(nav->topViewController(), screen);
 }
 
+// A refusal shows the server's "msg" as it came, the texts "null" and "<null>" too; only a
+// message that is missing or a JSON null shows nothing.
+TEST_F(AccountEditTest, ARefusalShowsTheServersMessageAsItCame)
+{
+    const std::pair<Json, std::string> cases[] = {
+        {Json{{"ret", 0}, {"msg", "null"}}, "null"},
+        {Json{{"ret", 0}, {"msg", "<null>"}}, "<null>"},
+        {Json{{"ret", 0}, {"msg", nullptr}}, ""},
+        {Json{{"ret", 0}}, ""},
+    };
+    auto screen = push<UpdateNameTableViewController>("UpdateNameTableViewController", {keys::userName("13900000001")});
+    ASSERT_TRUE(screen);
+    for (const auto& [reply, shown] : cases) {
+        SCOPED_TRACE(reply.dump());
+        server.onAction("c/mod_user_info", FixtureReply::json(reply));
+        fieldOf(*screen->tableView(), 0, 0, 112)->setText("湖边散步的猫");
+        ASSERT_TRUE(save());
+        EXPECT_EQ(takeAlert(), "|" + shown);
+        EXPECT_EQ(nav->topViewController(), screen);
+    }
+    EXPECT_EQ(store().at("user_name"), "13900000001");
+}
+
 TEST_F(AccountEditTest, PasswordChangeSendsDigests)
 {
     auto screen = push<UpdatePwdTableViewController>("UpdatePwdTableViewController");
