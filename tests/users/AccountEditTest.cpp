@@ -1,6 +1,8 @@
 #include "core/ScreenKeys.h"
 #include "core/MyMD5.h"
+#include "platform/ui/Button.h"
 #include "tests/users/UserTestSupport.h"
+#include "users/AccountEditCells.h"
 #include "users/UpdateNameTableViewController.h"
 #include "users/UpdatePhoneTableViewController.h"
 #include "users/UpdatePwdTableViewController.h"
@@ -132,6 +134,20 @@ TEST_F(AccountEditTest, ARefusalShowsTheServersMessageAsItCame)
         EXPECT_EQ(nav->topViewController(), screen);
     }
     EXPECT_EQ(store().at("user_name"), "13900000001");
+}
+
+TEST_F(AccountEditTest, TheCodeButtonIsPlainGray)
+{
+    setCodeChecking(true);
+    auto screen = push<UpdatePhoneTableViewController>("UpdatePhoneTableViewController");
+    ASSERT_TRUE(screen);
+    auto cell = std::dynamic_pointer_cast<UpdateValidTableViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    auto button = cell->validButton;
+    EXPECT_EQ(button->currentTitle(), "验证码");
+    const pf::Rect frame = button->frame();
+    // Most of the button is its background; the rest is its title.
+    EXPECT_GT(pf::test::pixelsNear(*button, pf::Color::gray()), frame.width() * frame.height() * 0.5);
 }
 
 TEST_F(AccountEditTest, PasswordChangeSendsDigests)
