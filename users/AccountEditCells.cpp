@@ -79,7 +79,7 @@ void UpdateValidTableViewCell::addViews()
     validButton = pf::Button::create();
     validButton->setTitle("验证码", pf::ControlState::Normal);
     validButton->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
-    validButton->setBackgroundColor(pf::Color::rgb255(142, 142, 147));
+    validButton->setBackgroundColor(pf::Color::gray());
     contentView()->addSubview(textField);
     contentView()->addSubview(validButton);
 }

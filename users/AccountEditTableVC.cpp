@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
+#include "users/MyProfileTableViewController.h"
 
 void AccountEditTableVC::viewDidLoad()
 {
@@ -43,6 +44,11 @@ void AccountEditTableVC::finishChange()
     // left its stack), so it pops nothing.
     if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
-    if (auto table = mtableView.lock())
+    if (auto table = mtableView.lock()) {
+        // The profile shows the copy of the store it took when it came into view; the user may
+        // have gone back to it before this answer came, so it takes the store as it is now.
+        if (auto profile = std::dynamic_pointer_cast<MyProfileTableViewController>(table->dataSource()))
+            profile->readStore();
         table->reloadData();
+    }
 }

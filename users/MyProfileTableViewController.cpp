@@ -99,9 +99,14 @@ void MyProfileTableViewController::viewDidLoad()
 void MyProfileTableViewController::viewWillAppear(bool animated)
 {
     pf::TableViewController::viewWillAppear(animated);
-    userDic = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
+    readStore();
     // What an edit screen saved shows at once on the way back.
     tableView()->reloadData();
+}
+
+void MyProfileTableViewController::readStore()
+{
+    userDic = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
 }
 
 double MyProfileTableViewController::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath)
@@ -155,7 +160,7 @@ void MyProfileTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
     case 0:
         if (!upload_)
             upload_ = AvatarUpload::create(me, pf::weakBind(me, [](MyProfileTableViewController& profile, std::int64_t imgId) {
-                profile.userDic = SQLDataBase().query().value_or(std::map<std::string, std::string>{});
+                profile.readStore();
                 if (profile.headerImage)
                     profile.headerImage->setImageWithURL(ApiUrl::getImageUrlStrFromID(imgId, 160),
                                                          pf::Image::named("nm.png"));

@@ -43,6 +43,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Copies the whole session store into `userDic`, which the rows show when they are built.
+    void readStore();
 
     int numberOfSectionsInTableView(pf::TableView& tableView) override { return 3; }
     int numberOfRowsInSection(pf::TableView& tableView, int section) override { return section == 2 ? 1 : 2; }

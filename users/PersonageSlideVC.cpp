@@ -20,7 +20,6 @@
 #include "users/PersonageSlideBackgroundView.h"
 #include "users/PersonageTopicTableVC.h"
 #include "users/PersonageVisitorTableVC.h"
-#include "users/UserNavigation.h"
 #include "users/UserNotifications.h"
 
 // PersonageSlideBarItem
@@ -58,7 +57,7 @@ std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::st
     auto activity = PersonageDynamicTableVC::create();
     activity->setTitle(YTLocalizable::localized("动态"));
     auto channels = PersonageFocusTableVC::create();
-    channels->setTitle(usernav::followLabel());
+    channels->setTitle(QNAppSetting::standardSetting().unfocusName());
     auto visitors = PersonageVisitorTableVC::create();
     visitors->setTitle(YTLocalizable::localized("访客"));
     auto card = PersonageCardTableVC::create();

@@ -14,7 +14,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "users/MyFeedsCell.h"
-#include "users/UserNavigation.h"
 #include "web/CSPortalParser.h"
 
 namespace {
@@ -122,7 +121,7 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::feedsContainer()
     };
     const Page pages[] = {{YTLocalizable::localized("@我的动态"), "me"},
                           {YTLocalizable::localized("朋友动态"), "friend"},
-                          {usernav::followLabel() + YTLocalizable::localized("动态"), "all"}};
+                          {QNAppSetting::standardSetting().unfocusName() + YTLocalizable::localized("动态"), "all"}};
     std::vector<std::shared_ptr<pf::ViewController>> lists;
     for (const auto& page : pages) {
         auto list = std::dynamic_pointer_cast<QNVMyFeedTableVC>(

@@ -101,8 +101,10 @@ void alert(const std::string& title, const std::string& message)
 
 std::string reasonText(const pf::Json& reply)
 {
+    // Only a message that is missing, a JSON null or the text "(null)" stands for no reason;
+    // "null" and "<null>" are what the server wrote.
     const pf::Json* msg = pf::json::find(reply, "msg");
-    if (pf::json::isNullish(msg))
+    if (!msg || msg->is_null())
         return YTLocalizable::localized("请检查网络连接");
     const std::string text = pf::json::describe(*msg);
     return text == "(null)" ? YTLocalizable::localized("请检查网络连接") : text;
@@ -111,7 +113,7 @@ std::string reasonText(const pf::Json& reply)
 std::string messageText(const pf::Json& reply)
 {
     const pf::Json* msg = pf::json::find(reply, "msg");
-    return pf::json::isNullish(msg) ? std::string() : pf::json::describe(*msg);
+    return !msg || msg->is_null() ? std::string() : pf::json::describe(*msg);
 }
 
 std::string reasonMessage(const std::string& reason)

@@ -47,9 +47,9 @@ void toggleSecure(pf::Button& sender, const std::vector<pf::TextField*>& fields)
 
 // An alert with the single button "确定".
 void alert(const std::string& title, const std::string& message);
-// The reply's "msg", or "请检查网络连接" when it is missing, null or "(null)".
+// The reply's "msg", or "请检查网络连接" when it is missing, a JSON null or the text "(null)".
 std::string reasonText(const pf::Json& reply);
-// The reply's "msg" as text, "" when it has none.
+// The reply's "msg" as text, "" when it is missing or a JSON null.
 std::string messageText(const pf::Json& reply);
 // "原因:<reason>" with the reason word localized.
 std::string reasonMessage(const std::string& reason);

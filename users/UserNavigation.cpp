@@ -33,18 +33,13 @@ std::shared_ptr<pf::ViewController> push(const std::string& name, const ScreenAr
 
 std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
                                                      const std::shared_ptr<pf::ViewController>& from,
-                                                     const std::string& title)
+                                                     const std::optional<std::string>& title)
 {
-    return push("PersonageSlideVC", {keys::userId(userId)}, from,
-                title.empty() ? YTLocalizable::localized("个人主页") : title);
+    auto page = Screens::make("PersonageSlideVC", {keys::userId(userId)});
+    // A title given is the page's as it is, an empty one too.
+    if (page)
+        page->setTitle(title.value_or(YTLocalizable::localized("个人主页")));
+    return push(page, from) ? page : nullptr;
 }
 
 }  // namespace usernav
-
-#include "core/QNAppSetting.h"
-
-std::string usernav::followLabel()
-{
-    const std::string& label = QNAppSetting::standardSetting().unfocusName();
-    return label.empty() ? YTLocalizable::localized("关注") : label;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Screens.h"
@@ -20,14 +21,9 @@ bool push(const std::shared_ptr<pf::ViewController>& screen, const std::shared_p
 std::shared_ptr<pf::ViewController> push(const std::string& name, const ScreenArgs& args,
                                          const std::shared_ptr<pf::ViewController>& from,
                                          const std::string& title = {});
-// The personal page of `userId`, titled `title` ("个人主页" when empty).
+// The personal page of `userId`, titled `title` as it is when one is given, else "个人主页".
 std::shared_ptr<pf::ViewController> openPersonalPage(const std::string& userId,
                                                      const std::shared_ptr<pf::ViewController>& from,
-                                                     const std::string& title = {});
+                                                     const std::optional<std::string>& title = std::nullopt);
 
-}  // namespace usernav
-
-namespace usernav {
-// The follow button's label of the community settings ("关注" when it sets none).
-std::string followLabel();
 }  // namespace usernav

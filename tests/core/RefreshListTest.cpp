@@ -34,6 +34,7 @@
 #include "tests/support/ListTest.h"
 #include "tests/support/UITest.h"
 #include "users/MyCollectionTableVC.h"
+#include "users/PersonageTopicTableVC.h"
 #include "users/QNVMyFeedTableVC.h"
 
 namespace {
@@ -479,6 +480,8 @@ TEST_F(RefreshListTest, EveryListSendsAPullDownDuringAPullUpAndShowsOnlyTheRefre
          [&](pf::ViewController& s) { return itemIds(dynamic_cast<QNVMyFeedTableVC&>(s).dataArray); }},
         {"MyCollectionTableVC", {}, "lbbs/bbs_acts", "index", 20,
          [&](pf::ViewController& s) { return itemIds(dynamic_cast<MyCollectionTableVC&>(s).dataArray); }},
+        {"PersonageTopicTableVC", {keys::userId("10002")}, "lbbs/user_posts", "begin", 15,
+         [&](pf::ViewController& s) { return postIds(dynamic_cast<PersonageTopicTableVC&>(s).dataList.value_or(std::vector<std::shared_ptr<Post>>{})); }},
         {"FriendReqsViewController", {}, "sns/get_mkf_reqs", "begin", 20,
          [&](pf::ViewController& s) { return itemIds(dynamic_cast<FriendReqsViewController&>(s).dataList); }},
         {"PraisePersonTableVC", {keys::postId("123")}, "lbbs/bbs_praise_topN", "index", 15,

@@ -1,6 +1,8 @@
 #include "core/ScreenKeys.h"
 #include "core/MyMD5.h"
+#include "platform/ui/Button.h"
 #include "tests/users/UserTestSupport.h"
+#include "users/AccountEditCells.h"
 #include "users/UpdateNameTableViewController.h"
 #include "users/UpdatePhoneTableViewController.h"
 #include "users/UpdatePwdTableViewController.h"
@@ -109,6 +111,43 @@ TEST_F(AccountEditTest, PhoneChangeWithAndWithoutCodeChecking)
     EXPECT_EQ(takeAlert(), "|验证码错误");
     EXPECT_EQ(store().at("phone"), "13900000001");
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+// A refusal shows the server's "msg" as it came, the texts "null" and "<null>" too; only a
+// message that is missing or a JSON null shows nothing.
+TEST_F(AccountEditTest, ARefusalShowsTheServersMessageAsItCame)
+{
+    const std::pair<Json, std::string> cases[] = {
+        {Json{{"ret", 0}, {"msg", "null"}}, "null"},
+        {Json{{"ret", 0}, {"msg", "<null>"}}, "<null>"},
+        {Json{{"ret", 0}, {"msg", nullptr}}, ""},
+        {Json{{"ret", 0}}, ""},
+    };
+    auto screen = push<UpdateNameTableViewController>("UpdateNameTableViewController", {keys::userName("13900000001")});
+    ASSERT_TRUE(screen);
+    for (const auto& [reply, shown] : cases) {
+        SCOPED_TRACE(reply.dump());
+        server.onAction("c/mod_user_info", FixtureReply::json(reply));
+        fieldOf(*screen->tableView(), 0, 0, 112)->setText("湖边散步的猫");
+        ASSERT_TRUE(save());
+        EXPECT_EQ(takeAlert(), "|" + shown);
+        EXPECT_EQ(nav->topViewController(), screen);
+    }
+    EXPECT_EQ(store().at("user_name"), "13900000001");
+}
+
+TEST_F(AccountEditTest, TheCodeButtonIsPlainGray)
+{
+    setCodeChecking(true);
+    auto screen = push<UpdatePhoneTableViewController>("UpdatePhoneTableViewController");
+    ASSERT_TRUE(screen);
+    auto cell = std::dynamic_pointer_cast<UpdateValidTableViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    auto button = cell->validButton;
+    EXPECT_EQ(button->currentTitle(), "验证码");
+    const pf::Rect frame = button->frame();
+    // Most of the button is its background; the rest is its title.
+    EXPECT_GT(pf::test::pixelsNear(*button, pf::Color::gray()), frame.width() * frame.height() * 0.5);
 }
 
 TEST_F(AccountEditTest, PasswordChangeSendsDigests)

@@ -380,6 +380,49 @@ TEST_F(LeftScreenRepliesTest, ARenameAnsweredAfterGoingBackIsWhatTheNextPhoneCha
     EXPECT_EQ(server.requestsForAction("c/mod_user_info")[1].param("name"), "湖边的人");
 }
 
+// A change answered after the user went back to the profile shows there at once: the profile
+// took its copy of the store when it came back into view, before the answer.
+TEST_F(LeftScreenRepliesTest, AChangeAnsweredAfterGoingBackShowsOnTheProfile)
+{
+    struct Row {
+        const char* name;
+        int section, row;  // the profile's row that opens the edit
+        const char* before;
+        const char* typed;
+        const char* key;
+    };
+    const Row rows[] = {{"name", 0, 1, "湖边散步的猫", "湖边的人", "user_name"},
+                        {"phone", 1, 0, "13900000001", "13900000002", "phone"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        signIn();
+        pf::test::FixtureGate gate;
+        server.onAction("c/mod_user_info", gate.hold(FixtureReply::json({{"ret", 1}})));
+        auto edit = openFromProfile(row.section, row.row);
+        ASSERT_TRUE(edit);
+        fieldOf(edit, 0, 112)->setText(row.typed);
+        ASSERT_TRUE(pf::test::tapText("保存"));
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        goBack();
+        auto profile = std::dynamic_pointer_cast<MyProfileTableViewController>(nav->topViewController());
+        ASSERT_TRUE(profile);
+        auto showing = [&](const std::string& text) {
+            const auto texts = pf::test::visibleTexts(profile->view());
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        EXPECT_TRUE(showing(row.before));
+
+        gate.open();
+        ASSERT_TRUE(waitFor([&] { return store().at(row.key) == row.typed; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+        EXPECT_TRUE(showing(row.typed));
+        EXPECT_FALSE(showing(row.before));
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
 // Whatever answers 10001's own request after 10001 has signed out writes nothing, posts nothing
 // and says nothing: neither the bare device nor 10002, signed in by then, takes 10001's name,
 // phone, avatar, card or news counts.

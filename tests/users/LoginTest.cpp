@@ -85,6 +85,8 @@ TEST_F(LoginTest, RefusedOrFailedRepliesLeaveTheStoreAlone)
         {"no msg", Json{{"ret", 0}}, "请检查网络连接"},
         {"null msg", Json{{"ret", 0}, {"msg", nullptr}}, "请检查网络连接"},
         {"(null) msg", Json{{"ret", 0}, {"msg", "(null)"}}, "请检查网络连接"},
+        {"the text null", Json{{"ret", 0}, {"msg", "null"}}, "null"},
+        {"the text <null>", Json{{"ret", 0}, {"msg", "<null>"}}, "<null>"},
         {"no connection", std::nullopt, "请检查网络连接"},
     };
     {

@@ -17,6 +17,7 @@
 #include "users/PersonageTopicTableVC.h"
 #include "users/PersonageVisitorTableVC.h"
 #include "users/QNVMyFeedTableVC.h"
+#include "users/RecentlyVisitTableCell.h"
 #include "users/RecentlyVisitTableVC.h"
 #include "users/UncachedPagedList.h"
 #include "users/UserNotifications.h"
@@ -139,6 +140,39 @@ TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlid
     page->setSelectedIndex(3);
     pf::test::settle();
     EXPECT_EQ(server.requestsForAction("sns/get_visitors").size(), 1u);
+}
+
+// A visitor's row opens the visitor's page titled with the name as it came, an empty one too;
+// only the openers that name no one title it "个人主页".
+TEST_F(PersonalPageTest, AVisitorsPageIsTitledWithTheVisitorsNameAsItCame)
+{
+    server.onAction("sns/get_visitors",
+                    FixtureReply::json({{"ret", 1},
+                                        {"list", Json::array({{{"uid", 10003}, {"name", "陈一"}, {"title", "看过"}},
+                                                              {{"uid", 10004}, {"name", ""}, {"title", "看过"}},
+                                                              {{"uid", 10005}, {"title", "看过"}}})}}));
+    auto page = openPage("10002");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pf::test::tapText("访客"));
+    auto visitors = tabOf<PersonageVisitorTableVC>(*page, 3);
+    ASSERT_TRUE(visitors);
+    auto table = visitors->tableView();
+    ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) == 3; }));
+    pf::test::settle();
+    const std::pair<std::string, std::string> opened[] = {{"10003", "陈一"}, {"10004", ""}, {"10005", ""}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<RecentlyVisitTableCell>(table->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(pf::test::tap(cell->msgLabel));
+        pf::test::settle();
+        auto person = std::dynamic_pointer_cast<PersonageSlideVC>(nav->topViewController());
+        ASSERT_TRUE(person && person != page);
+        EXPECT_EQ(person->userId, opened[row].first);
+        EXPECT_EQ(person->title(), opened[row].second);
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(PersonalPageTest, AListPostsUpAndDownMeasuredFromWhereTheDragBegan)

@@ -28,6 +28,7 @@
 #include "users/LoginViewController.h"
 #include "users/MySettingTableVC.h"
 #include "users/MyTableViewController.h"
+#include "users/PersonageSlideVC.h"
 #include "users/QNVMyFeedTableVC.h"
 #include "users/userStatusPhoto.h"
 
@@ -258,6 +259,8 @@ TEST_F(ProfileTabTest, NewsSetTheBadgesAndTheTabBadgeIsTheirSum)
 
 TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningCount)
 {
+    // Start-up has applied a settings document that names no follow word.
+    useSettings(Json::array());
     signIn();
     showTab();
     pf::UserDefaults::standard().setInteger("feed_cnt", 7);
@@ -307,7 +310,9 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     // which carries its own blank where the language has blanks.
     tabNav->popViewControllerAnimated(false);
     pf::test::settle();
+    // The settings take the language's follow word when they are applied in that language.
     YTLocalizable::setUserlanguage("bo-CN");
+    useSettings(Json::array());
     counts()->myDynamicButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     pf::test::settle();
     YTLocalizable::setUserlanguage("zh-Hans");
@@ -316,6 +321,51 @@ TEST_F(ProfileTabTest, TheFeedsButtonOpensTheThreeFeedListsAndForgetsTheRunningC
     ASSERT_EQ(feeds->viewControllers().size(), 3u);
     // With no follow word in the settings the label is the language's own.
     EXPECT_EQ(feeds->viewControllers()[2]->title(), "དོ་སྣང་གནས་སྟངས།");
+}
+
+// The settings' follow word, as they give it, titles the followed feeds (joined with "动态")
+// and a person's channels tab: a blank word stays blank.
+TEST_F(ProfileTabTest, TheFollowWordOfTheSettingsTitlesTheFollowedFeedsAndAPersonsChannelsTab)
+{
+    struct Case {
+        const char* name;
+        Json settings;
+        std::string feeds, channels;
+    };
+    const Case cases[] = {
+        {"absent", Json::array(), "关注动态", "关注"},
+        {"set", Json::array({{{"key", "app_focus_btn_name"}, {"setting", "加入"}}}), "加入动态", "加入"},
+        {"blank", Json::array({{{"key", "app_focus_btn_name"}, {"setting", ""}}}), "动态", ""},
+    };
+    signIn();
+    showTab();
+    server.onAction("c/user_feeds_all_me_sec", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings(c.settings);
+        counts()->myDynamicButton->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        pf::test::settle();
+        auto feeds = std::dynamic_pointer_cast<pf::SlideSegmentController>(tabNav->topViewController());
+        ASSERT_TRUE(feeds);
+        ASSERT_EQ(feeds->viewControllers().size(), 3u);
+        EXPECT_EQ(feeds->viewControllers()[2]->title(), c.feeds);
+        tabNav->popViewControllerAnimated(false);
+        pf::test::settle();
+
+        auto person = std::dynamic_pointer_cast<PersonageSlideVC>(
+            Screens::push("PersonageSlideVC", {keys::userId("10002")}, tabNav, false));
+        ASSERT_TRUE(person);
+        pf::test::settle();
+        std::vector<std::string> tabs;
+        for (int index = 0; index < 5; ++index) {
+            auto item = std::dynamic_pointer_cast<PersonageSlideBarItem>(
+                person->segmentBar->cellForItemAtIndexPath(pf::IndexPath::forItem(index, 0)));
+            tabs.push_back(item ? item->titleLabel->text() : "(none)");
+        }
+        EXPECT_EQ(tabs, (std::vector<std::string>{"话题", "动态", c.channels, "访客", "名片"}));
+        tabNav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(ProfileTabTest, ALogInAnsweredAfterItsScreenWasLeftIsNotUndoneByTheStaleButton)

@@ -42,14 +42,19 @@ inline constexpr const char* kVendorId = "5A0C3B6E-1F2D-4C8B-9A7E-0123456789AB";
 inline const Rows kDeviceRows = {{"ret", "1"}, {"udid", "700123"}, {"safe_md5", "proof-9f8e"},
                                  {"phone_uid", "700123"}, {"session_id", "sess-dev"}, {"pdlist-ver", "3"}};
 
-// The community's settings with code checking on or off.
-inline void setCodeChecking(bool on)
+// The community's settings made of `items` ({"key", "setting"} objects), applied at once.
+inline void useSettings(const Json& items)
 {
-    const Json document = {{"ret", 1},
-                           {"list", Json::array({{{"key", "isOpenValidateCode"}, {"setting", on ? "0" : "1"}}})}};
+    const Json document = {{"ret", 1}, {"list", items}};
     const std::string name = QNAppSetting::appSettingFileName();
     EXPECT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
     QNAppSetting::standardSetting().updateData();
+}
+
+// The community's settings with code checking on or off.
+inline void setCodeChecking(bool on)
+{
+    useSettings(Json::array({{{"key", "isOpenValidateCode"}, {"setting", on ? "0" : "1"}}}));
 }
 
 
