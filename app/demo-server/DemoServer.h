@@ -24,9 +24,9 @@
 //
 // It runs for as long as someone tries the client, so what it keeps and waits for is bounded: a
 // request body over kMaxBodyBytes, or one that does not announce its length, is refused before
-// it is read, a client slower than the server's limit with its request head is dropped, no
-// request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
-// kMaxUploadBytes.
+// it is read, a client slower than the server's limits with its request head or body is
+// answered 408 and dropped, no request log is kept, the oldest sessions and uploads are
+// forgotten past kMaxSessions and kMaxUploadBytes.
 class Members;
 
 class DemoServer {
