@@ -60,21 +60,101 @@ std::vector<Json> channelsOf(const Json& document)
 
 using Person = ChannelPerson;
 
-// Who runs a channel: its creator first, then its other managers.
-struct Staff {
-    std::vector<Person> managers;
-    std::vector<std::int64_t> since;  // seconds before the server's start, by manager
-};
-
 struct AdminState {
     std::mutex mutex;
     std::vector<Json> channels;               // the square's, then those users create
     std::map<std::int64_t, Json> changed;     // channels edited or created while the server runs
-    std::map<std::int64_t, Staff> staff;      // by channel, made when first asked
     std::int64_t nextId = 0;
 };
 
+// How long ago the `rank`th manager of `channel` joined its staff (the creator is 0).
+std::int64_t managerSince(std::int64_t channel, std::size_t rank)
+{
+    // In unsigned numbers: any id a request names may come here.
+    return rank == 0 ? 86400 * (30 + channel % 20) : 86400 * (10 + std::int64_t((std::uint64_t(channel) + rank) % 9));
+}
+
 }  // namespace
+
+ChannelStaff::ChannelStaff(DemoServer& demo) : users_(ChannelFans(demo).users())
+{
+    const Json* named = pf::json::find(demo.document("chanadmin.json"), "managers");
+    if (!named || !named->is_object())
+        return;
+    for (const auto& [key, uids] : named->items()) {
+        const std::int64_t channel = pf::json::intValue(Json(key));
+        if (channel <= 0 || !uids.is_array())
+            continue;
+        std::vector<Manager>& staff = staff_[channel];
+        for (const Json& uid : uids)
+            for (const Json& person : demo.people())
+                if (pf::json::describe(person, "uid") == pf::json::describe(uid)) {
+                    Person manager{pf::json::describe(person, "uid"), pf::json::text(person, "user_name").value_or(""),
+                                   pf::json::intValue(person, "tx_id")};
+                    staff.push_back({std::move(manager), managerSince(channel, staff.size())});
+                    break;
+                }
+    }
+}
+
+std::vector<ChannelStaff::Manager>& ChannelStaff::staffOf(std::int64_t channel)
+{
+    auto found = staff_.find(channel);
+    if (found != staff_.end() || users_.size() < 3)
+        return staff_[channel];
+    // One of the community's users (never the first, so that its user meets a refusal) created
+    // it, and one or two others help.
+    std::vector<Manager>& staff = staff_[channel];
+    const std::size_t n = users_.size();
+    const std::size_t creator = 1 + std::size_t(channel) % (n - 1);
+    for (std::size_t rank = 0; rank <= (channel % 2 == 0 ? 2u : 1u); ++rank)
+        staff.push_back({users_[(creator + rank) % n], managerSince(channel, rank)});
+    return staff;
+}
+
+std::vector<ChannelStaff::Manager> ChannelStaff::managersOf(std::int64_t channel)
+{
+    std::lock_guard lock(mutex_);
+    return staffOf(channel);
+}
+
+int ChannelStaff::roleOf(std::int64_t channel, const std::string& uid)
+{
+    std::lock_guard lock(mutex_);
+    const std::vector<Manager>& staff = staffOf(channel);
+    for (std::size_t i = 0; i < staff.size(); ++i)
+        if (staff[i].person.uid == uid)
+            return i == 0 ? 1 : 2;
+    return -1;
+}
+
+bool ChannelStaff::remove(std::int64_t channel, const std::string& uid)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Manager>& staff = staffOf(channel);
+    for (std::size_t i = 1; i < staff.size(); ++i)
+        if (staff[i].person.uid == uid) {
+            staff.erase(staff.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    return false;
+}
+
+void ChannelStaff::found(std::int64_t channel, ChannelPerson creator)
+{
+    std::lock_guard lock(mutex_);
+    staff_[channel] = {{std::move(creator), 0}};
+}
+
+std::shared_ptr<ChannelStaff> channelStaffOf(DemoServer& demo)
+{
+    // The areas register their actions one after another before the server answers anyone, so
+    // the slot is filled once.
+    auto& staff = demo.channelStaffSlot();
+    if (!staff)
+        staff = std::make_shared<ChannelStaff>(demo);
+    return staff;
+}
 
 void registerChannelAdminActions(DemoServer& demo)
 {
@@ -87,33 +167,7 @@ void registerChannelAdminActions(DemoServer& demo)
     // The demo accounts manage channels and are fans with the people the file names, so every
     // fan opens a page of its own.
     const ChannelFans fans(demo);
-    const std::vector<Person> people = fans.users();
-
-    // A channel's staff, made the first time it is asked for: one of the demo accounts (never
-    // the first, so that its user meets a refusal) created it, and one or two others help.
-    auto staffOf = [state, people](std::int64_t id) -> Staff& {
-        auto found = state->staff.find(id);
-        if (found != state->staff.end() || people.size() < 3)
-            return state->staff[id];
-        Staff& staff = state->staff[id];
-        const std::size_t n = people.size();
-        const std::size_t creator = 1 + std::size_t(id) % (n - 1);
-        staff.managers.push_back(people[creator]);
-        staff.since.push_back(86400 * (30 + id % 20));
-        for (std::size_t step = 1; step <= (id % 2 == 0 ? 2u : 1u); ++step) {
-            staff.managers.push_back(people[(creator + step) % n]);
-            staff.since.push_back(86400 * (10 + (id + step) % 9));
-        }
-        return staff;
-    };
-    // The viewer's role in a channel: 1 its creator, 2 a manager, -1 neither.
-    auto roleOf = [staffOf](std::int64_t id, const std::string& uid) {
-        const Staff& staff = staffOf(id);
-        for (std::size_t i = 0; i < staff.managers.size(); ++i)
-            if (staff.managers[i].uid == uid)
-                return i == 0 ? 1 : 2;
-        return -1;
-    };
+    const std::shared_ptr<ChannelStaff> staff = channelStaffOf(demo);
 
     demo.onAction("lbbs/class_api", [&demo, kinds, state](const LoopbackRequest& request) {
         const std::string op = request.param("op");
@@ -164,25 +218,21 @@ void registerChannelAdminActions(DemoServer& demo)
     });
 
     // Managers (every page, with the viewer's role) and fans by the client's begin and plen.
-    demo.onAction("lbbs/bbs_index_mems2", [&demo, state, staffOf, roleOf, fans](const LoopbackRequest& request) {
+    demo.onAction("lbbs/bbs_index_mems2", [&demo, staff, fans](const LoopbackRequest& request) {
         const std::int64_t id = request.number("id");
         if (id <= 0)
             return DemoServer::failure("频道不存在");
         const std::string viewer = demo.sessionUser(request).value_or("");
         Json managers = Json::array();
-        int role;
-        {
-            std::lock_guard lock(state->mutex);
-            const Staff& staff = staffOf(id);
-            for (std::size_t i = 0; i < staff.managers.size(); ++i)
-                managers.push_back({{"uid", staff.managers[i].uid},
-                                    {"name", staff.managers[i].name},
-                                    {"pm", i == 0 ? 1 : 2},
-                                    {"creator", i == 0 ? 1 : 0},
-                                    {"jia_time", demo.timestampAgo(Json(staff.since[i]))},
-                                    {"tx_id", staff.managers[i].txId}});
-            role = roleOf(id, viewer);
-        }
+        const std::vector<ChannelStaff::Manager> running = staff->managersOf(id);
+        for (std::size_t i = 0; i < running.size(); ++i)
+            managers.push_back({{"uid", running[i].person.uid},
+                                {"name", running[i].person.name},
+                                {"pm", i == 0 ? 1 : 2},
+                                {"creator", i == 0 ? 1 : 0},
+                                {"jia_time", demo.timestampAgo(Json(running[i].since))},
+                                {"tx_id", running[i].person.txId}});
+        const int role = staff->roleOf(id, viewer);
         const std::size_t count = fans.countOf(id);
         const std::int64_t begin = std::max<std::int64_t>(request.number("begin"), 0);
         const std::int64_t plen = std::max<std::int64_t>(request.number("plen"), 0);
@@ -203,23 +253,16 @@ void registerChannelAdminActions(DemoServer& demo)
                                {"not_have", plen >= std::int64_t(count) - begin ? 1 : 0}});
     });
 
-    demo.onAction("pindao/pd_manager_del", [&demo, state, staffOf, roleOf](const LoopbackRequest& request) {
+    demo.onAction("pindao/pd_manager_del", [&demo, staff](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
         const std::int64_t id = request.number("kind_id");
-        const std::string uid = request.param("uid");
-        std::lock_guard lock(state->mutex);
-        if (roleOf(id, *viewer) != 1)
+        if (staff->roleOf(id, *viewer) != 1)
             return DemoServer::failure("只有创建人可以删除管理员");
-        Staff& staff = staffOf(id);
-        for (std::size_t i = 1; i < staff.managers.size(); ++i)
-            if (staff.managers[i].uid == uid) {
-                staff.managers.erase(staff.managers.begin() + std::ptrdiff_t(i));
-                staff.since.erase(staff.since.begin() + std::ptrdiff_t(i));
-                return DemoServer::ok({{"msg", "已删除"}});
-            }
-        return DemoServer::failure("该用户不是管理员");
+        if (!staff->remove(id, request.param("uid")))
+            return DemoServer::failure("该用户不是管理员");
+        return DemoServer::ok({{"msg", "已删除"}});
     });
 
     // The creator as the community shows the member (name and picture), or as the profiles
@@ -231,7 +274,7 @@ void registerChannelAdminActions(DemoServer& demo)
         const Json* card = pf::json::find(cards, uid);
         return Person{uid, card ? pf::json::text(*card, "name").value_or(uid) : uid, 0};
     };
-    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, personOf](const LoopbackRequest& request) {
+    demo.onAction("pindao/create_tavimbo_pd", [&demo, state, staff, personOf](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
@@ -264,9 +307,7 @@ void registerChannelAdminActions(DemoServer& demo)
         // The newest first, before the others of the same day.
         state->channels.insert(state->channels.begin(), channel);
         state->changed[id] = channel;
-        Staff& staff = state->staff[id];
-        staff.managers.push_back(personOf(*viewer));
-        staff.since.push_back(0);
+        staff->found(id, personOf(*viewer));
         std::fprintf(stderr, "demo-server: user %s created channel %lld \"%s\"\n", viewer->c_str(),
                      static_cast<long long>(id), name.c_str());
         return DemoServer::ok({{"kind_id", id}, {"msg", "创建成功"}});
@@ -295,7 +336,7 @@ void registerChannelAdminActions(DemoServer& demo)
     demo.onAction("lbbs/bbs_info", details(bbsInfo, true));
     demo.onAction("lbbs/get_bbs_info", details(getBbsInfo, false));
 
-    demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, roleOf, getBbsInfo](const LoopbackRequest& request) {
+    demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, staff, getBbsInfo](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);
         if (!viewer)
             return DemoServer::failure("请先登录");
@@ -303,7 +344,7 @@ void registerChannelAdminActions(DemoServer& demo)
         Json channel;
         {
             std::lock_guard lock(state->mutex);
-            if (roleOf(id, *viewer) < 0)
+            if (!staff->manages(id, *viewer))
                 return DemoServer::failure("只有创建人和管理员可以编辑频道");
             if (auto found = state->changed.find(id); found != state->changed.end())
                 channel = found->second;

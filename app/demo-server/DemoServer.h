@@ -24,10 +24,11 @@
 //
 // It runs for as long as someone tries the client, so what it keeps and waits for is bounded: a
 // request body over kMaxBodyBytes, or one that does not announce its length, is refused before
-// it is read, a client slower than the server's limit with its request head is dropped, no
-// request log is kept, the oldest sessions and uploads are forgotten past kMaxSessions and
-// kMaxUploadBytes.
+// it is read, a client slower than the server's limits with its request head or body is
+// answered 408 and dropped, no request log is kept, the oldest sessions and uploads are
+// forgotten past kMaxSessions and kMaxUploadBytes.
 class Members;
+class ChannelStaff;
 
 class DemoServer {
 public:
@@ -80,6 +81,9 @@ public:
     // Where the community's members (app/demo-server/UserActions.h) are kept once an area
     // first asks for them (`membersOf`); empty until then.
     std::shared_ptr<Members>& memberSlot() { return members_; }
+    // Where who runs each channel (app/demo-server/ChannelActions.h) is kept once an area first
+    // asks (`channelStaffOf`); empty until then.
+    std::shared_ptr<ChannelStaff>& channelStaffSlot() { return channelStaff_; }
     pf::Json topics();
     // Puts a topic written by a user at the top of the lists and makes it readable. An
     // anonymous topic is kept as everybody sees it, without its author: uid 0, the name
@@ -178,6 +182,7 @@ private:
     pf::Json channels_ = pf::Json::array();
     pf::Json people_ = pf::Json::array();
     std::shared_ptr<Members> members_;
+    std::shared_ptr<ChannelStaff> channelStaff_;
     pf::Json topics_ = pf::Json::array();
     pf::Json addedTopics_ = pf::Json::array();  // under mutex_
     std::map<std::int64_t, std::string> hiddenAuthors_;  // anonymous topic -> its author, under mutex_

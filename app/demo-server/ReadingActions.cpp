@@ -1,30 +1,17 @@
 // The topic page's actions: one topic with its first replies, the pages of replies in either
 // order, the users who liked a topic, and deleting topics and replies. Deleting acts for the
 // user of the request's session (the author, or a manager of the topic's channel), never for
-// the `uid` the request names.
+// the `uid` the request names. A channel's managers are those its fans page shows.
 
 #include <algorithm>
 #include <optional>
 
-#include "app/demo-server/DemoServer.h"
+#include "app/demo-server/ChannelActions.h"
 
 using pf::LoopbackReply;
 using pf::LoopbackRequest;
 
 namespace {
-
-// The managers of each channel, from "reading.json" ({"managers": {"101": [10001]}}).
-bool managesChannel(DemoServer& demo, std::int64_t channel, const std::string& user)
-{
-    const pf::Json* managers = pf::json::find(demo.document("reading.json"), "managers");
-    const pf::Json* list = managers ? pf::json::find(*managers, std::to_string(channel)) : nullptr;
-    if (!list || !list->is_array())
-        return false;
-    for (const pf::Json& uid : *list)
-        if (pf::json::describe(uid) == user)
-            return true;
-    return false;
-}
 
 std::optional<pf::Json> topicById(DemoServer& demo, std::int64_t id)
 {
@@ -74,7 +61,8 @@ LoopbackReply replies(DemoServer& demo, const LoopbackRequest& request, bool rev
 
 void registerReadingActions(DemoServer& demo)
 {
-    demo.onAction("lbbs/post_info2", [&demo](const LoopbackRequest& request) {
+    const std::shared_ptr<ChannelStaff> staff = channelStaffOf(demo);
+    demo.onAction("lbbs/post_info2", [&demo, staff](const LoopbackRequest& request) {
         const std::int64_t id = pf::json::intValue(pf::Json(request.param("post_id")));
         const std::optional<pf::Json> topic = topicById(demo, id);
         if (!topic)
@@ -88,7 +76,7 @@ void registerReadingActions(DemoServer& demo)
         // delete items come from the topic's uid, which an anonymous topic names to its author
         // alone.
         const auto user = demo.sessionUser(request);
-        reply["pm"] = user && managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user) ? 0 : -1;
+        reply["pm"] = user && staff->manages(pf::json::intValue(*topic, "kind_id"), *user) ? 0 : -1;
         if (user && demo.authorOf(*topic) == *user)
             reply["uid"] = pf::json::intValue(pf::Json(*user));
         reply["praise_users"] = "null";
@@ -98,7 +86,7 @@ void registerReadingActions(DemoServer& demo)
                   [&demo](const LoopbackRequest& request) { return replies(demo, request, false); });
     demo.onAction("lbbs/post_last_replys",
                   [&demo](const LoopbackRequest& request) { return replies(demo, request, true); });
-    demo.onAction("lbbs/del_reply", [&demo](const LoopbackRequest& request) {
+    demo.onAction("lbbs/del_reply", [&demo, staff](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -111,7 +99,7 @@ void registerReadingActions(DemoServer& demo)
                 if (pf::json::intValue(reply, "reply_id") != replyId)
                     continue;
                 const bool author = pf::json::describe(reply, "uid") == *user;
-                if (!author && !managesChannel(demo, pf::json::intValue(topic, "kind_id"), *user))
+                if (!author && !staff->manages(pf::json::intValue(topic, "kind_id"), *user))
                     return DemoServer::failure("没有权限删除该评论");
                 if (!demo.deleteReply(replyId))
                     return DemoServer::failure("评论不存在");
@@ -120,7 +108,7 @@ void registerReadingActions(DemoServer& demo)
         }
         return DemoServer::failure("评论不存在");
     });
-    demo.onAction("lbbs/del_post", [&demo](const LoopbackRequest& request) {
+    demo.onAction("lbbs/del_post", [&demo, staff](const LoopbackRequest& request) {
         const auto user = demo.sessionUser(request);
         if (!user)
             return DemoServer::failure("session_error");
@@ -128,7 +116,7 @@ void registerReadingActions(DemoServer& demo)
         const std::optional<pf::Json> topic = topicById(demo, id);
         if (!topic)
             return DemoServer::failure("话题不存在");
-        if (demo.authorOf(*topic) != *user && !managesChannel(demo, pf::json::intValue(*topic, "kind_id"), *user))
+        if (demo.authorOf(*topic) != *user && !staff->manages(pf::json::intValue(*topic, "kind_id"), *user))
             return DemoServer::failure("没有权限删除该话题");
         // Gone from every list, the author's own included, not only from its page.
         if (!demo.removeTopic(id))

@@ -26,6 +26,7 @@ int headReadingMillis(time_t seconds, time_t micros)
 
 // Each request is read and answered on one worker thread, start to end.
 thread_local bool stoppedShort = false;
+thread_local bool tooLate = false;
 
 bool headReadingPoll(socket_t sock, short events, int millis)
 {
@@ -65,11 +66,14 @@ enum class HeadRead {
 };
 
 // The connection's bytes, the request head as read (and rewritten) first, then the socket's.
-// Until the head has ended, every wait for the socket ends at the head's deadline.
+// Until the head has ended, every wait for the socket ends at the head's deadline; after it, at
+// the body's, which runs from the head's end.
 class HeadReadingStream : public httplib::Stream {
 public:
-    HeadReadingStream(socket_t sock, int readMillis, int writeMillis, HeadClock::time_point headDeadline)
-        : sock_(sock), readMillis_(readMillis), writeMillis_(writeMillis), headDeadline_(headDeadline)
+    HeadReadingStream(socket_t sock, int readMillis, int writeMillis, HeadClock::time_point headDeadline,
+                      int bodyMillis)
+        : sock_(sock), readMillis_(readMillis), writeMillis_(writeMillis), headDeadline_(headDeadline),
+          bodyMillis_(bodyMillis)
     {
     }
 
@@ -97,6 +101,7 @@ public:
             lastByte = HeadClock::now();
         }
         headRead_ = headEnded();
+        bodyDeadline_ = HeadClock::now() + std::chrono::milliseconds(bodyMillis_);
         return HeadRead::Read;
     }
 
@@ -125,13 +130,14 @@ public:
     {
         if (offset_ < head_.size())
             return true;
-        int millis = readMillis_;
         // A head handed on unfinished keeps its deadline while the library reads the rest.
-        if (!headRead_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(headDeadline_ - HeadClock::now());
-            millis = static_cast<int>(std::min<long long>(millis, std::max<long long>(left.count(), 0)));
-        }
-        return headReadingPoll(sock_, POLLIN, millis);
+        const HeadClock::time_point deadline = headRead_ ? bodyDeadline_ : headDeadline_;
+        const long long left = std::chrono::ceil<std::chrono::milliseconds>(deadline - HeadClock::now()).count();
+        if (headReadingPoll(sock_, POLLIN, static_cast<int>(std::clamp<long long>(left, 0, readMillis_))))
+            return true;
+        if (left < readMillis_)
+            tooLate = true;
+        return false;
     }
     bool is_writable() const override { return headReadingPoll(sock_, POLLOUT, writeMillis_); }
 
@@ -182,6 +188,8 @@ private:
     int readMillis_;
     int writeMillis_;
     HeadClock::time_point headDeadline_;
+    int bodyMillis_;
+    HeadClock::time_point bodyDeadline_;
     bool headRead_ = false;
     std::string head_;
     std::size_t offset_ = 0;
@@ -202,13 +210,20 @@ bool HeadReadingHttpServer::requestStoppedShort()
     return stoppedShort;
 }
 
+bool HeadReadingHttpServer::requestTooLate()
+{
+    return tooLate;
+}
+
 bool HeadReadingHttpServer::process_and_close_socket(socket_t sock)
 {
     bool served = false;
     stoppedShort = false;
+    tooLate = false;
     {
         const auto deadline = HeadClock::now() + std::chrono::milliseconds(headMillis_.load());
-        HeadReadingStream stream(sock, readMillis_, headReadingMillis(write_timeout_sec_, write_timeout_usec_), deadline);
+        HeadReadingStream stream(sock, readMillis_, headReadingMillis(write_timeout_sec_, write_timeout_usec_), deadline,
+                                 bodyMillis_);
         switch (stream.readHead(kMaxHead, svr_sock_)) {
         case HeadRead::Read: {
             const std::string target = stream.shortenFirstLine(CPPHTTPLIB_REQUEST_URI_MAX_LENGTH, kMaxRequestLine);

@@ -139,6 +139,7 @@ struct LoopbackServer::Impl {
     LoopbackServer::Observer observer;
     std::atomic<std::size_t> bodyLimit{0};
     std::atomic<int> headMillis{static_cast<int>(kHeadSeconds * 1000)};
+    std::atomic<int> bodyMillis{static_cast<int>(kBodySeconds * 1000)};
     std::atomic<int> readMillis{static_cast<int>(kReadSeconds * 1000)};
     // Bumped when listening stops: cuts short every wait of a reply still being served.
     std::uint64_t generation = 0;
@@ -164,6 +165,7 @@ struct LoopbackServer::Impl {
     {
         server = std::make_unique<HeadReadingHttpServer>();
         server->setHeadMillis(headMillis);
+        server->setBodyMillis(bodyMillis);
         server->setReadMillis(readMillis);
         int poolSize = threads;
         server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
@@ -190,6 +192,15 @@ struct LoopbackServer::Impl {
             refuse(res, refusal);
             return httplib::Server::HandlerResponse::Handled;
         });
+        // The library reads the body of a request without a body handler (a GET, a DELETE)
+        // itself, and answers 400 when it does not come whole: say why, as for the others.
+        server->set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+                if (res.status != 400 || !HeadReadingHttpServer::requestStoppedShort())
+                    return httplib::Server::HandlerResponse::Unhandled;
+                refuse(res, shortBody());
+                return httplib::Server::HandlerResponse::Handled;
+            }));
         server->Get(".*", plain);
         server->Delete(".*", plain);
         server->Options(".*", plain);
@@ -302,6 +313,14 @@ struct LoopbackServer::Impl {
         return true;
     }
 
+    // A body that did not come whole: its client hung up or fell silent, or sent it too slowly.
+    static Refusal shortBody()
+    {
+        if (HeadReadingHttpServer::requestTooLate())
+            return {408, "the request body did not come whole in time"};
+        return {408, "the request body stopped short of its length (Content-Length)"};
+    }
+
     static void refuse(httplib::Response& res, const Refusal& refusal)
     {
         res.status = refusal.status;
@@ -388,7 +407,7 @@ struct LoopbackServer::Impl {
                 if (limit != 0 && received > limit)
                     refuse(res, {413, kTooLarge});
                 else if (HeadReadingHttpServer::requestStoppedShort())
-                    refuse(res, {408, "the request body stopped short of its length (Content-Length)"});
+                    refuse(res, shortBody());
                 else  // the library's status when it gave one (415 for an unknown encoding)
                     refuse(res, {res.status >= 400 ? res.status : 400, "the request body cannot be read"});
                 return;
@@ -528,6 +547,13 @@ void LoopbackServer::setHeadTimeout(double seconds)
     impl_->headMillis = static_cast<int>(std::clamp(seconds, 0.0, 3600.0) * 1000);
     if (impl_->server)
         impl_->server->setHeadMillis(impl_->headMillis);
+}
+
+void LoopbackServer::setBodyTimeout(double seconds)
+{
+    impl_->bodyMillis = static_cast<int>(std::clamp(seconds, 0.0, 3600.0) * 1000);
+    if (impl_->server)
+        impl_->server->setBodyMillis(impl_->bodyMillis);
 }
 
 void LoopbackServer::setReadTimeout(double seconds)

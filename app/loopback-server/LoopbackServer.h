@@ -73,11 +73,15 @@ using LoopbackHandler = std::function<LoopbackReply(const LoopbackRequest&)>;
 //
 // It takes request lines of up to 64 KB (the community protocol puts everything in the query
 // of a GET) and one request per connection. A client has kHeadSeconds from its connection to
-// the end of its request head; one that takes longer is answered 408 and dropped, so a few
-// slow senders cannot hold every thread while others wait.
+// the end of its request head, and kBodySeconds from there to the end of its body; one that
+// takes longer is answered 408 and dropped, so a few slow senders cannot hold every thread
+// while others wait: past the limits the threads are free again, and the requests that waited
+// for one are answered.
 class LoopbackServer {
 public:
     static constexpr double kHeadSeconds = 5;
+    // The largest body taken (the demo's 20 MB) comes over loopback in far less.
+    static constexpr double kBodySeconds = 5;
     static constexpr double kReadSeconds = 5;
 
     // Later: the port is taken at once (a client may connect, and its request waits), but
@@ -114,6 +118,10 @@ public:
     // How long a client may take to send its request head (kHeadSeconds by default); for the
     // connections accepted from now on.
     void setHeadTimeout(double seconds);
+    // How long a client may take to send its request body once its head has ended
+    // (kBodySeconds by default): a body that is not whole by then is answered 408 and acted on
+    // by no handler. For the connections accepted from now on.
+    void setBodyTimeout(double seconds);
     // How long the server waits for the next bytes of a request (kReadSeconds by default); a
     // body that stops short for that long, or whose client hangs up, is answered 408 and acted
     // on by no handler. For the connections accepted from now on.

@@ -2,6 +2,7 @@
 // a channel has one name wherever it appears; the map and the news poll answer what is so.
 #include "app/demo-server/DemoServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -268,6 +269,57 @@ TEST_F(DemoCommunityTest, ADeletedTopicLeavesEveryList)
     EXPECT_EQ(pf::json::intValue(page, "ret"), 0);
     EXPECT_EQ(pf::json::describe(page, "msg"), "话题不存在");
     EXPECT_EQ(pf::json::describe(ask("lbbs/del_post", {{"s_id", author}, {"post_id", "50006"}}), "msg"), "话题不存在");
+}
+
+// Whoever a channel's fans page lists as a manager acts as one on its topics (the topic page
+// names them a manager, and they delete another's reply and topic there), and nobody else does;
+// a manager its creator removes no longer does.
+TEST_F(DemoCommunityTest, TheManagersAChannelListsAreWhoDeleteOthersTopicsThere)
+{
+    std::vector<std::string> users;
+    for (const Json& user : demo.document("community.json")["users"])
+        users.push_back(pf::json::describe(user, "uid"));
+    ASSERT_GE(users.size(), 3u);
+    auto listed = [&](const std::string& channel) {
+        std::vector<std::string> uids;
+        const Json page = ask("lbbs/bbs_index_mems2", {{"id", channel}, {"begin", "0"}, {"plen", "10"}});
+        for (const Json& manager : page["mlist"])
+            uids.push_back(pf::json::describe(manager, "uid"));
+        return uids;
+    };
+    // Whether `user` acts as a manager on a topic of `channel` that another wrote, as the page
+    // and both deletions tell alike.
+    auto actsAsManager = [&](const std::string& channel, const std::string& user) {
+        const std::string author = sessionOf(user == users[0] ? users[1] : users[0]), me = sessionOf(user);
+        const std::string post = pf::json::describe(
+            ask("lbbs/new_post_plus", {{"s_id", author}, {"kind_id", channel}, {"subject", "湖边的傍晚"}, {"content", "风很舒服"}}),
+            "post_id");
+        const std::string reply =
+            pf::json::describe(ask("lbbs/new_reply_plus", {{"s_id", author}, {"post_id", post}, {"content", "同意"}}), "reply_id");
+        const bool named = pf::json::intValue(ask("lbbs/post_info2", {{"s_id", me}, {"post_id", post}, {"begin", "0"}}), "pm") == 0;
+        EXPECT_EQ(pf::json::intValue(ask("lbbs/del_reply", {{"s_id", me}, {"reply_id", reply}}), "ret"), named ? 1 : 0);
+        EXPECT_EQ(pf::json::intValue(ask("lbbs/del_post", {{"s_id", me}, {"post_id", post}}), "ret"), named ? 1 : 0);
+        return named;
+    };
+    // Channels named in the data and channels whose staff the server makes up.
+    for (const char* channel : {"101", "102", "103", "104"}) {
+        const std::vector<std::string> managers = listed(channel);
+        EXPECT_GE(managers.size(), 2u) << channel;
+        for (const std::string& user : users) {
+            SCOPED_TRACE(std::string("channel ") + channel + ", user " + user);
+            const bool shown = std::find(managers.begin(), managers.end(), user) != managers.end();
+            EXPECT_EQ(actsAsManager(channel, user), shown);
+        }
+    }
+
+    const std::vector<std::string> before = listed("101");
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_EQ(pf::json::intValue(ask("pindao/pd_manager_del", {{"s_id", sessionOf(before[0])}, {"uid", before[1]}, {"kind_id", "101"}}),
+                                 "ret"),
+              1);
+    const std::vector<std::string> after = listed("101");
+    EXPECT_EQ(std::find(after.begin(), after.end(), before[1]), after.end());
+    EXPECT_FALSE(actsAsManager("101", before[1]));
 }
 
 // A deleted reply leaves its topic's pages and takes no comment: the comment is refused as the

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -61,6 +62,13 @@ std::string loopbackAnswer(int fd, bool* ended = nullptr)
     return answer;
 }
 
+// Whether the server has said something (or closed) on the connection.
+bool loopbackReadable(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
 // Sends `head` on a fresh connection and returns the server's whole answer.
 std::string loopbackExchange(int port, const std::string& head)
 {
@@ -73,47 +81,79 @@ std::string loopbackExchange(int port, const std::string& head)
     return answer;
 }
 
-// More clients than the server has threads send half a request head and then a byte now and
-// then, for as long as the test lasts; each is dropped when its head's time runs out, and a
-// client that sends its request whole is answered meanwhile.
+// More clients than the server has threads send half a request, head or body, and then a byte
+// now and then for as long as the test lasts; each is answered 408 and dropped when its time
+// runs out, and a client that sends its request whole is answered meanwhile, once a thread is
+// free again.
 TEST(LoopbackServerTest, SlowSendersAreDroppedAndOthersAnswered)
 {
     constexpr int kThreads = 16;
-    pf::LoopbackServer server(0, kThreads);
-    server.setHeadTimeout(0.5);
-    server.onAction("ping", pf::LoopbackReply::text("pong", "text/plain"));
+    const std::string body = "POST /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 100000\r\n\r\nabc";
+    struct Case {
+        const char* name;
+        std::string start;  // sent at once; a byte follows now and then
+        const char* reason;  // the 408's
+    };
+    const Case cases[] = {
+        {"head", "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", "the request head came too late"},
+        {"body", body, "the request body did not come whole in time"},
+        // The library reads this one's body itself.
+        {"body of a DELETE", "DELETE" + body.substr(4), "the request body did not come whole in time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::LoopbackServer server(0, kThreads);
+        server.setHeadTimeout(0.5);
+        server.setBodyTimeout(0.5);
+        std::atomic<int> handled{0};
+        server.onAction("ping", [&](const pf::LoopbackRequest& request) {
+            handled += request.method == "POST" || !request.body.empty();
+            return pf::LoopbackReply::text("pong", "text/plain");
+        });
 
-    std::vector<int> slow;
-    for (int i = 0; i < kThreads + 4; ++i) {
-        const int fd = loopbackConnect(server.port());
-        ASSERT_GE(fd, 0);
-        slow.push_back(fd);
-        ASSERT_TRUE(loopbackSend(fd, "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
-    }
-    std::atomic<bool> answered{false};
-    std::thread dribble([&] {
-        // A byte every tenth of a second each, far within the library's wait for a next piece.
-        while (!answered) {
-            for (const int fd : slow)
-                loopbackSend(fd, "a");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<int> slow;
+        for (int i = 0; i < kThreads + 4; ++i) {
+            const int fd = loopbackConnect(server.port());
+            ASSERT_GE(fd, 0);
+            slow.push_back(fd);
+            ASSERT_TRUE(loopbackSend(fd, c.start));
         }
-    });
+        std::atomic<bool> answered{false};
+        std::thread dribble([&] {
+            // A byte every tenth of a second each, far within the wait for a next piece, until
+            // the server has said something.
+            while (!answered) {
+                for (const int fd : slow)
+                    if (!loopbackReadable(fd))
+                        loopbackSend(fd, "a");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
 
-    const std::string answer = loopbackExchange(server.port(), "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                                               "Connection: close\r\n\r\n");
-    answered = true;
-    dribble.join();
-    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
-    EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
-
-    for (const int fd : slow) {
-        bool ended = false;
-        const std::string said = loopbackAnswer(fd, &ended);
-        // Told why, unless the hang-up with its last bytes unread reset the connection first.
-        EXPECT_TRUE(ended) << "a slow sender is dropped";
-        EXPECT_TRUE(said.empty() || said.rfind("HTTP/1.1 408", 0) == 0) << said;
+        // Answered within its patience, long as it is beside the limits.
+        const int fd = loopbackConnect(server.port(), 15);
+        ASSERT_GE(fd, 0);
+        const std::string answer =
+            loopbackSend(fd, "GET /?action=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+                ? loopbackAnswer(fd)
+                : std::string();
         ::close(fd);
+        answered = true;
+        dribble.join();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+        EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
+
+        for (const int slowFd : slow) {
+            bool ended = false;
+            const std::string said = loopbackAnswer(slowFd, &ended);
+            EXPECT_TRUE(ended) << "a slow sender is dropped";
+            EXPECT_EQ(said.rfind("HTTP/1.1 408", 0), 0u) << said;
+            const auto reason = said.find("\r\n\r\n");
+            EXPECT_EQ(reason == std::string::npos ? said : said.substr(reason + 4), c.reason);
+            ::close(slowFd);
+        }
+        EXPECT_EQ(handled, 0) << "no handler acts on a body that did not come whole";
     }
 }
 

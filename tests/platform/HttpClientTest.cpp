@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <fstream>
 #include <optional>
@@ -313,11 +315,14 @@ namespace {
 
 // A server for one request whose body moves only as far as the test lets it: the request's
 // body as the server reads it (with a small receive buffer, so that the client gets little
-// ahead of the reads), or the reply's as it writes it. An upload is answered only once the
-// test releases the server.
+// ahead of the reads), or the reply's as it writes it; or the reply's head, a line at a time.
+// An upload, or a head, is finished only once the test releases the server.
 class PacedServer {
 public:
-    enum class Paced { Upload, Download };
+    enum class Paced { Upload, Download, Head };
+    // The lines of the head that the test lets through one by one: the status line first.
+    static constexpr const char* kHeadLines[] = {"HTTP/1.1 200 OK\r\n", "Content-Type: text/html\r\n",
+                                                 "Cache-Control: no-store\r\n"};
 
     PacedServer(Paced paced, std::size_t replyBytes) : paced_(paced), replyBytes_(replyBytes)
     {
@@ -383,6 +388,37 @@ public:
         std::lock_guard lock(mutex_);
         return finished_;
     }
+    // The first `lines` of the head have been sent, and the client has read every byte sent.
+    bool headLinesRead(std::size_t lines) const
+    {
+        int connection;
+        {
+            std::lock_guard lock(mutex_);
+            if (headLinesSent_ < lines)
+                return false;
+            connection = connection_;
+        }
+        // The client's end of the connection is a socket of this process too.
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(connection, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            return false;
+        std::error_code failed;
+        for (fs::directory_iterator it("/proc/self/fd", failed), end; !failed && it != end; it.increment(failed)) {
+            const std::string name = it->path().filename().string();
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const int fd = std::stoi(name);
+            sockaddr_in local{};
+            length = sizeof local;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET
+                || local.sin_port != peer.sin_port || local.sin_addr.s_addr != peer.sin_addr.s_addr)
+                continue;
+            int unread = 0;
+            return ::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+        }
+        return false;
+    }
 
 private:
     // Blocks until the test lets the body move past `done` bytes; 0 once the server stops.
@@ -401,6 +437,25 @@ private:
         while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1)
             head += char(std::tolower(static_cast<unsigned char>(c)));
         std::vector<char> buffer(256 * 1024);
+        if (paced_ == Paced::Head) {
+            const std::size_t lines = std::size(kHeadLines);
+            for (std::size_t done = 0; done < lines; ++done) {
+                const std::string line = kHeadLines[done];
+                if (!allowance(done, lines) || ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+                    return;
+                std::lock_guard lock(mutex_);
+                headLinesSent_ = done + 1;
+            }
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || released_; });
+                if (stopping_)
+                    return;
+            }
+            const std::string rest = "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+            (void)::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+            return;
+        }
         if (paced_ == Paced::Upload) {
             const auto at = head.find("content-length:");
             const std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 15));
@@ -446,14 +501,15 @@ private:
     bool released_ = false;             // guarded by mutex_
     bool stopping_ = false;             // guarded by mutex_
     bool finished_ = false;             // guarded by mutex_
+    std::size_t headLinesSent_ = 0;     // guarded by mutex_
     std::thread thread_;
 };
 
 }  // namespace
 
-// Every time limit counts from the last byte that moved, either way: an upload on a slow line
-// or a slow download goes on past the limit while its bytes move, and once they stop, it fails
-// when the limit has passed since its last byte, once.
+// Every time limit counts from the last byte that moved, either way: an upload on a slow line,
+// a slow download or a reply's head coming a line at a time goes on past the limit while its
+// bytes move, and once they stop, it fails when the limit has passed since its last byte, once.
 TEST_F(HttpClientTest, TimeLimitCountsFromTheLastByteThatMoved)
 {
     constexpr std::size_t kMiB = std::size_t(1) << 20;
@@ -464,11 +520,13 @@ TEST_F(HttpClientTest, TimeLimitCountsFromTheLastByteThatMoved)
     struct Case {
         const char* name;
         PacedServer::Paced paced;
-        std::vector<std::size_t> steps;  // how far the body has moved in all, step by step
+        // How far the body (or the head, in lines) has moved in all, step by step.
+        std::vector<std::size_t> steps;
     };
     const Case cases[] = {
         {"upload", PacedServer::Paced::Upload, {8 * kMiB, 16 * kMiB, kAll}},
         {"download", PacedServer::Paced::Download, {1000, 2000, 3000}},
+        {"reply head", PacedServer::Paced::Head, {1, 2, std::size(PacedServer::kHeadLines)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +537,8 @@ TEST_F(HttpClientTest, TimeLimitCountsFromTheLastByteThatMoved)
         std::vector<HttpResult> results;
         auto done = [&](const HttpResult& r) { results.push_back(r); };
         auto moved = [&](std::size_t bytes) {
+            if (c.paced == PacedServer::Paced::Head)
+                return paced.headLinesRead(bytes);
             if (progress.soFar.empty() || progress.totals.back() <= 0)
                 return false;
             const auto total = std::uint64_t(progress.totals.back());
