@@ -609,36 +609,42 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
     }
 }
 
-void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post* counts)
+std::optional<std::size_t> PindaoIndexViewController::rowOfReportedTopic(const PostViewController& page, std::int64_t index)
 {
     auto& list = topics();
-    std::shared_ptr<Post> target;
-    if (openedPinnedId_) {
-        for (auto& p : list)
-            if (p->postId == openedPinnedId_)
-                target = p;
-    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
-        target = list[static_cast<std::size_t>(index)];
-    }
-    if (!target)
+    const std::string id = page.postID.value_or("");
+    if (!id.empty() && index >= 0 && index < static_cast<std::int64_t>(list.size()) &&
+        list[static_cast<std::size_t>(index)]->postId.value_or("") == id)
+        return static_cast<std::size_t>(index);
+    return rowOfTopic(list, id);
+}
+
+void PindaoIndexViewController::postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts)
+{
+    const auto row = rowOfReportedTopic(page, index);
+    if (!row)
         return;
     if (counts)
-        target->takeCounts(*counts);
+        topics()[*row]->takeCounts(*counts);
     tableView()->reloadData();
 }
 
-void PindaoIndexViewController::postViewControllerDeleteWithIndex(PostViewController&, std::int64_t index)
+void PindaoIndexViewController::postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index)
 {
-    auto& list = topics();
-    if (openedPinnedId_) {
-        const auto id = *openedPinnedId_;
-        auto same = [&](const std::shared_ptr<Post>& p) { return p->postId == id; };
-        list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
-        postList.erase(std::remove_if(postList.begin(), postList.end(), same), postList.end());
-    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
-        list.erase(list.begin() + index);
-    } else {
-        return;
+    const auto row = rowOfReportedTopic(page, index);
+    bool changed = false;
+    if (row) {
+        auto& list = topics();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*row));
+        changed = true;
     }
-    tableView()->reloadData();
+    if (openedPinnedId_ && openedPinnedId_ == page.postID) {
+        const auto id = *openedPinnedId_;
+        const auto pinned = std::remove_if(postList.begin(), postList.end(),
+                                           [&](const std::shared_ptr<Post>& p) { return p->postId == id; });
+        changed = changed || pinned != postList.end();
+        postList.erase(pinned, postList.end());
+    }
+    if (changed)
+        tableView()->reloadData();
 }
