@@ -61,10 +61,11 @@ std::shared_ptr<Post> topicOf(const pf::Json& item)
     return post;
 }
 
+// The detail under `key` as it came (the texts "null" and "<null>" too), else `fallback`.
 std::string textOr(const pf::Json& d, const char* key, const std::string& fallback)
 {
     const pf::Json* v = pf::json::find(d, key);
-    return pf::json::isNullish(v) ? fallback : pf::json::describe(*v);
+    return !v || v->is_null() ? fallback : pf::json::describe(*v);
 }
 
 }  // namespace

@@ -135,6 +135,33 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
     EXPECT_EQ(CSHistory::getCSHistors().size(), 1u);
 }
 
+// The header shows the channel's name and description as the details give them, the texts
+// "null" and "<null>" too; only details without them show the channel word's defaults.
+TEST_F(ChannelPageTest, TheHeaderShowsTheNameAndDescriptionAsTheyCame)
+{
+    struct Case {
+        Json kind, desc;  // nullptr: left out of the details
+        std::string name, description;
+    };
+    for (const Case& c : {Case{"null", "<null>", "null", "<null>"}, Case{"<null>", "null", "<null>", "null"},
+                          Case{nullptr, nullptr, "频道名", "频道简介"}, Case{7, "", "7", ""}}) {
+        SCOPED_TRACE(c.kind.dump() + " " + c.desc.dump());
+        Json details = info;
+        details.erase("kind");
+        details.erase("desc");
+        if (!c.kind.is_null())
+            details["kind"] = c.kind;
+        if (!c.desc.is_null())
+            details["desc"] = c.desc;
+        server.onAction("lbbs/bbs_info", FixtureReply::json(details));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(pageVC->nameLabel->text(), c.name);
+        EXPECT_EQ(pageVC->descLabel->text(), c.description);
+    }
+}
+
 TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage)
 {
     // A second visit, as in the window: the page paints from the cache at once.
