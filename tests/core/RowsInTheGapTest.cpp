@@ -20,6 +20,7 @@
 #include "core/QNAppSetting.h"
 #include "core/QNLocation.h"
 #include "core/RefreshFooterView.h"
+#include "core/RefreshHeaderView.h"
 #include "core/Post.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
