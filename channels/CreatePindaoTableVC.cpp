@@ -130,7 +130,7 @@ void CreatePindaoTableVC::viewDidLoad()
         showPindaoInfo();
     } else if (pindaoMode == 2 && pindao) {
         setTitle(channels::text("编辑") + channels::word());
-        createPindaoBtn->setTitle(channels::text("保存"), pf::ControlState::Normal);
+        createPindaoBtn->setTitle(channels::alone("保存"), pf::ControlState::Normal);
         showPindaoInfo();
     }
 }

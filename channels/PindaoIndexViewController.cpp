@@ -170,7 +170,7 @@ void PindaoIndexViewController::initSubviews()
         auto word = pf::Label::create({x, 66, 36, 14});
         word->setFont(pf::Font::systemFontOfSize(12));
         word->setTextColor(pf::Color::rgb255(137, 137, 137));
-        word->setText(pf::trim(channels::text(key)));
+        word->setText(channels::alone(key));
         const double width = std::ceil(word->sizeThatFits({}).width);
         word->setFrame({x, 66, std::max(36.0, width), 14});
         auto count = pf::Label::create({std::max(countX, x + width + 4), 66, 60, 14});
@@ -582,7 +582,8 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
     if (button.tag() < 0 || button.tag() >= static_cast<int>(list.size()))
         return;
     barTopicId_ = list[static_cast<std::size_t>(button.tag())]->postId.value_or("");
-    auto bar = ReplyManagerView::initWithButtonTitles({channels::text("赞"), channels::text("收藏"), channels::text("举报")}, self<ReplyManagerViewDelegate>(), origin);
+    auto bar = ReplyManagerView::initWithButtonTitles({channels::alone("赞"), channels::alone("收藏"), channels::alone("举报")},
+                                                      self<ReplyManagerViewDelegate>(), origin);
     bar->setTag(button.tag());
     bar->show();
 }
@@ -600,11 +601,11 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
     auto toast = [me = self<PindaoIndexViewController>()](bool, const std::string& message, const std::optional<TopicActionError>&) {
         Praise::hudShowTextOnly(message, me);
     };
-    if (title == channels::text("赞")) {
+    if (title == channels::alone("赞")) {
         QNPraise::praiseWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);
-    } else if (title == channels::text("收藏")) {
+    } else if (title == channels::alone("收藏")) {
         QNCollection::collectionWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), 1, toast);
-    } else if (title == channels::text("举报")) {
+    } else if (title == channels::alone("举报")) {
         report = ReportPost::initWithWithPostId(id, post->uid.value_or(""), "1", shared());
         report->startReport();
     }

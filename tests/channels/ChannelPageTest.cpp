@@ -427,6 +427,7 @@ TEST_F(ChannelPageTest, ATopicRowsBarActsOnThatRowsTopicOnly)
         // What happens while the bar is open (nothing when empty).
         std::function<void()> meanwhile;
         std::string acted;  // what was sent, of which topic; empty: nothing
+        const char* language = "zh-Hans";
     };
     // A pull-down whose first page is `count` topics from `firstId`, answered while the bar is open.
     auto pullDownBringing = [&](int firstId, int count = 15) {
@@ -447,9 +448,12 @@ TEST_F(ChannelPageTest, ATopicRowsBarActsOnThatRowsTopicOnly)
         {"赞 after a pull-down moved the topic two rows down", "赞", pullDownBringing(98), "赞 103"},
         {"赞 after a pull-down that no longer holds the topic", "赞", pullDownBringing(200), ""},
         {"收藏 after a pull-down of two rows", "收藏", pullDownBringing(200, 2), ""},
+        // The language's word for a like carries a blank for joining a count; the bar's does not.
+        {"Like, in English", "Like", {}, "赞 103", "en"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        YTLocalizable::setUserlanguage(c.language);
         server.onAction("lbbs/new_bbs_posts2", FixtureReply::json(page(100, 15)));
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
