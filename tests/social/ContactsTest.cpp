@@ -5,6 +5,7 @@
 
 #include "core/CoreNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TabBarItem.h"
