@@ -130,7 +130,7 @@ void CreatePindaoTableVC::viewDidLoad()
         showPindaoInfo();
     } else if (pindaoMode == 2 && pindao) {
         setTitle(channels::text("编辑") + channels::word());
-        createPindaoBtn->setTitle(channels::text("保存"), pf::ControlState::Normal);
+        createPindaoBtn->setTitle(channels::alone("保存"), pf::ControlState::Normal);
         showPindaoInfo();
     }
 }
@@ -347,8 +347,11 @@ bool CreatePindaoTableVC::beginSending(bool edit)
 void CreatePindaoTableVC::sendingFailed(const pf::Json& reply, const char* what)
 {
     pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
-    const std::string msg = pf::json::text(reply, "msg").value_or("");
-    Praise::hudShowTextOnly(channels::text(what) + "：" + msg, self<CreatePindaoTableVC>());
+    // The server's reason reads as it came, a number as its digits; a reply without one (a
+    // network failure) gives no reason.
+    const pf::Json* msg = pf::json::find(reply, "msg");
+    Praise::hudShowTextOnly(channels::text(what) + "：" + (msg ? pf::json::describe(*msg) : std::string()),
+                            self<CreatePindaoTableVC>());
     createPindaoBtn->setTitle(idleTitle(), pf::ControlState::Normal);
 }
 

@@ -141,7 +141,7 @@ std::shared_ptr<pf::View> PindaoFansViewController::viewForHeaderInSection(pf::T
         // Only the creator adds managers: anyone else sees no title on the button.
         header->moreBtn->setTitle(static_cast<std::uint32_t>(pm) >= 2 ? "" : "+ " + channels::text("添加"), pf::ControlState::Normal);
     } else {
-        header->titleLabel->setText(channels::text("粉丝"));
+        header->titleLabel->setText(channels::alone("粉丝"));
         header->iconView->setImage(pf::Image::named("nps_pindao_small_icon_fans.png"));
         header->moreBtn->setTitle("", pf::ControlState::Normal);
     }

@@ -61,10 +61,11 @@ std::shared_ptr<Post> topicOf(const pf::Json& item)
     return post;
 }
 
+// The detail under `key` as it came (the texts "null" and "<null>" too), else `fallback`.
 std::string textOr(const pf::Json& d, const char* key, const std::string& fallback)
 {
     const pf::Json* v = pf::json::find(d, key);
-    return pf::json::isNullish(v) ? fallback : pf::json::describe(*v);
+    return !v || v->is_null() ? fallback : pf::json::describe(*v);
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ void PindaoIndexViewController::initSubviews()
         auto word = pf::Label::create({x, 66, 36, 14});
         word->setFont(pf::Font::systemFontOfSize(12));
         word->setTextColor(pf::Color::rgb255(137, 137, 137));
-        word->setText(pf::trim(channels::text(key)));
+        word->setText(channels::alone(key));
         const double width = std::ceil(word->sizeThatFits({}).width);
         word->setFrame({x, 66, std::max(36.0, width), 14});
         auto count = pf::Label::create({std::max(countX, x + width + 4), 66, 60, 14});
@@ -581,7 +582,8 @@ void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)
     if (button.tag() < 0 || button.tag() >= static_cast<int>(list.size()))
         return;
     barTopicId_ = list[static_cast<std::size_t>(button.tag())]->postId.value_or("");
-    auto bar = ReplyManagerView::initWithButtonTitles({channels::text("赞"), channels::text("收藏"), channels::text("举报")}, self<ReplyManagerViewDelegate>(), origin);
+    auto bar = ReplyManagerView::initWithButtonTitles({channels::alone("赞"), channels::alone("收藏"), channels::alone("举报")},
+                                                      self<ReplyManagerViewDelegate>(), origin);
     bar->setTag(button.tag());
     bar->show();
 }
@@ -599,46 +601,52 @@ void PindaoIndexViewController::replyManagerView(ReplyManagerView& menu, const s
     auto toast = [me = self<PindaoIndexViewController>()](bool, const std::string& message, const std::optional<TopicActionError>&) {
         Praise::hudShowTextOnly(message, me);
     };
-    if (title == channels::text("赞")) {
+    if (title == channels::alone("赞")) {
         QNPraise::praiseWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);
-    } else if (title == channels::text("收藏")) {
+    } else if (title == channels::alone("收藏")) {
         QNCollection::collectionWithKindId(id, post->uid.value_or(""), VelmoUtil::getUdidStr(), 1, toast);
-    } else if (title == channels::text("举报")) {
+    } else if (title == channels::alone("举报")) {
         report = ReportPost::initWithWithPostId(id, post->uid.value_or(""), "1", shared());
         report->startReport();
     }
 }
 
-void PindaoIndexViewController::postViewControllerWithIndex(PostViewController&, std::int64_t index, const Post* counts)
+std::optional<std::size_t> PindaoIndexViewController::rowOfReportedTopic(const PostViewController& page, std::int64_t index)
 {
     auto& list = topics();
-    std::shared_ptr<Post> target;
-    if (openedPinnedId_) {
-        for (auto& p : list)
-            if (p->postId == openedPinnedId_)
-                target = p;
-    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
-        target = list[static_cast<std::size_t>(index)];
-    }
-    if (!target)
+    const std::string id = page.postID.value_or("");
+    if (!id.empty() && index >= 0 && index < static_cast<std::int64_t>(list.size()) &&
+        list[static_cast<std::size_t>(index)]->postId.value_or("") == id)
+        return static_cast<std::size_t>(index);
+    return rowOfTopic(list, id);
+}
+
+void PindaoIndexViewController::postViewControllerWithIndex(PostViewController& page, std::int64_t index, const Post* counts)
+{
+    const auto row = rowOfReportedTopic(page, index);
+    if (!row)
         return;
     if (counts)
-        target->takeCounts(*counts);
+        topics()[*row]->takeCounts(*counts);
     tableView()->reloadData();
 }
 
-void PindaoIndexViewController::postViewControllerDeleteWithIndex(PostViewController&, std::int64_t index)
+void PindaoIndexViewController::postViewControllerDeleteWithIndex(PostViewController& page, std::int64_t index)
 {
-    auto& list = topics();
-    if (openedPinnedId_) {
-        const auto id = *openedPinnedId_;
-        auto same = [&](const std::shared_ptr<Post>& p) { return p->postId == id; };
-        list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
-        postList.erase(std::remove_if(postList.begin(), postList.end(), same), postList.end());
-    } else if (index >= 0 && index < static_cast<std::int64_t>(list.size())) {
-        list.erase(list.begin() + index);
-    } else {
-        return;
+    const auto row = rowOfReportedTopic(page, index);
+    bool changed = false;
+    if (row) {
+        auto& list = topics();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*row));
+        changed = true;
     }
-    tableView()->reloadData();
+    if (openedPinnedId_ && openedPinnedId_ == page.postID) {
+        const auto id = *openedPinnedId_;
+        const auto pinned = std::remove_if(postList.begin(), postList.end(),
+                                           [&](const std::shared_ptr<Post>& p) { return p->postId == id; });
+        changed = changed || pinned != postList.end();
+        postList.erase(pinned, postList.end());
+    }
+    if (changed)
+        tableView()->reloadData();
 }

@@ -88,10 +88,12 @@ protected:
 private:
     void initSubviews();
     std::vector<std::shared_ptr<Post>>& topics();
-    // The topic that the topic page opened at `index` reports on: a pinned one is followed by
-    // its id, so its counts and its deletion reach the list row of that id, never the row at
-    // the pinned index.
+    // The topic opened from a pinned row: its deletion also takes it out of the pinned rows.
     std::optional<std::string> openedPinnedId_;
+    // The list row of the topic a topic page reports on: the row it was opened from while that
+    // row still holds it, else wherever the list holds it now (a pull-down may have moved it),
+    // else none. A pinned row's index never stands for a list row.
+    std::optional<std::size_t> rowOfReportedTopic(const PostViewController& page, std::int64_t index);
     // The topic whose row opened the action bar: the bar acts on it, wherever the list has moved
     // it since, and on nothing once the list no longer holds it.
     std::string barTopicId_;

@@ -29,11 +29,12 @@ void report(const NetRequest::Completion& completion, bool ok)
         completion(ok);
 }
 
-// A value the server must give as an identifier: present, not null, not empty.
+// A value the server must give as an identifier: present, not null, not empty. Whatever text
+// it gives is its identifier, "null" too.
 std::optional<std::string> identifier(const pf::Json& reply, const char* key)
 {
     const pf::Json* value = pf::json::find(reply, key);
-    if (pf::json::isNullish(value))
+    if (!value || value->is_null())
         return std::nullopt;
     std::string text = pf::json::describe(*value);
     if (text.empty())

@@ -5,6 +5,17 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 
+namespace {
+
+// Whether the reply holds a value under `key`: present and not null.
+bool given(const pf::Json& reply, const char* key)
+{
+    const pf::Json* value = pf::json::find(reply, key);
+    return value && !value->is_null();
+}
+
+}  // namespace
+
 void UploadImage::fail(Completed completed, NetError error)
 {
     // The one failure line serves pictures and voice clips alike.
@@ -51,15 +62,16 @@ void UploadImage::answered(const pf::HttpResult& result, const char* logName, co
 
 std::optional<std::string> UploadImage::imageTag(const pf::Json& reply)
 {
-    // An answer without the picture's id would make a tag pointing nowhere.
-    if (pf::json::isNullish(pf::json::find(reply, "img_id")))
+    // An answer without the picture's id would make a tag pointing nowhere; an id the server
+    // gives, a text too, counts by its integer value.
+    if (!given(reply, "img_id"))
         return std::nullopt;
     return pf::format("[img:%lld]", static_cast<long long>(pf::json::intValue(reply, "img_id")));
 }
 
 std::optional<std::string> UploadImage::audioTag(const pf::Json& reply)
 {
-    if (pf::json::isNullish(pf::json::find(reply, "audio_id")))
+    if (!given(reply, "audio_id"))
         return std::nullopt;
     return pf::format("\n[yy:%lld:%d]\n", static_cast<long long>(pf::json::intValue(reply, "audio_id")),
                       static_cast<int>(pf::json::int32Value(reply, "xlen")));

@@ -6,6 +6,7 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
@@ -57,7 +58,7 @@ void MyCardViewController::viewDidLoad()
     introduceLabel = pf::Label::create({5, 8, 180, 14});
     introduceLabel->setFont(pf::Font::systemFontOfSize(14));
     introduceLabel->setTextColor(pf::Color::rgb255(206, 206, 211));
-    introduceLabel->setText(YTLocalizable::localized("简介"));
+    introduceLabel->setText(pf::trim(YTLocalizable::localized("简介")));
     introduceTV->addSubview(introduceLabel);
 
     saveBtn = pf::Button::create({15, 10, pf::kScreenWidth - 30, 44});
@@ -145,7 +146,7 @@ void MyCardViewController::query()
                             card->homeAddrText->setText(userjson::shown(reply, "home_addr"));
                             card->introduceTV->setText(userjson::shown(reply, "desc"));
                             card->introduceLabel->setText(card->introduceTV->text().empty()
-                                                              ? YTLocalizable::localized("简介")
+                                                              ? pf::trim(YTLocalizable::localized("简介"))
                                                               : std::string());
                         });
 }
@@ -216,5 +217,5 @@ bool MyCardViewController::shouldChangeTextInRange(pf::TextView& view, pf::TextR
 
 void MyCardViewController::textViewDidChange(pf::TextView& view)
 {
-    introduceLabel->setText(view.text().empty() ? YTLocalizable::localized("简介") : std::string());
+    introduceLabel->setText(view.text().empty() ? pf::trim(YTLocalizable::localized("简介")) : std::string());
 }

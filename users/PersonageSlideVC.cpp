@@ -5,6 +5,7 @@
 #include "core/QNAppSetting.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Animation.h"
@@ -53,9 +54,9 @@ std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::st
     std::shared_ptr<PersonageSlideVC> page(new PersonageSlideVC());
     page->userId = userId;
     auto topics = PersonageTopicTableVC::create();
-    topics->setTitle(YTLocalizable::localized("话题"));
+    topics->setTitle(pf::trim(YTLocalizable::localized("话题")));
     auto activity = PersonageDynamicTableVC::create();
-    activity->setTitle(YTLocalizable::localized("动态"));
+    activity->setTitle(pf::trim(YTLocalizable::localized("动态")));
     auto channels = PersonageFocusTableVC::create();
     channels->setTitle(QNAppSetting::standardSetting().unfocusName());
     auto visitors = PersonageVisitorTableVC::create();

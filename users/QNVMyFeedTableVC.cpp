@@ -11,6 +11,7 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "users/MyFeedsCell.h"
@@ -133,5 +134,5 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::feedsContainer()
         list->setTitle(page.title);
         lists.push_back(list);
     }
-    return slideContainer(std::move(lists), YTLocalizable::localized("动态"));
+    return slideContainer(std::move(lists), pf::trim(YTLocalizable::localized("动态")));
 }

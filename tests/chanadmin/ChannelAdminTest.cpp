@@ -437,6 +437,31 @@ TEST_F(CreateFormTest, CreateSendsTheDevicesPositionAndEveryTapThatPassesTheChec
     }
 }
 
+// A refused create or save shows the server's reason as it came: a number as its digits, the
+// text "null" as a text.
+TEST_F(CreateFormTest, ARefusalShowsTheServersReasonAsItCame)
+{
+    struct Case {
+        bool edit;
+        Json msg;
+        std::string toast;
+    };
+    for (const Case& c : {Case{false, 404, "创建失败：404"}, Case{true, 404, "保存失败：404"},
+                          Case{false, "null", "创建失败：null"}}) {
+        SCOPED_TRACE(c.toast);
+        const char* action = c.edit ? "pindao/edit_tavimbo_pd" : "pindao/create_tavimbo_pd";
+        server.onAction(action, FixtureReply::json({{"ret", 0}, {"msg", c.msg}}));
+        auto form = open(c.edit ? 2 : 0, c.edit ? channel() : nullptr);
+        fill(*form, "湖", "简介", 42);
+        form->createPindaoBtn->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        waitForReplies();
+        ASSERT_EQ(sent(action).size(), 1u);
+        EXPECT_TRUE(pf::test::findViewWithText(window, c.toast));
+        pf::test::advance(3);
+        server.clearLog();
+    }
+}
+
 TEST_F(CreateFormTest, ModesAndEdit)
 {
     auto intro = open(1, channel());

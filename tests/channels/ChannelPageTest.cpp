@@ -135,6 +135,33 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
     EXPECT_EQ(CSHistory::getCSHistors().size(), 1u);
 }
 
+// The header shows the channel's name and description as the details give them, the texts
+// "null" and "<null>" too; only details without them show the channel word's defaults.
+TEST_F(ChannelPageTest, TheHeaderShowsTheNameAndDescriptionAsTheyCame)
+{
+    struct Case {
+        Json kind, desc;  // nullptr: left out of the details
+        std::string name, description;
+    };
+    for (const Case& c : {Case{"null", "<null>", "null", "<null>"}, Case{"<null>", "null", "<null>", "null"},
+                          Case{nullptr, nullptr, "频道名", "频道简介"}, Case{7, "", "7", ""}}) {
+        SCOPED_TRACE(c.kind.dump() + " " + c.desc.dump());
+        Json details = info;
+        details.erase("kind");
+        details.erase("desc");
+        if (!c.kind.is_null())
+            details["kind"] = c.kind;
+        if (!c.desc.is_null())
+            details["desc"] = c.desc;
+        server.onAction("lbbs/bbs_info", FixtureReply::json(details));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        EXPECT_EQ(pageVC->nameLabel->text(), c.name);
+        EXPECT_EQ(pageVC->descLabel->text(), c.description);
+    }
+}
+
 TEST_F(ChannelPageTest, TheHeaderLoadsFromTheFirstFrameAndItsBandGoesWithThePage)
 {
     // A second visit, as in the window: the page paints from the cache at once.
@@ -400,6 +427,7 @@ TEST_F(ChannelPageTest, ATopicRowsBarActsOnThatRowsTopicOnly)
         // What happens while the bar is open (nothing when empty).
         std::function<void()> meanwhile;
         std::string acted;  // what was sent, of which topic; empty: nothing
+        const char* language = "zh-Hans";
     };
     // A pull-down whose first page is `count` topics from `firstId`, answered while the bar is open.
     auto pullDownBringing = [&](int firstId, int count = 15) {
@@ -420,9 +448,12 @@ TEST_F(ChannelPageTest, ATopicRowsBarActsOnThatRowsTopicOnly)
         {"赞 after a pull-down moved the topic two rows down", "赞", pullDownBringing(98), "赞 103"},
         {"赞 after a pull-down that no longer holds the topic", "赞", pullDownBringing(200), ""},
         {"收藏 after a pull-down of two rows", "收藏", pullDownBringing(200, 2), ""},
+        // The language's word for a like carries a blank for joining a count; the bar's does not.
+        {"Like, in English", "Like", {}, "赞 103", "en"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        YTLocalizable::setUserlanguage(c.language);
         server.onAction("lbbs/new_bbs_posts2", FixtureReply::json(page(100, 15)));
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
@@ -567,6 +598,7 @@ TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
     counts.zan = 8;
     counts.replyNum = 9;
     auto topicPage = PostViewController::create();
+    topicPage->postID = "105";
     pageVC->postViewControllerWithIndex(*topicPage, 0, &counts);
     EXPECT_EQ((*pageVC->nePostList)[5]->zan, 8);  // topic 105 sits at row 5
     EXPECT_EQ((*pageVC->nePostList)[0]->zan, 0);
@@ -574,6 +606,84 @@ TEST_F(ChannelPageTest, ATopicOpenedFromAPinnedRowIsFollowedByItsId)
     EXPECT_EQ(pageVC->nePostList->size(), 14u);
     EXPECT_EQ(*(*pageVC->nePostList)[0]->postId, "100");
     EXPECT_TRUE(pageVC->postList.empty());
+}
+
+// The topic page reports on the topic it shows. Opened while a pull-down is out, whose answer
+// moves the rows, its counts and its deletion reach that topic wherever the list holds it now,
+// and no row at all once the list has lost it.
+TEST_F(ChannelPageTest, TheTopicPageReportsOnTheTopicItShowsWhereverThePullDownMovedIt)
+{
+    server.onAction("lbbs/post_info2", FixtureReply::json({{"ret", 1}, {"post_id", "103"}, {"subject", "话题103"},
+                                                           {"uid", 10003}, {"kind", "湖畔"}, {"read_num", 77},
+                                                           {"praise_num", 4}, {"reply_num", 6},
+                                                           {"create_time", 1700000000}, {"list", Json::array()}}));
+    server.onAction("lbbs/del_post", FixtureReply::json({{"ret", 1}}));
+    struct Case {
+        const char* name;
+        int pulledFirstId;  // the first topic of the page the held pull-down brings
+        bool deleted;       // the topic is deleted in its page, else the page is left
+    };
+    const std::vector<Case> cases = {
+        {"counts, the rows unchanged", 100, false},
+        {"counts, the topic moved two rows down", 98, false},
+        {"counts, the topic gone from the list", 200, false},
+        {"deletion, the topic moved two rows down", 98, true},
+        {"deletion, the topic gone from the list", 200, true},
+    };
+    // Each row's topic, with its read, like and reply counts when it has any.
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (const auto& p : *pageVC->nePostList)
+            out.push_back(*p->postId + (p->readNum || p->zan || p->replyNum
+                                            ? " " + std::to_string(p->readNum) + "/" + std::to_string(p->zan) + "/" +
+                                                  std::to_string(p->replyNum)
+                                            : ""));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/new_bbs_posts2", FixtureReply::json(page(100, 15)));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15 && pageVC->pindaoInfo; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::settle();
+
+        pf::test::FixtureGate pullDown;
+        server.onAction("lbbs/new_bbs_posts2", pullDown.hold(FixtureReply::json(page(c.pulledFirstId, 15))));
+        pageVC->header->beginRefreshing();
+        ASSERT_TRUE(waitFor([&] { return pullDown.waiting() == 1; }));
+        // Topic 103 opened from its row, row 3.
+        auto table = pageVC->tableView();
+        table->scrollToRowAtIndexPath(pf::IndexPath::forRow(3, 2), pf::TableViewScrollPosition::Middle, false);
+        pf::test::settle();
+        auto cell = std::dynamic_pointer_cast<PindaoHomeNewsCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(3, 2)));
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->post->postId, "103");
+        ASSERT_TRUE(pf::test::tap(cell->postTitleLabel));
+        pf::test::settle();
+        auto topicPage = std::dynamic_pointer_cast<PostViewController>(nav->topViewController());
+        ASSERT_TRUE(topicPage);
+        ASSERT_TRUE(waitFor([&] { return topicPage->post != nullptr; }));
+        pullDown.open();
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        ASSERT_EQ(ids().front(), std::to_string(c.pulledFirstId));
+
+        if (c.deleted) {
+            topicPage->delPost();
+            ASSERT_TRUE(pf::test::waitUntilIdle());
+        } else {
+            nav->popViewControllerAnimated(false);
+        }
+        pf::test::settle();
+        std::vector<std::string> expected;
+        for (int id = c.pulledFirstId; id < c.pulledFirstId + 15; ++id) {
+            if (id != 103)
+                expected.push_back(std::to_string(id));
+            else if (!c.deleted)
+                expected.push_back("103 77/4/6");
+        }
+        EXPECT_EQ(rows(), expected);
+    }
 }
 
 TEST_F(ChannelPageTest, TheMenuOpensTheFormInItsModeOrSaysWhyNot)

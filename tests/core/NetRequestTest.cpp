@@ -159,6 +159,18 @@ TEST_F(NetRequestTest, RefusedOrIncompleteRegistrationStoresNothing)
     EXPECT_EQ(SQLDataBase().query(), Rows{});
 }
 
+// The device id and the session id are the texts the server gives, "null" and "<null>" too.
+TEST_F(NetRequestTest, TheServersIdentifiersAreStoredAsTheyCame)
+{
+    server.onAction("comm/get_udid_info", FixtureReply::json({{"ret", 1}, {"udid", "null"}, {"safe_md5", "p"}}));
+    server.onAction("comm/get_udid_session", FixtureReply::json({{"ret", 1}, {"session_id", "<null>"}}));
+    EXPECT_EQ(register_(), true);
+    ASSERT_EQ(actions(), (std::vector<std::string>{"comm/get_udid_info", "comm/get_udid_session"}));
+    EXPECT_EQ(server.requests()[1].param("udid"), "null");
+    EXPECT_EQ(SQLDataBase().queryWithCondition("phone_uid"), "null");
+    EXPECT_EQ(SQLDataBase().queryWithCondition("session_id"), "<null>");
+}
+
 TEST_F(NetRequestTest, SessionReplyWithoutSessionIdIsAFailure)
 {
     const std::pair<const char*, pf::Json> cases[] = {

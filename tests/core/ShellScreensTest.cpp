@@ -63,7 +63,10 @@ TEST_F(ShellScreensTest, ThePickerOffersTheDocumentsLanguagesWithTheStoredOneChe
     launch();
     auto picker = presentPicker();
     EXPECT_EQ(rows(*picker), (std::vector<std::pair<std::string, bool>>{{"简体中文", false}, {"English", true}}));
-    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->title(), "Save ");
+    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->title(), "Save");
+    // Words that stand alone show no blank the language puts beside them for joining.
+    ASSERT_TRUE(tabFrame());
+    EXPECT_EQ(tabFrame()->moreNavigationController()->tabBarItem()->title(), "More");
 
     // Tapping a row moves the check but stores nothing until Save.
     picker->tableView()->userSelectRowAtIndexPath({0, 0});

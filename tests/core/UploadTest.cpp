@@ -123,6 +123,25 @@ TEST_F(UploadTest, VoiceClipGivesItsTagOnALineOfItsOwn)
     EXPECT_EQ(request.parts[0].data, bytes);
 }
 
+// An id the server gives counts by its integer value, whatever text it is: "null" and "<null>"
+// are texts, which count as 0.
+TEST_F(UploadTest, AnIdGivenAsTextCountsByItsIntegerValue)
+{
+    for (const auto& [id, tag] : std::vector<std::pair<std::string, std::string>>{
+             {"481787", "[img:481787]"}, {"null", "[img:0]"}, {"<null>", "[img:0]"}}) {
+        SCOPED_TRACE(id);
+        server.onAction("comm/comm_up_img", FixtureReply::json({{"ret", 1}, {"img_id", id}}));
+        EXPECT_EQ(uploadPicture().tag, tag);
+    }
+    server.onAction("comm/up_audio", FixtureReply::json({{"ret", 1}, {"audio_id", "null"}, {"xlen", 3400}}));
+    const std::string clip = home.file("0_user_tmp1781496000000.3400.umamr");
+    ASSERT_TRUE(pf::file::write(clip, std::string("#!AMR\n") + std::string(300, '\x3c')));
+    Outcome outcome;
+    UploadAudio::uploadWithFilePath(clip, record(outcome));
+    settle();
+    EXPECT_EQ(outcome.tag, "\n[yy:0:3400]\n");
+}
+
 TEST_F(UploadTest, RefusedUploadGivesNeitherTagNorError)
 {
     for (const pf::Json& reply : {pf::Json{{"ret", 0}, {"msg", "图片太大"}}, pf::Json{{"ret", "0"}, {"img_id", 77}},

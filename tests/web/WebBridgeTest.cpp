@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "core/ScreenKeys.h"
 #include "platform/foundation/Home.h"
@@ -213,9 +214,10 @@ TEST_F(WebBridgeTest, TheFollowedFeedsTitleJoinsItsWordsAsTheyStand)
     ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(pf::Home::documentPath(name), document, name));
     QNAppSetting::standardSetting().updateData();
     signIn();
-    const std::pair<std::string, std::string> cases[] = {
-        {"zh-Hans", "关注动态"}, {"en", "关注 Activity"}, {"bo-CN", "关注གནས་སྟངས།"}};
-    for (const auto& [language, title] : cases) {
+    // The container's own title is the word alone, with no blank.
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"zh-Hans", "关注动态", "动态"}, {"en", "关注 Activity", "Activity"}, {"bo-CN", "关注གནས་སྟངས།", "གནས་སྟངས།"}};
+    for (const auto& [language, title, containerTitle] : cases) {
         SCOPED_TRACE(language);
         YTLocalizable::setUserlanguage(language);
         dismiss();
@@ -224,6 +226,7 @@ TEST_F(WebBridgeTest, TheFollowedFeedsTitleJoinsItsWordsAsTheyStand)
         ASSERT_TRUE(container);
         ASSERT_EQ(container->viewControllers().size(), 3u);
         EXPECT_EQ(container->viewControllers()[2]->title(), title);
+        EXPECT_EQ(container->title(), containerTitle);
     }
     YTLocalizable::setUserlanguage("zh-Hans");
 }
