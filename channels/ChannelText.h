@@ -5,7 +5,6 @@
 
 #include "core/QNAppSetting.h"
 #include "core/YTLocalizable.h"
-#include "platform/foundation/Strings.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 
@@ -15,9 +14,8 @@ namespace channels {
 
 inline std::string text(const char* chinese) { return YTLocalizable::localized(chinese); }
 
-// A text shown on its own. A language that sets blanks between words gives a text that other
-// words join a blank at that end (" fans" after the channel word); on its own it shows none.
-inline std::string alone(const char* chinese) { return pf::trim(text(chinese)); }
+// A text shown on its own, without the blank its language sets for joining other words.
+inline std::string alone(const char* chinese) { return YTLocalizable::alone(chinese); }
 
 // "频道" with the default settings.
 inline std::string word() { return QNAppSetting::standardSetting().pindaoName(); }

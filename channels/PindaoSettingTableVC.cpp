@@ -2,7 +2,6 @@
 
 #include "core/QNAppSetting.h"
 #include "core/YTLocalizable.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/BarButtonItem.h"
@@ -30,7 +29,7 @@ void PindaoSettingTableVC::viewDidLoad()
     dataList.clear();
     for (int row = 0; row < 4; ++row) {
         PindaoSetting setting;
-        setting.title = pf::trim(YTLocalizable::localized(rules[row].first));
+        setting.title = YTLocalizable::alone(rules[row].first);
         setting.desc = here + word + YTLocalizable::localized(rules[row].second);
         // Every opening starts unticked, also for a channel that has rules.
         setting.value = 0;

@@ -6,7 +6,6 @@
 #include "core/QNAppSetting.h"
 #include "core/UITableViewSeparator.h"
 #include "core/YTLocalizable.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -56,7 +55,7 @@ void QNSelectLanguageTableVC::viewDidLoad()
 {
     navigationItem()->setBackBarButtonItem(pf::BarButtonItem::create("", pf::BarButtonItemStyle::Plain, nullptr));
     navigationItem()->setRightBarButtonItem(
-        pf::BarButtonItem::create(pf::trim(YTLocalizable::localized("保存")), pf::BarButtonItemStyle::Done,
+        pf::BarButtonItem::create(YTLocalizable::alone("保存"), pf::BarButtonItemStyle::Done,
                                   pf::weakBind(self<QNSelectLanguageTableVC>(), &QNSelectLanguageTableVC::saveLanguage)));
 
     const std::string stored = YTLocalizable::userLanguage();

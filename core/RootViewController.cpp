@@ -19,7 +19,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Strings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -86,7 +85,7 @@ void RootViewController::initSubviews()
     pf::NavigationBar::appearance().barTintColor = theme;
     pf::TabBar::appearance().tintColor = theme;
     tabBar()->setTintColor(theme);
-    setMoreTitle(pf::trim(YTLocalizable::localized("更多")));
+    setMoreTitle(YTLocalizable::alone("更多"));
     moreNavigationController()->navigationBar()->setBarTintColor(theme);
 
     auto self = std::static_pointer_cast<RootViewController>(shared());

@@ -1,5 +1,6 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Strings.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -31,6 +32,11 @@ void load(const std::string& code)
 std::string YTLocalizable::localized(const std::string& key)
 {
     return pf::Bundle::main().localizedString(key, loadedLanguage());
+}
+
+std::string YTLocalizable::alone(const std::string& key)
+{
+    return pf::trim(localized(key));
 }
 
 std::string YTLocalizable::bundle()

@@ -10,6 +10,10 @@ public:
     // The text for `key` in the loaded language; the key itself when the language's tables
     // lack it (or the language has no folder), so missing translations show the Chinese text.
     static std::string localized(const std::string& key);
+    // The text for `key` where it stands on its own. A language that sets blanks between words
+    // writes a text that other words join with a blank at that end (" fans" after the channel
+    // word); on its own it shows none.
+    static std::string alone(const std::string& key);
     // The language whose strings are loaded ("zh-Hans" until one is loaded).
     static std::string bundle();
 

@@ -13,7 +13,6 @@
 #include "home/PindaoHomeNewsCell.h"
 #include "home/QNSarvoPostCell.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -175,8 +174,8 @@ void HomeTopicListVC::clickedManagerBtn(pf::View& button)
         return;
     selectedRow = button.tag();
     selectedPostId = post->postId.value_or("");
-    const std::vector<std::string> titles = {pf::trim(YTLocalizable::localized("赞")), pf::trim(YTLocalizable::localized("收藏")),
-                                             pf::trim(YTLocalizable::localized("举报"))};
+    const std::vector<std::string> titles = {YTLocalizable::alone("赞"), YTLocalizable::alone("收藏"),
+                                             YTLocalizable::alone("举报")};
     ReplyManagerView::initWithButtonTitles(titles, weakSelf<ReplyManagerViewDelegate>(),
                                            ReplyManagerView::originBesideRowButton(button))
         ->show();
@@ -196,11 +195,11 @@ void HomeTopicListVC::replyManagerView(ReplyManagerView&, const std::string& tit
                                                            const std::optional<TopicActionError>&) {
         Praise::hudShowTextOnly(message, list.self<pf::ViewController>());
     });
-    if (title == pf::trim(YTLocalizable::localized("赞"))) {
+    if (title == YTLocalizable::alone("赞")) {
         QNPraise::praiseWithKindId(postId, uid, VelmoUtil::getUdidStr(), QNPraise::kTopic, toast);
-    } else if (title == pf::trim(YTLocalizable::localized("收藏"))) {
+    } else if (title == YTLocalizable::alone("收藏")) {
         QNCollection::collectionWithKindId(postId, uid, VelmoUtil::getUdidStr(), 1, toast);
-    } else if (title == pf::trim(YTLocalizable::localized("举报"))) {
+    } else if (title == YTLocalizable::alone("举报")) {
         report = ReportPost::initWithWithPostId(postId, uid, "1", self<pf::ViewController>());
         report->startReport();
     }

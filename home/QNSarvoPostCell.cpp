@@ -12,7 +12,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebImage.h"
-#include "platform/foundation/Strings.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ void QNSarvoPostCell::layoutSubviews()
     const double t = replyBtn->buttonTitleWidth();
     replyBtn->setFrame({W - (t + 26) - 10, H - 28, t + 26, 16});
     const std::string likes = QNNumberUtil::shortStringByInteger(p.zan);
-    praiseBtn->setTitle(likes == "0" ? pf::trim(YTLocalizable::localized("赞")) : likes, pf::ControlState::Normal);
+    praiseBtn->setTitle(likes == "0" ? YTLocalizable::alone("赞") : likes, pf::ControlState::Normal);
     praiseBtn->setImage(pf::Image::named("praise_post.png"), pf::ControlState::Normal);
     praiseBtn->setImageEdgeInsets({-2, -5, 2, 5});
     const double pw = praiseBtn->buttonTitleWidth();

@@ -2,7 +2,6 @@
 
 #include "core/YTLocalizable.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -46,7 +45,7 @@ void LookPictureVC::viewDidLoad()
     pageLabel_->setText(std::to_string(index + 1) + "/" + std::to_string(imageStrs.size()));
     naviView_->addSubview(pageLabel_);
     auto saveButton = pf::Button::create({W - 48, 20, 44, 44});
-    saveButton->setTitle(pf::trim(YTLocalizable::localized("保存")), pf::ControlState::Normal);
+    saveButton->setTitle(YTLocalizable::alone("保存"), pf::ControlState::Normal);
     saveButton->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
     saveButton->titleLabel()->setFont(pf::Font::systemFontOfSize(18));
     saveButton->addTarget(pf::weakBind(self<LookPictureVC>(), [](LookPictureVC& s) { s.save(); }),

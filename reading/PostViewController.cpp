@@ -19,7 +19,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WebAddress.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -783,7 +782,7 @@ std::vector<std::string> PostViewController::replyManagerEntries(std::int64_t ro
         (post && topicUid == VelmoUtil::getUdidStr()))
         entries.push_back(YTLocalizable::localized("删除"));
     entries.push_back(YTLocalizable::localized("收藏"));
-    entries.push_back(pf::trim(YTLocalizable::localized("评论")));
+    entries.push_back(YTLocalizable::alone("评论"));
     return entries;
 }
 
@@ -919,7 +918,7 @@ void PostViewController::replyManagerView(ReplyManagerView&, const std::string& 
     } else if (title == YTLocalizable::localized("收藏")) {
         QNCollection::collectionWithKindId(std::to_string(reply->ID), std::to_string(reply->uid), VelmoUtil::getUdidStr(), 2,
                                            answerOnPage(nullptr));
-    } else if (title == pf::trim(YTLocalizable::localized("评论"))) {
+    } else if (title == YTLocalizable::alone("评论")) {
         toPostReplyViewControllerByReplyId(reply->ID, *row);
     }
 }

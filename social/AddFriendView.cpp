@@ -10,7 +10,6 @@
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Strings.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -78,7 +77,7 @@ void AddFriendView::build()
     talkBtn = pf::Button::create({pf::kScreenWidth - 10 - 144, 46, 144, 38});
     talkBtn->setBackgroundColor(pf::Color::white());
     talkBtn->setImage(UIImageTint::imageWithMobanThemeColor(pf::Image::named("私信_社区.png")), pf::ControlState::Normal);
-    talkBtn->setTitle(pf::trim(YTLocalizable::localized("私信")), pf::ControlState::Normal);
+    talkBtn->setTitle(YTLocalizable::alone("私信"), pf::ControlState::Normal);
     talkBtn->setTitleColor(theme, pf::ControlState::Normal);
     styleButton(*talkBtn);
     addSubview(talkBtn);

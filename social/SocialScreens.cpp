@@ -19,7 +19,6 @@
 #include "social/RecommendFriendTableVC.h"
 #include "social/SearchTableViewController.h"
 #include "social/SearchUserViewController.h"
-#include "platform/foundation/Strings.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ std::shared_ptr<pf::ViewController> titled(const std::shared_ptr<T>& screen, con
 std::shared_ptr<pf::SlideSegmentController> makeChatContainer(ChatContainerSearch search)
 {
     auto conversations = MyMsgTableVC::create();
-    conversations->setTitle(pf::trim(YTLocalizable::localized("私信")));
+    conversations->setTitle(YTLocalizable::alone("私信"));
     auto contacts = Screens::make("FriendViewController");
     contacts->setTitle(YTLocalizable::localized("通讯录"));
     auto nearby = Screens::make("NearbyUsersViewController");

@@ -2,7 +2,6 @@
 
 #include "core/SQLDataBase.h"
 #include "core/YTLocalizable.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
@@ -21,7 +20,7 @@ void AccountEditTableVC::viewDidLoad()
         pf::BarButtonItem::createWithImage(pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Bordered,
                                            pf::weakBind(self<AccountEditTableVC>(), &AccountEditTableVC::back)));
     navigationItem()->setRightBarButtonItem(
-        pf::BarButtonItem::create(pf::trim(YTLocalizable::localized("保存")), pf::BarButtonItemStyle::Bordered,
+        pf::BarButtonItem::create(YTLocalizable::alone("保存"), pf::BarButtonItemStyle::Bordered,
                                   pf::weakBind(self<AccountEditTableVC>(), &AccountEditTableVC::clickSave)));
 }
 

@@ -6,7 +6,6 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
@@ -58,7 +57,7 @@ void MyCardViewController::viewDidLoad()
     introduceLabel = pf::Label::create({5, 8, 180, 14});
     introduceLabel->setFont(pf::Font::systemFontOfSize(14));
     introduceLabel->setTextColor(pf::Color::rgb255(206, 206, 211));
-    introduceLabel->setText(pf::trim(YTLocalizable::localized("简介")));
+    introduceLabel->setText(YTLocalizable::alone("简介"));
     introduceTV->addSubview(introduceLabel);
 
     saveBtn = pf::Button::create({15, 10, pf::kScreenWidth - 30, 44});
@@ -146,7 +145,7 @@ void MyCardViewController::query()
                             card->homeAddrText->setText(userjson::shown(reply, "home_addr"));
                             card->introduceTV->setText(userjson::shown(reply, "desc"));
                             card->introduceLabel->setText(card->introduceTV->text().empty()
-                                                              ? pf::trim(YTLocalizable::localized("简介"))
+                                                              ? YTLocalizable::alone("简介")
                                                               : std::string());
                         });
 }
@@ -217,5 +216,5 @@ bool MyCardViewController::shouldChangeTextInRange(pf::TextView& view, pf::TextR
 
 void MyCardViewController::textViewDidChange(pf::TextView& view)
 {
-    introduceLabel->setText(view.text().empty() ? pf::trim(YTLocalizable::localized("简介")) : std::string());
+    introduceLabel->setText(view.text().empty() ? YTLocalizable::alone("简介") : std::string());
 }

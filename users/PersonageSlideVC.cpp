@@ -5,7 +5,6 @@
 #include "core/QNAppSetting.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Animation.h"
@@ -54,9 +53,9 @@ std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::st
     std::shared_ptr<PersonageSlideVC> page(new PersonageSlideVC());
     page->userId = userId;
     auto topics = PersonageTopicTableVC::create();
-    topics->setTitle(pf::trim(YTLocalizable::localized("话题")));
+    topics->setTitle(YTLocalizable::alone("话题"));
     auto activity = PersonageDynamicTableVC::create();
-    activity->setTitle(pf::trim(YTLocalizable::localized("动态")));
+    activity->setTitle(YTLocalizable::alone("动态"));
     auto channels = PersonageFocusTableVC::create();
     channels->setTitle(QNAppSetting::standardSetting().unfocusName());
     auto visitors = PersonageVisitorTableVC::create();

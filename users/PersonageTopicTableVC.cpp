@@ -11,7 +11,6 @@
 #include "core/YTLocalizable.h"
 #include "home/PindaoHomeNewsCell.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
@@ -138,8 +137,8 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
         return;
     // The bar opens beside its button as on the home lists, for a row anywhere in the window.
     auto menu = ReplyManagerView::initWithButtonTitles(
-        {pf::trim(YTLocalizable::localized("赞")), pf::trim(YTLocalizable::localized("收藏")),
-         pf::trim(YTLocalizable::localized("举报"))},
+        {YTLocalizable::alone("赞"), YTLocalizable::alone("收藏"),
+         YTLocalizable::alone("举报")},
         self<ReplyManagerViewDelegate>(), ReplyManagerView::originBesideRowButton(button));
     menu->show();
 }
@@ -158,11 +157,11 @@ void PersonageTopicTableVC::replyManagerView(ReplyManagerView&, const std::strin
                                                        const std::optional<TopicActionError>&) {
         Praise::hudShowTextOnly(message, tab);
     };
-    if (title == pf::trim(YTLocalizable::localized("赞")))
+    if (title == YTLocalizable::alone("赞"))
         QNPraise::praiseWithKindId(postId, author, VelmoUtil::getUdidStr(), 1, toast);
-    else if (title == pf::trim(YTLocalizable::localized("收藏")))
+    else if (title == YTLocalizable::alone("收藏"))
         QNCollection::collectionWithKindId(postId, author, VelmoUtil::getUdidStr(), 1, toast);
-    else if (title == pf::trim(YTLocalizable::localized("举报"))) {
+    else if (title == YTLocalizable::alone("举报")) {
         report = ReportPost::initWithWithPostId(postId, author, "1", self<PersonageTopicTableVC>());
         report->startReport();
     }

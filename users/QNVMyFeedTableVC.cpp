@@ -11,7 +11,6 @@
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SlideSegmentController.h"
 #include "users/MyFeedsCell.h"
@@ -134,5 +133,5 @@ std::shared_ptr<pf::SlideSegmentController> QNVMyFeedTableVC::feedsContainer()
         list->setTitle(page.title);
         lists.push_back(list);
     }
-    return slideContainer(std::move(lists), pf::trim(YTLocalizable::localized("动态")));
+    return slideContainer(std::move(lists), YTLocalizable::alone("动态"));
 }

@@ -364,7 +364,7 @@ void QNHtmlToApp::toAtMeWithVC(const VC& vc)
     auto feed = [](const char* kind, const std::string& title) {
         return titled("QNVMyFeedTableVC", {keys::anyFeedStr(kind)}, title);
     };
-    presentContainer(pf::trim(YTLocalizable::localized("动态")),
+    presentContainer(YTLocalizable::alone("动态"),
                      {feed("me", YTLocalizable::localized("@我的动态")), feed("friend", YTLocalizable::localized("朋友动态")),
                       feed("all", QNAppSetting::standardSetting().unfocusName() + YTLocalizable::localized("动态"))},
                      vc);

@@ -14,7 +14,6 @@
 #include "platform/foundation/Home.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Font.h"
 #include "platform/media/Album.h"
@@ -158,7 +157,7 @@ void ReplyBoxView::clickedAddBtn(pf::Control&)
             const std::string picture = std::string(i == 0 ? "表情" : i == 1 ? "图片" : i == 2 ? "拍照" : "画板") + "_添加";
             tile->setImage(pf::Image::named(picture + ".png"), pf::ControlState::Normal);
             tile->setImage(pf::Image::named(picture + "_h.png"), pf::ControlState::Highlighted);
-            tile->setTitle(pf::trim(YTLocalizable::localized(name)), pf::ControlState::Normal);
+            tile->setTitle(YTLocalizable::alone(name), pf::ControlState::Normal);
             tile->setTitleColor(pf::Color::rgb255(107, 113, 120), pf::ControlState::Normal);
             tile->titleLabel()->setFont(pf::Font::systemFontOfSize(12));
             tile->setImageEdgeInsets({-15, 0, 0, 0});
@@ -184,7 +183,7 @@ void ReplyBoxView::clickedAddViewInBtn(pf::Control& tile)
     const std::string title = static_cast<pf::Button&>(tile).titleForState(pf::ControlState::Normal);
     if (title == YTLocalizable::localized("表情"))
         clickedFaceBtn();
-    else if (title == pf::trim(YTLocalizable::localized("图片")))
+    else if (title == YTLocalizable::alone("图片"))
         clickedImageBtn();
     else if (title == YTLocalizable::localized("拍照"))
         clickedCameraBtn();

@@ -5,7 +5,6 @@
 
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Home.h"
-#include "platform/foundation/Strings.h"
 #include "platform/media/Album.h"
 #include "platform/media/ImagePicker.h"
 
@@ -23,7 +22,7 @@ PickerDialog PickerDialog::forPicker(const pf::ImagePicker& picker)
     const bool camera = picker.sourceType == pf::ImagePickerSource::Camera;
     // There is no camera here: "taking" a picture is choosing its file.
     dialog.title = !picker.title.empty() ? picker.title : YTLocalizable::localized(camera ? "拍照" : "选择照片");
-    dialog.acceptLabel = pf::trim(YTLocalizable::localized(camera ? "使用照片" : "选择"));
+    dialog.acceptLabel = YTLocalizable::alone(camera ? "使用照片" : "选择");
     dialog.cancelLabel = YTLocalizable::localized("取消");
     dialog.multiple = !camera && picker.selectionLimit != 1;
     dialog.folder = pf::file::isDirectory(pf::Album::folder()) ? pf::Album::folder() : pf::Home::root();
