@@ -363,8 +363,9 @@ void NewPostViewController::takePhoto()
         auto vc = me.lock();
         if (!vc || pictures.empty())
             return;
+        // The picker closes at once, and the form comes back into view before the album
+        // has answered.
         vc->savePictureThenAdd(pictures.front().original);
-        vc->tableView->reloadData();
     };
     picker->present();
 }

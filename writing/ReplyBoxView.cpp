@@ -318,7 +318,16 @@ void ReplyBoxView::addPicked(const std::vector<pf::PickedImage>& pictures)
 
 void ReplyBoxView::dismissPicker(std::function<void()> then)
 {
-    // The pickers show nothing of their own here; what is left is to come back to the host.
+    // The host dismisses what it presents (the picker), animated; `then` once it has gone. A
+    // host that presents nothing has nothing to dismiss: the box is back on it at once.
+    auto h = host();
+    if (!h)
+        return;
+    for (auto c = h; c; c = c->parentViewController())
+        if (c->presentedViewController()) {
+            h->dismissViewControllerAnimated(true, std::move(then));
+            return;
+        }
     if (then)
         then();
 }

@@ -93,11 +93,13 @@ protected:
         ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
         EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9);
         pf::ImagePicker::presented()[0]->finishPicking({albumPicture(10), albumPicture(20)});
+        pf::test::settle();  // the picker slides away
         ASSERT_TRUE(finishTransfers());
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return box.waitUploadAudio && box.waitUploadAudio->isUploadSuccess; }));
     }
 
     std::shared_ptr<pf::ViewController> page;
+    std::shared_ptr<MsgBoxView> messageBox;
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
@@ -445,6 +447,10 @@ TEST_F(ReplyBoxTest, TheAlbumOffersNineWhateverThePanelHolds)
         // The panel keeps nine: what is picked beyond that is dropped.
         pf::ImagePicker::presented()[0]->finishPicking({albumPicture(50), albumPicture(60), albumPicture(70)});
         EXPECT_EQ(box->imageView->imageList->size(), std::min<std::size_t>(held + 3, 9)) << held;
+        // The page dismisses the picker; the panel comes back once it has slid away.
+        EXPECT_FALSE(box->inputTV->isFirstResponder()) << held;
+        pf::test::settle();
+        EXPECT_TRUE(box->inputTV->isFirstResponder()) << held;
         EXPECT_EQ(box->inputTV->inputView(), box->imageView) << held;
     }
 }
