@@ -552,7 +552,8 @@ void NewPostViewController::newPost()
         alert(YTLocalizable::localized("内容为空"));
         return;
     }
-    if (!selectedPindao || !selectedPindao->pindaoId || selectedPindao->pindaoId->empty()) {
+    // Only a channel without an id stops here; an empty id goes, and the server decides.
+    if (!selectedPindao || !selectedPindao->pindaoId) {
         alert(YTLocalizable::localized("请选择") + QNAppSetting::standardSetting().pindaoName());
         return;
     }

@@ -271,12 +271,25 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
         }
         EXPECT_TRUE(requests("lbbs/new_post_plus").empty());
     }
-    chooseChannel(*screen, "7", "小区");
+    // A channel whose id is the empty text is no missing channel: the topic goes, and the server
+    // decides.
+    server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", "频道不存在"}}));
+    chooseChannel(*screen, "", "小区");
     screen->sendPost();
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(requests("lbbs/new_post_plus").size(), 1u);
-    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("subject"), "  ");
-    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("content"), "正文");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("kind_id"), "");
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "原因:频道不存在");
+    pf::test::chooseAlertButton(0);
+    server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 1}, {"post_id", 9001}}));
+    chooseChannel(*screen, "7", "小区");
+    screen->sendPost();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("lbbs/new_post_plus").size(), 2u);
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("kind_id"), "7");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("subject"), "  ");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("content"), "正文");
 }
 
 TEST_F(NewTopicTest, TheDraftOutlivesTheScreenAsTheBackQuestionSays)
