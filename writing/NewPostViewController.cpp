@@ -581,8 +581,7 @@ void NewPostViewController::newPost()
                             vc.sendBarBtn->setEnabled(true);
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.notPublished();
-                                VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
-                                                       pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+                                VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + ReplyBoxView::refusalReason(reply),
                                                    YTLocalizable::localized("发表新话题失败"));
                                 return;
                             }

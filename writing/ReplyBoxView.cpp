@@ -467,6 +467,12 @@ pf::Json ReplyBoxView::placeParameters(pf::Json params)
     return params;
 }
 
+std::string ReplyBoxView::refusalReason(const pf::Json& reply)
+{
+    const pf::Json* msg = pf::json::find(reply, "msg");
+    return msg ? pf::json::describe(*msg) : YTLocalizable::localized("网络连接失败");
+}
+
 void ReplyBoxView::replyPost(const std::string& text)
 {
     if (!beginPost(text))
@@ -484,7 +490,7 @@ void ReplyBoxView::replyPost(const std::string& text)
         } else {
             pf::Log::warning("reply refused: %s", pf::json::describe(reply).c_str());
             if (auto d = box.replyDelegate.lock())
-                d->failedReplyWithReplyBoxView(box, pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")));
+                d->failedReplyWithReplyBoxView(box, refusalReason(reply));
         }
     }));
 }

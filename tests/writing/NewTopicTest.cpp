@@ -408,6 +408,8 @@ TEST_F(NewTopicTest, ARefusalOrALostConnectionAlertsAndKeepsTheFormAndTheDraft)
     const Case cases[] = {
         {"refused", [&] { server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", "标题重复"}})); },
          "原因:标题重复"},
+        {"refused with a number", [&] { server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", 404}})); },
+         "原因:404"},
         {"no network", [&] { server.refuseConnections(); }, "原因:网络连接失败"},
     };
     for (const auto& c : cases) {

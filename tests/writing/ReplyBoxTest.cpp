@@ -364,10 +364,13 @@ TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)
     server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 0}, {"msg", "禁言中"}}));
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 0}, {"msg", 404}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
     server.refuseConnections();
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(outcome->events, (std::vector<std::string>{"failed:禁言中", "failed:网络连接失败"}));
+    EXPECT_EQ(outcome->events, (std::vector<std::string>{"failed:禁言中", "failed:404", "failed:网络连接失败"}));
     EXPECT_EQ(box->inputTV->text(), "好的[撇嘴]");
     EXPECT_EQ(box->imageView->imageList->size(), 2u);
     EXPECT_TRUE(box->waitUploadAudio->isUploadSuccess);
@@ -529,11 +532,20 @@ TEST_F(ReplyBoxTest, TheMessageBoxSendsAtEveryTapAnEmptyMessageToo)
     ASSERT_EQ(requests("sns/send_msg").size(), 3u);
     EXPECT_EQ(requests("sns/send_msg")[2].param("msg"), "");
 
+    // A refusal shows the reply's "msg" as it came, a number as its digits.
+    server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", 404}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "发送私信失败");
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "原因:404");
+    pf::test::chooseAlertButton(0);
+
     signOut();
     pf::test::typeText("再见");
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(requests("sns/send_msg").size(), 3u);
+    EXPECT_EQ(requests("sns/send_msg").size(), 4u);
 }
 
 }  // namespace
