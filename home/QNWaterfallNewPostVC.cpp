@@ -231,9 +231,7 @@ void QNWaterfallNewPostVC::waitUploadImageviewDidClickedAddPhotoBtn()
             poster.waitView->addImageOnView(image);
         }
     });
-    // The picker covers the poster as a screen would: the draft is kept first.
-    if (!send_)
-        saveDraft();
+    // Covered by the picker, the poster disappears: that keeps the draft.
     picker->present();
 }
 

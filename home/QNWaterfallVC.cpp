@@ -257,10 +257,13 @@ void QNWaterfallVC::clickedButtonAtIndex(pf::ActionSheet& sheet, int index)
 void QNWaterfallVC::openCamera()
 {
     auto picker = pf::ImagePicker::create(pf::ImagePickerSource::Camera);
+    // The camera stays until the album has answered for its photo.
+    picker->closesItself = false;
     picker->onFinish = pf::weakBind(self<QNWaterfallVC>(), [](QNWaterfallVC& wall, const std::vector<pf::PickedImage>& picked) {
         if (!picked.empty())
             wall.cameraDidTakePhoto(picked.front());
     });
+    picker->onCancel = pf::weakBind(self<QNWaterfallVC>(), [](QNWaterfallVC& wall) { wall.dismissViewControllerAnimated(true); });
     picker->present();
 }
 
@@ -271,11 +274,13 @@ void QNWaterfallVC::cameraDidTakePhoto(const pf::PickedImage& photo)
                                                                               const pf::AlbumSaveResult& result) {
         if (!result.saved) {
             pf::Log::error("photo wall: the photo could not be saved: %s", result.error.c_str());
+            wall.dismissViewControllerAnimated(true);
             return;
         }
         auto saved = pf::PickedImage::fromFile(result.path);
         if (!saved) {
             pf::Log::error("photo wall: the saved photo %s could not be read back", result.path.c_str());
+            wall.dismissViewControllerAnimated(true);
             return;
         }
         auto image = WaitUploadImage::create();
@@ -305,6 +310,8 @@ void QNWaterfallVC::openAlbum()
 
 void QNWaterfallVC::openPoster(const std::vector<std::shared_ptr<WaitUploadImage>>& images)
 {
+    // In place of the picker, which goes first, without animation.
+    dismissViewControllerAnimated(false);
     auto poster = QNWaterfallNewPostVC::create();
     poster->setPindaoId(pindaoId);
     poster->setAssets(images);

@@ -31,8 +31,7 @@ void MsgBoxView::replyPost(const std::string& text)
             box->updateView(sent);
         } else {
             pf::Log::warning("message refused: %s", pf::json::describe(reply, "msg").c_str());
-            VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
-                                   pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+            VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + refusalReason(reply),
                                YTLocalizable::localized("发送私信失败"));
         }
     });

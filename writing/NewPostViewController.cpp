@@ -363,8 +363,9 @@ void NewPostViewController::takePhoto()
         auto vc = me.lock();
         if (!vc || pictures.empty())
             return;
+        // The picker closes at once, and the form comes back into view before the album
+        // has answered.
         vc->savePictureThenAdd(pictures.front().original);
-        vc->tableView->reloadData();
     };
     picker->present();
 }
@@ -551,7 +552,8 @@ void NewPostViewController::newPost()
         alert(YTLocalizable::localized("内容为空"));
         return;
     }
-    if (!selectedPindao || !selectedPindao->pindaoId || selectedPindao->pindaoId->empty()) {
+    // Only a channel without an id stops here; an empty id goes, and the server decides.
+    if (!selectedPindao || !selectedPindao->pindaoId) {
         alert(YTLocalizable::localized("请选择") + QNAppSetting::standardSetting().pindaoName());
         return;
     }
@@ -579,8 +581,7 @@ void NewPostViewController::newPost()
                             vc.sendBarBtn->setEnabled(true);
                             if (pf::json::intValue(reply, "ret") == 0) {
                                 vc.notPublished();
-                                VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" +
-                                                       pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
+                                VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + ReplyBoxView::refusalReason(reply),
                                                    YTLocalizable::localized("发表新话题失败"));
                                 return;
                             }

@@ -318,7 +318,16 @@ void ReplyBoxView::addPicked(const std::vector<pf::PickedImage>& pictures)
 
 void ReplyBoxView::dismissPicker(std::function<void()> then)
 {
-    // The pickers show nothing of their own here; what is left is to come back to the host.
+    // The host dismisses what it presents (the picker), animated; `then` once it has gone. A
+    // host that presents nothing has nothing to dismiss: the box is back on it at once.
+    auto h = host();
+    if (!h)
+        return;
+    for (auto c = h; c; c = c->parentViewController())
+        if (c->presentedViewController()) {
+            h->dismissViewControllerAnimated(true, std::move(then));
+            return;
+        }
     if (then)
         then();
 }
@@ -458,6 +467,12 @@ pf::Json ReplyBoxView::placeParameters(pf::Json params)
     return params;
 }
 
+std::string ReplyBoxView::refusalReason(const pf::Json& reply)
+{
+    const pf::Json* msg = pf::json::find(reply, "msg");
+    return msg ? pf::json::describe(*msg) : YTLocalizable::localized("网络连接失败");
+}
+
 void ReplyBoxView::replyPost(const std::string& text)
 {
     if (!beginPost(text))
@@ -475,7 +490,7 @@ void ReplyBoxView::replyPost(const std::string& text)
         } else {
             pf::Log::warning("reply refused: %s", pf::json::describe(reply).c_str());
             if (auto d = box.replyDelegate.lock())
-                d->failedReplyWithReplyBoxView(box, pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")));
+                d->failedReplyWithReplyBoxView(box, refusalReason(reply));
         }
     }));
 }

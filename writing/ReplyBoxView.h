@@ -85,6 +85,9 @@ public:
     // `params` with what every written text carries besides its own: no attachment fields of
     // their own ("xid", "xkind", "xlen"), the device position and its address.
     static pf::Json placeParameters(pf::Json params);
+    // What a failure text shows after its colon: the reply's "msg" as "%@" writes it (a number
+    // its digits, an empty text empty), or the lost connection's words when there is none.
+    static std::string refusalReason(const pf::Json& reply);
     // What a reply took with it when it went: the text as typed, its pictures and its clip.
     struct SentReply {
         std::string typed;

@@ -112,15 +112,18 @@ void SelectLocationTVC::loadedPlaces(const std::optional<pf::Json>& reply, const
 
 void SelectLocationTVC::showTextOnly(const std::string& text)
 {
-    // The overlay says it once, in place of its spinner; after that it is gone.
-    if (!hud || failureShown_)
+    // Each failure puts its own text in place of the spinner; the overlay goes 5 s after the
+    // first one, and once gone a failure shows nothing.
+    if (!hud)
         return;
-    failureShown_ = true;
     hud->setMode(pf::ProgressHUDMode::Text);
     hud->setLabelText(text);
     hud->margin = 10;
     hud->removeFromSuperViewOnHide = true;
-    hud->hide(true, kFailureSeconds);
+    if (!hideScheduled_) {
+        hideScheduled_ = true;
+        hud->hide(true, kFailureSeconds);
+    }
 }
 
 const pf::Json* SelectLocationTVC::placeAtRow(int row) const

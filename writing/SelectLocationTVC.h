@@ -65,5 +65,5 @@ private:
     void showTextOnly(const std::string& text);
     // The place row `row` (1 and on) shows; none when the list no longer holds it.
     const pf::Json* placeAtRow(int row) const;
-    bool failureShown_ = false;
+    bool hideScheduled_ = false;
 };

@@ -96,8 +96,7 @@ void SubReplyViewController::reply()
                             }
                             pf::Log::warning("comment refused: %s", pf::json::describe(reply).c_str());
                             const std::string failed = YTLocalizable::localized("回复评论失败");
-                            showMsg(failed + ":" + pf::json::text(reply, "msg").value_or(YTLocalizable::localized("网络连接失败")),
-                                    failed);
+                            showMsg(failed + ":" + ReplyBoxView::refusalReason(reply), failed);
                         }));
 }
 

@@ -19,9 +19,10 @@ void WaitUploadImage::throughAlbum(const pf::ImagePtr& image, std::function<void
             pf::Log::warning("picture not saved to the album: %s", result.error.c_str());
             return;
         }
-        if (auto picked = pf::ImagePicker::readPicture(result.path))
+        std::string why;
+        if (auto picked = pf::ImagePicker::readPicture(result.path, &why))
             done(fromPicked(*picked));
         else
-            pf::Log::warning("saved picture could not be read back");
+            pf::Log::warning("saved picture %s could not be read back: %s", result.path.c_str(), why.c_str());
     });
 }

@@ -2,9 +2,14 @@
 #include "platform/foundation/ProcessState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "platform/foundation/Home.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace pf {
 
@@ -89,19 +94,40 @@ void ImagePicker::setCameraAvailable(bool available)
     cameraAvailable() = available;
 }
 
-std::optional<PickedImage> ImagePicker::readPicture(const std::string& path)
+std::optional<PickedImage> ImagePicker::readPicture(const std::string& path, std::string* why)
 {
-    ImagePtr image = Image::fromFile(path);
-    if (!image)
+    errno = 0;
+    const std::optional<std::string> bytes = file::read(path);
+    ImagePtr image = bytes ? Image::fromData(*bytes) : nullptr;
+    if (!image) {
+        if (why)
+            *why = bytes ? "not a picture" : errno != 0 ? std::strerror(errno) : "not a file";
         return std::nullopt;
+    }
     return PickedImage{path, image, nullptr, thumbnailOf(image), fullScreenOf(image)};
 }
+
+namespace {
+// What the picker lays over the screens while it is open; the host offers the choice over it.
+class PickerScreen : public ViewController {
+public:
+    static std::shared_ptr<PickerScreen> create() { return std::shared_ptr<PickerScreen>(new PickerScreen()); }
+};
+}  // namespace
 
 void ImagePicker::present()
 {
     auto self = shared_from_this();
-    if (!isPresented())
+    if (!isPresented()) {
         waiting().push_back(self);
+        // From the window's root the presentation goes above whatever is presented already, as
+        // it would from any screen on show.
+        const auto window = Window::keyWindow();
+        if (const auto root = window ? window->rootViewController() : nullptr) {
+            screen_ = PickerScreen::create();
+            root->presentViewController(screen_, true);
+        }
+    }
     if (host())
         host()(self);
 }
@@ -112,10 +138,18 @@ bool ImagePicker::isPresented() const
     return std::any_of(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
 }
 
-void ImagePicker::dismiss()
+void ImagePicker::leaveWaiting()
 {
     auto& list = waiting();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; }), list.end());
+}
+
+void ImagePicker::close()
+{
+    // A screen its opener dismissed already has left its stack: dismissing it again does nothing.
+    const auto screen = std::move(screen_);
+    if (closesItself && screen)
+        screen->dismissViewControllerAnimated(true);
 }
 
 void ImagePicker::finishPicking(const std::vector<std::string>& files)
@@ -123,7 +157,7 @@ void ImagePicker::finishPicking(const std::vector<std::string>& files)
     if (!isPresented())
         return;
     auto keep = shared_from_this();
-    dismiss();
+    leaveWaiting();
     std::vector<PickedImage> picked;
     for (const auto& path : files) {
         if (selectionLimit > 0 && static_cast<int>(picked.size()) >= selectionLimit)
@@ -134,10 +168,10 @@ void ImagePicker::finishPicking(const std::vector<std::string>& files)
     if (picked.empty()) {
         if (onCancel)
             onCancel();
-        return;
-    }
-    if (onFinish)
+    } else if (onFinish) {
         onFinish(picked);
+    }
+    close();
 }
 
 void ImagePicker::cancel()
@@ -145,9 +179,10 @@ void ImagePicker::cancel()
     if (!isPresented())
         return;
     auto keep = shared_from_this();
-    dismiss();
+    leaveWaiting();
     if (onCancel)
         onCancel();
+    close();
 }
 
 void ImagePicker::setHost(Host h)

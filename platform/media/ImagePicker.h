@@ -29,11 +29,14 @@ struct PickedImage {
     static std::optional<PickedImage> fromFile(const std::string& path, bool editing = false);
 };
 
-// Lets a person choose pictures from one source. The picker itself shows nothing: it hands
-// itself to the host of the program (the desktop window's file chooser), and whoever answers
-// calls `finishPicking` or `cancel`. Headless there is no host, and a test answers the
-// pickers waiting in `presented()`. There is no camera here: the camera's host answers with
-// a picture file too.
+class ViewController;
+
+// Lets a person choose pictures from one source. The picker is presented like any screen, over
+// what the key window shows: the screen under it disappears when it opens and appears again
+// when it closes. The choice itself is offered by the host of the program (the desktop
+// window's file chooser), and whoever answers calls `finishPicking` or `cancel`. Headless there
+// is no host, and a test answers the pickers waiting in `presented()`. There is no camera
+// here: the camera's host answers with a picture file too.
 class ImagePicker : public std::enable_shared_from_this<ImagePicker> {
 public:
     using Host = std::function<void(const std::shared_ptr<ImagePicker>&)>;
@@ -42,8 +45,9 @@ public:
     static bool isSourceTypeAvailable(ImagePickerSource source);
     // A machine without a camera (a test, a desktop told so): the camera source is unavailable.
     static void setCameraAvailable(bool available);
-    // A picture file read as a picker hands it out; none when it is no picture.
-    static std::optional<PickedImage> readPicture(const std::string& path);
+    // A picture file read as a picker hands it out; none when it is no picture, and then
+    // `why` (when given) says what went wrong.
+    static std::optional<PickedImage> readPicture(const std::string& path, std::string* why = nullptr);
 
     ImagePickerSource sourceType;
     // The title the picker shows ("" for the platform's own).
@@ -54,8 +58,12 @@ public:
     // Told once: with the pictures that could be read (in the order chosen), or of the cancel.
     std::function<void(const std::vector<PickedImage>&)> onFinish;
     std::function<void()> onCancel;
+    // Answered, the picker closes (animated) once `onFinish` or `onCancel` has run, unless that
+    // closed it already (its presenter dismissing what it presents) or this is false: then the
+    // opener dismisses it when it is done with it.
+    bool closesItself = true;
 
-    // Hands the picker to the host; it stays alive until answered.
+    // Presents the picker and hands it to the host; it stays alive until answered.
     void present();
     bool isPresented() const;
 
@@ -73,7 +81,10 @@ public:
     explicit ImagePicker(ImagePickerSource source);
 
 private:
-    void dismiss();
+    void leaveWaiting();
+    void close();
+
+    std::shared_ptr<ViewController> screen_;
 };
 
 }  // namespace pf

@@ -283,11 +283,14 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (window)
         window->addSubview(v);
     auto finish = [host, controller, onScreen, completion = std::move(completion)]() {
-        if (host->presented_ == controller && host->isViewLoaded() && host->view_->superview() &&
+        // Dismissed while it still slid in (a picker answered at once): the dismissal has put
+        // the host back and ends both transitions itself once the screen has slid away.
+        const bool dismissing = controller->beingDismissed_;
+        if (!dismissing && host->presented_ == controller && host->isViewLoaded() && host->view_->superview() &&
             host->view_->window())
             host->view_->removeFromSuperview();
         controller->beingPresented_ = false;
-        if (onScreen) {
+        if (onScreen && !dismissing) {
             host->endAppearanceTransition();
             controller->endAppearanceTransition();
         }

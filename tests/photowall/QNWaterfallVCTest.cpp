@@ -385,9 +385,17 @@ TEST_F(CameraButtonTest, ACameraPhotoGoesToTheAlbumAndThePoster)
     EXPECT_EQ(shown->waitView->imageList->size(), 1u);
     waitForReplies();
 
-    // An album that cannot take the photo: no poster.
+    // A cancelled camera only closes.
     shown->back();
     pf::test::settle();
+    wall->clickedCameraBarBtn();
+    pf::test::settle();
+    ASSERT_TRUE(choose("拍照"));
+    pf::ImagePicker::presented()[0]->cancel();
+    pf::test::settle();
+    EXPECT_FALSE(nav->presentedViewController());
+
+    // An album that cannot take the photo: no poster.
     ASSERT_TRUE(pf::file::removeAll(pf::Album::folder()));
     ASSERT_TRUE(pf::file::write(pf::Album::folder(), "not a folder"));
     wall->clickedCameraBarBtn();

@@ -56,16 +56,19 @@ TEST_F(CommentScreenTest, SendsFaceKeysWithoutEmojiAndPops)
 
     pf::test::typeText("好😀");
     screen->boxView->faceScrollViewSelectedFaceName(nullptr, "f000.png");
-    server.onAction("lbbs/post_sub_reply", FixtureReply::json({{"ret", 0}, {"msg", "太快了"}}));
-    screen->reply();
-    ASSERT_TRUE(finishTransfers());
-    auto alert = pf::test::visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "回复评论失败");
-    EXPECT_EQ(alert->message(), "回复评论失败:太快了");
-    pf::test::chooseAlertButton(0);
-    EXPECT_EQ(nav->topViewController(), screen);
-    EXPECT_EQ(screen->contentTV->text(), "好😀[微笑]");
+    // A refusal shows the reply's "msg" as it came, a number as its digits.
+    for (const auto& [msg, shown] : {std::pair{pf::Json("太快了"), "回复评论失败:太快了"}, std::pair{pf::Json(404), "回复评论失败:404"}}) {
+        server.onAction("lbbs/post_sub_reply", FixtureReply::json({{"ret", 0}, {"msg", msg}}));
+        screen->reply();
+        ASSERT_TRUE(finishTransfers());
+        auto alert = pf::test::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "回复评论失败");
+        EXPECT_EQ(alert->message(), shown);
+        pf::test::chooseAlertButton(0);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(screen->contentTV->text(), "好😀[微笑]");
+    }
 
     auto answer = FixtureReply::json({{"ret", 1}});
     answer.delay = 0.3;
@@ -74,10 +77,10 @@ TEST_F(CommentScreenTest, SendsFaceKeysWithoutEmojiAndPops)
     screen->reply();  // no second request while one is on its way
     ASSERT_TRUE(finishTransfers());
     const auto sent = requests("lbbs/post_sub_reply");
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].param("reply_id"), "4711");
-    EXPECT_EQ(sent[1].param("content"), "好[f000]");
-    EXPECT_EQ(sent[1].param("uid"), "10001");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].param("reply_id"), "4711");
+    EXPECT_EQ(sent[2].param("content"), "好[f000]");
+    EXPECT_EQ(sent[2].param("uid"), "10001");
     EXPECT_EQ(opener->reports, std::vector<std::string>{"6:好[f000]"});
     pf::test::settle();
     EXPECT_EQ(nav->topViewController(), root);

@@ -12,6 +12,8 @@
 #include "core/QNAppSetting.h"
 #include "core/Screens.h"
 #include "platform/foundation/Home.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/Album.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/services/AnalyticsService.h"
@@ -269,12 +271,25 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
         }
         EXPECT_TRUE(requests("lbbs/new_post_plus").empty());
     }
-    chooseChannel(*screen, "7", "小区");
+    // A channel whose id is the empty text is no missing channel: the topic goes, and the server
+    // decides.
+    server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", "频道不存在"}}));
+    chooseChannel(*screen, "", "小区");
     screen->sendPost();
     ASSERT_TRUE(finishTransfers());
     ASSERT_EQ(requests("lbbs/new_post_plus").size(), 1u);
-    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("subject"), "  ");
-    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("content"), "正文");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[0].param("kind_id"), "");
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "原因:频道不存在");
+    pf::test::chooseAlertButton(0);
+    server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 1}, {"post_id", 9001}}));
+    chooseChannel(*screen, "7", "小区");
+    screen->sendPost();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("lbbs/new_post_plus").size(), 2u);
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("kind_id"), "7");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("subject"), "  ");
+    EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("content"), "正文");
 }
 
 TEST_F(NewTopicTest, TheDraftOutlivesTheScreenAsTheBackQuestionSays)
@@ -393,6 +408,8 @@ TEST_F(NewTopicTest, ARefusalOrALostConnectionAlertsAndKeepsTheFormAndTheDraft)
     const Case cases[] = {
         {"refused", [&] { server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", "标题重复"}})); },
          "原因:标题重复"},
+        {"refused with a number", [&] { server.onAction("lbbs/new_post_plus", FixtureReply::json({{"ret", 0}, {"msg", 404}})); },
+         "原因:404"},
         {"no network", [&] { server.refuseConnections(); }, "原因:网络连接失败"},
     };
     for (const auto& c : cases) {
@@ -423,6 +440,92 @@ TEST_F(NewTopicTest, ARefusalOrALostConnectionAlertsAndKeepsTheFormAndTheDraft)
         return screen->navigationController()->topViewController() != screen;
     }));
     EXPECT_EQ(requests("lbbs/new_post_plus").size(), sent + 1);
+}
+
+// A picker covers the form as any presented screen does: the form goes out of view when the
+// picker opens and comes back into view when it closes, whatever the answer. Coming back it is
+// reloaded (the grid row takes the pictures' height), its page view begins again, and a user
+// signed out gets the alert again.
+TEST_F(NewTopicTest, APickerTakesTheFormOutOfViewUntilItCloses)
+{
+    signOut();
+    auto screen = open();
+    ASSERT_TRUE(pf::test::visibleAlert());
+    ASSERT_TRUE(pf::test::chooseAlertButton("取消"));
+    auto& stats = pf::AnalyticsService::pageStats().recorder();
+    auto pageViews = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : {"pageEnd", "pageBegin"})
+            for (const auto& entry : stats.entries(call))
+                out.push_back(std::string(call) + " " + pf::json::describe(entry, "page"));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::string> files;  // none: cancelled
+        std::size_t pictures;            // in the grid afterwards
+        double gridRow;                  // its height once the form is back
+    };
+    const Case cases[] = {
+        {"four from the album", "从相册选择", {albumPicture(10), albumPicture(20), albumPicture(30), albumPicture(40)}, 4, 166},
+        {"cancelled", "从相册选择", {}, 4, 166},
+        {"a photo", "拍照", {albumPicture(50)}, 5, 166},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stats.clear();
+        ASSERT_TRUE(pf::test::tap(screen->waitView->addPhoto));
+        ASSERT_TRUE(pf::test::chooseAlertButton(c.source));
+        pf::test::settle();
+        ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(pageViews(), std::vector<std::string>{"pageEnd 发帖页面关闭"});
+        auto picker = pf::ImagePicker::presented()[0];
+        if (c.files.empty())
+            picker->cancel();
+        else
+            picker->finishPicking(c.files);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->waitView->imageList->size() == c.pictures; }));
+        pf::test::settle();
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(pageViews(), (std::vector<std::string>{"pageEnd 发帖页面关闭", "pageBegin 发帖页面出现"}));
+        EXPECT_EQ(screen->tableView->rectForRowAtIndexPath(pf::IndexPath::forRow(0, 1)).height(), c.gridRow);
+        auto alert = pf::test::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "您尚未登录");
+        ASSERT_TRUE(pf::test::chooseAlertButton("取消"));
+    }
+    ASSERT_TRUE(finishTransfers());
+}
+
+// A photo the album cannot give back adds nothing; the log says which file and why.
+TEST_F(NewTopicTest, APhotoTheAlbumCannotGiveBackIsLoggedWithWhy)
+{
+    auto screen = open();
+    std::vector<std::string> lines;
+    pf::Log::setSink([&lines](pf::Log::Level level, const std::string& line) {
+        if (level >= pf::Log::Level::Warning)
+            lines.push_back(line);
+    });
+    struct Unsink {
+        ~Unsink() { pf::Log::setSink(nullptr); }
+    } unsink;
+    ASSERT_TRUE(pf::test::tap(screen->waitView->addPhoto));
+    ASSERT_TRUE(pf::test::chooseAlertButton("拍照"));
+    pf::test::settle();
+    ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+    pf::ImagePicker::presented()[0]->finishPicking({albumPicture(10)});
+    // Saved; spoilt before the album answers.
+    ASSERT_EQ(pf::Album::pictures().size(), 1u);
+    const std::string saved = pf::Album::pictures()[0];
+    ASSERT_TRUE(pf::file::write(saved, "no picture"));
+    pf::RunLoop::main().runUntilIdle();
+    pf::test::settle();
+    EXPECT_TRUE(screen->waitView->imageList->empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(saved), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("not a picture"), std::string::npos) << lines[0];
 }
 
 TEST_F(NewTopicTest, TheAlbumOffersNineWhateverTheGridHoldsAndTheGridKeepsNine)

@@ -181,7 +181,9 @@ TEST_F(PlacePickerTest, PullUpsAskTheNextPageAtOnceAndPlacesJoinAsTheyArrive)
     EXPECT_EQ(pages, (std::set<std::string>{"1", "2"}));
 }
 
-TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)
+// Each failed search puts its own text on the overlay while it is up; it goes five seconds after
+// the first.
+TEST_F(PlacePickerTest, FailedSearchesSayTheirOwnTextsForFiveSeconds)
 {
     server.onPath("/map/place/v2/search", FixtureReply::json({{"status", 302}, {"message", "天配额超限"}}));
     auto picker = open(std::nullopt);
@@ -189,9 +191,20 @@ TEST_F(PlacePickerTest, AReplyThatIsNotOkSaysSoForFiveSeconds)
     ASSERT_TRUE(finishTransfers());
     ASSERT_TRUE(picker->hud);
     EXPECT_EQ(picker->hud->mode(), pf::ProgressHUDMode::Text);
-    auto texts = pf::test::visibleTexts(picker->view());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "请求超时..."), texts.end());
-    pf::test::advance(SelectLocationTVC::kFailureSeconds - 0.1);
+    auto shows = [&](const std::string& text) {
+        const auto texts = pf::test::visibleTexts(picker->view());
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows("请求超时..."));
+    pf::test::advance(1);
+    server.onPath("/map/place/v2/search", FixtureReply::text("{}", "text/html", 503));
+    picker->requestLocation();
+    ASSERT_TRUE(finishTransfers());
+    const std::string transportError = picker->hud->labelText();
+    EXPECT_NE(transportError.find("(503)"), std::string::npos) << transportError;
+    EXPECT_TRUE(shows(transportError));
+    EXPECT_FALSE(shows("请求超时..."));
+    pf::test::advance(SelectLocationTVC::kFailureSeconds - 1.1);
     EXPECT_NE(picker->hud->superview(), nullptr);
     pf::test::advance(1);
     EXPECT_EQ(picker->hud->superview(), nullptr);

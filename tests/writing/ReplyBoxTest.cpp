@@ -47,6 +47,17 @@ public:
     bool pictureAtReport = true;
 };
 
+// The two boxes a send takes its text, pictures and clip out of: the topic page's reply box and
+// the chat's message box.
+struct BoxKind {
+    const char* name;
+    bool message;
+    const char* action;
+    const char* field;  // the parameter the text goes in
+};
+const BoxKind kBoxKinds[] = {{"reply box", false, "lbbs/new_reply_plus", "content"},
+                             {"message box", true, "sns/send_msg", "msg"}};
+
 class ReplyBoxTest : public WritingTest {
 protected:
     void SetUp() override
@@ -67,6 +78,35 @@ protected:
                 return box;
             }
         return nullptr;
+    }
+    // The chat's message box on a chat of its own, opened by a tap on its text (the keyboard
+    // rises); made on the first call.
+    std::shared_ptr<MsgBoxView> openMessageBox()
+    {
+        if (!messageBox) {
+            auto chat = pf::ViewController::create();
+            show(pf::NavigationController::create(chat));
+            messageBox = MsgBoxView::create({0, chat->view()->bounds().size.height - 44, 320, 44});
+            messageBox->delegate = chat;
+            messageBox->msgDelegate = outcome;
+            messageBox->toUid = "20002";
+            chat->view()->addSubview(messageBox);
+        }
+        pf::test::settle();  // a keyboard going down takes the taps on its way
+        EXPECT_TRUE(pf::test::tap(messageBox->inputTV));
+        return messageBox;
+    }
+    // The box of that kind opened (again) as its user opens it.
+    std::shared_ptr<ReplyBoxView> open(const BoxKind& kind)
+    {
+        if (kind.message)
+            return openMessageBox();
+        return openBox();
+    }
+    // What the outcome hears of an accepted send of `text`.
+    static std::string accepted(const BoxKind& kind, const std::string& text)
+    {
+        return kind.message ? "88:" + text : "finished";
     }
     std::string albumPicture(int shade)
     {
@@ -93,11 +133,13 @@ protected:
         ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
         EXPECT_EQ(pf::ImagePicker::presented()[0]->selectionLimit, 9);
         pf::ImagePicker::presented()[0]->finishPicking({albumPicture(10), albumPicture(20)});
+        pf::test::settle();  // the picker slides away
         ASSERT_TRUE(finishTransfers());
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return box.waitUploadAudio && box.waitUploadAudio->isUploadSuccess; }));
     }
 
     std::shared_ptr<pf::ViewController> page;
+    std::shared_ptr<MsgBoxView> messageBox;
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
@@ -147,121 +189,142 @@ TEST_F(ReplyBoxTest, AReplyCarriesTextFacesClipAndPicturesAndResetsOnSuccess)
     EXPECT_EQ(box->drawView, doodles);
 }
 
-// The answer to a reply comes while the user writes in the box again: of the text only what went
-// is taken out, at the caret the user left, and the box stays open for them.
+// The answer to a reply or a message comes while the user writes in the box again: of the text
+// only what went is taken out, at the caret the user left, and the box stays open for them.
 TEST_F(ReplyBoxTest, ASuccessTakesOutOnlyTheTextThatWent)
 {
-    auto box = openBox();
-    ASSERT_TRUE(box);
     struct Case {
         const char* name;
-        std::function<void()> meanwhile;  // in the box opened again while the reply travels
+        std::function<void(ReplyBoxView&)> meanwhile;  // in the box opened again while the text travels
         std::string left;
         std::string thenTyping;  // "!" typed after the answer
     };
     const Case cases[] = {
-        {"written on", [] { pf::test::typeText("，明天见"); }, "，明天见", "，明天见!"},
-        {"nothing written", [] {}, "", "!"},
+        {"written on", [](ReplyBoxView&) { pf::test::typeText("，明天见"); }, "，明天见", "，明天见!"},
+        {"nothing written", [](ReplyBoxView&) {}, "", "!"},
         {"written on, caret moved back",
-         [&] {
+         [](ReplyBoxView& box) {
              pf::test::typeText("，明天见");
-             box->inputTV->setSelectedRange({7, 0});
+             box.inputTV->setSelectedRange({7, 0});
          },
          "，明天见", "，明天!见"},
         {"sent text changed",
-         [] {
+         [](ReplyBoxView&) {
              pf::test::pressDelete();
              pf::test::typeText("吧");
          },
          "湖边见吧", "湖边见吧!"},
     };
-    for (const Case& c : cases) {
-        ASSERT_EQ(openBox(), box);
-        box->inputTV->setText("");
-        pf::test::typeText("湖边见了");
-        pf::test::FixtureGate answer;
-        server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
-        ASSERT_TRUE(pf::test::tap(box->sendBtn)) << c.name;
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; })) << c.name;
-        ASSERT_EQ(openBox(), box);
-        c.meanwhile();
-        const std::size_t heard = outcome->events.size();
-        answer.open();
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome->events.size() > heard; })) << c.name;
-        EXPECT_EQ(outcome->events.back(), "finished") << c.name;
-        EXPECT_EQ(box->inputTV->text(), c.left) << c.name;
-        EXPECT_TRUE(box->inputTV->isFirstResponder()) << c.name;
-        pf::test::typeText("!");
-        EXPECT_EQ(box->inputTV->text(), c.thenTyping) << c.name;
+    for (const BoxKind& kind : kBoxKinds) {
+        SCOPED_TRACE(kind.name);
+        auto box = open(kind);
+        ASSERT_TRUE(box);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(open(kind), box);
+            box->inputTV->setText("");
+            pf::test::typeText("湖边见了");
+            pf::test::FixtureGate answer;
+            server.onAction(kind.action, answer.hold(FixtureReply::json({{"ret", 1}, {"msg_id", 88}})));
+            ASSERT_TRUE(pf::test::tap(box->sendBtn));
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+            ASSERT_EQ(open(kind), box);
+            c.meanwhile(*box);
+            const std::size_t heard = outcome->events.size();
+            answer.open();
+            ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome->events.size() > heard; }));
+            EXPECT_EQ(outcome->events.back(), accepted(kind, "湖边见了"));
+            EXPECT_EQ(box->inputTV->text(), c.left);
+            EXPECT_TRUE(box->inputTV->isFirstResponder());
+            pf::test::typeText("!");
+            EXPECT_EQ(box->inputTV->text(), c.thenTyping);
+        }
+        // What was left is what the next send carries.
+        server.onAction(kind.action, FixtureReply::json({{"ret", 1}, {"msg_id", 88}}));
+        ASSERT_TRUE(pf::test::tap(box->sendBtn));
+        ASSERT_TRUE(finishTransfers());
+        EXPECT_EQ(requests(kind.action).back().param(kind.field), "湖边见吧!");
     }
-    // What was left is what the next reply carries.
-    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
-    ASSERT_TRUE(pf::test::tap(box->sendBtn));
-    ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(requests("lbbs/new_reply_plus").back().param("content"), "湖边见吧!");
 }
 
-// Pictures and a clip added while a reply travels are no part of it: its success drops only the
-// pictures and the clip that went.
+// Pictures and a clip added while a reply or a message travels are no part of it: its success
+// drops only the pictures and the clip that went.
 TEST_F(ReplyBoxTest, ASuccessDropsOnlyThePicturesAndTheClipThatWent)
 {
-    auto box = openBox();
-    ASSERT_TRUE(box);
-    fill(*box);
-    pf::test::FixtureGate answer;
-    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
-    ASSERT_TRUE(pf::test::tap(box->sendBtn));
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+    for (const BoxKind& kind : kBoxKinds) {
+        SCOPED_TRACE(kind.name);
+        outcome->events.clear();
+        auto box = open(kind);
+        ASSERT_TRUE(box);
+        fill(*box);
+        pf::test::FixtureGate answer;
+        server.onAction(kind.action, answer.hold(FixtureReply::json({{"ret", 1}, {"msg_id", 88}})));
+        ASSERT_TRUE(pf::test::tap(box->sendBtn));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+        const std::string sentContent = requests(kind.action).back().param(kind.field);
 
-    ASSERT_EQ(openBox(), box);
-    const auto sentClip = box->waitUploadAudio;
-    box->drawPictureViewUploadImage(nullptr, picture(30));
-    const auto added = box->imageView->imageList->back();
-    box->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
-    const auto newClip = box->waitUploadAudio;
-    ASSERT_NE(newClip, sentClip);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return added->isUploadSuccess && newClip->isUploadSuccess; }));
-    answer.open();
-    ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(outcome->events, std::vector<std::string>{"finished"});
-    ASSERT_TRUE(box->imageView);
-    EXPECT_EQ(*box->imageView->imageList, std::vector<WaitUploadImagePtr>{added});
-    EXPECT_FALSE(box->imageNumLabel->isHidden());
-    EXPECT_EQ(box->imageNumLabel->text(), "1");
-    EXPECT_EQ(box->waitUploadAudio, newClip);
-    EXPECT_FALSE(box->audioNumLabel->isHidden());
-    EXPECT_EQ(box->inputTV->inputView(), box->imageView);  // the panel the user is at stays up
+        ASSERT_EQ(open(kind), box);
+        const auto sentClip = box->waitUploadAudio;
+        box->drawPictureViewUploadImage(nullptr, picture(30));
+        const auto added = box->imageView->imageList->back();
+        box->audioRecordViewCreatedAudio(nullptr, clip(), 1500);
+        const auto newClip = box->waitUploadAudio;
+        ASSERT_NE(newClip, sentClip);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return added->isUploadSuccess && newClip->isUploadSuccess; }));
+        answer.open();
+        ASSERT_TRUE(finishTransfers());
+        EXPECT_EQ(outcome->events, std::vector<std::string>{accepted(kind, sentContent)});
+        ASSERT_TRUE(box->imageView);
+        EXPECT_EQ(*box->imageView->imageList, std::vector<WaitUploadImagePtr>{added});
+        EXPECT_FALSE(box->imageNumLabel->isHidden());
+        EXPECT_EQ(box->imageNumLabel->text(), "1");
+        EXPECT_EQ(box->waitUploadAudio, newClip);
+        EXPECT_FALSE(box->audioNumLabel->isHidden());
+        EXPECT_EQ(box->inputTV->inputView(), box->imageView);  // the panel the user is at stays up
 
-    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 1}}));
-    ASSERT_TRUE(pf::test::tap(box->sendBtn));
-    ASSERT_TRUE(finishTransfers());
-    ASSERT_EQ(requests("lbbs/new_reply_plus").size(), 2u);
-    EXPECT_EQ(requests("lbbs/new_reply_plus")[1].param("content"), *newClip->audioId + *added->imageId);
+        server.onAction(kind.action, FixtureReply::json({{"ret", 1}, {"msg_id", 88}}));
+        ASSERT_TRUE(pf::test::tap(box->sendBtn));
+        ASSERT_TRUE(finishTransfers());
+        ASSERT_EQ(requests(kind.action).size(), 2u);
+        EXPECT_EQ(requests(kind.action)[1].param(kind.field), *newClip->audioId + *added->imageId);
+    }
 }
 
 // The recorder of a clip that went goes; shown in the box opened again, it gives way to the
 // keyboard, and the box stays open.
 TEST_F(ReplyBoxTest, ARecorderThatWentGivesWayToTheKeyboard)
 {
-    auto box = openBox();
-    ASSERT_TRUE(box);
-    fill(*box);
-    ASSERT_TRUE(pf::test::tap(box->voiceBtn));
-    ASSERT_EQ(box->inputTV->inputView(), box->audioView);
-    pf::test::FixtureGate answer;
-    server.onAction("lbbs/new_reply_plus", answer.hold(FixtureReply::json({{"ret", 1}})));
-    box->sendMessage();
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
-    ASSERT_EQ(openBox(), box);
-    ASSERT_TRUE(box->inputTV->inputView());
-    answer.open();
-    ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(outcome->events, std::vector<std::string>{"finished"});
-    EXPECT_FALSE(box->audioView);
-    EXPECT_FALSE(box->imageView);
-    EXPECT_FALSE(box->inputTV->inputView());
-    EXPECT_TRUE(box->inputTV->isFirstResponder());
-    EXPECT_EQ(box->inputTV->text(), "");
+    for (const BoxKind& kind : kBoxKinds) {
+        SCOPED_TRACE(kind.name);
+        outcome->events.clear();
+        auto box = open(kind);
+        ASSERT_TRUE(box);
+        fill(*box);
+        ASSERT_TRUE(pf::test::tap(box->voiceBtn));
+        ASSERT_EQ(box->inputTV->inputView(), box->audioView);
+        pf::test::FixtureGate answer;
+        server.onAction(kind.action, answer.hold(FixtureReply::json({{"ret", 1}, {"msg_id", 88}})));
+        box->sendMessage();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answer.waiting() == 1; }));
+        const std::string sent = requests(kind.action).back().param(kind.field);
+        // Opened again at the recorder: the reply box as its page opens it, the message box, which
+        // stays in sight, by its voice button.
+        if (kind.message) {
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tap(box->voiceBtn));
+        } else {
+            ASSERT_EQ(openBox(), box);
+        }
+        ASSERT_EQ(box->inputTV->inputView(), box->audioView);
+        answer.open();
+        ASSERT_TRUE(finishTransfers());
+        EXPECT_EQ(outcome->events, std::vector<std::string>{accepted(kind, sent)});
+        EXPECT_FALSE(box->audioView);
+        EXPECT_FALSE(box->imageView);
+        EXPECT_FALSE(box->inputTV->inputView());
+        EXPECT_TRUE(box->inputTV->isFirstResponder());
+        EXPECT_EQ(box->inputTV->text(), "");
+    }
 }
 
 // A double click on send: the first click sends and puts the keyboard away, and the reply bar
@@ -362,10 +425,13 @@ TEST_F(ReplyBoxTest, AFailedReplyKeepsEverythingAndEmptyIsRefused)
     server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 0}, {"msg", "禁言中"}}));
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
+    server.onAction("lbbs/new_reply_plus", FixtureReply::json({{"ret", 0}, {"msg", 404}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
     server.refuseConnections();
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(outcome->events, (std::vector<std::string>{"failed:禁言中", "failed:网络连接失败"}));
+    EXPECT_EQ(outcome->events, (std::vector<std::string>{"failed:禁言中", "failed:404", "failed:网络连接失败"}));
     EXPECT_EQ(box->inputTV->text(), "好的[撇嘴]");
     EXPECT_EQ(box->imageView->imageList->size(), 2u);
     EXPECT_TRUE(box->waitUploadAudio->isUploadSuccess);
@@ -445,6 +511,10 @@ TEST_F(ReplyBoxTest, TheAlbumOffersNineWhateverThePanelHolds)
         // The panel keeps nine: what is picked beyond that is dropped.
         pf::ImagePicker::presented()[0]->finishPicking({albumPicture(50), albumPicture(60), albumPicture(70)});
         EXPECT_EQ(box->imageView->imageList->size(), std::min<std::size_t>(held + 3, 9)) << held;
+        // The page dismisses the picker; the panel comes back once it has slid away.
+        EXPECT_FALSE(box->inputTV->isFirstResponder()) << held;
+        pf::test::settle();
+        EXPECT_TRUE(box->inputTV->isFirstResponder()) << held;
         EXPECT_EQ(box->inputTV->inputView(), box->imageView) << held;
     }
 }
@@ -523,11 +593,20 @@ TEST_F(ReplyBoxTest, TheMessageBoxSendsAtEveryTapAnEmptyMessageToo)
     ASSERT_EQ(requests("sns/send_msg").size(), 3u);
     EXPECT_EQ(requests("sns/send_msg")[2].param("msg"), "");
 
+    // A refusal shows the reply's "msg" as it came, a number as its digits.
+    server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", 404}}));
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "发送私信失败");
+    EXPECT_EQ(pf::test::visibleAlert()->message(), "原因:404");
+    pf::test::chooseAlertButton(0);
+
     signOut();
     pf::test::typeText("再见");
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(requests("sns/send_msg").size(), 3u);
+    EXPECT_EQ(requests("sns/send_msg").size(), 4u);
 }
 
 }  // namespace

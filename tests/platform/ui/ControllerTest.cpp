@@ -1,3 +1,4 @@
+#include "platform/media/ImagePicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -185,6 +186,54 @@ TEST_F(ControllerTest, PresentAndDismissCoverTheWholeWindowAndRunCompletionsAfte
     EXPECT_EQ(take(), (Events{"C:didDisappear", "A:didAppear"}));
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(wrapper->view()->window(), nullptr);
+}
+
+// Dismissed while it still slides in (a picker answered at once): the screen under it comes
+// back and stays in the window, and each screen ends its transition once, when the slide is over.
+TEST_F(ControllerTest, ADismissalWhileTheScreenSlidesInBringsTheScreenUnderItBack)
+{
+    auto a = Screen::create("A");
+    auto nav = NavigationController::create(a);
+    show(nav);
+    auto c = Screen::create("C");
+    a->presentViewController(c, true);
+    c->dismissViewControllerAnimated(true);
+    take();
+    settle();
+    EXPECT_EQ(take(), (Events{"C:didDisappear", "A:didAppear"}));
+    EXPECT_EQ(a->view()->window(), window);
+    EXPECT_EQ(c->view()->window(), nullptr);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+// A picker is presented like any screen, over what the window shows: the screen under it goes
+// when it opens and comes back when it closes, by itself once answered, or when its opener
+// dismisses it if the opener keeps it open.
+TEST_F(ControllerTest, APickerCoversTheScreenUnderItUntilItCloses)
+{
+    auto a = Screen::create("A");
+    auto nav = NavigationController::create(a);
+    show(nav);
+    for (const bool closesItself : {true, false}) {
+        SCOPED_TRACE(closesItself ? "closes itself" : "kept by its opener");
+        take();
+        auto picker = ImagePicker::create();
+        picker->closesItself = closesItself;
+        picker->present();
+        settle();
+        EXPECT_EQ(take(), (Events{"A:willDisappear", "A:didDisappear"}));
+        EXPECT_TRUE(nav->presentedViewController());
+        picker->cancel();
+        settle();
+        if (!closesItself) {
+            EXPECT_EQ(take(), Events{});
+            a->dismissViewControllerAnimated(true);
+            settle();
+        }
+        EXPECT_EQ(take(), (Events{"A:willAppear", "A:didAppear"}));
+        EXPECT_FALSE(nav->presentedViewController());
+        EXPECT_EQ(a->view()->window(), window);
+    }
 }
 
 TEST_F(ControllerTest, TabsSwitchAppearanceAskTheDelegateOnlyForTapsAndHideForPushedScreens)
