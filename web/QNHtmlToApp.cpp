@@ -480,18 +480,28 @@ bool QNHtmlToApp::isJsWithUrlStr(const std::string& urlStr, const VC& vc, const 
             auto self = weakShared.lock();
             if (!self)
                 return;
-            pf::Json ids = pf::Json::array();
-            for (const auto& picture : pictures) {
-                pf::ImagePtr image = picture.fullScreenImage ? picture.fullScreenImage
-                                     : picture.original      ? picture.original
-                                                             : picture.thumbnail;
-                if (!image)
-                    continue;
-                std::string address = "file://" + writePickedImage(image);
-                ids.push_back(address);
-                self->handedOutFiles.push_back(address);
-            }
-            runScript(self->webView.lock(), QNPageCall::successScript("choseImage", pf::Json{{"localIds", ids}}));
+            // The pictures are written and handed to the page once the picker has gone.
+            auto handOver = [weakShared, pictures] {
+                auto self = weakShared.lock();
+                if (!self)
+                    return;
+                pf::Json ids = pf::Json::array();
+                for (const auto& picture : pictures) {
+                    pf::ImagePtr image = picture.fullScreenImage ? picture.fullScreenImage
+                                         : picture.original      ? picture.original
+                                                                 : picture.thumbnail;
+                    if (!image)
+                        continue;
+                    std::string address = "file://" + writePickedImage(image);
+                    ids.push_back(address);
+                    self->handedOutFiles.push_back(address);
+                }
+                runScript(self->webView.lock(), QNPageCall::successScript("choseImage", pf::Json{{"localIds", ids}}));
+            };
+            if (auto screen = self->vc.lock())
+                screen->dismissViewControllerAnimated(true, handOver);
+            else
+                handOver();
         };
         picker->present();
         return true;

@@ -560,6 +560,9 @@ TEST_F(WebBridgeTest, PickedPicturesUploadAndPreviewOnlyAsHandedOut)
         EXPECT_EQ(pickers[0]->selectionLimit, int(limit));
         std::size_t before = engine().evaluatedScripts().size();
         pickers[0]->finishPicking(files);
+        // The page hears of the pictures once the picker has slid away.
+        EXPECT_EQ(engine().evaluatedScripts().size(), before);
+        pf::test::settle();
         EXPECT_EQ(engine().evaluatedScripts().size(), before + 1);
         return localIds(lastScript());
     };
