@@ -17,7 +17,6 @@ void readEverything(const pf::Json& value, int depth)
     pf::json::doubleValue(value);
     pf::json::boolValue(value);
     pf::json::scalarText(value);
-    pf::json::isNullish(&value);
     if (depth == 0)
         pf::json::describe(value);
     if (!value.is_structured() || depth > 3)

@@ -137,8 +137,7 @@ void PersonageTopicTableVC::clickedManagerBtn(pf::Button& button)
         return;
     // The bar opens beside its button as on the home lists, for a row anywhere in the window.
     auto menu = ReplyManagerView::initWithButtonTitles(
-        {YTLocalizable::alone("赞"), YTLocalizable::alone("收藏"),
-         YTLocalizable::alone("举报")},
+        {YTLocalizable::alone("赞"), YTLocalizable::alone("收藏"), YTLocalizable::alone("举报")},
         self<ReplyManagerViewDelegate>(), ReplyManagerView::originBesideRowButton(button));
     menu->show();
 }

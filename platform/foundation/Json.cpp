@@ -85,17 +85,6 @@ bool isNull(const Json& object, std::string_view key)
     return v && v->is_null();
 }
 
-bool isNullish(const Json* value)
-{
-    if (!value || value->is_null())
-        return true;
-    if (value->is_string()) {
-        const auto& s = value->get_ref<const std::string&>();
-        return s == "null" || s == "<null>";
-    }
-    return false;
-}
-
 std::int64_t intValue(const Json& value)
 {
     switch (value.type()) {

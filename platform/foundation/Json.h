@@ -22,8 +22,6 @@ const Json* find(const Json& object, std::string_view key);
 bool has(const Json& object, std::string_view key);
 // Present and JSON null.
 bool isNull(const Json& object, std::string_view key);
-// Missing, JSON null, or the text "null" / "<null>".
-bool isNullish(const Json* value);
 
 // Integer value: a number drops its fraction (saturating); a text gives the number spelled by
 // its leading decimal digits after optional blanks and sign (0 when none, saturating); true 1;
