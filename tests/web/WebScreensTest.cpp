@@ -332,6 +332,33 @@ TEST_F(WebScreensTest, ThePortalGoesBackAPageAndOpensThePageShownInTheBrowser)
     EXPECT_TRUE(loaded(portal->webView(), "/a"));
 }
 
+// A link for a new window: the portal's rewritten link opens a web screen of its own; in that
+// screen, which runs no rewrite, such a link is one of the screen's pages and loads in place.
+TEST_F(WebScreensTest, ANewWindowLinkOpensAScreenFromThePortalAndStaysInPlaceInAWebScreen)
+{
+    server.onPath("/portal", FixtureReply::text("<title>服务</title><a target=\"_blank\" href=\"/news\">新闻</a>"));
+    server.onPath("/news", FixtureReply::text("<title>新闻</title><a target=\"_blank\" href=\"/b\">下一篇</a>"));
+    auto portal = QNSuperCSTabVC::create(server.url("/portal"), true, false);
+    auto nav = pf::NavigationController::create(portal);
+    show(nav);
+    ASSERT_TRUE(loaded(portal->webView(), "/portal"));
+    ASSERT_TRUE(static_cast<pf::HttpWebEngine&>(portal->webView()->engine()).tapLink("新闻"));
+    pf::test::settle();
+    auto shown = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto screen = std::dynamic_pointer_cast<QNSuperCSTabJumpVC>(shown->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(loaded(screen->webView(), "/news"));
+    EXPECT_EQ(portal->webView()->currentUrl(), server.url("/portal"));
+
+    ASSERT_TRUE(static_cast<pf::HttpWebEngine&>(screen->webView()->engine()).tapLink("下一篇"));
+    ASSERT_TRUE(loaded(screen->webView(), "/b"));
+    pf::test::settle();
+    EXPECT_FALSE(shown->presentedViewController());
+    EXPECT_EQ(shown->topViewController(), screen);
+    EXPECT_TRUE(screen->webView()->canGoBack());
+}
+
 TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
 {
     for (const char* name : {"PostViewController", "PindaoIndexViewController"})
