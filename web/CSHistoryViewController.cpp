@@ -53,7 +53,9 @@ std::shared_ptr<pf::TableViewCell> CSHistoryViewController::cellForRowAtIndexPat
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(csList.size()))
         return cell;
     const pf::Json& log = csList[indexPath.row];
-    cell->tipsLabel->setText(pf::json::text(log, "title").value_or(""));
+    // The title as it is: a number shows its digits, a missing or null one nothing.
+    const pf::Json* title = pf::json::find(log, "title");
+    cell->tipsLabel->setText(title ? pf::json::scalarText(*title).value_or("") : std::string());
     const pf::Json* time = pf::json::find(log, "time");
     cell->timeLabel->setText(time ? TimeUtil::getFriendlySimpleTime(*time) : std::string());
     return cell;
@@ -65,8 +67,8 @@ void CSHistoryViewController::didSelectRowAtIndexPath(pf::TableView& tableView, 
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(csList.size()))
         return;
     const pf::Json& log = csList[indexPath.row];
-    const pf::Json* id = pf::json::find(log, "id");
-    std::string idText = id ? pf::json::scalarText(*id).value_or("") : std::string();
+    // The id as a format writes it: an entry without one opens "(null)", a null one "<null>".
+    const std::string idText = pf::json::describe(log, "id");
     if (CSHistory::isPostCS(log)) {
         auto page = Screens::make("PostViewController", {keys::postId(idText)});
         page->setTitle(YTLocalizable::localized("查看话题"));

@@ -55,23 +55,23 @@ bool QNSuperCS::stringContainsString(const std::string& text, const std::string&
     return character.size() == 1 && text.find(character[0]) != std::string::npos;
 }
 
-std::optional<std::string> QNSuperCS::getTokenSuperCS(const std::string& urlStr, const std::string& uid,
-                                                      const std::string& kind, const pf::Json* token,
-                                                      const pf::Json* tokenMsg)
+std::optional<std::string> QNSuperCS::getTokenSuperCS(const std::optional<std::string>& urlStr, const std::string& uid,
+                                                      const std::string& kind, const pf::Json& reply)
 {
-    if (urlStr.empty())
+    // Only a reply without a target has none: an empty address is the one the reply gave.
+    if (!urlStr)
         return std::nullopt;
-    // The values go on an address, so a token holding "&", "+" or "#" must reach the page whole.
-    auto text = [](const pf::Json* value) {
-        return value ? pf::json::scalarText(*value).value_or("") : std::string();
-    };
-    std::string joiner = stringContainsString(urlStr, "?") ? "&" : "?";
-    std::string query = urlStr + joiner + "kt_uid=" + pf::http::percentEncode(uid) +
+    std::string joiner = stringContainsString(*urlStr, "?") ? "&" : "?";
+    std::string query = *urlStr + joiner + "kt_uid=" + pf::http::percentEncode(uid) +
                         "&kt_app_kind=" + pf::http::percentEncode(kind);
-    // Present and not null: the texts "null" and "<null>" are tokens like any other.
+    // A token present and not null goes on, else the message: each written as a format writes a
+    // value (a number as its digits, a null message "<null>", a missing one "(null)"), so the
+    // texts "null" and "<null>" are tokens like any other. The values go on an address, so a
+    // token holding "&", "+" or "#" must reach the page whole.
+    const pf::Json* token = pf::json::find(reply, "kt_token");
     if (token && !token->is_null())
-        return query + "&kt_token=" + pf::http::percentEncode(text(token));
-    return query + "&kt_token_msg=" + pf::http::percentEncode(text(tokenMsg));
+        return query + "&kt_token=" + pf::http::percentEncode(pf::json::describe(*token));
+    return query + "&kt_token_msg=" + pf::http::percentEncode(pf::json::describe(reply, "kt_token_msg"));
 }
 
 std::map<std::string, std::string> QNSuperCS::requestFields(const pf::Json& parameters)
@@ -95,7 +95,9 @@ void QNSuperCS::netRequestSuperCS(const std::string& urlStr, const std::map<std:
     pf::HttpClient::shared().postForm(urlStr, fields, options, [passBlock](const pf::HttpResult& result) {
         if (!result.ok() || !result.json) {
             pf::Log::warning("我想知道的%s", result.errorMessage.c_str());
-            pf::Log::warning("operation: %s", maskedReplyText(result.body).c_str());
+            // The reply's text as a format writes it: "(null)" when no reply came at all.
+            const std::string replyText = result.status != 0 ? maskedReplyText(result.body) : "(null)";
+            pf::Log::warning("operation: %s", replyText.c_str());
             passBlock(std::nullopt);
             return;
         }
@@ -175,12 +177,7 @@ pf::Json QNSuperCS::tokenResult(const pf::Json& reply, const std::string& uid)
         from = source(reply, "nextvalue");
     else if (preview == "html")
         from = source(reply, "prevalue");
-    std::string cs;
-    if (from)
-        if (auto url = urlOf(from))
-            cs = getTokenSuperCS(*url, uid, appKind(), pf::json::find(reply, "kt_token"),
-                                 pf::json::find(reply, "kt_token_msg"))
-                     .value_or("");
+    std::string cs = getTokenSuperCS(urlOf(from), uid, appKind(), reply).value_or("");
     return pf::Json{{"cs", cs}, {"linkName", name}};
 }
 
@@ -204,8 +201,9 @@ QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std
                     w = h = 300;
             }
             r.preview = Resolution::Image;
-            // The ratio first, so that huge sizes of a sensible shape still give a height.
-            double height = screenWidth * (h / w);
+            // In this order: the ratio taken first lands a hair off for sizes such as 3 by 7.
+            // A size too large to multiply out is drawn square.
+            double height = h * screenWidth / w;
             r.size = {screenWidth, std::isfinite(height) ? height : screenWidth};
         }
         from = source(reply, "nextvalue");
@@ -215,11 +213,7 @@ QNSuperCS::Resolution QNSuperCS::cardResolution(const pf::Json& reply, const std
         from = source(reply, "prevalue");
         r.htmlUrl = urlOf(from).value_or("");
     }
-    if (from)
-        if (auto url = urlOf(from))
-            r.urlStr = getTokenSuperCS(*url, uid, appKind(), pf::json::find(reply, "kt_token"),
-                                       pf::json::find(reply, "kt_token_msg"))
-                           .value_or("");
+    r.urlStr = getTokenSuperCS(urlOf(from), uid, appKind(), reply).value_or("");
     return r;
 }
 

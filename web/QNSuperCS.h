@@ -46,11 +46,11 @@ public:
     // The card form's reading of a resolved reply.
     static Resolution cardResolution(const pf::Json& reply, const std::string& uid, double screenWidth);
 
-    // The target with "kt_uid", "kt_app_kind" and "kt_token" (or "kt_token_msg") behind "?",
-    // or "&" when it has a query already; values percent-encoded. None without a target.
-    static std::optional<std::string> getTokenSuperCS(const std::string& urlStr, const std::string& uid,
-                                                      const std::string& appKind, const pf::Json* token,
-                                                      const pf::Json* tokenMsg);
+    // The target with "kt_uid", "kt_app_kind" and the reply's "kt_token" (or, without one,
+    // its "kt_token_msg") behind "?", or "&" when it has a query already; values
+    // percent-encoded. None without a target.
+    static std::optional<std::string> getTokenSuperCS(const std::optional<std::string>& urlStr, const std::string& uid,
+                                                      const std::string& appKind, const pf::Json& reply);
     static bool stringContainsString(const std::string& text, const std::string& character);
 
     // A portal's reply text fit for the log: the value of every member or field named as a

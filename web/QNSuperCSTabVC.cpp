@@ -69,6 +69,9 @@ void QNSuperCSTabVC::viewDidLoad()
     webView_->scrollView()->setContentInset(inset);
     webView_->delegate = self<pf::WebViewDelegate>();
     webView_->scalesPageToFit = true;
+    // The portal's pages open their new-window links as new web screens (the rewrite script
+    // below); the in-app web screens keep such links in place.
+    webView_->setRewritesNewWindowLinks(true);
     view()->addSubview(webView_);
     // The bar exists before the first load asks for it; it is placed over the page below.
     progressView_ = QNWebProgressView::create({0, 20, bounds.width(), 2});

@@ -40,6 +40,8 @@ std::shared_ptr<pf::WebView> QNSuperCSView::webView()
         webView_ = pf::WebView::create(pf::Rect{});
         webView_->scrollView()->setScrollEnabled(false);
         webView_->delegate = self<pf::WebViewDelegate>();
+        // A card's page runs the portal's link rewrite: its new-window links open web screens.
+        webView_->setRewritesNewWindowLinks(true);
         addSubview(webView_);
     }
     return webView_;

@@ -26,6 +26,8 @@ struct Navigation {
     std::string uri;
     pf::WebNavigationType kind = pf::WebNavigationType::Other;
     bool newWindow = false;
+    // Whether the view turns links that open a new window into "newtab:" links.
+    bool rewritesNewWindowLinks = false;
     bool userGesture = false;
     bool redirect = false;
     // The address of the document shown, and whether a frame of another site loaded in it.
@@ -42,13 +44,15 @@ enum class Verdict {
     Default,    // leave it to WebKit (no client to ask)
     AskClient,  // hold it and ask the client; its answer is `allowedAfter`
     OfferTab,   // drop it, and offer the client the address as a new tab's link
+    LoadHere,   // drop it, and ask the client about the address as a link of this view; its
+                // answer (`allowedAfter`) loads it here
 };
 
 struct Decision {
     Verdict verdict = Verdict::Default;
     // Own loads this navigation answers for, taken off the front of the list.
     std::size_t ownLoadsTaken = 0;
-    // What the client is asked (AskClient, OfferTab).
+    // What the client is asked (AskClient, OfferTab, LoadHere).
     pf::WebNavigationRequest request;
 };
 
@@ -85,10 +89,16 @@ inline bool isForeignFrame(bool mainFrameMainResource, const std::string& uri, c
 inline Decision decide(const Navigation& n, const std::vector<OwnLoad>& ownLoads)
 {
     Decision d;
-    if (n.newWindow) {
+    if (n.newWindow && n.rewritesNewWindowLinks) {
         // No window opens.
         d.verdict = Verdict::OfferTab;
         d.request = {"newtab:" + n.uri, n.kind, true, pf::WebNavigationRequest::originOf(n.documentUrl)};
+        return d;
+    }
+    if (n.newWindow) {
+        // No window opens either: the link is one of this view, asked about like any other.
+        d.verdict = n.hasClient ? Verdict::LoadHere : Verdict::Ignore;
+        d.request = {n.uri, n.kind, !n.foreignFrames, pf::WebNavigationRequest::originOf(n.documentUrl)};
         return d;
     }
     // The client's own loads were decided before they started.

@@ -393,6 +393,7 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
     navigation.uri = rawUri ? rawUri : "";
     navigation.kind = webkitNavigationType(webkit_navigation_action_get_navigation_type(action));
     navigation.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    navigation.rewritesNewWindowLinks = rewritesNewWindowLinks();
     navigation.userGesture = webkit_navigation_action_is_user_gesture(action);
     navigation.redirect = webkit_navigation_action_is_redirect(action);
     navigation.documentUrl = documentUrl_;
@@ -415,6 +416,24 @@ bool WebKitWebEngine::decidePolicy(WebKitPolicyDecision* decision, int type)
         if (c)
             c->engineDecideNavigation(d.request, [](bool) {});
         return true;
+    case wd::Verdict::LoadHere: {
+        // The window is never made; once the client lets the address go, this view loads it,
+        // as the client's own load that needs no second question.
+        webkit_policy_decision_ignore(decision);
+        std::weak_ptr<WebKitWebEngine> weak = weak_from_this();
+        auto answered = std::make_shared<bool>(false);
+        c->engineDecideNavigation(d.request, [weak, navigation, answered](bool allow) {
+            if (*answered)
+                return;
+            *answered = true;
+            auto self = weak.lock();
+            if (!self || !wd::allowedAfter(navigation, allow))
+                return;
+            self->ownLoads_.push_back({navigation.uri, pf::WebNavigationType::Other});
+            webkit_web_view_load_uri(self->view_, navigation.uri.c_str());
+        });
+        return true;
+    }
     case wd::Verdict::AskClient:
         break;
     }

@@ -216,14 +216,14 @@ std::string WebNavigationRequest::originOf(const std::string& url)
 
 void HttpWebEngine::load(const std::string& url)
 {
-    navigate({url, WebNavigationType::Other, true, {}}, true);
+    navigate({url, WebNavigationType::Other, true, {}}, true, true);
 }
 
 void HttpWebEngine::reload()
 {
     if (current_.empty())
         return;
-    navigate({current_, WebNavigationType::Reload, true, {}}, false);
+    navigate({current_, WebNavigationType::Reload, true, {}}, false, true);
 }
 
 void HttpWebEngine::stopLoading()
@@ -237,17 +237,17 @@ void HttpWebEngine::goBack()
     if (!canGoBack())
         return;
     history_.pop_back();
-    navigate({history_.back(), WebNavigationType::BackForward, true, {}}, false);
+    navigate({history_.back(), WebNavigationType::BackForward, true, {}}, false, true);
 }
 
 void HttpWebEngine::pageNavigates(const std::string& url, WebNavigationType type, bool mainFrame)
 {
-    navigate({url, type, mainFrame, WebNavigationRequest::originOf(current_)}, true);
+    navigate({url, type, mainFrame, WebNavigationRequest::originOf(current_)}, true, mainFrame);
 }
 
 void HttpWebEngine::frameNavigates(const std::string& url, WebNavigationType type, const std::string& origin)
 {
-    navigate({url, type, false, origin}, true);
+    navigate({url, type, false, origin}, true, false);
 }
 
 std::optional<std::string> HttpWebEngine::ktAnswerLine(const std::string& script)
@@ -380,13 +380,16 @@ std::vector<WebLink> HttpWebEngine::linksOf(const std::string& html, const std::
 void HttpWebEngine::offerLink(const std::string& tag, bool mainFrame, const std::string& origin)
 {
     // A link opening a new window asks for one, unless the page's script rewrote it into a
-    // "newtab:" link of this window; either way the decider sees "newtab:" + the address.
+    // "newtab:" link of this window. Where this engine rewrites such links the decider sees
+    // "newtab:" + the address either way, and no window opens; elsewhere the link is one of this
+    // view, and its page loads here.
     std::string href = hrefOf(tag, current_, blankLinksRewritten_);
     const bool newWindow = href.rfind("newtab:", 0) != 0 && hrefOf(tag, current_, true).rfind("newtab:", 0) == 0;
-    if (newWindow)
+    const bool offeredAsTab = newWindow && rewritesNewWindowLinks();
+    if (offeredAsTab)
         href = "newtab:" + href;
     navigate({href, WebNavigationType::LinkClicked, mainFrame, mainFrame ? WebNavigationRequest::originOf(current_) : origin},
-             true, newWindow);
+             true, (mainFrame || newWindow) && !offeredAsTab);
 }
 
 bool HttpWebEngine::tapLinkAt(std::size_t index)
@@ -448,25 +451,25 @@ void HttpWebEngine::evaluateScript(const std::string& script, WebScriptCompletio
         dispatchAsync([completion = std::move(completion), answer] { completion(answer); });
 }
 
-void HttpWebEngine::navigate(const WebNavigationRequest& request, bool addToHistory, bool newWindow)
+void HttpWebEngine::navigate(const WebNavigationRequest& request, bool addToHistory, bool loadsHere)
 {
     auto c = client();
     if (!c) {
-        if (request.mainFrame && !newWindow)
+        if (loadsHere)
             fetch(request.url, addToHistory);
         return;
     }
     // The navigation waits for its decision, which may come later; only the first answer counts.
     std::weak_ptr<HttpWebEngine> weak = weak_from_this();
     auto answered = std::make_shared<bool>(false);
-    c->engineDecideNavigation(request, [weak, answered, request, addToHistory, newWindow](bool allow) {
+    c->engineDecideNavigation(request, [weak, answered, request, addToHistory, loadsHere](bool allow) {
         if (*answered)
             return;
         *answered = true;
         auto self = weak.lock();
         // A sub-frame's page is not shown by this engine, and no window opens: the decision
         // was all that mattered.
-        if (!self || !allow || !request.mainFrame || newWindow)
+        if (!self || !allow || !loadsHere)
             return;
         self->fetch(request.url, addToHistory);
     });

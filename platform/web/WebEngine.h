@@ -49,8 +49,9 @@ class WebEngineClient {
 public:
     virtual ~WebEngineClient() = default;
     // Asked before every navigation, the page's own (links, scripts loading "udv:" addresses,
-    // sub-frames) included; nothing goes over the network before `decide(true)`. A request to
-    // open a new window is offered as "newtab:" + its address, and opens no window.
+    // sub-frames) included; nothing goes over the network before `decide(true)`. No window ever
+    // opens: a request to open one is offered as "newtab:" + its address when the engine
+    // rewrites such links (and then loads nothing), else as its own address, loaded in this view.
     virtual void engineDecideNavigation(const WebNavigationRequest& request, WebDecision decide) { decide(true); }
     virtual void engineDidStartLoad() {}
     virtual void engineDidFinishLoad() {}
@@ -70,6 +71,11 @@ public:
     static std::shared_ptr<WebEngine> makeDefault();
 
     void setClient(std::weak_ptr<WebEngineClient> client) { client_ = std::move(client); }
+
+    // Whether links that open a new window come back to the client as "newtab:" links, as the
+    // portal's link rewrite makes them; off, such a link is one of this view, as any other.
+    void setRewritesNewWindowLinks(bool on) { rewritesNewWindowLinks_ = on; }
+    bool rewritesNewWindowLinks() const { return rewritesNewWindowLinks_; }
 
     virtual void load(const std::string& url) = 0;
     virtual void reload() = 0;
@@ -112,6 +118,7 @@ protected:
 
 private:
     std::weak_ptr<WebEngineClient> client_;
+    bool rewritesNewWindowLinks_ = false;
 };
 
 // The headless engine: loads pages over HTTP, keeps their title, text and links, and runs no
@@ -139,7 +146,7 @@ public:
     // resolved against the page's address, as a tap on it would ask for it.
     std::string linkHref(const std::string& text) const;
     // Taps that link: its navigation is offered like the page's own; a link opening a new
-    // window the page's script has not rewritten is offered as "newtab:" + its address.
+    // window the page's script has not rewritten goes as `rewritesNewWindowLinks` says.
     bool tapLink(const std::string& text);
     // The same in a sub-frame whose document has `origin` and shows the page's links.
     bool tapLinkInFrame(const std::string& text, const std::string& origin);
@@ -159,7 +166,9 @@ public:
 
 private:
     HttpWebEngine() = default;
-    void navigate(const WebNavigationRequest& request, bool addToHistory, bool newWindow = false);
+    // `loadsHere`: once allowed, the address loads in this view (not in a sub-frame or a new
+    // window, which this engine never shows).
+    void navigate(const WebNavigationRequest& request, bool addToHistory, bool loadsHere);
     void offerLink(const std::string& tag, bool mainFrame, const std::string& origin);
     void fetch(const std::string& url, bool addToHistory);
     struct Anchor {

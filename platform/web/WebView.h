@@ -57,6 +57,10 @@ public:
     // The page's title, as the engine knows it.
     std::string title() const { return engine_->title(); }
     bool scalesPageToFit = false;
+    // Off by default: a link that opens a new window loads in this view. On, it comes to the
+    // delegate as "newtab:" + its address, as the portal's link rewrite makes it.
+    void setRewritesNewWindowLinks(bool on) { engine_->setRewritesNewWindowLinks(on); }
+    bool rewritesNewWindowLinks() const { return engine_->rewritesNewWindowLinks(); }
 
     WebEngine& engine() { return *engine_; }
     std::shared_ptr<Label> contentLabel() const { return content_; }

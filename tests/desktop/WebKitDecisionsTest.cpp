@@ -36,8 +36,15 @@ TEST(WebKitDecisionsTest, EachNavigationIsLoadedDroppedOfferedOrAskedAbout)
         wd::Navigation asked;  // url, mainFrame (from !foreignFrames), origin (documentUrl)
     } cases[] = {
         {"a link asks the client", link("udv:choseImage?{}"), wd::Verdict::AskClient, 0, link("udv:choseImage?{}")},
-        {"a new window is offered as a tab", with(link("http://x.test/"), [](auto& n) { n.newWindow = true; }),
+        {"a new window is offered as a tab where the view rewrites such links",
+         with(link("http://x.test/"), [](auto& n) { n.newWindow = true; n.rewritesNewWindowLinks = true; }),
          wd::Verdict::OfferTab, 0, link("newtab:http://x.test/")},
+        {"elsewhere a new window is a link of this view, to its own address",
+         with(link("http://x.test/"), [](auto& n) { n.newWindow = true; }), wd::Verdict::LoadHere, 0,
+         link("http://x.test/")},
+        {"and one a foreign frame may have asked for speaks for no main frame",
+         with(link("http://x.test/"), [](auto& n) { n.newWindow = true; n.foreignFrames = true; }), wd::Verdict::LoadHere, 0,
+         with(link("http://x.test/"), [](auto& n) { n.foreignFrames = true; })},
         {"the client's own second load answers for the first too",
          with(link("http://127.0.0.1:8765/b/"), [](auto& n) { n.userGesture = false; n.kind = WebNavigationType::Other; }),
          wd::Verdict::Use, 2, {}},
@@ -58,7 +65,7 @@ TEST(WebKitDecisionsTest, EachNavigationIsLoadedDroppedOfferedOrAskedAbout)
         const wd::Decision d = wd::decide(c.navigation, own);
         EXPECT_EQ(d.verdict, c.verdict);
         EXPECT_EQ(d.ownLoadsTaken, c.taken);
-        if (c.verdict == wd::Verdict::AskClient || c.verdict == wd::Verdict::OfferTab) {
+        if (c.verdict == wd::Verdict::AskClient || c.verdict == wd::Verdict::OfferTab || c.verdict == wd::Verdict::LoadHere) {
             EXPECT_EQ(d.request.url, c.asked.uri);
             EXPECT_EQ(d.request.type, c.asked.kind);
             EXPECT_EQ(d.request.mainFrame, !c.asked.foreignFrames);

@@ -284,6 +284,21 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         {"null token", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
                         {"kt_token", nullptr}, {"kt_token_msg", "no"}},
          target + "?" + query + "&kt_token_msg=no"},
+        // The message as a format writes it: missing "(null)", null "<null>", a number its digits.
+        {"no token message", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()}},
+         target + "?" + query + "&kt_token_msg=%28null%29"},
+        {"null token message", {{"ret", 1}, {"preview", "img"}, {"nextvalue", Json{{"url", target}}.dump()},
+                                {"kt_token_msg", nullptr}},
+         target + "?" + query + "&kt_token_msg=%3Cnull%3E"},
+        {"number token message", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()},
+                                  {"kt_token_msg", 404}},
+         target + "?" + query + "&kt_token_msg=404"},
+        {"token message the text null", {{"ret", 1}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()},
+                                         {"kt_token_msg", "null"}},
+         target + "?" + query + "&kt_token_msg=null"},
+        // An empty target is the reply's own: the token goes on it, and the view cannot load
+        // the bare query that makes.
+        {"empty target", {{"ret", 1}, {"preview", "img"}, {"nextvalue", R"({"url":""})"}, {"kt_token", "t"}}, std::nullopt},
         // Resolved without a target: the empty target is loaded, an empty page.
         {"img without nextvalue", {{"ret", 1}, {"preview", "img"}, {"prevalue", "{}"}}, ""},
         {"ret 0", {{"ret", 0}, {"preview", "html"}, {"prevalue", Json{{"url", target}}.dump()}}, std::nullopt},
@@ -310,6 +325,14 @@ TEST_F(WebBridgeTest, ShortLinksResolveWithTheTokenIntoTheSameView)
         ASSERT_TRUE(pf::test::waitUntilIdle());
         EXPECT_EQ(web->currentUrl(), c.loaded.value_or(server.url("/portal/page")));
     }
+    // Without a reply at all, its text is logged as a format writes none.
+    server.refuseConnections();
+    EXPECT_TRUE(QNHtmlToApp::isSupCSRuleWithUrlStr(base() + "abc12", host, web));
+    EXPECT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return std::find(logged.begin(), logged.end(), "operation: (null)") != logged.end(); }));
+    // The empty target's address is its token query alone.
+    const Json emptyTarget{{"ret", 1}, {"preview", "img"}, {"nextvalue", R"({"url":""})"}, {"kt_token", "t"}};
+    EXPECT_EQ(QNSuperCS::tokenResult(emptyTarget, VelmoUtil::getUdidStr())["cs"], "?" + query + "&kt_token=t");
     // The reply of the wrong type goes to the log as it came, with its token masked.
     Json masked = cases.back().reply;
     masked["kt_token"] = "<secret>";

@@ -141,6 +141,8 @@ TEST(ShortLinkPictureSizeTest, HeightFollowsTheRatioForAnyHeight)
         {R"({"img_id":7,"w":640,"h":-320})", -160}, {R"({"img_id":7,"w":-640,"h":320})", -160},
         {R"({"img_id":7,"w":0,"h":320})", 320},     {R"({"img_id":7,"h":320})", 320},
         {"not json", 320},
+        // h × width first, then ÷ w: the ratio taken first lands a hair off.
+        {R"({"img_id":7,"w":3,"h":7})", 7 * 320.0 / 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prevalue);

@@ -105,28 +105,43 @@ TEST_F(WebEngineTest, ANavigationWaitsForItsDecision)
     ASSERT_TRUE(waitFinished(1));
     EXPECT_EQ(server.requestCount(), 1u);
 
-    // The page's links carry the page's origin; one opening a new window is offered as
-    // "newtab:" and opens nothing when allowed.
+    // The page's links carry the page's origin. One opening a new window is offered as "newtab:"
+    // and opens nothing when allowed where the engine rewrites such links; elsewhere it is a link
+    // of this view to its own address, loaded here.
     server.onPath("/links", pf::test::FixtureReply::text("<a href='/next'>下一页</a> <a href=\"/next\" target=\"_blank\">新窗口</a>"));
-    client->hold = false;
-    engine->load(server.url("/links"));
-    ASSERT_TRUE(waitFinished(2));
-    client->hold = true;
-    ASSERT_TRUE(engine->tapLink("新窗口"));
-    ASSERT_TRUE(engine->tapLinkInFrame("下一页", "http://frame.example"));
-    ASSERT_EQ(client->held.size(), 3u);
-    const auto& blank = client->requests[2];
-    EXPECT_EQ(blank.url, "newtab:" + server.url("/next"));
-    EXPECT_EQ(blank.type, pf::WebNavigationType::LinkClicked);
-    EXPECT_TRUE(blank.mainFrame);
-    EXPECT_EQ(blank.origin, pf::WebNavigationRequest::originOf(server.url("/")));
-    EXPECT_FALSE(client->requests[3].mainFrame);
-    EXPECT_EQ(client->requests[3].origin, "http://frame.example");
-    client->held[1](true);
-    client->held[2](true);
-    pf::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(server.requestCount(), 2u);
-    EXPECT_EQ(engine->currentUrl(), server.url("/links"));
+    for (const bool rewrites : {true, false}) {
+        SCOPED_TRACE(rewrites ? "rewrites new-window links" : "keeps new-window links");
+        engine->setRewritesNewWindowLinks(rewrites);
+        client->hold = false;
+        engine->load(server.url("/links"));
+        const int loads = client->finished + 1;
+        ASSERT_TRUE(waitFinished(loads));
+        client->hold = true;
+        client->held.clear();
+        client->requests.clear();
+        const std::size_t fetched = server.requestCount();
+        ASSERT_TRUE(engine->tapLink("新窗口"));
+        ASSERT_TRUE(engine->tapLinkInFrame("下一页", "http://frame.example"));
+        ASSERT_EQ(client->held.size(), 2u);
+        const auto& blank = client->requests[0];
+        EXPECT_EQ(blank.url, (rewrites ? "newtab:" : "") + server.url("/next"));
+        EXPECT_EQ(blank.type, pf::WebNavigationType::LinkClicked);
+        EXPECT_TRUE(blank.mainFrame);
+        EXPECT_EQ(blank.origin, pf::WebNavigationRequest::originOf(server.url("/")));
+        EXPECT_FALSE(client->requests[1].mainFrame);
+        EXPECT_EQ(client->requests[1].origin, "http://frame.example");
+        client->held[0](true);
+        client->held[1](true);
+        if (rewrites) {
+            pf::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(server.requestCount(), fetched);
+            EXPECT_EQ(engine->currentUrl(), server.url("/links"));
+        } else {
+            ASSERT_TRUE(waitFinished(loads + 1));
+            EXPECT_EQ(server.requestCount(), fetched + 1);
+            EXPECT_EQ(engine->currentUrl(), server.url("/next"));
+        }
+    }
 }
 
 TEST_F(WebEngineTest, ARedirectedPageIsTheDocumentOfTheSiteItLandedOn)

@@ -332,6 +332,33 @@ TEST_F(WebScreensTest, ThePortalGoesBackAPageAndOpensThePageShownInTheBrowser)
     EXPECT_TRUE(loaded(portal->webView(), "/a"));
 }
 
+// A link for a new window: the portal's rewritten link opens a web screen of its own; in that
+// screen, which runs no rewrite, such a link is one of the screen's pages and loads in place.
+TEST_F(WebScreensTest, ANewWindowLinkOpensAScreenFromThePortalAndStaysInPlaceInAWebScreen)
+{
+    server.onPath("/portal", FixtureReply::text("<title>服务</title><a target=\"_blank\" href=\"/news\">新闻</a>"));
+    server.onPath("/news", FixtureReply::text("<title>新闻</title><a target=\"_blank\" href=\"/b\">下一篇</a>"));
+    auto portal = QNSuperCSTabVC::create(server.url("/portal"), true, false);
+    auto nav = pf::NavigationController::create(portal);
+    show(nav);
+    ASSERT_TRUE(loaded(portal->webView(), "/portal"));
+    ASSERT_TRUE(static_cast<pf::HttpWebEngine&>(portal->webView()->engine()).tapLink("新闻"));
+    pf::test::settle();
+    auto shown = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(shown);
+    auto screen = std::dynamic_pointer_cast<QNSuperCSTabJumpVC>(shown->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(loaded(screen->webView(), "/news"));
+    EXPECT_EQ(portal->webView()->currentUrl(), server.url("/portal"));
+
+    ASSERT_TRUE(static_cast<pf::HttpWebEngine&>(screen->webView()->engine()).tapLink("下一篇"));
+    ASSERT_TRUE(loaded(screen->webView(), "/b"));
+    pf::test::settle();
+    EXPECT_FALSE(shown->presentedViewController());
+    EXPECT_EQ(shown->topViewController(), screen);
+    EXPECT_TRUE(screen->webView()->canGoBack());
+}
+
 TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
 {
     for (const char* name : {"PostViewController", "PindaoIndexViewController"})
@@ -370,6 +397,50 @@ TEST_F(WebScreensTest, HistoryRowsTimesAndTaps)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->screenClassName(), "PindaoIndexViewController");
     EXPECT_EQ(page->args().get(keys::pindaoId), "12");
+}
+
+// A row shows its title as it is and opens its id as a format writes it, whatever the history
+// file holds: a missing id "(null)", a null one "<null>", a number its digits.
+TEST_F(WebScreensTest, HistoryRowsShowTheTitleAndOpenTheIdAsWritten)
+{
+    for (const char* name : {"PostViewController", "PindaoIndexViewController"})
+        Screens::addPlaceholder(name);
+    const struct {
+        const char* what;
+        Json entry;
+        const char* title;  // the row's text
+        const char* opened; // the id the page opened with
+    } rows[] = {
+        {"missing id", {{"title", "甲"}, {"kind", "话题"}, {"time", 0}}, "甲", "(null)"},
+        {"null id", {{"id", nullptr}, {"title", "乙"}, {"kind", "话题"}, {"time", 0}}, "乙", "<null>"},
+        {"number id", {{"id", 12}, {"title", "丙"}, {"kind", "频道"}, {"time", 0}}, "丙", "12"},
+        {"id the text null", {{"id", "null"}, {"title", "丁"}, {"kind", "话题"}, {"time", 0}}, "丁", "null"},
+        {"number title", {{"id", 5}, {"title", 7}, {"kind", "话题"}, {"time", 0}}, "7", "5"},
+        {"null title", {{"id", 6}, {"title", nullptr}, {"kind", "话题"}, {"time", 0}}, "", "6"},
+    };
+    Json list = Json::array();
+    for (const auto& r : rows)
+        list.push_back(r.entry);
+    ASSERT_TRUE(CSHistory::saveLog(list));
+    auto screen = std::dynamic_pointer_cast<CSHistoryViewController>(Screens::make("CSHistoryViewController", {}));
+    ASSERT_TRUE(screen);
+    auto nav = pf::NavigationController::create(screen);
+    show(nav);
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        auto cell = std::dynamic_pointer_cast<CSHistoryViewCell>(screen->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->tipsLabel->text(), rows[i].title);
+        screen->tableView()->userSelectRowAtIndexPath(pf::IndexPath::forRow(i, 0));
+        pf::test::settle();
+        auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+        ASSERT_TRUE(page);
+        const bool channel = pf::json::describe(rows[i].entry, "kind") == "频道";
+        EXPECT_EQ(page->args().get(channel ? keys::pindaoId : keys::postId), rows[i].opened);
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 // Ids past 32 bits stay whole: the entry of channel or topic 4294977297 neither replaces that of
