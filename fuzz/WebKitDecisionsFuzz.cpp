@@ -1,9 +1,10 @@
 // What the WebKit page engine decides about a page's navigations and responses
 // (app/desktop/WebKitDecisions.h), without the engine: the addresses, the document's address and
-// the client's own loads come from the input. Whatever they hold, a new window is only ever
-// offered as a "newtab:" link, the own loads taken are loads the list holds, the client is asked
-// about the address as the page wrote it, and no address of another scheme than the web's or the
-// empty page's loads because the client allowed it.
+// the client's own loads come from the input. Whatever they hold, a new window never opens: a
+// view that rewrites such links offers it as a "newtab:" link, any other asks about the link's
+// own address; the own loads taken are loads the list holds, the client is asked about the
+// address as the page wrote it, and no address of another scheme than the web's or the empty
+// page's loads because the client allowed it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     n.foreignFrames = flags & 8;
     n.warmUpView = flags & 16;
     n.hasClient = !(flags & 32);
+    n.rewritesNewWindowLinks = flags & 128;
     n.uri = std::string(input.piece('\n'));
     n.documentUrl = std::string(input.piece('\n'));
     const std::string responseUri(input.piece('\n'));
@@ -45,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     switch (d.verdict) {
     case wd::Verdict::OfferTab:
-        if (!n.newWindow || d.request.url != "newtab:" + n.uri)
+        if (!n.newWindow || !n.rewritesNewWindowLinks || d.request.url != "newtab:" + n.uri)
+            std::abort();
+        break;
+    case wd::Verdict::LoadHere:
+        if (!n.newWindow || n.rewritesNewWindowLinks || !n.hasClient || d.request.url != n.uri)
             std::abort();
         break;
     case wd::Verdict::AskClient:
@@ -58,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         break;
     default:
+        if (n.newWindow && (n.rewritesNewWindowLinks || n.hasClient))
+            std::abort();  // a new window is always either offered or asked about
         break;
     }
     if (wd::allowedAfter(n, true) != wd::loadable(n.uri) || wd::allowedAfter(n, false))
