@@ -191,4 +191,26 @@ TEST_F(VoiceRecorderTest, AMicrophoneThatWillNotOpenHandsNothingOverAndAnUnwritt
     EXPECT_TRUE(previewInFront());
 }
 
+// A loud take kept, then a press the microphone refuses: the meter shows silence while the
+// finger is down, not the kept take's level.
+TEST_F(VoiceRecorderTest, AFailedPressAfterAKeptTakeLightsNoBar)
+{
+    tone(0.9, 3.0);
+    touch(&pf::Window::touchBegan);
+    pf::test::advance(1.5);
+    EXPECT_EQ(litPairs(), 3);
+    touch(&pf::Window::touchEnded);
+    ASSERT_EQ(listener->clips.size(), 1u);
+    ASSERT_TRUE(pf::test::tap(panel->againBtn));
+
+    pf::AudioDevice::setShared(std::make_shared<NoMicrophone>());
+    touch(&pf::Window::touchBegan);
+    pf::test::advance(0.35);
+    EXPECT_EQ(litPairs(), 0);
+    EXPECT_TRUE(panel->timeBtn->isHidden());
+    touch(&pf::Window::touchEnded);
+    EXPECT_EQ(litPairs(), 0);
+    EXPECT_EQ(listener->clips.size(), 1u);
+}
+
 }  // namespace
