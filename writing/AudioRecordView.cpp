@@ -370,7 +370,7 @@ void AudioRecordView::clickedAgainRecordBtn(pf::Control&)
 
 void AudioRecordView::insert(pf::Control&)
 {
-    auto d = delegate.lock();
+    auto d = std::dynamic_pointer_cast<AudioRecordSendDelegate>(delegate.lock());
     if (!d)
         return;
     const std::string path = writeClip();

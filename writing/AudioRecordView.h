@@ -22,12 +22,18 @@ class PlayProgressBar;
 class AudioRecordDelegate {
 public:
     virtual ~AudioRecordDelegate() = default;
-    // The preview's own send button (composers hide it); the answer is only logged.
-    virtual bool sendAudio(const std::string& path, std::int64_t audioLen) { return false; }
     // A kept take, encoded to the clip at `path`.
     virtual void audioRecordViewCreatedAudio(AudioRecordView* view, const std::string& path, std::int64_t audioLen) {}
     // The clip handed over before is no longer wanted.
     virtual void audioRecordViewWithCancelAudio(AudioRecordView* view) {}
+};
+
+// A delegate that takes the preview's own send button (composers hide it). Only such a delegate
+// gets a clip from it: for any other the button writes nothing.
+class AudioRecordSendDelegate : public AudioRecordDelegate {
+public:
+    // The answer is only logged.
+    virtual bool sendAudio(const std::string& path, std::int64_t audioLen) = 0;
 };
 
 // The voice recorder in place of the keyboard: press and hold the round button to record, let go

@@ -16,10 +16,10 @@ void MsgBoxView::replyPost(const std::string& text)
         Screens::perform("tologinWithVC", {}, host());
         return;
     }
-    if (toUid.empty())
+    if (!toUid)
         return;
     content = text;
-    const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid}, {"msg", text}});
+    const pf::Json params = placeParameters({{"uid", VelmoUtil::getUdidStr()}, {"to_uid", *toUid}, {"msg", text}});
     // The box waits for its answer also when its chat has closed meanwhile, so that a refusal is
     // still shown; a success then reaches no chat.
     NetRequest().urlStr(ApiUrl::sendMsgUrlStr(), params, [box = self<MsgBoxView>(), text, sent = sending()](const pf::Json& reply) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "writing/ReplyBoxView.h"
@@ -18,7 +19,8 @@ class MsgBoxView : public ReplyBoxView {
 public:
     static std::shared_ptr<MsgBoxView> create(const pf::Rect& frame) { return make<MsgBoxView>(frame); }
 
-    std::string toUid;
+    // The recipient; an empty id is an id and goes to the server, only none stops a send.
+    std::optional<std::string> toUid;
     std::weak_ptr<MsgBoxViewDelegate> msgDelegate;
 
     // Sends at every tap, an empty content too, with the send button left on.

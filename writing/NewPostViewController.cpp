@@ -600,8 +600,9 @@ void NewPostViewController::notPublished()
 
 void NewPostViewController::published(const pf::Json& reply, bool niming, const std::string& pindaoId)
 {
-    const pf::Json* idValue = pf::json::find(reply, "post_id");
-    const std::string postId = idValue ? pf::json::scalarText(*idValue).value_or("") : "";
+    // The id in its text form, whatever came: a missing one reads "(null)", a null one "<null>",
+    // and the event and the page carry that.
+    const std::string postId = pf::json::describe(reply, "post_id");
     pf::AnalyticsService::pageStats().event("sendPost",
                                             {{"pindao_name", pindaoId}, {"niming", niming ? "yes" : "no"}, {"post_id", postId}});
     // The draft goes, unless another composer wrote a newer one while the topic travelled.

@@ -89,7 +89,6 @@ void QNWaitUploadImageView::addImageOnView(const WaitUploadImagePtr& image)
     }
     cell->setImage(shown, pf::ControlState::Normal);
     cell->setImageEdgeInsets(kPictureInsets);
-    cell->adjustsImageWhenHighlighted = false;
     image->imageBtn = cell;
     imageList->push_back(image);
 

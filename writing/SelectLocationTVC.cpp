@@ -126,6 +126,18 @@ void SelectLocationTVC::showTextOnly(const std::string& text)
     }
 }
 
+namespace {
+
+// A place's value as its row shows it: a text as it is, a number as its digits, nothing for a
+// missing or null one.
+std::optional<std::string> placeText(const pf::Json& place, std::string_view key)
+{
+    const pf::Json* value = pf::json::find(place, key);
+    return value ? pf::json::scalarText(*value) : std::nullopt;
+}
+
+}  // namespace
+
 const pf::Json* SelectLocationTVC::placeAtRow(int row) const
 {
     // The table may still show rows of places the list has let go of until it reloads.
@@ -155,10 +167,10 @@ std::shared_ptr<pf::TableViewCell> SelectLocationTVC::cellForRowAtIndexPath(pf::
         cell->detailTextLabel()->setText(" ");
         checked = !selectedLocation;
     } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
-        const std::string name = pf::json::text(*place, "name").value_or("");
-        cell->textLabel()->setText(name);
-        cell->detailTextLabel()->setText(pf::json::text(*place, "address").value_or(""));
-        checked = selectedLocation && *selectedLocation == name;
+        const std::optional<std::string> name = placeText(*place, "name");
+        cell->textLabel()->setText(name.value_or(""));
+        cell->detailTextLabel()->setText(placeText(*place, "address").value_or(""));
+        checked = selectedLocation && name && *selectedLocation == *name;
     }
     if (checked)
         cell->setAccessoryType(pf::TableViewCellAccessoryType::Checkmark);
@@ -170,7 +182,7 @@ void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexP
     if (indexPath.row == 0) {
         selectedLocation.reset();
     } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
-        selectedLocation = pf::json::text(*place, "name");
+        selectedLocation = placeText(*place, "name");
     } else {
         // A row whose place the list no longer holds (emptied when the picker went off screen)
         // names nothing: the choice the opener has stays.

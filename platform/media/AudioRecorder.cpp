@@ -27,11 +27,13 @@ bool AudioRecorder::record()
 {
     if (recording_)
         return true;
+    // The meter starts from silence, also when no input opens: a failed start must not go on
+    // showing the last recording's level.
+    peak_ = 0;
     if (!prepareToRecord() || !device_->startCapture(kSampleRate))
         return false;
     recording_ = true;
     startedAt_ = RunLoop::main().now();
-    peak_ = 0;
     return true;
 }
 
@@ -66,6 +68,7 @@ void AudioRecorder::stop()
     wav.samples = device_->capturedSamples(elapsed());
     device_->stopCapture();
     recording_ = false;
+    peak_ = 0;
     recordedDuration_ = wav.duration();
     const bool written = file::write(path_, wav.encoded());
     if (!written)

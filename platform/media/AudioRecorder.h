@@ -37,7 +37,7 @@ public:
     const std::string& path() const { return path_; }
 
     // The meter: the loudest sample of the last tenth of a second as a level from 0 to 1, and
-    // the same in decibels (-160 for silence, 0 at full scale).
+    // the same in decibels (-160 for silence, 0 at full scale). Silence while not recording.
     bool meteringEnabled = false;
     void updateMeters();
     double peakLevel() const { return peak_; }

@@ -292,6 +292,42 @@ TEST_F(NewTopicTest, RefusalsComeInTheirOrderAndSendNothing)
     EXPECT_EQ(requests("lbbs/new_post_plus")[1].param("content"), "正文");
 }
 
+// The published topic is the reply's "post_id" in its text form: the page that opens and the
+// event both carry it, whatever the server wrote there.
+TEST_F(NewTopicTest, ThePublishedTopicIsThePostIdInItsTextForm)
+{
+    Screens::addPlaceholder("PostViewController");
+    struct Case {
+        const char* name;
+        Json reply;
+        std::string topic;
+    };
+    const Case cases[] = {
+        {"number", {{"ret", 1}, {"post_id", 9001}}, "9001"},
+        {"missing", {{"ret", 1}}, "(null)"},
+        {"null", {{"ret", 1}, {"post_id", nullptr}}, "<null>"},
+        {"the text null", {{"ret", 1}, {"post_id", "null"}}, "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/new_post_plus", FixtureReply::json(c.reply));
+        auto screen = open();
+        write(*screen, "周末湖边", "约起");
+        chooseChannel(*screen, "101", "湖畔闲话");
+        screen->sendPost();
+        ASSERT_TRUE(finishTransfers());
+        auto page = pushed(*screen);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->screenClassName(), "PostViewController");
+        EXPECT_EQ(page->args().get(keys::postId), c.topic);
+        const auto events = pf::AnalyticsService::pageStats().recorder().entries("event");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(pf::json::describe(events.back()["attributes"], "post_id"), c.topic);
+        host->dismissViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
 TEST_F(NewTopicTest, TheDraftOutlivesTheScreenAsTheBackQuestionSays)
 {
     // "确定" keeps everything, and the next screen sends to the kept channel.

@@ -84,6 +84,27 @@ TEST_F(PictureGridTest, APictureStaysInTheSquareAtTheCellsLowerLeft)
     ASSERT_TRUE(finishTransfers());
 }
 
+// The cell is a plain button: under a finger its picture is drawn pressed, as any button's is.
+TEST_F(PictureGridTest, AFingerOnAPictureShowsItPressed)
+{
+    answerUploads();
+    auto image = add(40);
+    ASSERT_TRUE(finishTransfers());
+    const pf::Point picture = image->imageBtn->convertPointToWindow({30, 45});
+    auto shown = [&] {
+        window->layoutIfNeeded();
+        auto surface = pf::test::render(*window);
+        return pf::pixelAt(surface.get(), static_cast<int>(picture.x * pf::kScreenScale),
+                           static_cast<int>(picture.y * pf::kScreenScale));
+    };
+    const pf::Color before = shown();
+    window->touchBegan(picture);
+    EXPECT_TRUE(image->imageBtn->isHighlighted());
+    EXPECT_FALSE(pf::test::colorNear(shown(), before, 0.1));
+    window->touchEnded(picture);
+    EXPECT_TRUE(pf::test::colorNear(shown(), before));
+}
+
 // The delete mark overlaps the picture's upper right corner: its disc and its cross both hide
 // the picture under them.
 TEST_F(PictureGridTest, TheDeleteMarkHidesThePictureUnderItsCross)

@@ -151,6 +151,42 @@ TEST_F(PlacePickerTest, SearchesAroundTheDeviceAndListsUnderTheNoPlaceRow)
     EXPECT_EQ(chosen->calls, (std::vector<std::string>{"short -", "long - -,-"}));
 }
 
+// A place's name and address show as they came, a number as its digits, a missing or null one as
+// nothing; the name marked and handed back is the one shown.
+TEST_F(PlacePickerTest, APlacesValuesShowAsTheyCame)
+{
+    struct Case {
+        const char* name;
+        Json place;
+        std::string shownName, shownAddress;
+        bool marked;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"numbers", {{"name", 12}, {"address", 7.5}}, "12", "7.5", true, "short 12"},
+        {"missing and null", {{"address", nullptr}}, "", "", false, "short -"},
+        {"the text null", {{"name", "null"}, {"address", "null"}}, "null", "null", true, "short null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onPath("/map/place/v2/search", FixtureReply::json({{"message", "ok"}, {"results", Json::array({c.place})}}));
+        // Opened with the name the row shows as the current place.
+        auto picker = open(c.shownName);
+        picker->requestLocation();
+        ASSERT_TRUE(finishTransfers());
+        ASSERT_EQ(picker->tableView()->numberOfRowsInSection(0), 2);
+        auto cell = picker->cellForRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(1, 0));
+        EXPECT_EQ(cell->textLabel()->text(), c.shownName);
+        EXPECT_EQ(cell->detailTextLabel()->text(), c.shownAddress);
+        EXPECT_EQ(checked(*picker, 1), c.marked);
+        chosen->calls.clear();
+        picker->didSelectRowAtIndexPath(*picker->tableView(), pf::IndexPath::forRow(1, 0));
+        ASSERT_FALSE(chosen->calls.empty());
+        EXPECT_EQ(chosen->calls.front(), c.chosen);
+        pf::test::settle();
+    }
+}
+
 TEST_F(PlacePickerTest, PullUpsAskTheNextPageAtOnceAndPlacesJoinAsTheyArrive)
 {
     // The first page is held back until the test lets it go: the second, asked while the first

@@ -602,11 +602,27 @@ TEST_F(ReplyBoxTest, TheMessageBoxSendsAtEveryTapAnEmptyMessageToo)
     EXPECT_EQ(pf::test::visibleAlert()->message(), "原因:404");
     pf::test::chooseAlertButton(0);
 
+    // An empty recipient is a recipient: the server hears of it. Only a box without one sends
+    // nothing.
+    server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", "用户不存在"}}));
+    box->toUid = "";
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    ASSERT_EQ(requests("sns/send_msg").size(), 5u);
+    EXPECT_EQ(requests("sns/send_msg")[4].param("to_uid"), "");
+    ASSERT_TRUE(pf::test::visibleAlert());
+    pf::test::chooseAlertButton(0);
+    box->toUid.reset();
+    box->sendMessage();
+    ASSERT_TRUE(finishTransfers());
+    EXPECT_EQ(requests("sns/send_msg").size(), 5u);
+
+    box->toUid = "20002";
     signOut();
     pf::test::typeText("再见");
     box->sendMessage();
     ASSERT_TRUE(finishTransfers());
-    EXPECT_EQ(requests("sns/send_msg").size(), 4u);
+    EXPECT_EQ(requests("sns/send_msg").size(), 5u);
 }
 
 }  // namespace

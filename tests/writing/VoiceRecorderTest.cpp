@@ -30,6 +30,17 @@ public:
     int cancels = 0;
 };
 
+// A delegate that takes the preview's own send button.
+class Sender : public AudioRecordSendDelegate {
+public:
+    bool sendAudio(const std::string& path, std::int64_t audioLen) override
+    {
+        sent.emplace_back(path, audioLen);
+        return true;
+    }
+    std::vector<std::pair<std::string, std::int64_t>> sent;
+};
+
 // A machine whose microphone cannot be opened.
 class NoMicrophone : public pf::SilentAudioDevice {
 public:
@@ -74,6 +85,14 @@ protected:
         pf::RunLoop::main().runUntilIdle();
     }
     std::string prompt() const { return panel->messageLabel->text(); }
+    static std::vector<std::string> clipsWritten()
+    {
+        std::vector<std::string> out;
+        for (const auto& name : pf::file::list(pf::Home::tmp()))
+            if (name.ends_with(".umamr"))
+                out.push_back(name);
+        return out;
+    }
     bool previewInFront() const { return panel->playView && panel->subviews()[panel->subviews().size() - 2] == panel->playView; }
 
     std::shared_ptr<pf::ViewController> host;
@@ -189,6 +208,48 @@ TEST_F(VoiceRecorderTest, AMicrophoneThatWillNotOpenHandsNothingOverAndAnUnwritt
     EXPECT_EQ(listener->clips[0].second, 1500);
     EXPECT_EQ(prompt(), "点击播放");
     EXPECT_TRUE(previewInFront());
+}
+
+// A loud take kept, then a press the microphone refuses: the meter shows silence while the
+// finger is down, not the kept take's level.
+TEST_F(VoiceRecorderTest, AFailedPressAfterAKeptTakeLightsNoBar)
+{
+    tone(0.9, 3.0);
+    touch(&pf::Window::touchBegan);
+    pf::test::advance(1.5);
+    EXPECT_EQ(litPairs(), 3);
+    touch(&pf::Window::touchEnded);
+    ASSERT_EQ(listener->clips.size(), 1u);
+    ASSERT_TRUE(pf::test::tap(panel->againBtn));
+
+    pf::AudioDevice::setShared(std::make_shared<NoMicrophone>());
+    touch(&pf::Window::touchBegan);
+    pf::test::advance(0.35);
+    EXPECT_EQ(litPairs(), 0);
+    EXPECT_TRUE(panel->timeBtn->isHidden());
+    touch(&pf::Window::touchEnded);
+    EXPECT_EQ(litPairs(), 0);
+    EXPECT_EQ(listener->clips.size(), 1u);
+}
+
+TEST_F(VoiceRecorderTest, ThePreviewsSendButtonWritesAClipOnlyForADelegateThatTakesIt)
+{
+    ASSERT_TRUE(pf::test::longPress(panel->recordBtn, 1.5));
+    ASSERT_EQ(clipsWritten().size(), 1u);
+    ASSERT_FALSE(panel->insertBtn->isHidden());
+    // A second later a clip would have a name of its own.
+    pf::test::advance(1);
+    ASSERT_TRUE(pf::test::tap(panel->insertBtn));
+    EXPECT_EQ(clipsWritten().size(), 1u);
+
+    auto sender = std::make_shared<Sender>();
+    panel->delegate = sender;
+    ASSERT_TRUE(pf::test::tap(panel->insertBtn));
+    ASSERT_EQ(sender->sent.size(), 1u);
+    EXPECT_EQ(sender->sent[0].second, 1500);
+    EXPECT_EQ(clipsWritten().size(), 2u);
+    EXPECT_TRUE(pf::file::exists(sender->sent[0].first));
+    EXPECT_NE(sender->sent[0].first, listener->clips[0].first);
 }
 
 }  // namespace
