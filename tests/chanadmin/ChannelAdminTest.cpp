@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,12 +166,34 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
     }
 }
 
-TEST_F(ChannelAdminTest, NearbyDistanceTexts)
+// The place line writes the distance and the place as the reply gave them: a missing place
+// as "(null)", a null one as "<null>", a number as its digits.
+TEST_F(ChannelAdminTest, NearbyPlaceLines)
 {
-    for (const auto& [metres, text] : std::vector<std::pair<int, std::string>>{{100, "100m"}, {250, "200m"}, {1500, "1km"}}) {
-        auto pindao = Pindao::getPindaoByJson(Json{{"distance", metres}, {"addr", "北京中路"}});
-        EXPECT_EQ(NearHotPindaoTableVC::contentLine(*pindao, pf::Font::systemFontOfSize(12), pf::Color::black()).string(),
-                  text + "  北京中路");
+    struct Row {
+        Json distance;
+        std::optional<Json> addr;
+        std::string line;
+    };
+    const std::vector<Row> rows = {{100, Json("北京中路"), "100m  北京中路"}, {250, std::nullopt, "200m  (null)"},
+                                   {1500, Json(nullptr), "1km  <null>"},   {250, Json(12), "200m  12"},
+                                   {250, Json("null"), "200m  null"},      {250, Json(""), "200m  "}};
+    Json list = Json::array();
+    for (const Row& row : rows) {
+        Json item = {{"kind_id", 500}, {"kind", "频道"}, {"distance", row.distance}};
+        if (row.addr)
+            item["addr"] = *row.addr;
+        list.push_back(item);
+    }
+    server.onAction("lbbs/bbs_kind_nearby2", FixtureReply::json({{"ret", 1}, {"list", list}}));
+    auto nearby = push(NearHotPindaoTableVC::create());
+    ASSERT_EQ(nearby->dataList.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        nearby->tableView()->scrollToRowAtIndexPath({0, int(i)}, pf::TableViewScrollPosition::None, false);
+        nearby->tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<QNFocusTableCell>(nearby->tableView()->cellForRowAtIndexPath({0, int(i)}));
+        ASSERT_TRUE(cell) << i;
+        EXPECT_EQ(cell->content->text(), rows[i].line) << i;
     }
 }
 
