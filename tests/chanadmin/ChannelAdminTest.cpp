@@ -9,7 +9,9 @@
 
 #include "core/ScreenKeys.h"
 #include "channels/CreatePindaoTableVC.h"
+#include "channels/ChannelText.h"
 #include "channels/NearHotPindaoTableVC.h"
+#include "channels/PindaoIndexViewController.h"
 #include "channels/PindaoFansCells.h"
 #include "channels/PindaoFansViewController.h"
 #include "channels/QNFocusTableCell.h"
@@ -527,6 +529,44 @@ TEST_F(CreateFormTest, ModesAndEdit)
     EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("gps_lat"), "29.650000");
     EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("addr"), "");
     EXPECT_NE(nav->topViewController(), edit) << "a saved form closes";
+}
+
+// A channel whose id is the empty text is a channel the server names so: its details open the
+// form from its page, and saving sends that id.
+TEST_F(CreateFormTest, AChannelWithAnEmptyIdIsSavedUnderIt)
+{
+    server.onAction("lbbs/get_bbs_info",
+                    FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}, {"desc", "邻里"}, {"img_id", 9002}}));
+    server.onAction("pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "没有这个频道"}}));
+    auto page = std::dynamic_pointer_cast<PindaoIndexViewController>(
+        Screens::make("PindaoIndexViewController", {keys::pindaoId("")}));
+    ASSERT_TRUE(page);
+    push(page);
+    page->requestPindaoInfo(channels::text("编辑") + channels::word());
+    waitForReplies();
+    pf::test::settle();
+    auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(nav->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(pf::test::tap(form->createPindaoBtn));
+    waitForReplies();
+    EXPECT_FALSE(pf::test::findViewWithText(window, "未知的频道"));
+    auto saved = sent("pindao/edit_tavimbo_pd");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("id"), "");
+    EXPECT_TRUE(pf::test::findViewWithText(window, "保存失败：没有这个频道"));
+}
+
+// The description's prompt is a disabled label in every mode that shows it.
+TEST_F(CreateFormTest, TheDescriptionPromptIsNotEnabled)
+{
+    nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(Screens::make("CreatePindaoTableVC"));
+    ASSERT_TRUE(form);
+    nav->pushViewController(form, false);
+    pf::test::settle();
+    EXPECT_FALSE(form->pindaoDescHite->isEnabled());
+    EXPECT_EQ(form->pindaoDescHite->text(), "请输入频道简介");
 }
 
 TEST_F(CreateFormTest, PictureUploadKeepsThePreviousOnFailure)
