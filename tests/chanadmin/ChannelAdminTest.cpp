@@ -231,6 +231,9 @@ protected:
 
 TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
 {
+    // Names as they came: a number as its digits, a null one as nothing.
+    managers[1]["name"] = 2015;
+    managers[2]["name"] = nullptr;
     auto page = open();
     auto first = sent("lbbs/bbs_index_mems2");
     ASSERT_EQ(first.size(), 1u);
@@ -260,9 +263,11 @@ TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
     EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 41);
     // The role of each manager from its own entry; a fan's distance and last time online.
     const std::vector<std::string> tips = {"(创建人)", "(管理员)", "(创建人)"};
+    const std::vector<std::string> names = {"管1", "2015", ""};
     for (int row = 0; row < 3; ++row) {
         auto cell = std::dynamic_pointer_cast<PindaoFansCell>(table->cellForRowAtIndexPath({0, row}));
         ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->nameLabel->text(), names[std::size_t(row)]) << row;
         EXPECT_EQ(cell->tipsLabel->text(), tips[std::size_t(row)]) << row;
         EXPECT_EQ(cell->infoLabel->text().rfind("时间: ", 0), 0u);
     }
