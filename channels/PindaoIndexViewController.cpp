@@ -61,11 +61,14 @@ std::shared_ptr<Post> topicOf(const pf::Json& item)
     return post;
 }
 
-// The detail under `key` as it came (the texts "null" and "<null>" too), else `fallback`.
+// The detail under `key` as a label shows it (a null one as nothing, the texts "null" and
+// "<null>" as they are); `fallback` only when the details have no such key.
 std::string textOr(const pf::Json& d, const char* key, const std::string& fallback)
 {
     const pf::Json* v = pf::json::find(d, key);
-    return !v || v->is_null() ? fallback : pf::json::describe(*v);
+    if (!v)
+        return fallback;
+    return v->is_null() ? std::string() : pf::json::describe(*v);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/ScreenKeys.h"
 #include "channels/ChannelText.h"
@@ -140,19 +141,20 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
 TEST_F(ChannelPageTest, TheHeaderShowsTheNameAndDescriptionAsTheyCame)
 {
     struct Case {
-        Json kind, desc;  // nullptr: left out of the details
+        std::optional<Json> kind, desc;  // none: left out of the details
         std::string name, description;
     };
-    for (const Case& c : {Case{"null", "<null>", "null", "<null>"}, Case{"<null>", "null", "<null>", "null"},
-                          Case{nullptr, nullptr, "频道名", "频道简介"}, Case{7, "", "7", ""}}) {
-        SCOPED_TRACE(c.kind.dump() + " " + c.desc.dump());
+    for (const Case& c : {Case{Json("null"), Json("<null>"), "null", "<null>"}, Case{Json("<null>"), Json("null"), "<null>", "null"},
+                          Case{std::nullopt, std::nullopt, "频道名", "频道简介"}, Case{Json(7), Json(""), "7", ""},
+                          Case{Json(nullptr), Json(nullptr), "", ""}}) {
+        SCOPED_TRACE((c.kind ? c.kind->dump() : "-") + " " + (c.desc ? c.desc->dump() : "-"));
         Json details = info;
         details.erase("kind");
         details.erase("desc");
-        if (!c.kind.is_null())
-            details["kind"] = c.kind;
-        if (!c.desc.is_null())
-            details["desc"] = c.desc;
+        if (c.kind)
+            details["kind"] = *c.kind;
+        if (c.desc)
+            details["desc"] = *c.desc;
         server.onAction("lbbs/bbs_info", FixtureReply::json(details));
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
