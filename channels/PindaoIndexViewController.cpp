@@ -73,10 +73,11 @@ std::string textOr(const pf::Json& d, const char* key, const std::string& fallba
 
 }  // namespace
 
-std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(const std::string& kindId)
+std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(const std::optional<std::string>& kindId)
 {
     auto page = std::shared_ptr<PindaoIndexViewController>(new PindaoIndexViewController());
-    page->kind_id = kindId;
+    page->kind_id = kindId.value_or("");
+    page->hasKindId_ = kindId.has_value();
     return page;
 }
 
@@ -229,7 +230,7 @@ void PindaoIndexViewController::request()
     const std::string key = pindaoHomeUrlCacherStr();
     NetRequest().urlStr(kInfoAction,
                         {{"uid", VelmoUtil::getUdidStr()},
-                         {"id", kind_id.empty() ? std::string("0") : kind_id},
+                         {"id", hasKindId_ ? kind_id : std::string("0")},
                          {"gps_lng", setting.longitudeStr()},
                          {"gps_lat", setting.latitudeStr()}},
                         pf::keepBind(self<PindaoIndexViewController>(), [key](PindaoIndexViewController& me, const pf::Json& reply) {

@@ -138,6 +138,28 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
 
 // The header shows the channel's name and description as the details give them, the texts
 // "null" and "<null>" too; only details without them show the channel word's defaults.
+// The details are asked for the channel the opener named, an empty id as it is; only a page
+// opened without a channel asks for "0".
+TEST_F(ChannelPageTest, TheDetailsAreAskedForTheIdAsGiven)
+{
+    struct Case {
+        const char* name;
+        ScreenArgs args;
+        std::string id;
+    };
+    const Case cases[] = {{"empty id", {keys::pindaoId("")}, ""}, {"no id", {}, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        nav = pf::NavigationController::create(pf::ViewController::create());
+        show(nav);
+        nav->pushViewController(Screens::make("PindaoIndexViewController", c.args), false);
+        ASSERT_TRUE(waitFor([&] { return !sent("lbbs/bbs_info").empty(); }));
+        EXPECT_EQ(sent("lbbs/bbs_info")[0].param("id"), c.id);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+    }
+}
+
 TEST_F(ChannelPageTest, TheHeaderShowsTheNameAndDescriptionAsTheyCame)
 {
     struct Case {
