@@ -325,6 +325,12 @@ void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std
         isClickedThemeTitle = true;
         themeTitleStr = title;
         requestPostsWithTitle(title, nullptr);
+        // Only the newest overlay is ever hidden by a reply: an older one still up would stay
+        // for good and take every touch on the list.
+        if (hud) {
+            hud->removeFromSuperViewOnHide = true;
+            hud->hide(false);
+        }
         hud = pf::ProgressHUD::create(view());
         view()->addSubview(hud);
         hud->setLabelText("Loading");

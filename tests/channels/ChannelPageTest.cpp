@@ -22,9 +22,11 @@
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClientActivity.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -324,6 +326,68 @@ TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
     interaction.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 3; }));
     EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
+}
+
+// A second sort chosen while the first still loads leaves one overlay, the newest: whichever
+// answer comes first, and whether the first sort's page fails or not, none is left up once both
+// have answered, and the list takes a tap again.
+TEST_F(ChannelPageTest, NoLoadingOverlayOutlivesTwoQuickSortChoices)
+{
+    struct Case {
+        const char* name;
+        bool firstAnswersFirst;
+        bool firstFails;
+    } cases[] = {{"first answers first", true, false},
+                 {"second answers first", false, false},
+                 {"first fails first", true, true},
+                 {"first fails last", false, true}};
+    const auto titles = PindaoIndexViewController::themeTitles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/hot_bbs_posts2", FixtureReply::json(page(600, 2)));
+        server.onAction("lbbs/new_bbs_posts", FixtureReply::json(page(500, 3)));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::FixtureGate first, second;
+        server.onAction("lbbs/hot_bbs_posts2", first.hold(c.firstFails ? FixtureReply::json({{"ret", 0}})
+                                                                        : FixtureReply::json(page(600, 2))));
+        server.onAction("lbbs/new_bbs_posts", second.hold(FixtureReply::json(page(500, 3))));
+        // Each sort chosen from the menu the title button opens.
+        for (const std::string& sort : {titles[2], titles[1]}) {
+            ASSERT_TRUE(pf::test::tap(pageVC->navigationItem()->titleView()));
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tapText(sort));
+            pf::test::settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return first.waiting() == 1 && second.waiting() == 1; }));
+        const std::vector<std::string> interaction = {"500", "501", "502"};
+        if (c.firstAnswersFirst) {
+            first.open();
+            // Its answer has run once only the second request is left.
+            ASSERT_TRUE(waitFor([&] { return pf::requestsInFlight() == 1; }));
+            second.open();
+        } else {
+            second.open();
+            ASSERT_TRUE(waitFor([&] { return ids() == interaction; }));
+            first.open();
+        }
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::advance(5.0 + pf::ProgressHUD::kFadeDuration);
+        pf::test::settle();
+
+        EXPECT_EQ(ids(), interaction);
+        for (const auto& hud : pf::test::findViews<pf::ProgressHUD>(pageVC->view()))
+            EXPECT_FALSE(hud->isShowing() && pf::test::isOnScreen(*hud)) << hud->labelText();
+        auto table = pageVC->tableView();
+        std::shared_ptr<pf::TableViewCell> row;
+        for (const pf::IndexPath& path : table->indexPathsForVisibleRows())
+            if (path.section == 2 && !row)
+                row = table->cellForRowAtIndexPath(path);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(pf::test::tap(row)) << "the list takes the tap";
+        pf::test::settle();
+    }
 }
 
 // The list restarts (a sort chosen, a pull-down) while another page is on its way: whichever
