@@ -407,6 +407,36 @@ TEST_F(CameraButtonTest, ACameraPhotoGoesToTheAlbumAndThePoster)
     EXPECT_FALSE(nav->presentedViewController());
 }
 
+// A photo the album took but cannot give back is logged with the reason, and the camera closes
+// without a poster.
+TEST_F(CameraButtonTest, ASavedPhotoThatCannotBeReadBackIsLoggedWithWhy)
+{
+    std::vector<std::string> errors;
+    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
+        if (level >= pf::Log::Level::Error)
+            errors.push_back(line);
+    });
+    struct SinkOff {
+        ~SinkOff() { pf::Log::setSink(nullptr); }
+    } sinkOff;
+    signIn();
+    auto wall = showWall();
+    wall->clickedCameraBarBtn();
+    pf::test::settle();
+    ASSERT_TRUE(choose("拍照"));
+    ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
+    pf::ImagePicker::presented()[0]->finishPicking(albumFiles(1));
+    // Saved now, reported on the next turn: spoil the file in between.
+    ASSERT_EQ(pf::Album::pictures().size(), 1u);
+    ASSERT_TRUE(pf::file::write(pf::Album::pictures()[0], "not a picture"));
+    pf::RunLoop::main().runUntilIdle();
+    pf::test::settle();
+    EXPECT_FALSE(nav->presentedViewController()) << "the camera closed, no poster";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(pf::Album::pictures()[0] + " could not be read back: not a picture"), std::string::npos)
+        << errors[0];
+}
+
 TEST_F(WallTest, TheWallDrawsTwoColumnsOfWhiteCards)
 {
     auto wall = showWall();
