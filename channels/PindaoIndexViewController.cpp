@@ -19,6 +19,7 @@
 #include "core/QNNumberUtil.h"
 #include "core/QNPraise.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RecordText.h"
 #include "core/RefreshBaseView.h"
 #include "core/ReportPost.h"
 #include "core/ScreenKeys.h"
@@ -290,8 +291,8 @@ void PindaoIndexViewController::focus()
             return;
         focusBtn->setSelected(false);
         const pf::Json& info = *pindaoInfo;
-        changed = PindaoCacher::focusPindao(pf::json::text(info, "kind"), TAVIMBO_PD, pf::json::intValue(pf::Json(kind_id)),
-                                            pf::json::intValue(info, "img_id"), pf::json::text(info, "desc"));
+        changed = PindaoCacher::focusPindao(RecordText::value(info, "kind"), TAVIMBO_PD, pf::json::intValue(pf::Json(kind_id)),
+                                            pf::json::intValue(info, "img_id"), RecordText::value(info, "desc"));
     } else {
         focusBtn->setSelected(true);
         changed = PindaoCacher::unfocusPindao(TAVIMBO_PD, kind_id);
@@ -371,7 +372,7 @@ void PindaoIndexViewController::clickedCreatePostBtn()
     auto pindao = std::make_shared<Pindao>();
     pindao->pindaoId = kind_id;
     if (pindaoInfo)
-        pindao->name = pf::json::text(*pindaoInfo, "kind");
+        pindao->name = RecordText::value(*pindaoInfo, "kind");
     auto screen = Screens::make("NewPostViewController", {keys::selectedPindao(pindao)});
     screen->setTitle(channels::text("发帖"));
     auto nav = navigationController();

@@ -15,6 +15,7 @@
 #include "home/QNSarvoPostCell.h"
 #include "channels/PindaoThemeTitleView.h"
 #include "channels/PindaoIndexViewController.h"
+#include "core/Pindao.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
@@ -269,6 +270,35 @@ TEST_F(ChannelPageTest, TheFollowButtonWaitsForTheDetailsThenFollowsAndUploads)
     server.onAction("pindao/save_user_pindaolist", FixtureReply::json({{"ret", 1}, {"ver", 2}}));
     pf::test::advance(60);
     ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
+}
+
+// A name or description the details give as a number is its digits wherever the page hands it
+// on: to the followed channels and to a new topic's channel.
+TEST_F(ChannelPageTest, ANumberNameGoesOnAsItsDigits)
+{
+    Screens::addPlaceholder("NewPostViewController");
+    Json details = info;
+    details["kind"] = 7;
+    details["desc"] = 8;
+    server.onAction("lbbs/bbs_info", FixtureReply::json(details));
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    pageVC->focus();
+    const Json followed = PindaoCacher::getPindaoList().value_or(Json::array());
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0]["title"], "7");
+    EXPECT_EQ(followed[0]["desc"], "8");
+
+    pageVC->clickedCreatePostBtn();
+    pf::test::settle();
+    auto presented = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto composer = std::dynamic_pointer_cast<PlaceholderViewController>(presented->viewControllers().front());
+    ASSERT_TRUE(composer);
+    auto channel = composer->args().get(keys::selectedPindao);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->name, std::optional<std::string>("7"));
 }
 
 TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsDropped)
