@@ -1,5 +1,7 @@
 #include "channels/ChannelScreens.h"
 
+#include <optional>
+
 #include "channels/CreatePindaoTableVC.h"
 #include "channels/NearHotPindaoTableVC.h"
 #include "channels/PindaoCacher.h"
@@ -21,7 +23,8 @@ void installChannelScreens()
         return PlateTableViewController::create();
     });
     Screens::add("PindaoIndexViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        return PindaoIndexViewController::create(args.get(keys::pindaoId));
+        return PindaoIndexViewController::create(args.has(keys::pindaoId) ? std::optional(args.get(keys::pindaoId))
+                                                                            : std::nullopt);
     });
     // The channel square's pages; the square titles them.
     Screens::add("ShequPindaoKindVC", [](const ScreenArgs&) { return ShequPindaoKindVC::create(); });

@@ -116,7 +116,8 @@ void CreatePindaoTableVC::viewDidLoad()
                                }),
                                pf::ControlEvent::TouchUpInside);
 
-    pindaoDescHite->setUserInteractionEnabled(false);
+    // A prompt, not a value: drawn as a disabled label's text.
+    pindaoDescHite->setEnabled(false);
     pindaoDescHite->setAlpha(0.5);
     pindaoDescHite->setBackgroundColor(pf::Color::clear());
     pindaoDescHite->setText(channels::text("请输入") + channels::word() + channels::text("简介"));
@@ -309,7 +310,8 @@ std::optional<std::string> CreatePindaoTableVC::formProblem(bool edit) const
 {
     if (!VelmoUtil::isLogined())
         return channels::text("您还未登录");
-    if (edit && (!pindao || pindao->pindaoId.value_or("").empty()))
+    // Only a channel without an id is unknown: an empty id is the server's to judge.
+    if (edit && (!pindao || !pindao->pindaoId))
         return channels::text("未知的") + channels::word();
     if (pindaoName->text().empty())
         return channels::text("请输入") + channels::word() + channels::text("名");

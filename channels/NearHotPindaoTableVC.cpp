@@ -49,9 +49,19 @@ pf::AttributedString NearHotPindaoTableVC::contentLine(const Pindao& pindao, con
     pf::TextAttributes attributes;
     attributes.font = font;
     attributes.color = color;
-    pf::AttributedString line(distance + "  " + pindao.addr.value_or(""), attributes);
+    pf::AttributedString line(distance + "  " + pindao.addr.value_or("(null)"), attributes);
     line.setColor(pf::Color::rgb255(50, 55, 62), {0, pf::utf16::length(distance)});
     return line;
+}
+
+std::shared_ptr<Pindao> NearHotPindaoTableVC::channelFromItem(const pf::Json& item) const
+{
+    auto pindao = ShequPindaoTableVC::channelFromItem(item);
+    // The place line prints the place as it came, a missing or null one too, and this list
+    // reads the place nowhere else: the record keeps that printed form.
+    if (pindao)
+        pindao->addr = pf::json::describe(item, "addr");
+    return pindao;
 }
 
 void NearHotPindaoTableVC::fillRow(QNFocusTableCell& cell, const Pindao& pindao) const

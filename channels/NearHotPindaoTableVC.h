@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<NearHotPindaoTableVC> create();
 
     // "100m", "200m", "1km" ... before two spaces and the place; the distance in the title
-    // colour.
+    // colour. The place is written as the reply gave it: "(null)" for a channel without one.
     static pf::AttributedString contentLine(const Pindao& pindao, const std::shared_ptr<pf::Font>& font,
                                           const pf::Color& color);
 
@@ -43,4 +43,5 @@ protected:
     std::shared_ptr<QNFocusTableCell> makeCell() const override;
     double rowHeight() const override { return 90; }
     void fillRow(QNFocusTableCell& cell, const Pindao& pindao) const override;
+    std::shared_ptr<Pindao> channelFromItem(const pf::Json& item) const override;
 };

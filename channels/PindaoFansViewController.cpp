@@ -6,6 +6,7 @@
 #include "channels/PindaoFansCells.h"
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
+#include "core/RecordText.h"
 #include "core/RefreshFooterView.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
@@ -160,7 +161,7 @@ std::shared_ptr<pf::TableViewCell> PindaoFansViewController::cellForRowAtIndexPa
     const pf::Json& entry = list[static_cast<std::size_t>(indexPath.row)];
     cell->imgView->setImageWithURL(ApiUrl::getImageUrlStrFromID(pf::json::intValue(entry, "tx_id"), 100),
                                    pf::Image::named("nm.png"));
-    cell->nameLabel->setText(pf::json::text(entry, "name").value_or(""));
+    cell->nameLabel->setText(RecordText::value(entry, "name").value_or(""));
     if (indexPath.section == 0) {
         const std::int64_t role = pf::json::intValue(entry, "pm");
         const bool creator = role == 0 || role == 1 || pf::json::intValue(entry, "creator") != 0;

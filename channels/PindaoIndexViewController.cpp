@@ -19,6 +19,7 @@
 #include "core/QNNumberUtil.h"
 #include "core/QNPraise.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RecordText.h"
 #include "core/RefreshBaseView.h"
 #include "core/ReportPost.h"
 #include "core/ScreenKeys.h"
@@ -61,19 +62,23 @@ std::shared_ptr<Post> topicOf(const pf::Json& item)
     return post;
 }
 
-// The detail under `key` as it came (the texts "null" and "<null>" too), else `fallback`.
+// The detail under `key` as a label shows it (a null one as nothing, the texts "null" and
+// "<null>" as they are); `fallback` only when the details have no such key.
 std::string textOr(const pf::Json& d, const char* key, const std::string& fallback)
 {
     const pf::Json* v = pf::json::find(d, key);
-    return !v || v->is_null() ? fallback : pf::json::describe(*v);
+    if (!v)
+        return fallback;
+    return v->is_null() ? std::string() : pf::json::describe(*v);
 }
 
 }  // namespace
 
-std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(const std::string& kindId)
+std::shared_ptr<PindaoIndexViewController> PindaoIndexViewController::create(const std::optional<std::string>& kindId)
 {
     auto page = std::shared_ptr<PindaoIndexViewController>(new PindaoIndexViewController());
-    page->kind_id = kindId;
+    page->kind_id = kindId.value_or("");
+    page->hasKindId_ = kindId.has_value();
     return page;
 }
 
@@ -226,7 +231,7 @@ void PindaoIndexViewController::request()
     const std::string key = pindaoHomeUrlCacherStr();
     NetRequest().urlStr(kInfoAction,
                         {{"uid", VelmoUtil::getUdidStr()},
-                         {"id", kind_id.empty() ? std::string("0") : kind_id},
+                         {"id", hasKindId_ ? kind_id : std::string("0")},
                          {"gps_lng", setting.longitudeStr()},
                          {"gps_lat", setting.latitudeStr()}},
                         pf::keepBind(self<PindaoIndexViewController>(), [key](PindaoIndexViewController& me, const pf::Json& reply) {
@@ -286,8 +291,8 @@ void PindaoIndexViewController::focus()
             return;
         focusBtn->setSelected(false);
         const pf::Json& info = *pindaoInfo;
-        changed = PindaoCacher::focusPindao(pf::json::text(info, "kind"), TAVIMBO_PD, pf::json::intValue(pf::Json(kind_id)),
-                                            pf::json::intValue(info, "img_id"), pf::json::text(info, "desc"));
+        changed = PindaoCacher::focusPindao(RecordText::value(info, "kind"), TAVIMBO_PD, pf::json::intValue(pf::Json(kind_id)),
+                                            pf::json::intValue(info, "img_id"), RecordText::value(info, "desc"));
     } else {
         focusBtn->setSelected(true);
         changed = PindaoCacher::unfocusPindao(TAVIMBO_PD, kind_id);
@@ -321,6 +326,12 @@ void PindaoIndexViewController::postManagerView(PostManagerView& menu, const std
         isClickedThemeTitle = true;
         themeTitleStr = title;
         requestPostsWithTitle(title, nullptr);
+        // Only the newest overlay is ever hidden by a reply: an older one still up would stay
+        // for good and take every touch on the list.
+        if (hud) {
+            hud->removeFromSuperViewOnHide = true;
+            hud->hide(false);
+        }
         hud = pf::ProgressHUD::create(view());
         view()->addSubview(hud);
         hud->setLabelText("Loading");
@@ -361,7 +372,7 @@ void PindaoIndexViewController::clickedCreatePostBtn()
     auto pindao = std::make_shared<Pindao>();
     pindao->pindaoId = kind_id;
     if (pindaoInfo)
-        pindao->name = pf::json::text(*pindaoInfo, "kind");
+        pindao->name = RecordText::value(*pindaoInfo, "kind");
     auto screen = Screens::make("NewPostViewController", {keys::selectedPindao(pindao)});
     screen->setTitle(channels::text("发帖"));
     auto nav = navigationController();

@@ -29,7 +29,8 @@ class PindaoIndexViewController : public QNVRefreshTableVC,
                                   public ReplyManagerViewDelegate,
                                   public PostViewControllerDelegate {
 public:
-    static std::shared_ptr<PindaoIndexViewController> create(const std::string& kindId);
+    // `kindId` none when the opener named no channel.
+    static std::shared_ptr<PindaoIndexViewController> create(const std::optional<std::string>& kindId);
 
     std::string kind_id;
     std::optional<pf::Json> pindaoInfo;
@@ -87,6 +88,9 @@ protected:
 
 private:
     void initSubviews();
+    // Whether the opener named a channel: without one the details are asked for the id "0",
+    // while an empty id goes as it is.
+    bool hasKindId_ = true;
     std::vector<std::shared_ptr<Post>>& topics();
     // The topic opened from a pinned row: its deletion also takes it out of the pinned rows.
     std::optional<std::string> openedPinnedId_;

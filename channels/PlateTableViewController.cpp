@@ -10,6 +10,7 @@
 #include "core/NotifyCenter.h"
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
+#include "core/RecordText.h"
 #include "core/SQLDataBase.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
@@ -298,9 +299,8 @@ std::shared_ptr<pf::TableViewCell> PlateTableViewController::cellForRowAtIndexPa
             return cell;
         const pf::Json& row = jsonArr[static_cast<std::size_t>(indexPath.row)];
         auto pindao = Pindao::getPindaoByJson(row);
-        const pf::Json* title = pf::json::find(row, "title");
-        cell->titleLabel->setText(title && !title->is_null() ? pf::json::describe(*title)
-                                                             : pf::json::text(row, "kind").value_or(""));
+        // The title as it is (a null one shows nothing); the item's kind only when it has none.
+        cell->titleLabel->setText(RecordText::value(row, pf::json::has(row, "title") ? "title" : "kind").value_or(""));
         const std::int64_t today = pf::json::intValue(row, "cur_post_num");
         cell->comment->setHidden(today < 1);
         cell->setCommentStr(today >= 1 ? channels::text("今天") + ":" + std::to_string(today) + channels::text("话题") : std::string());

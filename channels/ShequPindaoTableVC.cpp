@@ -69,6 +69,11 @@ std::shared_ptr<QNFocusTableCell> ShequPindaoTableVC::makeCell() const
 
 double ShequPindaoTableVC::rowHeight() const { return QNFocusTableCell::cellHeight(); }
 
+std::shared_ptr<Pindao> ShequPindaoTableVC::channelFromItem(const pf::Json& item) const
+{
+    return Pindao::getPindaoByJson(item);
+}
+
 void ShequPindaoTableVC::requestUsers()
 {
     if (loading_)
@@ -96,7 +101,7 @@ void ShequPindaoTableVC::takePage(const pf::Json& reply)
         pf::Log::info("load failed,msg:%s", pf::json::describe(reply, "msg").c_str());
     } else if (const pf::Json* list = pf::json::find(reply, "list"); list && list->is_array()) {
         for (const pf::Json& item : *list)
-            if (auto pindao = Pindao::getPindaoByJson(item))
+            if (auto pindao = channelFromItem(item))
                 dataList.push_back(pindao);
     }
     tableView()->reloadData();

@@ -60,6 +60,8 @@ protected:
     virtual double rowHeight() const;
     // The content line and, for this list, the counts laid out by the list.
     virtual void fillRow(QNFocusTableCell& cell, const Pindao& pindao) const;
+    // The record of one channel of a page.
+    virtual std::shared_ptr<Pindao> channelFromItem(const pf::Json& item) const;
 
 private:
     void takePage(const pf::Json& reply);

@@ -3,6 +3,7 @@
 #include "core/ApiUrl.h"
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/NetRequest.h"
+#include "core/RecordText.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Home.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -79,15 +80,15 @@ void HotDotSlideView::manyImageSetup()
     const double width = homeScrollView->bounds().size.width;
     if (list && list->is_array()) {
         for (const pf::Json& entry : *list) {
-            // An entry naming no topic has nothing to open: no slide for it. Any other id is
-            // kept as it came, the text "null" too.
+            // An entry without a topic id has nothing to open: no slide for it. Any id is kept
+            // as it came, a null one and the text "null" too.
             const pf::Json* postId = pf::json::find(entry, "post_id");
-            if (!postId || postId->is_null())
+            if (!postId)
                 continue;
             // A missing or null address is none; a text is the address, whatever it reads.
             pf::Json record = {{"post_id", *postId}, {"url", pf::json::text(entry, "url").value_or("")}};
             slides.push_back({ApiUrl::getImageUrlStrFromID(pf::json::intValue(entry, "img_id"), long(width * 2)),
-                              pf::json::text(entry, "subject").value_or(""), pf::Image::named("频道默认图片.png"),
+                              RecordText::value(entry, "subject").value_or(""), pf::Image::named("频道默认图片.png"),
                               std::move(record)});
         }
     }

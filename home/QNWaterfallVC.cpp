@@ -24,6 +24,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "reading/QNPostJumpTool.h"
 #include "writing/QNWaitUploadImageView.h"
+#include "writing/WaitUploadImage.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "WaterfallCell";
@@ -277,16 +278,14 @@ void QNWaterfallVC::cameraDidTakePhoto(const pf::PickedImage& photo)
             wall.dismissViewControllerAnimated(true);
             return;
         }
-        auto saved = pf::PickedImage::fromFile(result.path);
+        std::string why;
+        auto saved = pf::ImagePicker::readPicture(result.path, &why);
         if (!saved) {
-            pf::Log::error("photo wall: the saved photo %s could not be read back", result.path.c_str());
+            pf::Log::error("photo wall: the saved photo %s could not be read back: %s", result.path.c_str(), why.c_str());
             wall.dismissViewControllerAnimated(true);
             return;
         }
-        auto image = WaitUploadImage::create();
-        image->smallImage = saved->thumbnail;
-        image->fullImage = saved->fullScreenImage;
-        wall.openPoster({image});
+        wall.openPoster({WaitUploadImage::fromPicked(*saved)});
     }));
 }
 
@@ -297,12 +296,8 @@ void QNWaterfallVC::openAlbum()
     picker->title = YTLocalizable::localized("照片");
     picker->onFinish = pf::weakBind(self<QNWaterfallVC>(), [](QNWaterfallVC& wall, const std::vector<pf::PickedImage>& picked) {
         std::vector<std::shared_ptr<WaitUploadImage>> images;
-        for (const auto& p : picked) {
-            auto image = WaitUploadImage::create();
-            image->smallImage = p.thumbnail;
-            image->fullImage = p.fullScreenImage;
-            images.push_back(image);
-        }
+        for (const auto& p : picked)
+            images.push_back(WaitUploadImage::fromPicked(p));
         wall.openPoster(images);
     });
     picker->present();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ScreenKeys.h"
 #include "channels/CreatePindaoTableVC.h"
+#include "channels/ChannelText.h"
 #include "channels/NearHotPindaoTableVC.h"
+#include "channels/PindaoIndexViewController.h"
 #include "channels/PindaoFansCells.h"
 #include "channels/PindaoFansViewController.h"
 #include "channels/QNFocusTableCell.h"
@@ -165,12 +168,34 @@ TEST_F(ChannelAdminTest, NewestAndNearbyListsPageAndFollow)
     }
 }
 
-TEST_F(ChannelAdminTest, NearbyDistanceTexts)
+// The place line writes the distance and the place as the reply gave them: a missing place
+// as "(null)", a null one as "<null>", a number as its digits.
+TEST_F(ChannelAdminTest, NearbyPlaceLines)
 {
-    for (const auto& [metres, text] : std::vector<std::pair<int, std::string>>{{100, "100m"}, {250, "200m"}, {1500, "1km"}}) {
-        auto pindao = Pindao::getPindaoByJson(Json{{"distance", metres}, {"addr", "北京中路"}});
-        EXPECT_EQ(NearHotPindaoTableVC::contentLine(*pindao, pf::Font::systemFontOfSize(12), pf::Color::black()).string(),
-                  text + "  北京中路");
+    struct Row {
+        Json distance;
+        std::optional<Json> addr;
+        std::string line;
+    };
+    const std::vector<Row> rows = {{100, Json("北京中路"), "100m  北京中路"}, {250, std::nullopt, "200m  (null)"},
+                                   {1500, Json(nullptr), "1km  <null>"},   {250, Json(12), "200m  12"},
+                                   {250, Json("null"), "200m  null"},      {250, Json(""), "200m  "}};
+    Json list = Json::array();
+    for (const Row& row : rows) {
+        Json item = {{"kind_id", 500}, {"kind", "频道"}, {"distance", row.distance}};
+        if (row.addr)
+            item["addr"] = *row.addr;
+        list.push_back(item);
+    }
+    server.onAction("lbbs/bbs_kind_nearby2", FixtureReply::json({{"ret", 1}, {"list", list}}));
+    auto nearby = push(NearHotPindaoTableVC::create());
+    ASSERT_EQ(nearby->dataList.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        nearby->tableView()->scrollToRowAtIndexPath({0, int(i)}, pf::TableViewScrollPosition::None, false);
+        nearby->tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<QNFocusTableCell>(nearby->tableView()->cellForRowAtIndexPath({0, int(i)}));
+        ASSERT_TRUE(cell) << i;
+        EXPECT_EQ(cell->content->text(), rows[i].line) << i;
     }
 }
 
@@ -206,6 +231,9 @@ protected:
 
 TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
 {
+    // Names as they came: a number as its digits, a null one as nothing.
+    managers[1]["name"] = 2015;
+    managers[2]["name"] = nullptr;
     auto page = open();
     auto first = sent("lbbs/bbs_index_mems2");
     ASSERT_EQ(first.size(), 1u);
@@ -235,9 +263,11 @@ TEST_F(FansPageTest, PagesFansUnderTheFirstPagesManagers)
     EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 41);
     // The role of each manager from its own entry; a fan's distance and last time online.
     const std::vector<std::string> tips = {"(创建人)", "(管理员)", "(创建人)"};
+    const std::vector<std::string> names = {"管1", "2015", ""};
     for (int row = 0; row < 3; ++row) {
         auto cell = std::dynamic_pointer_cast<PindaoFansCell>(table->cellForRowAtIndexPath({0, row}));
         ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->nameLabel->text(), names[std::size_t(row)]) << row;
         EXPECT_EQ(cell->tipsLabel->text(), tips[std::size_t(row)]) << row;
         EXPECT_EQ(cell->infoLabel->text().rfind("时间: ", 0), 0u);
     }
@@ -504,6 +534,44 @@ TEST_F(CreateFormTest, ModesAndEdit)
     EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("gps_lat"), "29.650000");
     EXPECT_EQ(sent("pindao/edit_tavimbo_pd")[1].param("addr"), "");
     EXPECT_NE(nav->topViewController(), edit) << "a saved form closes";
+}
+
+// A channel whose id is the empty text is a channel the server names so: its details open the
+// form from its page, and saving sends that id.
+TEST_F(CreateFormTest, AChannelWithAnEmptyIdIsSavedUnderIt)
+{
+    server.onAction("lbbs/get_bbs_info",
+                    FixtureReply::json({{"ret", 1}, {"kind", "湖畔闲话"}, {"desc", "邻里"}, {"img_id", 9002}}));
+    server.onAction("pindao/edit_tavimbo_pd", FixtureReply::json({{"ret", 0}, {"msg", "没有这个频道"}}));
+    auto page = std::dynamic_pointer_cast<PindaoIndexViewController>(
+        Screens::make("PindaoIndexViewController", {keys::pindaoId("")}));
+    ASSERT_TRUE(page);
+    push(page);
+    page->requestPindaoInfo(channels::text("编辑") + channels::word());
+    waitForReplies();
+    pf::test::settle();
+    auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(nav->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(pf::test::tap(form->createPindaoBtn));
+    waitForReplies();
+    EXPECT_FALSE(pf::test::findViewWithText(window, "未知的频道"));
+    auto saved = sent("pindao/edit_tavimbo_pd");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("id"), "");
+    EXPECT_TRUE(pf::test::findViewWithText(window, "保存失败：没有这个频道"));
+}
+
+// The description's prompt is a disabled label in every mode that shows it.
+TEST_F(CreateFormTest, TheDescriptionPromptIsNotEnabled)
+{
+    nav = pf::NavigationController::create(pf::ViewController::create());
+    show(nav);
+    auto form = std::dynamic_pointer_cast<CreatePindaoTableVC>(Screens::make("CreatePindaoTableVC"));
+    ASSERT_TRUE(form);
+    nav->pushViewController(form, false);
+    pf::test::settle();
+    EXPECT_FALSE(form->pindaoDescHite->isEnabled());
+    EXPECT_EQ(form->pindaoDescHite->text(), "请输入频道简介");
 }
 
 TEST_F(CreateFormTest, PictureUploadKeepsThePreviousOnFailure)

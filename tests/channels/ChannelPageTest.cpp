@@ -2,6 +2,7 @@
 // pinned topics, the topic list in three sorts and the topic page's callbacks.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/ScreenKeys.h"
 #include "channels/ChannelText.h"
@@ -14,6 +15,7 @@
 #include "home/QNSarvoPostCell.h"
 #include "channels/PindaoThemeTitleView.h"
 #include "channels/PindaoIndexViewController.h"
+#include "core/Pindao.h"
 #include "core/Post.h"
 #include "core/QNVUrlCacher.h"
 #include "core/RefreshFooterView.h"
@@ -21,9 +23,11 @@
 #include "core/Screens.h"
 #include "core/YTLocalizable.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClientActivity.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -137,22 +141,45 @@ TEST_F(ChannelPageTest, TheHeaderPaintsFromTheCacheThenFromTheServerWithOneHisto
 
 // The header shows the channel's name and description as the details give them, the texts
 // "null" and "<null>" too; only details without them show the channel word's defaults.
+// The details are asked for the channel the opener named, an empty id as it is; only a page
+// opened without a channel asks for "0".
+TEST_F(ChannelPageTest, TheDetailsAreAskedForTheIdAsGiven)
+{
+    struct Case {
+        const char* name;
+        ScreenArgs args;
+        std::string id;
+    };
+    const Case cases[] = {{"empty id", {keys::pindaoId("")}, ""}, {"no id", {}, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        nav = pf::NavigationController::create(pf::ViewController::create());
+        show(nav);
+        nav->pushViewController(Screens::make("PindaoIndexViewController", c.args), false);
+        ASSERT_TRUE(waitFor([&] { return !sent("lbbs/bbs_info").empty(); }));
+        EXPECT_EQ(sent("lbbs/bbs_info")[0].param("id"), c.id);
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+    }
+}
+
 TEST_F(ChannelPageTest, TheHeaderShowsTheNameAndDescriptionAsTheyCame)
 {
     struct Case {
-        Json kind, desc;  // nullptr: left out of the details
+        std::optional<Json> kind, desc;  // none: left out of the details
         std::string name, description;
     };
-    for (const Case& c : {Case{"null", "<null>", "null", "<null>"}, Case{"<null>", "null", "<null>", "null"},
-                          Case{nullptr, nullptr, "频道名", "频道简介"}, Case{7, "", "7", ""}}) {
-        SCOPED_TRACE(c.kind.dump() + " " + c.desc.dump());
+    for (const Case& c : {Case{Json("null"), Json("<null>"), "null", "<null>"}, Case{Json("<null>"), Json("null"), "<null>", "null"},
+                          Case{std::nullopt, std::nullopt, "频道名", "频道简介"}, Case{Json(7), Json(""), "7", ""},
+                          Case{Json(nullptr), Json(nullptr), "", ""}}) {
+        SCOPED_TRACE((c.kind ? c.kind->dump() : "-") + " " + (c.desc ? c.desc->dump() : "-"));
         Json details = info;
         details.erase("kind");
         details.erase("desc");
-        if (!c.kind.is_null())
-            details["kind"] = c.kind;
-        if (!c.desc.is_null())
-            details["desc"] = c.desc;
+        if (c.kind)
+            details["kind"] = *c.kind;
+        if (c.desc)
+            details["desc"] = *c.desc;
         server.onAction("lbbs/bbs_info", FixtureReply::json(details));
         open();
         ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
@@ -245,6 +272,35 @@ TEST_F(ChannelPageTest, TheFollowButtonWaitsForTheDetailsThenFollowsAndUploads)
     ASSERT_TRUE(waitFor([&] { return sent("pindao/save_user_pindaolist").size() == 1; }));
 }
 
+// A name or description the details give as a number is its digits wherever the page hands it
+// on: to the followed channels and to a new topic's channel.
+TEST_F(ChannelPageTest, ANumberNameGoesOnAsItsDigits)
+{
+    Screens::addPlaceholder("NewPostViewController");
+    Json details = info;
+    details["kind"] = 7;
+    details["desc"] = 8;
+    server.onAction("lbbs/bbs_info", FixtureReply::json(details));
+    open();
+    ASSERT_TRUE(waitFor([&] { return pageVC->pindaoInfo.has_value(); }));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    pageVC->focus();
+    const Json followed = PindaoCacher::getPindaoList().value_or(Json::array());
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0]["title"], "7");
+    EXPECT_EQ(followed[0]["desc"], "8");
+
+    pageVC->clickedCreatePostBtn();
+    pf::test::settle();
+    auto presented = std::dynamic_pointer_cast<pf::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto composer = std::dynamic_pointer_cast<PlaceholderViewController>(presented->viewControllers().front());
+    ASSERT_TRUE(composer);
+    auto channel = composer->args().get(keys::selectedPindao);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->name, std::optional<std::string>("7"));
+}
+
 TEST_F(ChannelPageTest, SortsSwitchFromTheFirstPageAndALateReplyOfAnotherSortIsDropped)
 {
     open();
@@ -300,6 +356,68 @@ TEST_F(ChannelPageTest, ALateFailureOfAnotherSortEndsTheSwitchWait)
     interaction.open();
     ASSERT_TRUE(waitFor([&] { return pageVC->nePostList->size() == 3; }));
     EXPECT_EQ(ids(), (std::vector<std::string>{"500", "501", "502"}));
+}
+
+// A second sort chosen while the first still loads leaves one overlay, the newest: whichever
+// answer comes first, and whether the first sort's page fails or not, none is left up once both
+// have answered, and the list takes a tap again.
+TEST_F(ChannelPageTest, NoLoadingOverlayOutlivesTwoQuickSortChoices)
+{
+    struct Case {
+        const char* name;
+        bool firstAnswersFirst;
+        bool firstFails;
+    } cases[] = {{"first answers first", true, false},
+                 {"second answers first", false, false},
+                 {"first fails first", true, true},
+                 {"first fails last", false, true}};
+    const auto titles = PindaoIndexViewController::themeTitles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onAction("lbbs/hot_bbs_posts2", FixtureReply::json(page(600, 2)));
+        server.onAction("lbbs/new_bbs_posts", FixtureReply::json(page(500, 3)));
+        open();
+        ASSERT_TRUE(waitFor([&] { return pageVC->nePostList && pageVC->nePostList->size() == 15; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::FixtureGate first, second;
+        server.onAction("lbbs/hot_bbs_posts2", first.hold(c.firstFails ? FixtureReply::json({{"ret", 0}})
+                                                                        : FixtureReply::json(page(600, 2))));
+        server.onAction("lbbs/new_bbs_posts", second.hold(FixtureReply::json(page(500, 3))));
+        // Each sort chosen from the menu the title button opens.
+        for (const std::string& sort : {titles[2], titles[1]}) {
+            ASSERT_TRUE(pf::test::tap(pageVC->navigationItem()->titleView()));
+            pf::test::settle();
+            ASSERT_TRUE(pf::test::tapText(sort));
+            pf::test::settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return first.waiting() == 1 && second.waiting() == 1; }));
+        const std::vector<std::string> interaction = {"500", "501", "502"};
+        if (c.firstAnswersFirst) {
+            first.open();
+            // Its answer has run once only the second request is left.
+            ASSERT_TRUE(waitFor([&] { return pf::requestsInFlight() == 1; }));
+            second.open();
+        } else {
+            second.open();
+            ASSERT_TRUE(waitFor([&] { return ids() == interaction; }));
+            first.open();
+        }
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        pf::test::advance(5.0 + pf::ProgressHUD::kFadeDuration);
+        pf::test::settle();
+
+        EXPECT_EQ(ids(), interaction);
+        for (const auto& hud : pf::test::findViews<pf::ProgressHUD>(pageVC->view()))
+            EXPECT_FALSE(hud->isShowing() && pf::test::isOnScreen(*hud)) << hud->labelText();
+        auto table = pageVC->tableView();
+        std::shared_ptr<pf::TableViewCell> row;
+        for (const pf::IndexPath& path : table->indexPathsForVisibleRows())
+            if (path.section == 2 && !row)
+                row = table->cellForRowAtIndexPath(path);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(pf::test::tap(row)) << "the list takes the tap";
+        pf::test::settle();
+    }
 }
 
 // The list restarts (a sort chosen, a pull-down) while another page is on its way: whichever

@@ -128,6 +128,28 @@ TEST_F(CommunityTabTest, LoadingAsksForTheListCountsAndRecommendationsAndShowsTh
     EXPECT_FALSE(tab->recommendLabel.lock()->isHidden());
 }
 
+// A followed row's name is its title as it is, a null one showing nothing; only an item without
+// a title shows its kind.
+TEST_F(CommunityTabTest, AFollowedRowShowsItsTitleAsItIs)
+{
+    Json untitled = item(303, "");
+    untitled.erase("title");
+    Json list = Json::array({item(301, ""), item(302, ""), untitled});
+    list[0]["title"] = nullptr;
+    list[1]["title"] = 12;
+    PindaoFocusSQL::sharedManager()->insertUid(kUserA, {{"ret", "1"}, {"list", list}});
+    showTab();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    const std::vector<std::string> names = {"", "12", TAVIMBO_PD};
+    ASSERT_EQ(tab->jsonArr.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto cell = row(int(i));
+        ASSERT_TRUE(cell) << i;
+        EXPECT_EQ(cell->titleLabel->text(), names[i]) << i;
+    }
+}
+
 TEST_F(CommunityTabTest, TheSettingsWordsNameTheHeaders)
 {
     settings(Json::array({{{"key", "app_pindao_name"}, {"setting", "圈子"}},

@@ -116,17 +116,19 @@ TEST_F(HotDotSlideViewTest, ATapHandsOverTheTopicAndItsAddressAsTheyCameAndEntri
     Json stored = slides(2);
     stored["list"].push_back({{"subject", "无话题"}, {"img_id", 1}});
     stored["list"].push_back({{"img_id", 2}, {"post_id", 777}});
-    stored["list"].push_back({{"subject", "空话题"}, {"img_id", 3}, {"post_id", nullptr}});
+    // A null id is an id all the same; a number names the slide with its digits.
+    stored["list"].push_back({{"subject", 2015}, {"img_id", 3}, {"post_id", nullptr}});
     // The texts "null" and "<null>" are an id and an address like any other.
     stored["list"].push_back({{"subject", "文字"}, {"img_id", 4}, {"post_id", "null"}, {"url", "null"}});
     stored["list"].push_back({{"subject", "文字2"}, {"img_id", 5}, {"post_id", "<null>"}, {"url", "<null>"}});
     ASSERT_TRUE(ArchiverAndUnarchiver().archiverPath(HotDotSlideView::archivePath(), stored, "lanternDict"));
     auto view = mount();
-    ASSERT_EQ(view->homeScrollView->slides().size(), 5u);
+    ASSERT_EQ(view->homeScrollView->slides().size(), 6u);
     EXPECT_EQ(view->homeScrollView->slides()[2].title, "");
+    EXPECT_EQ(view->homeScrollView->slides()[3].title, "2015");
 
     const std::vector<std::pair<std::string, std::string>> opened = {
-        {"50000", ""}, {"50001", "http://example.org/p"}, {"777", ""}, {"null", "null"}, {"<null>", "<null>"}};
+        {"50000", ""}, {"50001", "http://example.org/p"}, {"777", ""}, {"<null>", ""}, {"null", "null"}, {"<null>", "<null>"}};
     for (std::size_t i = 0; i < opened.size(); ++i) {
         ASSERT_EQ(view->homeScrollView->currentPage(), int(i));
         ASSERT_TRUE(pf::test::tap(view->homeScrollView));

@@ -84,8 +84,23 @@ protected:
             out.push_back(p->postId.value_or(""));
         return out;
     }
+    // From now until the test ends, the log's lines at `level` and above.
+    const std::vector<std::string>& logLines(pf::Log::Level level)
+    {
+        pf::Log::setSink([this, level](pf::Log::Level at, const std::string& line) {
+            if (at >= level)
+                logged.push_back(line);
+        });
+        return logged;
+    }
+    void TearDown() override
+    {
+        pf::Log::setSink(nullptr);
+        PhotoWallTest::TearDown();
+    }
     static constexpr const char* kAction = "lbbs/bbs_img_posts";
     std::shared_ptr<pf::NavigationController> nav;
+    std::vector<std::string> logged;
 };
 
 TEST_F(WallTest, TheFirstLoadAsksForTenPictureTopicsOfTheChannel)
@@ -263,14 +278,7 @@ TEST_F(WallTest, ATapOpensTheTopicOrItsWebPageAndALongPressNothing)
     ASSERT_TRUE(cell);
     // The long press only writes its line to the log, at the level the client runs at, each
     // time the recogniser reports: when the press begins and when it ends.
-    std::vector<std::string> lines;
-    pf::Log::setSink([&](pf::Log::Level level, const std::string& line) {
-        if (level >= pf::Log::Level::Info)
-            lines.push_back(line);
-    });
-    struct RestoreLog {
-        ~RestoreLog() { pf::Log::setSink(nullptr); }
-    } restoreLog;
+    const auto& lines = logLines(pf::Log::Level::Info);
     ASSERT_TRUE(pf::test::longPress(cell));
     pf::test::settle();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "长按"), 2);
@@ -313,6 +321,17 @@ protected:
     {
         auto sheet = pf::test::visibleActionSheet();
         return sheet && pf::test::chooseAlertButton(title);
+    }
+    // Signed in, "拍照" chosen from the wall's camera button: the camera, or none.
+    std::shared_ptr<pf::ImagePicker> openCamera(std::shared_ptr<QNWaterfallVC>& wall)
+    {
+        signIn();
+        wall = showWall();
+        wall->clickedCameraBarBtn();
+        pf::test::settle();
+        if (!choose("拍照") || pf::ImagePicker::presented().size() != 1)
+            return nullptr;
+        return pf::ImagePicker::presented()[0];
     }
 };
 
@@ -369,14 +388,11 @@ TEST_F(CameraButtonTest, AlbumPicturesOpenThePosterInThePickersOrder)
 
 TEST_F(CameraButtonTest, ACameraPhotoGoesToTheAlbumAndThePoster)
 {
-    signIn();
-    auto wall = showWall();
-    wall->clickedCameraBarBtn();
-    pf::test::settle();
-    ASSERT_TRUE(choose("拍照"));
-    ASSERT_EQ(pf::ImagePicker::presented().size(), 1u);
-    EXPECT_EQ(pf::ImagePicker::presented()[0]->sourceType, pf::ImagePickerSource::Camera);
-    pf::ImagePicker::presented()[0]->finishPicking(albumFiles(1));
+    std::shared_ptr<QNWaterfallVC> wall;
+    auto camera = openCamera(wall);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->sourceType, pf::ImagePickerSource::Camera);
+    camera->finishPicking(albumFiles(1));
     pf::RunLoop::main().runUntilIdle();
     pf::test::settle();
     EXPECT_EQ(pf::Album::pictures().size(), 1u) << "the photo is in the album";
@@ -405,6 +421,26 @@ TEST_F(CameraButtonTest, ACameraPhotoGoesToTheAlbumAndThePoster)
     pf::RunLoop::main().runUntilIdle();
     pf::test::settle();
     EXPECT_FALSE(nav->presentedViewController());
+}
+
+// A photo the album took but cannot give back is logged with the reason, and the camera closes
+// without a poster.
+TEST_F(CameraButtonTest, ASavedPhotoThatCannotBeReadBackIsLoggedWithWhy)
+{
+    const auto& errors = logLines(pf::Log::Level::Error);
+    std::shared_ptr<QNWaterfallVC> wall;
+    auto camera = openCamera(wall);
+    ASSERT_TRUE(camera);
+    camera->finishPicking(albumFiles(1));
+    // Saved now, reported on the next turn: spoil the file in between.
+    ASSERT_EQ(pf::Album::pictures().size(), 1u);
+    ASSERT_TRUE(pf::file::write(pf::Album::pictures()[0], "not a picture"));
+    pf::RunLoop::main().runUntilIdle();
+    pf::test::settle();
+    EXPECT_FALSE(nav->presentedViewController()) << "the camera closed, no poster";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(pf::Album::pictures()[0] + " could not be read back: not a picture"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(WallTest, TheWallDrawsTwoColumnsOfWhiteCards)
