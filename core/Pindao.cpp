@@ -6,8 +6,9 @@ std::shared_ptr<Pindao> Pindao::getPindaoByJson(const pf::Json& json)
 {
     using namespace pf::json;
     auto p = std::make_shared<Pindao>();
-    // Replies that carry `id` as null mean "no id here"; the kind id is then the channel's id.
-    if (has(json, "id") && !isNull(json, "id"))
+    // `id` wins whenever the reply has the key, null too: the kind id stands in only for a
+    // reply that carries no `id` at all.
+    if (has(json, "id"))
         p->pindaoId = describe(json, "id");
     else
         p->pindaoId = describe(json, "kind_id");

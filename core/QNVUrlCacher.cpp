@@ -23,7 +23,8 @@ std::optional<std::string> jsonText(const pf::Json& reply)
 void QNVUrlCacher::insertUrlStr(const std::string& key, const pf::Json& reply)
 {
     const auto content = reply.is_null() || reply.is_discarded() ? std::nullopt : jsonText(reply);
-    if (key.empty() || !content) {
+    // An empty key is a key like any other: every key a list builds names its action.
+    if (!content) {
         // A list reply carries nothing secret, so the line shows what was not stored.
         pf::Log::info("插入数据为空 id:%s, content:%s", key.c_str(), content ? content->c_str() : "(null)");
         return;
@@ -39,8 +40,6 @@ void QNVUrlCacher::insertUrlStr(const std::string& key, const pf::Json& reply)
 
 std::optional<pf::Json> QNVUrlCacher::queryByUrlStr(const std::string& key)
 {
-    if (key.empty())
-        return std::nullopt;
     auto db = SQLDataBase::openStore(kFileName, kCreateTable);
     if (!db)
         return std::nullopt;

@@ -10,7 +10,7 @@
 // "UrlCacher.db" in the documents folder; entries are replaced, never removed.
 class QNVUrlCacher {
 public:
-    // Stores `reply` as JSON text under `key`; nothing when the key is empty or the reply is
+    // Stores `reply` as JSON text under `key` (an empty key too); nothing when the reply is
     // missing (null).
     void insertUrlStr(const std::string& key, const pf::Json& reply);
     // The reply stored under `key`; none when nothing is stored or the text no longer parses.

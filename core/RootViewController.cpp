@@ -132,11 +132,11 @@ void RootViewController::initSubviews()
             screen->view()->setBackgroundColor(pf::Color::white());
             break;
         case 4: {
-            // Only a channel id given as text counts.
-            std::string pindaoId;
+            // Only a channel id given as text counts; without one the wall has no channel.
+            ScreenArgs args;
             if (auto kind = pf::json::text(tab.page, "kind_id"))
-                pindaoId = std::to_string(pf::json::intValue(pf::Json(*kind)));
-            screen = Screens::make("QNWaterfallVC", {keys::pindaoId(pindaoId)});
+                args.set(keys::pindaoId, std::to_string(pf::json::intValue(pf::Json(*kind))));
+            screen = Screens::make("QNWaterfallVC", args);
             break;
         }
         case 5: {

@@ -1,6 +1,7 @@
 #include "core/TopicAction.h"
 
 #include "core/NetRequest.h"
+#include "core/RecordText.h"
 #include "core/VelmoUtil.h"
 #include "core/YTLocalizable.h"
 
@@ -13,7 +14,7 @@ void send(const std::string& action, const pf::Json& parameters, const std::stri
         action, parameters,
         [successKey, completed](const pf::HttpResult&, const pf::Json& reply) {
             if (completed)
-                completed(pf::json::intValue(reply, successKey) != 0, pf::json::text(reply, "msg").value_or(""),
+                completed(pf::json::intValue(reply, successKey) != 0, RecordText::value(reply, "msg").value_or(""),
                           std::nullopt);
         },
         [failureText, completed](const pf::HttpResult&, const NetError& error) {

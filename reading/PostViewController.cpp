@@ -319,8 +319,11 @@ void PostViewController::viewWillDisappear(bool)
 
 void PostViewController::backToTop()
 {
-    tableView_->setContentOffset({0, -tableView_->contentInset().top}, true);
-    pf::dispatchAfter(0.5, pf::weakBind(self<PostViewController>(), [](PostViewController& page) { page.requestPostInfo(); }));
+    // The topic is asked again once the list has slid to its top.
+    constexpr double kBackToTopSeconds = 0.5;
+    tableView_->setContentOffset({0, -tableView_->contentInset().top}, true, kBackToTopSeconds);
+    pf::dispatchAfter(kBackToTopSeconds,
+                      pf::weakBind(self<PostViewController>(), [](PostViewController& page) { page.requestPostInfo(); }));
 }
 
 void PostViewController::gotoRow(std::int64_t row, int section)

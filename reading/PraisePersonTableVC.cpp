@@ -2,6 +2,7 @@
 
 #include "core/ApiUrl.h"
 #include "core/NetRequest.h"
+#include "core/RecordText.h"
 #include "core/RefreshBaseView.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
@@ -79,7 +80,7 @@ std::shared_ptr<pf::TableViewCell> PraisePersonTableVC::cellForRowAtIndexPath(pf
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return cell;
     const pf::Json& liker = dataList[static_cast<std::size_t>(indexPath.row)];
-    cell->fill(pf::json::text(liker, "name").value_or(""), pf::json::text(liker, "title").value_or(""),
+    cell->fill(RecordText::value(liker, "name").value_or(""), RecordText::value(liker, "title").value_or(""),
                pf::Json(pf::json::intValue(liker, "praise_time")), pf::json::intValue(liker, "img_id"));
     return cell;
 }
@@ -90,7 +91,7 @@ void PraisePersonTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::Inde
         return;
     const pf::Json& liker = dataList[static_cast<std::size_t>(indexPath.row)];
     auto person = Screens::make("PersonageSlideVC", {keys::userId(std::to_string(pf::json::intValue(liker, "uid")))});
-    person->setTitle(pf::json::text(liker, "name").value_or(""));
+    person->setTitle(RecordText::value(liker, "name").value_or(""));
     person->hidesBottomBarWhenPushed = true;
     if (auto nav = navigationController())
         nav->pushViewController(person, true);

@@ -54,7 +54,7 @@ std::string QNPostJumpTool::postPrefix()
     return portalPrefix("post");
 }
 
-void QNPostJumpTool::intoPage(const std::string& postId, std::int64_t index, const std::any& delegate,
+void QNPostJumpTool::intoPage(const std::optional<std::string>& postId, std::int64_t index, const std::any& delegate,
                               const std::shared_ptr<pf::ViewController>& vc, const std::string& urlStr)
 {
     if (startsWith(urlStr, "http"))
@@ -63,10 +63,12 @@ void QNPostJumpTool::intoPage(const std::string& postId, std::int64_t index, con
         intoPostPage(postId, index, delegate, vc);
 }
 
-void QNPostJumpTool::intoPostPage(const std::string& postId, std::int64_t index, const std::any& delegate,
-                                  const std::shared_ptr<pf::ViewController>& vc)
+void QNPostJumpTool::intoPostPage(const std::optional<std::string>& postId, std::int64_t index,
+                                  const std::any& delegate, const std::shared_ptr<pf::ViewController>& vc)
 {
-    ScreenArgs args{keys::postId(postId), keys::index(index)};
+    ScreenArgs args{keys::index(index)};
+    if (postId)
+        args.set(keys::postId, *postId);
     if (auto* listener = std::any_cast<std::weak_ptr<PostViewControllerDelegate>>(&delegate))
         args.set(keys::postDelegate, *listener);
     auto page = Screens::make("PostViewController", args);

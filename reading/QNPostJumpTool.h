@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -15,11 +16,12 @@ class QNPostJumpTool {
 public:
     // A web screen when `urlStr` (the topic's web address) begins with "http", else the topic
     // page. `delegate` is handed to the topic page as its "delegate" object unchanged (the
-    // list's weak pointer to the page's delegate protocol, or empty).
-    static void intoPage(const std::string& postId, std::int64_t index, const std::any& delegate,
+    // list's weak pointer to the page's delegate protocol, or empty). A topic without an id
+    // opens the page without one; an empty id is an id.
+    static void intoPage(const std::optional<std::string>& postId, std::int64_t index, const std::any& delegate,
                          const std::shared_ptr<pf::ViewController>& vc, const std::string& urlStr);
     // Pushes the topic page titled "查看话题".
-    static void intoPostPage(const std::string& postId, std::int64_t index, const std::any& delegate,
+    static void intoPostPage(const std::optional<std::string>& postId, std::int64_t index, const std::any& delegate,
                              const std::shared_ptr<pf::ViewController>& vc);
     // Pushes the in-app web screen for `urlStr`.
     static void intoWebPage(const std::string& urlStr, const std::shared_ptr<pf::ViewController>& vc);

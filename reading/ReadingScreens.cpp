@@ -10,8 +10,10 @@ void installReadingScreens()
 {
     Screens::add("PostViewController", [](const ScreenArgs& args) {
         auto page = PostViewController::create();
+        // Only an opener that gave no id leaves the page without one: an empty id goes to the
+        // server as it is.
         const std::string postId = args.get(keys::postId);
-        if (!postId.empty())
+        if (args.has(keys::postId))
             page->postID = postId;
         page->index = args.get(keys::index);
         page->delegate = args.get(keys::postDelegate);

@@ -107,9 +107,9 @@ void WM_ImageZoomView::uddateImageWithUrl(const std::string& url)
             auto v = weak.lock();
             if (!v || v->url_ != url)
                 return;
-            v->progress_->setHidden(true);
-            if (result.ok())
-                v->showImage(result.image);
+            // A failed download shows no picture: the container shrinks to nothing, so a tap
+            // on that page closes nothing and only the back button leaves the viewer.
+            v->showImage(result.ok() ? result.image : nullptr);
         });
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
@@ -229,42 +230,64 @@ const std::string& noProxyList()
     return list;
 }
 
-std::pair<int, std::string> errorForCurlCode(CURLcode code)
+std::pair<int, std::string> errorForCurlCode(CURLcode code, long osErrno)
 {
-    std::string detail = std::string(" (") + curlLib().easy_strerror(code) + ")";
-    switch (code) {
-    case CURLE_COULDNT_CONNECT:
+    const int errorCode = http::errorCodeForTransfer(code, osErrno);
+    if (errorCode == http::error::Cancelled)
+        return {errorCode, "Cancelled."};
+    const char* what = "The request failed.";
+    switch (errorCode) {
+    case http::error::CannotFindHost: what = "A server with the specified hostname could not be found."; break;
+    case http::error::CannotConnectToHost: what = "Could not connect to the server."; break;
+    case http::error::NotConnected: what = "The Internet connection appears to be offline."; break;
+    case http::error::TimedOut: what = "The request timed out."; break;
+    case http::error::BadUrl: what = "Unsupported address."; break;
+    case http::error::ConnectionLost: what = "The network connection was lost."; break;
+    case http::error::TooManyRedirects: what = "Too many redirects."; break;
+    case http::error::SecureConnectionFailed: what = "A secure connection could not be made."; break;
+    case http::error::CannotWriteFile: what = "The file could not be written."; break;
+    default: break;
+    }
+    return {errorCode, std::string(what) + " (" + curlLib().easy_strerror(code) + ")"};
+}
+
+}  // namespace
+
+int http::errorCodeForTransfer(int curlCode, long osErrno)
+{
+    switch (static_cast<CURLcode>(curlCode)) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return {http::error::NotConnected, "Could not connect to the server." + detail};
+        return error::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return osErrno == ENETUNREACH || osErrno == EHOSTUNREACH || osErrno == ENETDOWN ? error::NotConnected
+                                                                                          : error::CannotConnectToHost;
     case CURLE_OPERATION_TIMEDOUT:
-        return {http::error::TimedOut, "The request timed out." + detail};
+        return error::TimedOut;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-        return {http::error::BadUrl, "Unsupported address." + detail};
+        return error::BadUrl;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-        return {http::error::ConnectionLost, "The network connection was lost." + detail};
+        return error::ConnectionLost;
     case CURLE_TOO_MANY_REDIRECTS:
-        return {http::error::TooManyRedirects, "Too many redirects." + detail};
+        return error::TooManyRedirects;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-        return {http::error::SecureConnectionFailed, "A secure connection could not be made." + detail};
+        return error::SecureConnectionFailed;
     case CURLE_WRITE_ERROR:
-        return {http::error::CannotWriteFile, "The file could not be written." + detail};
+        return error::CannotWriteFile;
     case CURLE_ABORTED_BY_CALLBACK:
-        return {http::error::Cancelled, "Cancelled."};
+        return error::Cancelled;
     default:
-        return {http::error::Unknown, "The request failed." + detail};
+        return error::Unknown;
     }
 }
-
-}  // namespace
 
 void http::holdLibraryLoading()
 {
@@ -809,7 +832,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
             result.errorCode = http::error::TooLarge;
             result.errorMessage = "The reply is larger than " + std::to_string(transfer->bound) + " bytes.";
         } else if (code != CURLE_OK) {
-            std::tie(result.errorCode, result.errorMessage) = errorForCurlCode(code);
+            long osErrno = 0;
+            curlLib().easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+            std::tie(result.errorCode, result.errorMessage) = errorForCurlCode(code, osErrno);
         } else if (result.status < 200 || result.status > 299) {
             result.errorCode = http::error::BadStatus;
             result.errorMessage = "Request failed: " + (transfer->reason.empty() ? std::string("status") : transfer->reason)

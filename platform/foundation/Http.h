@@ -46,9 +46,11 @@ inline constexpr int Unknown = -1;
 inline constexpr int Cancelled = -999;                 // never delivered: a cancelled request is silent
 inline constexpr int TimedOut = -1001;
 inline constexpr int BadUrl = -1002;                   // unsupported scheme, malformed address
+inline constexpr int CannotFindHost = -1003;           // the host's name does not resolve
+inline constexpr int CannotConnectToHost = -1004;      // the host refused the connection or cannot be reached
 inline constexpr int ConnectionLost = -1005;           // the server went away mid-reply
 inline constexpr int TooManyRedirects = -1007;
-inline constexpr int NotConnected = -1009;             // connection refused, host not found, no network
+inline constexpr int NotConnected = -1009;             // this machine has no network: no route, network down
 inline constexpr int BadStatus = -1011;                // a status outside 200-299
 inline constexpr int UnacceptableContentType = -1016;  // a media type not in the accepted list
 inline constexpr int SecureConnectionFailed = -1200;
@@ -56,6 +58,12 @@ inline constexpr int CannotWriteFile = -3003;          // a download's file coul
 inline constexpr int BadJson = 3840;                   // JSON expected, the body does not parse
 inline constexpr int TooLarge = -1103;                 // the reply's body passed its bound
 }  // namespace error
+
+// The error code of a transfer that libcurl ended with `curlCode` (a CURLcode), `osErrno` being
+// the system's error number of its last connection attempt (0 when none). A refused connection
+// is the host's answer, not a sign that this machine is offline: only a missing route or a
+// network that is down says that.
+int errorCodeForTransfer(int curlCode, long osErrno);
 
 // How large a reply's body may grow before the request fails with error::TooLarge.
 // A JSON reply is read whole, parsed, and may be stored or archived whole by its reader, so its

@@ -14,7 +14,6 @@ namespace pf {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
-constexpr double kScrollAnimationDuration = 0.3;
 // Momentum keeps this share of its speed per millisecond (a normal deceleration rate).
 constexpr double kDecelerationPerMs = 0.998;
 // Below these speeds (points per second) momentum stops, or a release counts as a flick.
@@ -242,7 +241,7 @@ void ScrollView::setContentOffset(Point offset)
     applyOffset(offset);
 }
 
-void ScrollView::setContentOffset(Point offset, bool animated)
+void ScrollView::setContentOffset(Point offset, bool animated, double duration)
 {
     if (!animated) {
         setContentOffset(offset);
@@ -252,7 +251,15 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     animationFrom_ = contentOffset();
     target_ = offset;
     animationStart_ = RunLoop::main().now();
+    animationDuration_ = duration;
     startMotion(Motion::Animation);
+}
+
+std::optional<ScrollView::ScrollAnimation> ScrollView::scrollAnimation() const
+{
+    if (motion_ != Motion::Animation)
+        return std::nullopt;
+    return ScrollAnimation{target_, animationDuration_};
 }
 
 void ScrollView::applyOffset(Point offset)
@@ -536,7 +543,7 @@ void ScrollView::tick()
         return;
     }
     case Motion::Animation: {
-        double t = (now - animationStart_) / kScrollAnimationDuration;
+        double t = animationDuration_ > 0 ? (now - animationStart_) / animationDuration_ : 1;
         double e = easeInOut(t);
         applyOffset({animationFrom_.x + (target_.x - animationFrom_.x) * e,
                      animationFrom_.y + (target_.y - animationFrom_.y) * e});
@@ -545,7 +552,7 @@ void ScrollView::tick()
         return;
     }
     case Motion::Zoom: {
-        double t = (now - animationStart_) / kScrollAnimationDuration;
+        double t = (now - animationStart_) / kDefaultScrollAnimationDuration;
         double e = easeInOut(t);
         applyZoom(zoomFrom_ + (zoomTo_ - zoomFrom_) * e);
         applyOffset({animationFrom_.x + (zoomOffsetTo_.x - animationFrom_.x) * e,

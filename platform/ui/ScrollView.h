@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pf {
@@ -50,9 +51,11 @@ public:
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
-    // Animated: the offset moves over 0.3 s on the clock, telling didScroll at each step and
-    // didEndScrollingAnimation at the end.
-    void setContentOffset(Point offset, bool animated);
+    // The time an animated scroll takes unless its caller names another.
+    static constexpr double kDefaultScrollAnimationDuration = 0.3;
+    // Animated: the offset moves over `duration` seconds on the clock, telling didScroll at each
+    // step and didEndScrollingAnimation at the end.
+    void setContentOffset(Point offset, bool animated, double duration = kDefaultScrollAnimationDuration);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
     // The same, for insets that move the top (a bar over it came or went): content that rested
@@ -109,6 +112,13 @@ public:
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
+    // The animated scroll under way: where it goes and how long it takes in all; none when the
+    // offset is not moving by an animation.
+    struct ScrollAnimation {
+        Point target;
+        double duration = 0;
+    };
+    std::optional<ScrollAnimation> scrollAnimation() const;
 
     // Zoom: the delegate's view for zooming is scaled, and the content size follows it.
     double zoomScale() const { return zoomScale_; }
@@ -208,6 +218,7 @@ private:
     bool hasPageTarget_ = false;
     Point animationFrom_;
     double animationStart_ = 0;
+    double animationDuration_ = kDefaultScrollAnimationDuration;
     double zoomFrom_ = 1;
     double zoomTo_ = 1;
     Point zoomOffsetTo_;

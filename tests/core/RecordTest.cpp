@@ -199,7 +199,7 @@ TEST_F(RecordTest, ChannelKeyFallbacks)
     } cases[] = {
         {{{"kind_id", 57}}, "57", std::nullopt},
         {{{"id", 9}, {"kind_id", 57}}, "9", std::nullopt},
-        {{{"id", nullptr}, {"kind_id", 57}}, "57", std::nullopt},
+        {{{"id", nullptr}, {"kind_id", 57}}, "<null>", std::nullopt},
         {{{"id", "x1"}, {"title", "T"}}, "x1", "T"},
         {{{"kind", "K"}, {"title", "T"}, {"bbs_kind", "B"}}, "(null)", "K"},
         {{{"bbs_kind", "B"}}, "(null)", "B"},

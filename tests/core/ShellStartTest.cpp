@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/ScreenKeys.h"
 #include "core/AboutViewController.h"
 #include "core/ApiUrl.h"
@@ -319,13 +321,14 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
     storeSettings(settingsWith(Json::array({tab(5, "服务", {{"url", server.url("/portal")}, {"isShowTitle", "1"}}),
                                             tab(4, "照片", {{"kind_id", 12}}), tab(4, "照片墙", {{"kind_id", "12"}}),
                                             tab(1, "社区")})));
-    std::vector<std::string> photoWalls;
+    // A numeric channel id is no channel: the wall gets none at all.
+    std::vector<std::optional<std::string>> photoWalls;
     Screens::add("QNWaterfallVC", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        photoWalls.push_back(args.get(keys::pindaoId));
+        photoWalls.push_back(args.has(keys::pindaoId) ? std::optional(args.get(keys::pindaoId)) : std::nullopt);
         return PlaceholderViewController::create("QNWaterfallVC", args);
     });
     launch();
-    EXPECT_EQ(photoWalls, (std::vector<std::string>{"", "12"}));
+    EXPECT_EQ(photoWalls, (std::vector<std::optional<std::string>>{std::nullopt, "12"}));
     auto frame = tabFrame();
     auto portal = std::dynamic_pointer_cast<QNSuperCSTabVC>(
         std::dynamic_pointer_cast<pf::NavigationController>(frame->viewControllers()[0])->topViewController());

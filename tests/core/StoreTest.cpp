@@ -170,12 +170,13 @@ TEST_F(ReplyCacheTest, MissingKeysRepliesAndDamagedTextReadAsNone)
     QNVUrlCacher cache;
     EXPECT_EQ(cache.queryByUrlStr("never"), std::nullopt);
     EXPECT_EQ(cache.queryByUrlStr(""), std::nullopt);
-    cache.insertUrlStr("", {{"ret", 1}, {"list", {"话题"}}});
     cache.insertUrlStr("nothing", nullptr);
     EXPECT_EQ(cache.queryByUrlStr("nothing"), std::nullopt);
-    // What was not stored shows in the log, the reply included.
-    EXPECT_EQ(lines, (std::vector<std::string>{R"(插入数据为空 id:, content:{"list":["话题"],"ret":1})",
-                                               "插入数据为空 id:nothing, content:(null)"}));
+    // What was not stored shows in the log.
+    EXPECT_EQ(lines, (std::vector<std::string>{"插入数据为空 id:nothing, content:(null)"}));
+    // An empty key is a key.
+    cache.insertUrlStr("", {{"ret", 1}, {"list", {"话题"}}});
+    EXPECT_EQ(cache.queryByUrlStr(""), (pf::Json{{"ret", 1}, {"list", {"话题"}}}));
 
     auto db = pf::Sqlite::open(pf::Home::documentPath("UrlCacher.db"));
     ASSERT_TRUE(db->run("replace into urlTable (id, content) values (?, ?)", {"damaged", "{\"ret\": 1,"}));

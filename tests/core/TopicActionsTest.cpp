@@ -122,6 +122,27 @@ TEST_F(TopicActionsTest, ALikeSendsItsParametersAndAnswersOnce)
     EXPECT_NE(answer.error->code, 0);
 }
 
+// The server's "msg" reaches the caller as the toast shows it: a number in its digits, a
+// missing or null one as nothing, the text "null" as that text.
+TEST_F(TopicActionsTest, TheServersMessageIsHandedOnAsItWouldShow)
+{
+    struct Case {
+        Json reply;
+        const char* message;
+    };
+    for (const Case& c : {Case{{{"ret", 0}, {"msg", 404}}, "404"}, Case{{{"ret", 0}}, ""},
+                          Case{{{"ret", 0}, {"msg", nullptr}}, ""}, Case{{{"ret", 1}, {"msg", "null"}}, "null"},
+                          Case{{{"ret", 1}, {"msg", 2.5}}, "2.5"}}) {
+        SCOPED_TRACE(c.reply.dump());
+        server.onAction("lbbs/bbs_praise_add", FixtureReply::json(c.reply));
+        Answer answer{true, "not answered", std::nullopt, 0};
+        QNPraise::praiseWithKindId("5501", "700200", "900001", QNPraise::kTopic, record(answer));
+        waitForReplies();
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.message, c.message);
+    }
+}
+
 TEST_F(TopicActionsTest, FavouriteAndReportSendTheirParametersOnlyWhenLoggedIn)
 {
     Answer favourite, report;

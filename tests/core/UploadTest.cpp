@@ -170,7 +170,7 @@ TEST_F(UploadTest, TransportFailuresGiveTheError)
     const Outcome refused = uploadPicture();
     EXPECT_FALSE(refused.tag);
     ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->code, pf::http::error::NotConnected);
+    EXPECT_EQ(refused.error->code, pf::http::error::CannotConnectToHost);
     EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
                             [](const std::string& line) { return line.rfind("upload-img  Error: ", 0) == 0; }));
 

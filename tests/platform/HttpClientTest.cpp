@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -261,15 +263,16 @@ TEST_F(HttpClientTest, BadStatusAndUnparsableJsonAreFailuresThatKeepTheReply)
     EXPECT_EQ(raw.body, "{\"ret\":1");
 }
 
-TEST_F(HttpClientTest, RefusedConnectionIsNotConnectedUntilTheServerListensAgain)
+TEST_F(HttpClientTest, RefusedConnectionCannotConnectUntilTheServerListensAgain)
 {
     server.onPath("/ping", FixtureReply::text("pong"));
     std::string url = server.url("/ping");
     server.refuseConnections();
     EXPECT_FALSE(server.isAccepting());
 
+    // The host said no: this machine is not offline.
     HttpResult refused = get(url, {});
-    EXPECT_EQ(refused.errorCode, error::NotConnected) << refused.errorMessage;
+    EXPECT_EQ(refused.errorCode, error::CannotConnectToHost) << refused.errorMessage;
     EXPECT_EQ(refused.status, 0);
     EXPECT_FALSE(refused.errorMessage.empty());
 
@@ -278,6 +281,28 @@ TEST_F(HttpClientTest, RefusedConnectionIsNotConnectedUntilTheServerListensAgain
     EXPECT_TRUE(answered.ok()) << answered.errorMessage;
     EXPECT_EQ(answered.body, "pong");
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// Only a machine without a network is offline; a name that does not resolve and a host that
+// turns the connection away are the server's side.
+TEST(HttpErrorCodes, OfflineOnlyWithoutARouteOrANetwork)
+{
+    struct Case {
+        CURLcode curl;
+        long osErrno;
+        int code;
+    };
+    for (const Case& c : {Case{CURLE_COULDNT_CONNECT, ECONNREFUSED, error::CannotConnectToHost},
+                          Case{CURLE_COULDNT_CONNECT, 0, error::CannotConnectToHost},
+                          Case{CURLE_COULDNT_CONNECT, ENETUNREACH, error::NotConnected},
+                          Case{CURLE_COULDNT_CONNECT, EHOSTUNREACH, error::NotConnected},
+                          Case{CURLE_COULDNT_CONNECT, ENETDOWN, error::NotConnected},
+                          Case{CURLE_COULDNT_RESOLVE_HOST, 0, error::CannotFindHost},
+                          Case{CURLE_COULDNT_RESOLVE_PROXY, 0, error::CannotFindHost},
+                          Case{CURLE_OPERATION_TIMEDOUT, ETIMEDOUT, error::TimedOut}}) {
+        SCOPED_TRACE(std::to_string(c.curl) + " " + std::to_string(c.osErrno));
+        EXPECT_EQ(pf::http::errorCodeForTransfer(c.curl, c.osErrno), c.code);
+    }
 }
 
 TEST_F(HttpClientTest, PerRequestTimeOutEndsAHeldReplyByTheRunLoopsClock)

@@ -247,6 +247,24 @@ TEST_F(PictureViewerTest, ASingleTapOnThePictureClosesTheViewer)
     EXPECT_FALSE(root->presentedViewController());
 }
 
+// A page whose picture could not be downloaded holds no picture to tap: only the back button
+// closes the viewer there.
+TEST_F(PictureViewerTest, OnAPageWhosePictureFailedOnlyTheBackButtonCloses)
+{
+    auto viewer = present({9}, 0);
+    auto page = current(*viewer);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return page->progress()->isHidden(); }));
+    EXPECT_FALSE(page->imageView()->image());
+    EXPECT_EQ(page->containerView()->frame().size, (pf::Size{0, 0}));
+    ASSERT_TRUE(pf::test::tapAt({160, 284}));
+    pf::test::settle();
+    EXPECT_EQ(root->presentedViewController(), viewer);
+    ASSERT_TRUE(pf::test::tapAt({17, 42}));
+    pf::test::settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
 TEST_F(PictureViewerTest, RendersALandscapePictureTurnedAQuarter)
 {
     auto viewer = present({2, 3}, 0);

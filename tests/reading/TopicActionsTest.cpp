@@ -652,6 +652,9 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
         for (int i = begin; i < std::min(begin + size, 20); ++i)
             list.push_back({{"uid", 100 + i}, {"name", "赞" + std::to_string(i)}, {"title", "常客"}, {"img_id", 9},
                             {"praise_time", 1700000000}});
+        // A name the server sends as a number shows its digits; a null line shows nothing.
+        if (begin == 0)
+            list[4].update({{"name", 4004}, {"title", nullptr}});
         if (list.empty())
             return FixtureReply::json({{"ret", 0}, {"not_have", 1}});
         return FixtureReply::json({{"ret", 1}, {"size", 20}, {"list", list}});
@@ -677,6 +680,11 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     EXPECT_EQ(row->timeLabel->text(), TimeUtil::getFriendlySimpleTime(pf::Json(1700000000)));
     // The separators start beside the avatars, 70 points in, not at the left edge.
     EXPECT_EQ(row->separatorInset().left, 70);
+    auto numbered = std::dynamic_pointer_cast<RecentlyVisitTableCell>(
+        likers->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(4, 0)));
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->name->text(), "4004");
+    EXPECT_EQ(numbered->msgLabel->text(), "");
     pf::test::settle();  // the header band at rest again
     likers->footer->beginRefreshing();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return likers->dataList.size() == 20; }));
@@ -694,6 +702,12 @@ TEST_F(TopicActionsTest, TheLikersRowOpensTheLikersListWhichPagesByFifteen)
     ASSERT_TRUE(person);
     EXPECT_EQ(person->args().get(keys::userId), "103");
     EXPECT_EQ(person->title(), "赞3");
+    nav->popViewControllerAnimated(false);
+    likers->didSelectRowAtIndexPath(*likers->tableView(), pf::IndexPath::forRow(4, 0));
+    pf::test::settle();
+    person = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->title(), "4004");
 
     // A failed pull-down keeps the likers and its mark: the next page starts again from 0 and
     // replaces them.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <cstdlib>
 
 #include "core/ScreenKeys.h"
@@ -16,11 +17,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/services/SharingKit.h"
 #include "platform/ui/ProgressHUD.h"
 #include "reading/PostViewController.h"
 #include "reading/PostVisitorsCell.h"
 #include "reading/QNCoreTextView.h"
 #include "reading/QNAudioPlayView.h"
+#include "reading/QNPostJumpTool.h"
 #include "tests/support/Idle.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/UITest.h"
@@ -90,6 +93,41 @@ TEST_F(TopicPageTest, OpensTheTopicWithHeaderLikersAndTheFlatReplyList)
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(pf::json::intValue(history[0], "id"), 123);
     EXPECT_EQ(pf::json::describe(history[0], "title"), "周末湖边");
+}
+
+// A list topic without an id opens a page that asks for topic "-1"; an empty id is an id, and
+// every request of the page carries it as it is.
+TEST_F(TopicPageTest, OnlyATopicWithoutAnIdAsksForMinusOne)
+{
+    server.onAction("post_wap/share_post", FixtureReply::json({{"ret", 1}, {"url", "http://share.example/t"}}));
+    auto list = pf::ViewController::create();
+    nav = pf::NavigationController::create(list);
+    show(nav);
+    struct Case {
+        std::optional<std::string> postId;
+        const char* sent;
+    };
+    for (const Case& c : {Case{"", ""}, Case{std::nullopt, "-1"}}) {
+        SCOPED_TRACE(c.sent);
+        server.clearLog();
+        nav->popToRootViewControllerAnimated(false);
+        QNPostJumpTool::intoPage(c.postId, 2, {}, list, "");
+        pf::test::settle();
+        auto page = std::dynamic_pointer_cast<PostViewController>(nav->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(loaded(page));
+        page->footer()->beginRefreshing();
+        ASSERT_TRUE(waitForRequests("lbbs/post_replys", 1));
+        chooseTopicMenu(*page, "分享话题");
+        ASSERT_TRUE(waitForRequests("post_wap/share_post", 1));
+        EXPECT_EQ(requests("lbbs/post_info2")[0].param("post_id"), c.sent);
+        EXPECT_EQ(requests("lbbs/bbs_praise_topN")[0].param("support_id"), c.sent);
+        EXPECT_EQ(requests("lbbs/post_replys")[0].param("post_id"), c.sent);
+        EXPECT_EQ(requests("post_wap/share_post")[0].param("post_id"), c.sent);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::SharingKit::shared().isSharing(); }));
+        ASSERT_TRUE(pf::SharingKit::shared().chooseShareTarget(std::nullopt));
+        pf::test::settle();
+    }
 }
 
 TEST_F(TopicPageTest, PagesOnFromTheGroupsHeldAndTheToggleRestartsInReverseOrder)
@@ -437,6 +475,31 @@ TEST_F(TopicPageTest, AFailedLoadToastsAndPopsAfterOneAndAHalfSeconds)
     ASSERT_FALSE(delegate->reports.empty());
     EXPECT_EQ(delegate->reports.back(), (std::array<std::int64_t, 4>{4, CountsDelegate::kNoCounts,
                                                                      CountsDelegate::kNoCounts, CountsDelegate::kNoCounts}));
+}
+
+TEST_F(TopicPageTest, TheTitlesDoubleTapSlidesToTheTopOverHalfASecond)
+{
+    auto page = open();
+    ASSERT_TRUE(loaded(page));
+    page->tableView()->setContentOffset({0, 300});
+    auto title = page->navigationItem()->titleView();
+    ASSERT_TRUE(pf::test::tap(title));
+    ASSERT_TRUE(pf::test::tap(title));
+    auto sliding = page->tableView()->scrollAnimation();
+    ASSERT_TRUE(sliding);
+    // The list's top, which lies just under the bar.
+    EXPECT_EQ(sliding->target, page->tableView()->minimumContentOffset());
+    EXPECT_DOUBLE_EQ(sliding->duration, 0.5);
+}
+
+// A server that is down turns the connection away: that is no missing network, so the page
+// says the request failed rather than asking the user to check the network.
+TEST_F(TopicPageTest, AServerThatIsDownIsNoMissingNetwork)
+{
+    server.refuseConnections();
+    auto page = open();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return !pf::ProgressHUD::shownTexts().empty(); }));
+    EXPECT_EQ(pf::ProgressHUD::shownTexts(), std::vector<std::string>{"请求超时！请重试。"});
 }
 
 TEST_F(TopicPageTest, APictureTapOpensOneViewerFromThePageThatHoldsIt)
