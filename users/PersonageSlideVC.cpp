@@ -48,7 +48,7 @@ void PersonageSlideBarItem::build()
 
 // PersonageSlideVC
 
-std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::string& userId)
+std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::optional<std::string>& userId)
 {
     std::shared_ptr<PersonageSlideVC> page(new PersonageSlideVC());
     page->userId = userId;
@@ -64,7 +64,7 @@ std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::st
     card->setTitle(YTLocalizable::localized("名片"));
     page->viewControllers_ = {topics, activity, channels, visitors, card};
     for (const auto& tab : page->viewControllers_)
-        tab->userId = userId;
+        tab->userId = userId.value_or("");
     return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,11 @@ public:
     static constexpr double kBarHeight = 34;
     static constexpr long kNoSelection = std::numeric_limits<long>::max();
 
-    static std::shared_ptr<PersonageSlideVC> initWithUserId(const std::string& userId);
+    // `userId` is none when the opener named nobody.
+    static std::shared_ptr<PersonageSlideVC> initWithUserId(const std::optional<std::string>& userId);
     ~PersonageSlideVC() override;
 
-    std::string userId;
+    std::optional<std::string> userId;
     long selectedIndex = kNoSelection;
     std::shared_ptr<PersonageSlideBackgroundView> header;
     std::shared_ptr<pf::CollectionView> segmentBar;
