@@ -42,7 +42,8 @@ public:
     static std::shared_ptr<PersonageSlideVC> initWithUserId(const std::optional<std::string>& userId);
     ~PersonageSlideVC() override;
 
-    std::optional<std::string> userId;
+    // "" too when the opener named nobody.
+    std::string userId;
     long selectedIndex = kNoSelection;
     std::shared_ptr<PersonageSlideBackgroundView> header;
     std::shared_ptr<pf::CollectionView> segmentBar;
@@ -77,4 +78,6 @@ private:
     // Moves the bar to `barY` and the lists under it, animated, unless both are there already.
     void moveBar(double barY);
     std::vector<std::shared_ptr<PersonageTableVC>> viewControllers_;
+    // The opener named nobody: the header asks for user "0", as it does for no one else.
+    bool forNobody_ = false;
 };
