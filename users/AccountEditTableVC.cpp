@@ -34,7 +34,7 @@ void AccountEditTableVC::back()
 
 std::string AccountEditTableVC::stored(const std::string& key)
 {
-    return SQLDataBase().queryWithCondition(key).value_or("");
+    return SQLDataBase().queryWithCondition(key).value_or("(null)");
 }
 
 void AccountEditTableVC::finishChange()

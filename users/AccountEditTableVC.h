@@ -18,7 +18,7 @@ public:
     void back();
     virtual void clickSave() = 0;
 
-    // The stored value of `key` as text ("" when absent).
+    // The stored value of `key` as "%@" writes it: "(null)" when the store has no such key.
     static std::string stored(const std::string& key);
 
 protected:

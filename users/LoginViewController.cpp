@@ -62,7 +62,7 @@ void LoginViewController::initSubviews()
     formFields = {userName, password};
     for (const auto& f : formFields)
         f->delegate = self<pf::TextFieldDelegate>();
-    loginBtn = userforms::themeButton("登录");
+    loginBtn = userforms::themeButton("登录", true);
     loginBtn->addTarget(
         pf::weakBind(self<LoginViewController>(),
                      [](LoginViewController& s, pf::Control& sender) { s.loginAction(static_cast<pf::Button&>(sender)); }),

@@ -192,7 +192,7 @@ void MyCardViewController::send()
                                 return;
                             }
                             pf::Log::info("get-cardinfo failed!msg:%s", pf::json::describe(reply, "msg").c_str());
-                            VelmoUtil::showMsg(YTLocalizable::localized("原因") + ":" + userjson::shown(reply, "msg"),
+                            VelmoUtil::showMsg(userforms::reasonMessage(userforms::formattedMessage(reply)),
                                                YTLocalizable::localized("保存失败"));
                             card->saveBtn->setTitle(YTLocalizable::localized("保存名片"), pf::ControlState::Normal);
                         });

@@ -67,7 +67,7 @@ std::shared_ptr<pf::TableViewCell> MyCollectionTableVC::cellForRowAtIndexPath(pf
 void MyCollectionTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath)
 {
     const pf::Json& item = itemAt(indexPath.row);
-    QNPostJumpTool::intoPage(userjson::shown(item, "post_id"), indexPath.row, {}, self<MyCollectionTableVC>(),
+    QNPostJumpTool::intoPage(pf::json::describe(item, "post_id"), indexPath.row, {}, self<MyCollectionTableVC>(),
                              userjson::shown(item, "url"));
 }
 

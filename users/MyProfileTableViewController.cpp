@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "users/AvatarUpload.h"
+#include "users/MyCardViewController.h"
 #include "users/UserNavigation.h"
 
 // MyProfileTableViewCell
@@ -179,16 +180,12 @@ void MyProfileTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
         usernav::push("UpdatePwdTableViewController", {}, me);
         break;
     case 20: {
+        // The same back arrow as the edit screens, closing the editor its own way.
         auto card = Screens::make("MyCardViewController");
-        std::weak_ptr<pf::ViewController> weakCard = card;
-        auto item = pf::BarButtonItem::createWithImage(pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Plain,
-                                                       [weakCard](pf::BarButtonItem&) {
-                                                           if (auto c = weakCard.lock())
-                                                               if (auto nav = c->navigationController())
-                                                                   nav->popViewControllerAnimated(true);
-                                                       });
-        item->setImageInsets({0, -8, 0, 8});
-        card->navigationItem()->setLeftBarButtonItem(item);
+        if (auto editor = std::dynamic_pointer_cast<MyCardViewController>(card))
+            card->navigationItem()->setLeftBarButtonItem(pf::BarButtonItem::createWithImage(
+                pf::Image::named("返回箭头.png"), pf::BarButtonItemStyle::Bordered,
+                pf::weakBind(editor, &MyCardViewController::back)));
         usernav::push(card, me, YTLocalizable::localized("我的名片"));
         break;
     }

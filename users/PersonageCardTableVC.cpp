@@ -36,7 +36,6 @@ std::shared_ptr<pf::TableViewCell> PersonageCardTableVC::cellForRowAtIndexPath(p
     auto cell = tableView.dequeueReusableCellWithIdentifier("Cell");
     if (!cell)
         cell = pf::TableViewCell::create(pf::TableViewCellStyle::Value1, "Cell");
-    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
     struct Row {
         const char* title;
         const char* key;

@@ -22,8 +22,8 @@ constexpr const char* kAction = "sns/get_user_info_dv";
 
 }  // namespace
 
-std::shared_ptr<PersonageSlideBackgroundView> PersonageSlideBackgroundView::create(const pf::Rect& frame,
-                                                                                   const std::string& userId)
+std::shared_ptr<PersonageSlideBackgroundView> PersonageSlideBackgroundView::create(
+    const pf::Rect& frame, const std::optional<std::string>& userId)
 {
     std::shared_ptr<PersonageSlideBackgroundView> view(new PersonageSlideBackgroundView(frame));
     view->userId = userId;
@@ -37,7 +37,7 @@ PersonageSlideBackgroundView::PersonageSlideBackgroundView(const pf::Rect& frame
 
 std::string PersonageSlideBackgroundView::cacheKey() const
 {
-    return std::string(kAction) + "#uid:" + VelmoUtil::getUdidStr() + "#to_uid:" + userId;
+    return std::string(kAction) + "#uid:" + VelmoUtil::getUdidStr() + "#to_uid:" + userId.value_or("(null)");
 }
 
 void PersonageSlideBackgroundView::build()
@@ -100,13 +100,14 @@ void PersonageSlideBackgroundView::getUserInfoCacher()
 
 void PersonageSlideBackgroundView::requestUserInfo()
 {
-    if (userId.empty())
+    // Only a page opened for nobody asks for user "0"; an empty id is asked for as it is.
+    if (!userId)
         userId = "0";
     // The reply belongs to the viewer who asked, whoever is signed in when it comes.
     const std::string key = cacheKey();
     NetRequest().urlStr(kAction,
                         pf::Json{{"uid", VelmoUtil::getUdidStr()},
-                                 {"to_uid", userId},
+                                 {"to_uid", *userId},
                                  {"gps_lng", ""},
                                  {"gps_lat", ""},
                                  {"addr", ""}},

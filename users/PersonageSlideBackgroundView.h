@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -19,9 +20,11 @@ class ViewController;
 // it comes; on the viewer's own page the avatar can be changed.
 class PersonageSlideBackgroundView : public pf::View {
 public:
-    static std::shared_ptr<PersonageSlideBackgroundView> create(const pf::Rect& frame, const std::string& userId);
+    static std::shared_ptr<PersonageSlideBackgroundView> create(const pf::Rect& frame,
+                                                                const std::optional<std::string>& userId);
 
-    std::string userId;
+    // The user whose page it is; none when the page was opened for nobody, which asks for "0".
+    std::optional<std::string> userId;
     std::weak_ptr<pf::ViewController> myVC;
     std::shared_ptr<pf::ImageView> bg;
     std::shared_ptr<pf::ImageView> headBg;

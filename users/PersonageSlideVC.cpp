@@ -48,10 +48,11 @@ void PersonageSlideBarItem::build()
 
 // PersonageSlideVC
 
-std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::string& userId)
+std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::optional<std::string>& userId)
 {
     std::shared_ptr<PersonageSlideVC> page(new PersonageSlideVC());
-    page->userId = userId;
+    page->userId = userId.value_or("");
+    page->forNobody_ = !userId;
     auto topics = PersonageTopicTableVC::create();
     topics->setTitle(YTLocalizable::alone("话题"));
     auto activity = PersonageDynamicTableVC::create();
@@ -64,7 +65,7 @@ std::shared_ptr<PersonageSlideVC> PersonageSlideVC::initWithUserId(const std::st
     card->setTitle(YTLocalizable::localized("名片"));
     page->viewControllers_ = {topics, activity, channels, visitors, card};
     for (const auto& tab : page->viewControllers_)
-        tab->userId = userId;
+        tab->userId = page->userId;
     return page;
 }
 
@@ -88,7 +89,8 @@ void PersonageSlideVC::viewDidLoad()
     root->setBackgroundColor(pf::Color::white());
     const pf::Rect bounds = root->bounds();
     const double w = bounds.width();
-    header = PersonageSlideBackgroundView::create({root->frame().x(), 0, w, kHeaderHeight}, userId);
+    header = PersonageSlideBackgroundView::create({root->frame().x(), 0, w, kHeaderHeight},
+                                                  forNobody_ ? std::nullopt : std::optional(userId));
     header->myVC = self<PersonageSlideVC>();
     root->addSubview(header);
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
     static constexpr double kBarHeight = 34;
     static constexpr long kNoSelection = std::numeric_limits<long>::max();
 
-    static std::shared_ptr<PersonageSlideVC> initWithUserId(const std::string& userId);
+    // `userId` is none when the opener named nobody.
+    static std::shared_ptr<PersonageSlideVC> initWithUserId(const std::optional<std::string>& userId);
     ~PersonageSlideVC() override;
 
+    // "" too when the opener named nobody.
     std::string userId;
     long selectedIndex = kNoSelection;
     std::shared_ptr<PersonageSlideBackgroundView> header;
@@ -75,4 +78,6 @@ private:
     // Moves the bar to `barY` and the lists under it, animated, unless both are there already.
     void moveBar(double barY);
     std::vector<std::shared_ptr<PersonageTableVC>> viewControllers_;
+    // The opener named nobody: the header asks for user "0", as it does for no one else.
+    bool forNobody_ = false;
 };

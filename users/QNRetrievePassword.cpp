@@ -41,7 +41,7 @@ void QNRetrievePassword::viewDidLoad()
     formFields = {phoneNumber, smsPassword, password};
     for (const auto& f : formFields)
         f->delegate = self<pf::TextFieldDelegate>();
-    sendBtn = userforms::themeButton("确定");
+    sendBtn = userforms::themeButton("确定", true);
     sendBtn->addTarget(pf::weakBind(self<QNRetrievePassword>(),
                                     [](QNRetrievePassword& s, pf::Control& b) { s.sendAction(static_cast<pf::Button&>(b)); }),
                        pf::ControlEvent::TouchUpInside);

@@ -10,7 +10,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "users/RecentlyVisitTableCell.h"
-#include "users/UserJson.h"
 #include "users/UserNavigation.h"
 
 namespace {
@@ -60,14 +59,14 @@ void RecentlyVisitTableVC::requestUsers()
         return;
     requesting = true;
     const auto& setting = QNAppSetting::standardSetting();
-    const pf::Json parameters{{"post_id", post_id},
-                              {"id", pindao_id},
+    const pf::Json parameters{{"post_id", post_id.value_or("")},
+                              {"id", pindao_id.value_or("")},
                               {"gps_lng", setting.longitudeStr()},
                               {"gps_lat", setting.latitudeStr()},
                               {"addr", setting.address()},
                               {"begin", std::to_string(dataList.size())},
                               {"plen", "15"}};
-    const std::string action = post_id.empty() ? "lbbs/bbs_index_visitors" : "lbbs/post_visitors";
+    const std::string action = post_id ? "lbbs/post_visitors" : "lbbs/bbs_index_visitors";
     NetRequest().urlStr(action, parameters, [list = self<RecentlyVisitTableVC>()](const pf::Json& reply) {
         list->requesting = false;
         if (!pf::json::has(reply, "ret")) {
@@ -95,5 +94,5 @@ void RecentlyVisitTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::Ind
 {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return;
-    usernav::openPersonalPage(userjson::shown(dataList[indexPath.row], "uid"), self<RecentlyVisitTableVC>());
+    usernav::openPersonalPage(pf::json::describe(dataList[indexPath.row], "uid"), self<RecentlyVisitTableVC>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/QNVRefreshTableVC.h"
@@ -13,8 +14,9 @@ class RecentlyVisitTableVC : public RefreshBandsTableVC {
 public:
     static std::shared_ptr<RecentlyVisitTableVC> create();
 
-    std::string post_id;
-    std::string pindao_id;
+    // The topic, when set, else the channel whose visitors are listed; an empty id is set.
+    std::optional<std::string> post_id;
+    std::optional<std::string> pindao_id;
     pf::Json dataList = pf::Json::array();
     // A page request is out: another pull sends nothing until it is answered.
     bool requesting = false;

@@ -22,7 +22,7 @@ std::shared_ptr<pf::TextField> RegistrationFormVC::makeForm(const std::string& b
                                   : std::vector<std::shared_ptr<pf::TextField>>{phoneNumber, name, password, own};
     for (const auto& f : formFields)
         f->delegate = self<pf::TextFieldDelegate>();
-    registBtn = userforms::themeButton(buttonTitle);
+    registBtn = userforms::themeButton(buttonTitle, true);
     registBtn->addTarget(pf::weakBind(self<RegistrationFormVC>(),
                                       [](RegistrationFormVC& s, pf::Control& b) { s.registerAction(static_cast<pf::Button&>(b)); }),
                          pf::ControlEvent::TouchUpInside);

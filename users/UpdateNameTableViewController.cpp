@@ -33,7 +33,7 @@ void UpdateNameTableViewController::updateUserName(const std::string& name)
     const AskedFor asked;
     const pf::Json parameters = {{"phone", stored("phone")},
                                  {"app_kind", UserSession::appKind()},
-                                 {"phone_uid", asked.uid()},
+                                 {"phone_uid", stored("phone_uid")},
                                  {"name", name}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,
                         pf::keepBind(self<UpdateNameTableViewController>(),

@@ -61,7 +61,7 @@ void UpdatePhoneTableViewController::updatePhone(const std::string& phoneText, c
     const AskedFor asked;
     const pf::Json parameters = {{"phone", phoneText},
                                  {"app_kind", UserSession::appKind()},
-                                 {"phone_uid", asked.uid()},
+                                 {"phone_uid", stored("phone_uid")},
                                  {"code", code},
                                  {"name", stored("user_name")}};
     NetRequest().urlStr(ApiUrl::changeUserInfo(), parameters,

@@ -40,7 +40,7 @@ void UpdatePwdTableViewController::clickSave()
 void UpdatePwdTableViewController::updatePassWold(const std::string& newDigest, const std::string& oldDigest)
 {
     const AskedFor asked;
-    const pf::Json parameters = {{"phone_uid", asked.uid()}, {"pwd", oldDigest}, {"new_pwd", newDigest}};
+    const pf::Json parameters = {{"phone_uid", stored("phone_uid")}, {"pwd", oldDigest}, {"new_pwd", newDigest}};
     NetRequest().urlStr(ApiUrl::modifyPasswordUrlStr(), parameters,
                         pf::keepBind(self<UpdatePwdTableViewController>(),
                                      [asked](UpdatePwdTableViewController& s, const pf::Json& reply) {

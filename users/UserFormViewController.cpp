@@ -67,7 +67,7 @@ void UserFormViewController::makeAuthCodeButton(const std::shared_ptr<pf::TextFi
 {
     codePhoneField_ = phoneField;
     wantedRegistration_ = wantedRegistration;
-    authCodeBtn = userforms::themeButton("发送");
+    authCodeBtn = userforms::themeButton("发送", false);
     authCodeBtn->addTarget(pf::weakBind(self<UserFormViewController>(), &UserFormViewController::clickedAuthCodeBtn),
                            pf::ControlEvent::TouchUpInside);
     countdown_.setButton(authCodeBtn);

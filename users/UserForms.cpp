@@ -34,13 +34,14 @@ std::shared_ptr<pf::TextField> field(const std::string& placeholder, bool secure
     return f;
 }
 
-std::shared_ptr<pf::Button> themeButton(const std::string& title)
+std::shared_ptr<pf::Button> themeButton(const std::string& title, bool blackWhilePressed)
 {
     auto b = pf::Button::create();
     b->setBackgroundColor(themeColor());
     b->setTitle(YTLocalizable::localized(title), pf::ControlState::Normal);
     b->setTitleColor(pf::Color::white(), pf::ControlState::Normal);
-    b->setTitleColor(pf::Color::black(), pf::ControlState::Highlighted);
+    if (blackWhilePressed)
+        b->setTitleColor(pf::Color::black(), pf::ControlState::Highlighted);
     b->setCornerRadius(2);
     b->setClipsToBounds(true);
     return b;
@@ -114,6 +115,12 @@ std::string messageText(const pf::Json& reply)
 {
     const pf::Json* msg = pf::json::find(reply, "msg");
     return !msg || msg->is_null() ? std::string() : pf::json::describe(*msg);
+}
+
+std::string formattedMessage(const pf::Json& reply)
+{
+    const pf::Json* msg = pf::json::find(reply, "msg");
+    return msg ? pf::json::describe(*msg) : std::string();
 }
 
 std::string reasonMessage(const std::string& reason)

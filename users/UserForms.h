@@ -29,8 +29,9 @@ pf::Color themeColor();
 
 // A bordered field with the localized placeholder.
 std::shared_ptr<pf::TextField> field(const std::string& placeholder, bool secure = false);
-// A button in the theme colour with a white title (black while highlighted), corner radius 2.
-std::shared_ptr<pf::Button> themeButton(const std::string& title);
+// A button in the theme colour with a white title, corner radius 2. The form's main button
+// turns its title black while pressed; the code button stays white.
+std::shared_ptr<pf::Button> themeButton(const std::string& title, bool blackWhilePressed);
 // The eye at the right end of a password field (tag 0: text hidden).
 std::shared_ptr<pf::Button> displayPasswordButton();
 
@@ -51,6 +52,8 @@ void alert(const std::string& title, const std::string& message);
 std::string reasonText(const pf::Json& reply);
 // The reply's "msg" as text, "" when it is missing or a JSON null.
 std::string messageText(const pf::Json& reply);
+// The reply's "msg" as "%@" writes it (a JSON null "<null>"), "" when the reply has none.
+std::string formattedMessage(const pf::Json& reply);
 // "原因:<reason>" with the reason word localized.
 std::string reasonMessage(const std::string& reason);
 

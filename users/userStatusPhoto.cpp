@@ -108,14 +108,11 @@ void userStatusPhoto::clickedHead()
     if (!tabs)
         return;
     const auto& controllers = tabs->viewControllers();
-    // A tab listed under "更多" lends its screens to that list's navigation while it is open
-    // there, and stays empty itself until another tab is chosen.
-    auto moreTop = tabs->moreViewControllers().empty() ? nullptr : tabs->moreNavigationController()->topViewController();
+    // A tab open under "更多" has lent its screens to that list's navigation and has no top
+    // screen of its own meanwhile, so it is not the one to switch to.
     for (std::size_t i = 0; i < controllers.size(); ++i) {
         auto nav = std::dynamic_pointer_cast<pf::NavigationController>(controllers[i]);
         auto top = nav ? nav->topViewController() : nullptr;
-        if (nav && nav->viewControllers().empty())
-            top = moreTop;
         const pf::ViewController* raw = top.get();
         // Exactly the own-profile screen: with another screen pushed on it the tab stays.
         if (raw && typeid(*raw) == typeid(MyTableViewController)) {

@@ -136,6 +136,60 @@ TEST_F(AccountEditTest, ARefusalShowsTheServersMessageAsItCame)
     EXPECT_EQ(store().at("user_name"), "13900000001");
 }
 
+// The account's own values a save sends are the stored ones as "%@" writes them: a key the
+// log-in reply did not carry goes as "(null)", whatever the reply held as its text.
+TEST_F(AccountEditTest, TheStoredValuesGoAsTheStoreWritesThem)
+{
+    struct Case {
+        const char* name;
+        std::optional<Json> uid, userName;  // in the log-in reply; none: the key is missing
+        std::string sentUid, sentName;
+    };
+    const Case cases[] = {{"missing", std::nullopt, std::nullopt, "(null)", "(null)"},
+                          {"JSON null", Json(), Json(), "<null>", "<null>"},
+                          {"number, empty text", Json(10001), Json(""), "10001", ""},
+                          {"the text null", Json("null"), Json("null"), "null", "null"}};
+    server.onAction("c/mod_user_info", FixtureReply::json({{"ret", 0}}));
+    server.onAction("c/mod_user_pwd", FixtureReply::json({{"ret", 0}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json login = {{"ret", 1}, {"session_id", "sess-user"}, {"phone", "13900000001"}};
+        if (c.uid)
+            login["phone_uid"] = *c.uid;
+        if (c.userName)
+            login["user_name"] = *c.userName;
+        ASSERT_TRUE(SQLDataBase().save(login));
+        server.clearLog();
+        // The name, phone and password rows of the profile, each edit saved once.
+        const std::pair<int, int> rows[] = {{0, 1}, {1, 0}, {1, 1}};
+        for (const auto& [section, row] : rows) {
+            auto profile = Screens::push("MyProfileTableViewController", {}, root, false);
+            auto table = std::dynamic_pointer_cast<pf::TableViewController>(profile)->tableView();
+            pf::test::settle();
+            table->userSelectRowAtIndexPath({section, row});
+            pf::test::settle();
+            auto edit = std::dynamic_pointer_cast<pf::TableViewController>(nav->topViewController());
+            ASSERT_TRUE(edit && edit != profile);
+            const int fields = section == 1 && row == 1 ? 2 : 1;
+            for (int f = 0; f < fields; ++f)
+                fieldOf(*edit->tableView(), f, 0, 112)->setText("13900000011");
+            ASSERT_TRUE(save());
+            takeAlert();
+            nav->popToRootViewControllerAnimated(false);
+            pf::test::settle();
+        }
+        const auto infos = server.requestsForAction("c/mod_user_info");
+        const auto pwds = server.requestsForAction("c/mod_user_pwd");
+        ASSERT_EQ(infos.size(), 2u);
+        ASSERT_EQ(pwds.size(), 1u);
+        EXPECT_EQ(own(infos[0], {"phone", "phone_uid"}),
+                  (std::map<std::string, std::string>{{"phone", "13900000001"}, {"phone_uid", c.sentUid}}));
+        EXPECT_EQ(own(infos[1], {"phone_uid", "name"}),
+                  (std::map<std::string, std::string>{{"phone_uid", c.sentUid}, {"name", c.sentName}}));
+        EXPECT_EQ(pwds[0].param("phone_uid"), c.sentUid);
+    }
+}
+
 TEST_F(AccountEditTest, TheCodeButtonIsPlainGray)
 {
     setCodeChecking(true);

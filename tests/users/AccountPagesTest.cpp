@@ -27,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
@@ -36,6 +37,9 @@
 #include "users/MyCollectionTableVC.h"
 #include "users/MyProfileTableViewController.h"
 #include "users/MySettingTableVC.h"
+#include "users/PersonageCardTableVC.h"
+#include "users/QNRetrievePassword.h"
+#include "users/QNSmsRegisterVC.h"
 #include "users/MyFeedsCell.h"
 #include "users/PersonageFocusTableVC.h"
 #include "users/PersonageSlideBackgroundView.h"
@@ -423,19 +427,28 @@ TEST_F(CardTest, TheStoredCardFillsTheFieldsAndASaveSendsThemAll)
                                                   {"short_num", "10000"}}));
 }
 
+// The reason is the reply's "msg" as "%@" writes it; only a reply without one gives nothing.
 TEST_F(CardTest, ARefusedSaveSaysWhyAndOffersTheButtonAgain)
 {
     server.onAction("circle/query_card", FixtureReply::json({{"ret", 0}, {"msg", "尚无名片"}}));
-    server.onAction("circle/save_card", FixtureReply::json({{"ret", 0}, {"msg", "姓名过长"}}));
     auto card = openCard();
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->loadFailed) << "a refused load is no card yet";
-    ASSERT_TRUE(pf::test::tap(card->saveBtn));
-    ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; })) << "saved at once, no question";
-    auto alert = pf::test::visibleAlert();
-    EXPECT_EQ(alert->title(), "保存失败");
-    EXPECT_EQ(alert->message(), "原因:姓名过长");
-    EXPECT_EQ(card->saveBtn->currentTitle(), "保存名片");
+    const std::pair<Json, std::string> cases[] = {
+        {Json{{"ret", 0}, {"msg", "姓名过长"}}, "原因:姓名过长"},
+        {Json{{"ret", 0}, {"msg", nullptr}}, "原因:<null>"},
+        {Json{{"ret", 0}, {"msg", 404}}, "原因:404"},
+        {Json{{"ret", 0}, {"msg", "null"}}, "原因:null"},
+        {Json{{"ret", 0}}, "原因:"},
+    };
+    for (const auto& [reply, message] : cases) {
+        SCOPED_TRACE(reply.dump());
+        server.onAction("circle/save_card", FixtureReply::json(reply));
+        ASSERT_TRUE(pf::test::tap(card->saveBtn));
+        ASSERT_TRUE(waitFor([&] { return pf::test::visibleAlert() != nullptr; })) << "saved at once, no question";
+        EXPECT_EQ(card->saveBtn->currentTitle(), "保存名片");
+        EXPECT_EQ(takeAlert(), "保存失败|" + message);
+    }
 }
 
 TEST_F(CardTest, AfterALoadLostOnTheNetworkASaveAsksFirst)
@@ -480,6 +493,70 @@ TEST_F(CardTest, ReturnEndsTheIntroductionAndALongPressShowsTheVersion)
     auto alert = pf::test::visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Ver:2.0.111_150814");
+}
+
+// The code buttons keep their white title while pressed, as only the forms' main buttons turn
+// theirs black; a card row highlights as a plain cell does; the card editor's back arrow is the
+// edit screens' bordered one, with no insets of its own.
+TEST_F(AccountPagesTest, PressedTitlesHighlightsAndTheCardEditorsArrowAreThePlainOnes)
+{
+    const auto pressed = [](const std::shared_ptr<pf::Button>& button) {
+        return button->titleColorForState(pf::ControlState::Highlighted);
+    };
+    setCodeChecking(true);
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    // SMS registration, then password recovery, each pushed from the log-in screen.
+    for (auto open : {&LoginViewController::toRegisterVC, &LoginViewController::forgetAction}) {
+        (login.get()->*open)();
+        pf::test::settle();
+        auto top = loginNav()->topViewController();
+        auto registration = std::dynamic_pointer_cast<QNSmsRegisterVC>(top);
+        auto recovery = std::dynamic_pointer_cast<QNRetrievePassword>(top);
+        ASSERT_TRUE(registration || recovery);
+        auto form = std::static_pointer_cast<UserFormViewController>(top);
+        EXPECT_EQ(pressed(form->authCodeBtn), pf::Color::white());
+        EXPECT_EQ(pressed(registration ? registration->registBtn : recovery->sendBtn), pf::Color::black());
+        loginNav()->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    nav->dismissViewControllerAnimated(false);
+    pf::test::settle();
+
+    server.onAction("circle/query_card", FixtureReply::json({{"ret", 1}, {"name", "周明"}}));
+    auto cardTab = push<PersonageCardTableVC>("PersonageCardTableVC", {keys::userId("10002")});
+    ASSERT_TRUE(cardTab);
+    ASSERT_TRUE(waitFor([&] { return !cardTab->cardInfo.empty(); }));
+    pf::test::settle();
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(cardTab->tableView()->cellForRowAtIndexPath({0, row})->selectionStyle(),
+                  pf::TableViewCellSelectionStyle::Default)
+            << row;
+    nav->popToRootViewControllerAnimated(false);
+    pf::test::settle();
+
+    // The name edit's arrow, then the card editor's, both opened from the profile's rows.
+    std::shared_ptr<pf::BarButtonItem> arrows[2];
+    const std::pair<int, int> rows[] = {{0, 1}, {2, 0}};
+    for (int i = 0; i < 2; ++i) {
+        auto profile = push<MyProfileTableViewController>("MyProfileTableViewController");
+        ASSERT_TRUE(profile);
+        profile->tableView()->userSelectRowAtIndexPath({rows[i].first, rows[i].second});
+        pf::test::settle();
+        auto opened = nav->topViewController();
+        ASSERT_NE(opened, profile);
+        arrows[i] = opened->navigationItem()->leftBarButtonItem();
+        ASSERT_TRUE(arrows[i]);
+        ASSERT_TRUE(pf::test::tapAt({24, 42}));
+        pf::test::settle();
+        EXPECT_EQ(nav->topViewController(), profile) << "the arrow goes back";
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+    EXPECT_EQ(arrows[1]->style(), pf::BarButtonItemStyle::Bordered);
+    EXPECT_EQ(arrows[1]->style(), arrows[0]->style());
+    EXPECT_EQ(arrows[1]->imageInsets(), arrows[0]->imageInsets());
+    EXPECT_EQ(arrows[1]->imageInsets(), pf::EdgeInsets{});
 }
 
 // ---- followed channels ------------------------------------------------------------------------
@@ -587,6 +664,60 @@ TEST_F(AccountPagesTest, APersonRowsAvatarTakesTheTapAndTheRestOfTheRowOpensTheP
         ASSERT_TRUE(pf::test::tap(row->name));
         pf::test::settle();
         EXPECT_EQ(opened, std::vector<std::string>{"10004"});
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
+// A row tap hands on the item's id as "%@" writes it: the collection its "post_id" to the topic
+// page, the recent visitors their "uid" to the personal page.
+TEST_F(AccountPagesTest, ARowTapHandsOnTheIdAsItIsWritten)
+{
+    struct Case {
+        std::optional<Json> id;  // none: the item has no such key
+        const char* handed;
+    };
+    const Case cases[] = {{Json(50001), "50001"}, {Json("50001"), "50001"}, {std::nullopt, "(null)"},
+                          {Json(), "<null>"},      {Json("null"), "null"},   {Json(""), ""}};
+    struct List {
+        const char* screen;
+        ScreenArgs args;
+        const char* action;
+        const char* key;
+        const char* opened;
+        const ScreenKey<std::string>& handedAs;
+    };
+    const List lists[] = {{"MyCollectionTableVC", {}, "lbbs/bbs_acts", "post_id", "PostViewController", keys::postId},
+                          {"RecentlyVisitTableVC", {keys::postId("50001")}, "lbbs/post_visitors", "uid", "PersonageSlideVC",
+                           keys::userId}};
+    Screens::addPlaceholder("PostViewController");
+    Screens::addPlaceholder("PersonageSlideVC");
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.screen);
+        Json items = Json::array();
+        for (const auto& c : cases) {
+            Json item = {{"subject", "话题"}, {"name", "陈一"}};
+            if (c.id)
+                item[list.key] = *c.id;
+            items.push_back(item);
+        }
+        server.onAction(list.action, FixtureReply::json({{"ret", 1}, {"list", items}}));
+        auto screen = push<pf::TableViewController>(list.screen, list.args);
+        ASSERT_TRUE(screen);
+        auto table = screen->tableView();
+        ASSERT_TRUE(waitFor([&] { return table->numberOfRowsInSection(0) == static_cast<int>(std::size(cases)); }));
+        pf::test::settle();
+        for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+            SCOPED_TRACE(row);
+            table->userSelectRowAtIndexPath({0, row});
+            pf::test::settle();
+            auto top = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+            ASSERT_TRUE(top);
+            EXPECT_EQ(top->screenClassName(), list.opened);
+            EXPECT_EQ(top->args().get(list.handedAs), cases[row].handed);
+            nav->popViewControllerAnimated(false);
+            pf::test::settle();
+        }
         nav->popToRootViewControllerAnimated(false);
         pf::test::settle();
     }

@@ -142,6 +142,30 @@ TEST_F(PersonalPageTest, OpeningAsksForTheHeaderAndTheTopicsOnlyAndTheHeaderSlid
     EXPECT_EQ(server.requestsForAction("sns/get_visitors").size(), 1u);
 }
 
+// Only a page opened for nobody asks for user "0"; an empty id is asked for, and its answer
+// kept, as it is.
+TEST_F(PersonalPageTest, APageForNobodyAsksForUserZeroAndAnEmptyIdAsItIs)
+{
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, "0"}, {"", ""}, {"10002", "10002"}};
+    for (const auto& [given, asked] : cases) {
+        SCOPED_TRACE(given.value_or("(none)"));
+        server.clearLog();
+        ScreenArgs args;
+        if (given)
+            args.set(keys::userId, *given);
+        auto page = std::dynamic_pointer_cast<PersonageSlideVC>(Screens::push("PersonageSlideVC", args, root, false));
+        ASSERT_TRUE(page);
+        const std::string key = "sns/get_user_info_dv#uid:10001#to_uid:" + asked;
+        ASSERT_TRUE(waitFor([&] { return QNVUrlCacher().queryByUrlStr(key).has_value(); }));
+        const auto infos = server.requestsForAction("sns/get_user_info_dv");
+        EXPECT_TRUE(std::ranges::any_of(infos, [&](const auto& r) { return r.param("to_uid") == asked; }));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        nav->popToRootViewControllerAnimated(false);
+        pf::test::settle();
+    }
+}
+
 // A visitor's row opens the visitor's page titled with the name as it came, an empty one too;
 // only the openers that name no one title it "个人主页".
 TEST_F(PersonalPageTest, AVisitorsPageIsTitledWithTheVisitorsNameAsItCame)
@@ -507,21 +531,27 @@ TEST_F(PersonalPageTest, PortalReferencesNameTheirTopic)
 
 TEST_F(PersonalPageTest, RecentVisitorsAskOnePageAtATime)
 {
+    // An id the opener gives is set, an empty one too; one it does not give goes as "".
     struct Case {
-        const char* postId;
-        const char* pindaoId;
+        std::optional<std::string> postId;
+        std::optional<std::string> pindaoId;
         const char* action;
     };
-    const Case cases[] = {{"50001", "", "lbbs/post_visitors"},
-                          {"", "101", "lbbs/bbs_index_visitors"},
+    const Case cases[] = {{"50001", std::nullopt, "lbbs/post_visitors"},
+                          {std::nullopt, "101", "lbbs/bbs_index_visitors"},
                           {"50001", "101", "lbbs/post_visitors"},
-                          {"", "", "lbbs/bbs_index_visitors"}};
+                          {std::nullopt, std::nullopt, "lbbs/bbs_index_visitors"},
+                          {"", "101", "lbbs/post_visitors"}};
     server.onAction("lbbs/post_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
     server.onAction("lbbs/bbs_index_visitors", FixtureReply::json({{"ret", 1}, {"list", Json::array()}}));
     for (const auto& c : cases) {
         server.clearLog();
-        auto list = std::dynamic_pointer_cast<RecentlyVisitTableVC>(
-            Screens::make("RecentlyVisitTableVC", ScreenArgs{keys::postId(c.postId), keys::pindaoId(c.pindaoId)}));
+        ScreenArgs args;
+        if (c.postId)
+            args.set(keys::postId, *c.postId);
+        if (c.pindaoId)
+            args.set(keys::pindaoId, *c.pindaoId);
+        auto list = std::dynamic_pointer_cast<RecentlyVisitTableVC>(Screens::make("RecentlyVisitTableVC", args));
         ASSERT_TRUE(list);
         EXPECT_EQ(list->title(), "最近访客");
         list->view();
@@ -532,8 +562,8 @@ TEST_F(PersonalPageTest, RecentVisitorsAskOnePageAtATime)
         ASSERT_EQ(server.requestCount(), 1u);
         const auto request = server.requests().front();
         EXPECT_EQ(request.action(), c.action);
-        EXPECT_EQ(request.param("post_id"), c.postId);
-        EXPECT_EQ(request.param("id"), c.pindaoId);
+        EXPECT_EQ(request.param("post_id"), c.postId.value_or(""));
+        EXPECT_EQ(request.param("id"), c.pindaoId.value_or(""));
         EXPECT_EQ(request.param("begin"), "0");
     }
 }

@@ -502,17 +502,19 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     photo->setDelegate(homeRoot);
     frame->setSelectedIndex(0);
     tabNav->tabBarItem()->setBadgeValue("3");
-    photo->clickedHead();
+    const auto tapAvatar = [&] { photo->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside); };
+    tapAvatar();
     EXPECT_EQ(frame->selectedIndex(), 1);
     EXPECT_EQ(tabNav->tabBarItem()->badgeValue(), "3");
 
     // With settings pushed on the tab the avatar leaves the selection alone.
     frame->setSelectedIndex(0);
     tabNav->pushViewController(pf::ViewController::create(), false);
-    photo->clickedHead();
+    tapAvatar();
     EXPECT_EQ(frame->selectedIndex(), 0);
 
-    // Listed under "更多" and left open there for another tab, the tab is still found.
+    // Listed under "更多", the tab is found while it keeps its own screens; once opened there
+    // it has lent them to that list and has no top screen, so nothing matches.
     tabNav->popToRootViewControllerAnimated(false);
     std::vector<std::shared_ptr<pf::ViewController>> six{home};
     for (int i = 0; i < 4; ++i)
@@ -520,12 +522,15 @@ TEST_F(ProfileTabTest, TheHomeAvatarSwitchesOnlyToAnUncoveredProfileTab)
     six.push_back(tabNav);
     frame->setViewControllers(six);
     pf::test::settle();
-    frame->setSelectedIndex(5);
+    tapAvatar();
+    EXPECT_EQ(frame->selectedIndex(), 5);
     pf::test::settle();
+    ASSERT_EQ(frame->moreNavigationController()->topViewController(), tab);
     frame->setSelectedIndex(0);
     pf::test::settle();
-    photo->clickedHead();
-    EXPECT_EQ(frame->selectedIndex(), 5);
+    ASSERT_TRUE(tabNav->viewControllers().empty());
+    tapAvatar();
+    EXPECT_EQ(frame->selectedIndex(), 0);
     EXPECT_EQ(frame->moreNavigationController()->topViewController(), tab);
 
     // Sign-out shows the placeholder; an upload's bare notice while signed in keeps the avatar.
