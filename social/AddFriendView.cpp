@@ -37,7 +37,7 @@ void styleButton(pf::Button& button)
 
 AddFriendView::AddFriendView(const pf::Rect& frame) : pf::View(frame) {}
 
-std::shared_ptr<AddFriendView> AddFriendView::create(const pf::Rect& frame, const std::string& userId)
+std::shared_ptr<AddFriendView> AddFriendView::create(const pf::Rect& frame, const std::optional<std::string>& userId)
 {
     std::shared_ptr<AddFriendView> view(new AddFriendView(frame));
     view->userId = userId;
@@ -87,9 +87,9 @@ void AddFriendView::build()
 
 void AddFriendView::requestUserInfo()
 {
-    if (userId.empty())
-        userId = "0";
-    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", userId},
+    // Only a page that names nobody asks about user "0"; an empty id is asked about as it is.
+    userId = toUid();
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", *userId},
                                  {"gps_lng", ""},                  {"gps_lat", ""},
                                  {"addr", ""}};
     // The header is kept until its reply has been handled.
@@ -186,7 +186,7 @@ void AddFriendView::makeFriend(int level)
 {
     if (!VelmoUtil::isLogined())
         return;
-    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", userId}, {"flag", std::to_string(level)}};
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid()}, {"flag", std::to_string(level)}};
     NetRequest().urlStr(ApiUrl::makeFriendUrlStr(), parameters, [self = self<AddFriendView>()](const pf::Json& reply) {
         if (pf::json::intValue(reply, "have_no_card") != 0) {
             auto alert = pf::AlertView::create(YTLocalizable::localized("无法加他/她为朋友"),
@@ -207,7 +207,7 @@ void AddFriendView::makeFriend(int level)
 
 void AddFriendView::delFriend()
 {
-    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", userId}};
+    const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()}, {"to_uid", toUid()}};
     NetRequest().urlStr(ApiUrl::delFriendUrlStr(), parameters, [self = self<AddFriendView>()](const pf::Json& reply) {
         if (pf::json::intValue(reply, "ret") != 0) {
             SocialAlert::show(YTLocalizable::localized("删除好友成功"), "");
@@ -220,5 +220,5 @@ void AddFriendView::delFriend()
 
 void AddFriendView::clickedTalkBtn()
 {
-    SocialNavigation::intoChat(delegate.lock(), userId, list);
+    SocialNavigation::intoChat(delegate.lock(), toUid(), list);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -29,14 +30,15 @@ public:
     static constexpr int kCardTag = 2;
     static constexpr int kDeleteTag = 3;
 
-    static std::shared_ptr<AddFriendView> create(const pf::Rect& frame, const std::string& userId);
+    static std::shared_ptr<AddFriendView> create(const pf::Rect& frame, const std::optional<std::string>& userId);
     // A size x size picture filled with `color`.
     static std::shared_ptr<pf::Image> imageWithColor(const pf::Color& color, pf::Size size);
 
     std::shared_ptr<pf::Label> msgLabel;
     std::shared_ptr<pf::Button> addBtn;
     std::shared_ptr<pf::Button> talkBtn;
-    std::string userId;
+    // The viewed user; none when the page named nobody, which the header then asks about as "0".
+    std::optional<std::string> userId;
     std::weak_ptr<pf::TableViewController> delegate;
     pf::Json list = pf::Json::object();
     int friendFlag = 0;
@@ -56,5 +58,6 @@ protected:
 
 private:
     void build();
+    std::string toUid() const { return userId.value_or("0"); }
     void showRelation(int flag);
 };

@@ -155,18 +155,17 @@ void FriendReqsViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return;
     const pf::Json& item = dataList[indexPath.row];
-    const pf::Json* mfId = pf::json::find(item, "mf_id");
-    if (!mfId || mfId->is_null())
-        return;
     const bool friendLevel = pf::json::intValue(item, "flag") == 2;
     auto alert = pf::AlertView::create(
         YTLocalizable::localized(friendLevel ? "加为朋友" : "加为网友"),
         YTLocalizable::localized(friendLevel ? "加为朋友后,可以查看Ta的真实名片信息" : "加为网友后,可以收听对方社区动态"),
         weakSelf<pf::AlertViewDelegate>(), YTLocalizable::localized("取消"),
         {YTLocalizable::localized("接受请求"), YTLocalizable::localized("忽略请求")});
-    // The answer is bound to this request now: the rows may be reloaded before it is chosen.
+    // The answer is bound to this request now: the rows may be reloaded before it is chosen. A
+    // request without an id is asked about all the same, and its answer goes nowhere.
     const int tag = nextAlertTag_++;
-    pending_[tag] = *mfId;
+    const pf::Json* mfId = pf::json::find(item, "mf_id");
+    pending_[tag] = mfId ? std::optional<pf::Json>(*mfId) : std::nullopt;
     alert->setTag(tag);
     alert->show();
 }
@@ -182,10 +181,10 @@ void FriendReqsViewController::clickedButtonAtIndex(pf::AlertView& alert, int in
     auto found = pending_.find(alert.tag());
     if (found == pending_.end())
         return;
-    const pf::Json mfId = found->second;
+    const std::optional<pf::Json> mfId = found->second;
     pending_.erase(found);
-    if (index == 1 || index == 2)
-        makeFriend(index == 1, mfId);
+    if (mfId && (index == 1 || index == 2))
+        makeFriend(index == 1, *mfId);
 }
 
 void FriendReqsViewController::makeFriend(bool accept, const pf::Json& mfId)
@@ -194,7 +193,7 @@ void FriendReqsViewController::makeFriend(bool accept, const pf::Json& mfId)
     if (!holds(mfId))
         return;
     const pf::Json parameters = {{"uid", VelmoUtil::getUdidStr()},
-                                 {"mf_id", pf::json::scalarText(mfId).value_or("")},
+                                 {"mf_id", mfId},
                                  {"check", accept ? "1" : "2"}};
     NetRequest().urlStr(ApiUrl::dealMakeFriendReqUrlStr(), parameters,
                         pf::keepBind(self<FriendReqsViewController>(), [](FriendReqsViewController& screen, const pf::Json& reply) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "core/QNVRefreshTableVC.h"
 #include "platform/foundation/Json.h"
@@ -65,8 +67,9 @@ private:
     bool holds(const pf::Json& mfId) const;
     // A load is on its way: a pull-up asks nothing until it has come.
     bool loading_ = false;
-    // The request each open alert answers, by its tag.
-    std::map<int, pf::Json> pending_;
+    // The request each open alert answers, by its tag; none for a request that came without an
+    // id, which nothing may be sent for.
+    std::map<int, std::optional<pf::Json>> pending_;
     int nextAlertTag_ = kRowTagBase;
     std::unique_ptr<ProgressStrip> strip_;
 };

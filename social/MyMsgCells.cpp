@@ -39,7 +39,6 @@ double MyMsgLeftCell::heightFromChat(const QNChat& chat)
 
 void MyMsgLeftCell::initSubviews()
 {
-    setBackgroundColor(pf::Color::clear());
     setSelectionStyle(pf::TableViewCellSelectionStyle::None);
     auto content = contentView();
     auto head = pf::Button::create();
@@ -47,7 +46,6 @@ void MyMsgLeftCell::initSubviews()
     head->setClipsToBounds(true);
     auto time = pf::Label::create();
     time->setFont(pf::Font::systemFontOfSize(12));
-    time->setTextColor(pf::Color::rgb255(152, 153, 154));
     auto bubbleView = pf::ImageView::create(bubble("chat_left_bg.png"));
     bubbleView->setContentMode(pf::ContentMode::ScaleToFill);
     auto text = QNCoreTextView::create();

@@ -104,7 +104,10 @@ void MyMsgTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::I
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list.size()))
         return;
     const pf::Json& item = list[indexPath.row];
-    SocialNavigation::intoChat(self<MyMsgTableVC>(), pf::json::scalarText(item.value("uid", pf::Json())).value_or(""), item);
+    // The id goes to the chat as it came, and on to the server as the request layer writes any
+    // value ("<null>" for null); a conversation without one opens a chat with nobody.
+    const pf::Json* uid = pf::json::find(item, "uid");
+    SocialNavigation::intoChat(self<MyMsgTableVC>(), uid ? pf::json::describe(*uid) : "", item);
 }
 
 void MyMsgTableVC::txClicked(std::int64_t userId)

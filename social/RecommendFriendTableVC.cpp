@@ -113,7 +113,7 @@ void RecommendFriendTableVC::didSelectRowAtIndexPath(pf::TableView& tableView, c
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (dataList.is_array() && indexPath.row >= 0 && indexPath.row < static_cast<int>(dataList.size()))
-        intoUserPage(pf::json::scalarText(dataList[indexPath.row].value("uid", pf::Json())).value_or(""));
+        intoUserPage(pf::json::describe(dataList[indexPath.row], "uid"));
 }
 
 void RecommendFriendTableVC::intoUserPage(const std::string& userId)

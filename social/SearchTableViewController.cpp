@@ -27,10 +27,18 @@ namespace {
 constexpr const char* kChannelSearchCell = "SearchCell";
 constexpr double kChannelSearchSettleSeconds = 2.0;
 
+// What a label shows of an item's field: a text as it is, a number its digits, nothing for null.
 std::string fieldText(const pf::Json& item, const char* key)
 {
     const pf::Json* value = pf::json::find(item, key);
     return value ? pf::json::scalarText(*value).value_or("") : "";
+}
+
+// A channel's id as the followed-channel store writes ids ("<null>" for null), so that the
+// store knows the channel whatever the server sent; an item without one has the empty id.
+std::string channelIdText(const pf::Json& item)
+{
+    return pf::json::has(item, "id") ? pf::json::describe(item, "id") : "";
 }
 }  // namespace
 
@@ -131,7 +139,7 @@ void SearchTableViewController::requestData()
                                              return;
                                          for (const auto& item : *list)
                                              if (item.is_object())
-                                                 screen.channelArr.push_back({fieldText(item, "kind"), fieldText(item, "id"),
+                                                 screen.channelArr.push_back({fieldText(item, "kind"), channelIdText(item),
                                                                               fieldText(item, "img_id"), fieldText(item, "desc"), item});
                                          screen.tableView()->reloadData();
                                      }));

@@ -140,8 +140,9 @@ void SearchUserViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
     if (!dataList.is_array() || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList.size()))
         return;
     data2 = dataList[indexPath.row];
-    if (kind_id2.empty()) {
-        intoUserPage(pf::json::scalarText(data2.value("uid", pf::Json())).value_or(""));
+    // Any channel id the opener gave picks a manager, an empty one too: the server judges it.
+    if (!kind_id2) {
+        intoUserPage(pf::json::describe(data2, "uid"));
         return;
     }
     pf::AlertView::create(YTLocalizable::localized("确定添加为管理员吗？"), "", self<pf::AlertViewDelegate>(),
@@ -154,10 +155,10 @@ void SearchUserViewController::clickedButtonAtIndex(pf::AlertView&, int buttonIn
     if (buttonIndex != 1)
         return;
     const pf::Json* uid = pf::json::find(data2, "uid");
-    const pf::Json parameters = {{"uid", uid ? *uid : pf::Json("")}, {"kind_id", kind_id2}};
+    const pf::Json parameters = {{"uid", uid ? *uid : pf::Json("")}, {"kind_id", kind_id2.value_or("")}};
     // The fans page lists whatever the server then holds; the reply itself tells nothing.
     NetRequest().urlStr(ApiUrl::setChannelManagerUrlStr(), parameters, [](const pf::Json&) {});
-    intoFan(kind_id2);
+    intoFan(kind_id2.value_or(""));
 }
 
 void SearchUserViewController::intoFan(const std::string& kindId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/QNVRefreshTableVC.h"
@@ -40,7 +41,8 @@ public:
 
     std::shared_ptr<pf::SearchBar> searchBar;
     pf::Json dataList;
-    std::string kind_id2;
+    // The channel whose manager a row picks; none for the plain search.
+    std::optional<std::string> kind_id2;
     pf::Json data2;
 
     void viewDidLoad() override;

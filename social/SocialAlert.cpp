@@ -5,11 +5,11 @@
 
 std::string SocialAlert::reason(const pf::Json& reply, const std::string& missing)
 {
-    // A message the server sent is shown as it is, an empty one too: only a reply without one
-    // (a failed transfer) takes `missing`.
+    // Whatever the server sent as its message is written as a format writes it: a text as it is
+    // (an empty one too), a number its digits, null "<null>". Only a reply without one (a failed
+    // transfer) takes `missing`.
     const pf::Json* msg = pf::json::find(reply, "msg");
-    const std::optional<std::string> message = msg ? pf::json::scalarText(*msg) : std::nullopt;
-    return YTLocalizable::localized("原因") + ":" + message.value_or(missing);
+    return YTLocalizable::localized("原因") + ":" + (msg ? pf::json::describe(*msg) : missing);
 }
 
 void SocialAlert::show(const std::string& title, const std::string& message)

@@ -83,7 +83,8 @@ void installSocialScreens()
     // The user search; a channel (`pindaoId`) makes a row tap pick that channel's manager.
     Screens::add("SearchUserViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto search = SearchUserViewController::create();
-        search->kind_id2 = args.get(keys::pindaoId);
+        if (args.has(keys::pindaoId))
+            search->kind_id2 = args.get(keys::pindaoId);
         return titled(search, args);
     });
     Screens::add("SearchTableViewController",

@@ -57,6 +57,9 @@ public:
     bool remove(std::int64_t channel, const std::string& uid);
     // A channel made while the server runs: its maker runs it alone, from now.
     void found(std::int64_t channel, ChannelPerson creator);
+    // `person` helps run `channel` from now, after its other managers. False when it already
+    // does.
+    bool appoint(std::int64_t channel, ChannelPerson person);
 
 private:
     std::vector<Manager>& staffOf(std::int64_t channel);  // under mutex_

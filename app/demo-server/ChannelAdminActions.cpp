@@ -1,8 +1,9 @@
 // The channel square's and the channel administration's actions: the channel kinds and each
 // kind's channels, the newest channels and the hot channels near a position (the community's
-// own channels, "channels.json"), a channel's managers and fans ("chanadmin.json"), removing a manager, and creating and
-// editing a channel. Channels made or changed here answer the channel page's detail actions
-// too; the rest of those answers stay with the channels' own actions.
+// own channels, "channels.json"), a channel's managers and fans ("chanadmin.json"), adding and
+// removing a manager, and creating and editing a channel. Channels made or changed here answer
+// the channel page's detail actions too; the rest of those answers stay with the channels' own
+// actions.
 #include "app/demo-server/ChannelActions.h"
 #include "app/demo-server/UserActions.h"
 
@@ -138,6 +139,17 @@ bool ChannelStaff::remove(std::int64_t channel, const std::string& uid)
             return true;
         }
     return false;
+}
+
+bool ChannelStaff::appoint(std::int64_t channel, ChannelPerson person)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Manager>& staff = staffOf(channel);
+    for (const Manager& manager : staff)
+        if (manager.person.uid == person.uid)
+            return false;
+    staff.push_back({std::move(person), 0});
+    return true;
 }
 
 void ChannelStaff::found(std::int64_t channel, ChannelPerson creator)
@@ -335,6 +347,36 @@ void registerChannelAdminActions(DemoServer& demo)
     auto getBbsInfo = demo.handlerOf("lbbs/get_bbs_info");
     demo.onAction("lbbs/bbs_info", details(bbsInfo, true));
     demo.onAction("lbbs/get_bbs_info", details(getBbsInfo, false));
+
+    // A manager picked on the fans page: its creator or one of its managers adds a member of the
+    // community to the channel's managers, whom the fans page then lists and who may act as one.
+    auto knownChannel = [details = demo.handlerOf("lbbs/get_bbs_info")](std::int64_t id) {
+        if (id <= 0 || !details)
+            return false;
+        LoopbackRequest asked;
+        asked.params = {{"id", std::to_string(id)}};
+        const auto reply = pf::json::parse(details(asked).body);
+        return reply && pf::json::intValue(*reply, "ret") != 0;
+    };
+    demo.onAction("pindao/pd_manager_set", [&demo, staff, knownChannel, personOf,
+                                            members = membersOf(demo)](const LoopbackRequest& request) {
+        const auto viewer = demo.sessionUser(request);
+        if (!viewer)
+            return DemoServer::failure("请先登录");
+        const std::int64_t id = request.number("kind_id");
+        if (!knownChannel(id))
+            return DemoServer::failure("频道不存在");
+        if (!staff->manages(id, *viewer))
+            return DemoServer::failure("只有创建人和管理员可以设置管理员");
+        const std::string uid = request.param("uid");
+        if (!members->has(uid))
+            return DemoServer::failure("用户不存在");
+        if (!staff->appoint(id, personOf(uid)))
+            return DemoServer::failure("该用户已是管理员");
+        std::fprintf(stderr, "demo-server: user %s made user %s a manager of channel %lld\n", viewer->c_str(), uid.c_str(),
+                     static_cast<long long>(id));
+        return DemoServer::ok({{"msg", "设置成功"}});
+    });
 
     demo.onAction("pindao/edit_tavimbo_pd", [&demo, state, staff, getBbsInfo](const LoopbackRequest& request) {
         const auto viewer = demo.sessionUser(request);

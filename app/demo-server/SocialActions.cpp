@@ -1,8 +1,9 @@
 // Friends and messages of the demo community: relations at both levels, friend requests that
 // accepting and ignoring change, the three contact lists, conversations (faces, a picture, a
-// voice clip, a portal short link), people nearby, recommended users, user and channel search
-// and the manager pick. A message sent to a demo user is answered 5 s later and counted in the
-// news poll's "umsg_new", so an open chat and the conversation list reload.
+// voice clip, a portal short link), people nearby, recommended users, and user and channel
+// search (the manager the user search picks is set by the channel administration's actions). A
+// message sent to a demo user is answered 5 s later and counted in the news poll's "umsg_new",
+// so an open chat and the conversation list reload.
 //
 // Everything acts for the user of the request's session, never for a "uid" the request names.
 
@@ -447,14 +448,6 @@ void registerSocialActions(DemoServer& demo)
                 rows.push_back(row);
             }
         return DemoServer::ok({{"list", page(rows, number(request, "begin", 0), number(request, "plen", 20))}});
-    });
-
-    demo.onAction("pindao/pd_manager_set", [&demo, refuse](const LoopbackRequest& request) {
-        if (!me(demo, request))
-            return refuse();
-        if (request.param("uid").empty() || request.param("kind_id").empty())
-            return DemoServer::failure("参数错误");
-        return DemoServer::ok();
     });
 
     demo.onAction("lbbs/bbs_kinds_query2", [&demo](const LoopbackRequest& request) {

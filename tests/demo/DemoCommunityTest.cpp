@@ -320,6 +320,43 @@ TEST_F(DemoCommunityTest, TheManagersAChannelListsAreWhoDeleteOthersTopicsThere)
     const std::vector<std::string> after = listed("101");
     EXPECT_EQ(std::find(after.begin(), after.end(), before[1]), after.end());
     EXPECT_FALSE(actsAsManager("101", before[1]));
+
+    // A manager is picked only by one who runs the channel, and only among its members.
+    std::string outsider;
+    for (const std::string& user : users)
+        if (user != before[1] && std::find(after.begin(), after.end(), user) == after.end())
+            outsider = user;
+    ASSERT_FALSE(outsider.empty());
+    auto appoint = [&](const std::string& session, const std::string& uid, const std::string& channel) {
+        return ask("pindao/pd_manager_set", {{"s_id", session}, {"uid", uid}, {"kind_id", channel}});
+    };
+    const struct {
+        const char* name;
+        std::string session, uid, channel;
+    } refused[] = {
+        {"nobody signed in", "", before[1], "101"},
+        {"neither creator nor manager", sessionOf(outsider), before[1], "101"},
+        {"no such user", sessionOf(before[0]), "99999", "101"},
+        {"no such channel", sessionOf(before[0]), before[1], "999999"},
+        {"already a manager", sessionOf(before[0]), before[0], "101"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Json reply = appoint(c.session, c.uid, c.channel);
+        EXPECT_EQ(pf::json::intValue(reply, "ret"), 0);
+        EXPECT_FALSE(pf::json::describe(reply, "msg").empty());
+        EXPECT_EQ(listed("101"), after);
+    }
+    // The creator picks one, who is listed and acts as a manager, and may pick another in turn.
+    ASSERT_EQ(pf::json::intValue(appoint(sessionOf(before[0]), before[1], "101"), "ret"), 1);
+    std::vector<std::string> expected = after;
+    expected.push_back(before[1]);
+    EXPECT_EQ(listed("101"), expected);
+    EXPECT_TRUE(actsAsManager("101", before[1]));
+    ASSERT_EQ(pf::json::intValue(appoint(sessionOf(before[1]), outsider, "101"), "ret"), 1);
+    expected.push_back(outsider);
+    EXPECT_EQ(listed("101"), expected);
+    EXPECT_TRUE(actsAsManager("101", outsider));
 }
 
 // A deleted reply leaves its topic's pages and takes no comment: the comment is refused as the

@@ -1,5 +1,6 @@
-// A chat drawn to pixels: own bubbles white on the left, the other user's green on the right,
-// avatars beside them; faces, a picture and a voice clip inside the bubbles.
+// A chat drawn to pixels: white cells, own bubbles white with a grey edge on the left, the other
+// user's green on the right, avatars beside them; faces, a picture and a voice clip inside the
+// bubbles.
 #include "core/ScreenKeys.h"
 #include "social/MyMsgViewController.h"
 
@@ -57,6 +58,9 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
     for (int row = 0; row < 4; ++row) {
         auto cell = std::static_pointer_cast<MyMsgLeftCell>(chat->tableView->cellForRowAtIndexPath({0, row}));
         ASSERT_TRUE(cell) << row;
+        // A plain cell: white, its time in a label's black.
+        EXPECT_EQ(cell->backgroundColor(), pf::Color::white()) << row;
+        EXPECT_EQ(cell->timeLabel.lock()->textColor(), pf::Color::black()) << row;
         const bool own = chat->dataList[row].uid == 10001;
         auto bubble = cell->msgView.lock();
         const pf::Rect frame = bubble->frame();
@@ -71,6 +75,9 @@ TEST_F(ChatDrawingTest, BubblesSitOnTheirSidesWithAvatars)
         const pf::Color inside = own ? pixel(bubble, frame.width() - 6, 6) : pixel(bubble, 6, 6);
         EXPECT_TRUE(pf::test::colorNear(inside, own ? pf::Color::white() : pf::Color::rgb255(170, 228, 140)))
             << row << " " << inside.r << "," << inside.g << "," << inside.b;
+        // A white bubble on the white cell keeps an edge of its own.
+        const pf::Color edge = own ? pixel(bubble, frame.width() - 0.75, frame.height() / 2) : inside;
+        EXPECT_FALSE(pf::test::colorNear(edge, pf::Color::white())) << row;
         // The avatar's placeholder is drawn beside the bubble, not the table's grey.
         EXPECT_FALSE(pf::test::colorNear(pixel(head, 17, 17), pf::Color::groupTableViewBackground())) << row;
     }

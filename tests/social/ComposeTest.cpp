@@ -100,6 +100,14 @@ TEST_F(ComposeTest, RefusalKeepsTheTextCancelSendsNothingAndEmptyIsSent)
         {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", "对方不接收私信"}})); }, "原因:对方不接收私信"},
         // The server's empty message is its own word, not a failed transfer's.
         {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", ""}})); }, "原因:"},
+        // Whatever else it sent is written as a format writes it.
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", nullptr}})); }, "原因:<null>"},
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", 404}})); }, "原因:404"},
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", "null"}})); }, "原因:null"},
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}, {"msg", Json::array({"忙", 1})}})); },
+         "原因:[\"忙\",1]"},
+        // No message at all, as after a failed transfer.
+        {[&] { server.onAction("sns/send_msg", FixtureReply::json({{"ret", 0}})); }, "原因:网络连接失败"},
         {[&] { server.refuseConnections(); }, "原因:网络连接失败"},
     };
     for (const auto& failure : failures) {

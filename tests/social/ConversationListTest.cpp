@@ -2,6 +2,7 @@
 // notices (the newest request's reply wins), and the two ways out of a row.
 #include "core/ScreenKeys.h"
 #include "social/MyMsgTableVC.h"
+#include "social/MyMsgViewController.h"
 
 #include <functional>
 #include <utility>
@@ -158,6 +159,8 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     rows[0]["uid"] = 4294987298;  // past 32 bits: cut short it would be user 20002
     rows.push_back(conversation(20004, "", 0, 25));
     rows[2].erase("name");
+    rows.push_back(conversation(0, "小空", 0, 25));
+    rows[3]["uid"] = nullptr;
     open();
     cell(0)->head->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
     pf::test::settle();
@@ -178,6 +181,15 @@ TEST_F(ConversationListTest, AvatarOpensPersonalPageAndRowOpensChat)
     page->tableView()->userSelectRowAtIndexPath({0, 2});
     pf::test::settle();
     EXPECT_EQ(nav->topViewController()->title(), "私信(null)");
+
+    // A null id goes to the chat, and on to the server, as the request layer writes it.
+    nav->popViewControllerAnimated(false);
+    pf::test::settle();
+    page->tableView()->userSelectRowAtIndexPath({0, 3});
+    pf::test::settle();
+    auto chat = std::dynamic_pointer_cast<MyMsgViewController>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->to_uid, "<null>");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "social/SearchUserViewController.h"
 
 #include "channels/PindaoCacher.h"
+#include "channels/PindaoFansViewController.h"
 #include "core/ArchiverAndUnarchiver.h"
 #include "core/QNAppSetting.h"
 #include "core/QNVUrlCacher.h"
@@ -204,6 +205,71 @@ TEST_F(DiscoveryTest, ManagerPickShowsTheFansPageWithoutWaitingForTheServer)
     EXPECT_EQ(asked.param("kind_id"), "301");
 }
 
+TEST_F(DiscoveryTest, AFoundOrRecommendedUserOpensThePageOfTheUidAsAFormatWritesIt)
+{
+    const Json rows = Json::array({{{"name", "数"}, {"uid", 20001}},
+                                   {{"name", "空"}, {"uid", nullptr}},
+                                   {{"name", "字"}, {"uid", "null"}},
+                                   {{"name", "无"}}});
+    const char* opened[] = {"20001", "<null>", "null", "(null)"};
+    server.onAction("sns/recommend_friends", FixtureReply::json({{"ret", 1}, {"list", rows}}));
+    server.onAction("sns/search_users", FixtureReply::json({{"ret", 1}, {"list", rows}}));
+    auto eachRowOpens = [&](pf::TableViewController& screen) {
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            SCOPED_TRACE(opened[row]);
+            screen.tableView()->userSelectRowAtIndexPath({0, row});
+            pf::test::settle();
+            auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->screenClassName(), "PersonageSlideVC");
+            EXPECT_EQ(page->args().get(keys::userId), opened[row]);
+            nav->popViewControllerAnimated(false);
+            pf::test::settle();
+        }
+    };
+    auto recommended = open<RecommendFriendTableVC>("RecommendFriendTableVC");
+    ASSERT_TRUE(waitFor([&] { return recommended->dataList.size() == rows.size(); }));
+    eachRowOpens(*recommended);
+    nav->popViewControllerAnimated(false);
+    auto search = open<SearchUserViewController>("SearchUserViewController");
+    search->searchBar->setText("人");
+    search->searchBarSearchButtonClicked(*search->searchBar);
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == rows.size(); }));
+    eachRowOpens(*search);
+}
+
+TEST_F(DiscoveryTest, AnEmptyChannelIdFromTheFansPageStillPicksAManager)
+{
+    server.onAction("lbbs/bbs_index_mems2",
+                    FixtureReply::json({{"ret", 1}, {"pm", 1}, {"mlist", Json::array()}, {"list", Json::array()}}));
+    serveSearch("sns/search_users", 3);
+    nav->pushViewController(PindaoFansViewController::create(""), false);
+    ASSERT_TRUE(waitForRequests("lbbs/bbs_index_mems2", 1));
+    ASSERT_TRUE(pf::test::waitUntilIdle());
+    pf::test::settle();
+    ASSERT_TRUE(pf::test::tapText("+ 添加"));
+    pf::test::settle();
+    auto search = std::dynamic_pointer_cast<SearchUserViewController>(nav->topViewController());
+    ASSERT_TRUE(search);
+    search->searchBar->setText("青");
+    search->searchBarSearchButtonClicked(*search->searchBar);
+    ASSERT_TRUE(waitFor([&] { return search->dataList.size() == 3; }));
+
+    search->tableView()->userSelectRowAtIndexPath({0, 1});
+    ASSERT_TRUE(pf::test::visibleAlert());
+    EXPECT_EQ(pf::test::visibleAlert()->title(), "确定添加为管理员吗？");
+    ASSERT_TRUE(pf::test::chooseAlertButton("确定"));
+    pf::test::settle();
+    auto fans = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+    ASSERT_TRUE(fans);
+    EXPECT_EQ(fans->screenClassName(), "PindaoFansViewController");
+    EXPECT_EQ(fans->args().get(keys::pindaoId), "");
+    ASSERT_TRUE(waitForRequests("pindao/pd_manager_set", 1));
+    const auto asked = server.requestsForAction("pindao/pd_manager_set")[0];
+    EXPECT_EQ(asked.param("uid"), "20001");
+    EXPECT_EQ(asked.findParam("kind_id"), std::optional<std::string>(""));
+}
+
 TEST_F(DiscoveryTest, ChannelSearchFollowsThroughTheStoreAndUploadsAfterLeaving)
 {
     server.onAction("lbbs/bbs_kinds_query2",
@@ -254,6 +320,44 @@ TEST_F(DiscoveryTest, ChannelSearchFollowsThroughTheStoreAndUploadsAfterLeaving)
     nav->popViewControllerAnimated(false);
     pf::test::settle();
     EXPECT_GT(PindaoCacher::pendingUploadCount(), 0);
+}
+
+// The store knows a channel by its id as a format writes it, whatever the server sent: each
+// channel followed from the search is followed there, and unfollowed by the next toggle.
+TEST_F(DiscoveryTest, EveryChannelIdFollowsAndUnfollowsAndOpensItsPage)
+{
+    const Json items = Json::array({{{"kind", "数"}, {"id", 301}},
+                                    {{"kind", "字"}, {"id", "302"}},
+                                    {{"kind", "空"}, {"id", nullptr}},
+                                    {{"kind", "词"}, {"id", "null"}},
+                                    {{"kind", "无"}}});
+    const char* pageOf[] = {"301", "302", "<null>", "null", ""};
+    server.onAction("lbbs/bbs_kinds_query2", FixtureReply::json({{"ret", 1}, {"list", items}}));
+    Screens::addPlaceholder("PindaoIndexViewController");
+    auto search = open<SearchTableViewController>("SearchTableViewController");
+    search->oneSearchBar->setText("频");
+    search->searchBarSearchButtonClicked(*search->oneSearchBar);
+    ASSERT_TRUE(waitFor([&] { return search->channelArr.size() == items.size(); }));
+    auto cellAt = [&](int row) {
+        return std::static_pointer_cast<SearchCell>(search->cellForRowAtIndexPath(*search->tableView(), {0, row}));
+    };
+    for (int row = 0; row < static_cast<int>(items.size()); ++row) {
+        SCOPED_TRACE(pageOf[row]);
+        search->conBtnAction(*cellAt(row)->concernBtn);
+        EXPECT_EQ(cellAt(row)->concernBtn->currentTitle(), "已关注");
+        EXPECT_EQ(PindaoCacher::getPindaoList().value_or(Json::array()).size(), 1u);
+        search->conBtnAction(*cellAt(row)->concernBtn);
+        EXPECT_EQ(cellAt(row)->concernBtn->currentTitle(), "关注");
+        EXPECT_EQ(PindaoCacher::getPindaoList().value_or(Json::array()).size(), 0u);
+
+        search->tableView()->userSelectRowAtIndexPath({0, row});
+        pf::test::settle();
+        auto page = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->args().get(keys::pindaoId), pageOf[row]);
+        nav->popViewControllerAnimated(false);
+        pf::test::settle();
+    }
 }
 
 TEST_F(DiscoveryTest, ChannelSearchDropsEarlierRepliesAndPagesTheLastKeyword)

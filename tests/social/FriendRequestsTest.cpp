@@ -145,6 +145,40 @@ TEST_F(FriendRequestsTest, PullDownBetweenTapAndAnswerKeepsTheAnswerOnItsRequest
     EXPECT_EQ(server.requestsForAction("sns/rsp_mkf_req").size(), 1u);
 }
 
+TEST_F(FriendRequestsTest, ARequestWithoutAnIdIsAskedAboutAndItsAnswerSendsNothing)
+{
+    listed = requestRows(0, 3);
+    listed[0].erase("mf_id");      // a friend request (flag 2)
+    listed[1]["mf_id"] = nullptr;  // a net-friend request, whose null id is an id all the same
+    serveList();
+    open();
+    server.onAction("sns/rsp_mkf_req", FixtureReply::json({{"ret", 1}}));
+    const struct {
+        int row;
+        const char* title;
+        std::size_t answers;
+        const char* sent;
+    } cases[] = {{0, "加为朋友", 0, nullptr}, {1, "加为网友", 1, "<null>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        server.clearLog();
+        page->tableView()->userSelectRowAtIndexPath({0, c.row});
+        auto alert = pf::test::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), c.title);
+        ASSERT_TRUE(pf::test::chooseAlertButton("接受请求"));
+        ASSERT_TRUE(pf::test::waitUntilIdle());
+        const auto answers = server.requestsForAction("sns/rsp_mkf_req");
+        ASSERT_EQ(answers.size(), c.answers);
+        if (c.sent) {
+            EXPECT_EQ(answers[0].param("mf_id"), c.sent);
+        }
+        if (pf::test::visibleAlert())
+            pf::test::chooseAlertButton(0);
+        ASSERT_TRUE(waitFor([&] { return page->dataList.size() == 3; }));
+    }
+}
+
 TEST_F(FriendRequestsTest, PullDownDropsPendingPullUp)
 {
     pf::test::FixtureGate later;

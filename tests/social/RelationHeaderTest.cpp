@@ -72,6 +72,22 @@ TEST_F(RelationHeaderTest, RelationValueGivesButtonAndLine)
     EXPECT_EQ(request.findParam("addr"), std::optional<std::string>(""));
 }
 
+TEST_F(RelationHeaderTest, OnlyAPageThatNamesNobodyAsksAboutUserZero)
+{
+    const struct {
+        std::optional<std::string> userId;
+        const char* asked;
+    } cases[] = {{std::nullopt, "0"}, {"", ""}, {"20002", "20002"}};
+    server.onAction("sns/get_user_info_dv", FixtureReply::json({{"ret", 0}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        server.clearLog();
+        auto header = AddFriendView::create({0, 0, pf::kScreenWidth, 0}, c.userId);
+        ASSERT_TRUE(waitForRequests("sns/get_user_info_dv", 1));
+        EXPECT_EQ(server.requestsForAction("sns/get_user_info_dv")[0].findParam("to_uid"), std::optional<std::string>(c.asked));
+    }
+}
+
 TEST_F(RelationHeaderTest, FailedReadKeepsHeaderHidden)
 {
     server.onAction("sns/get_user_info_dv", FixtureReply::json({{"ret", 0}, {"msg", "no"}}));
@@ -122,6 +138,14 @@ TEST_F(RelationHeaderTest, AskingForRelation)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "添加好友失败");
     EXPECT_EQ(alert->message(), "原因:对方拒绝");
+    pf::test::chooseAlertButton(0);
+    // A null message is the server's too, written as a format writes it.
+    server.onAction("sns/make_friend_req", FixtureReply::json({{"ret", 0}, {"msg", nullptr}}));
+    ASSERT_TRUE(pf::test::tap(header->addBtn));
+    ASSERT_TRUE(pf::test::chooseAlertButton("加为网友"));
+    alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "原因:<null>");
     pf::test::chooseAlertButton(0);
     server.refuseConnections();
     ASSERT_TRUE(pf::test::tap(header->addBtn));
