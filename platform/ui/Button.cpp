@@ -187,11 +187,18 @@ void Button::refreshContent()
         titleLabel_->setHidden(title.empty());
     }
     if (imageView_) {
-        imageView_->setImage(image);
+        // Under a finger a picture without a pressed one of its own is drawn darker, whatever
+        // lies behind it; a disabled one fades.
+        const bool darken = image && isHighlighted() && adjustsImageWhenHighlighted &&
+                            !images_.count(ControlState::Highlighted);
+        if (darken && pressedFrom_.lock() != image) {
+            pressedImage_ = image->tinted(kPressedShade, BlendMode::Multiply);
+            pressedFrom_ = image;
+        }
+        imageView_->setImage(darken && pressedImage_ ? pressedImage_ : image);
         imageView_->setHidden(!image);
-        bool dim = (isHighlighted() && adjustsImageWhenHighlighted && !images_.count(ControlState::Highlighted)) ||
-                   (!isEnabled() && adjustsImageWhenDisabled && !images_.count(ControlState::Disabled));
-        imageView_->setAlpha(dim ? 0.5 : 1);
+        const bool fade = !isEnabled() && adjustsImageWhenDisabled && !images_.count(ControlState::Disabled);
+        imageView_->setAlpha(fade ? 0.5 : 1);
     }
     setNeedsLayout();
     setNeedsDisplay();

@@ -53,8 +53,9 @@ public:
     void setTitleEdgeInsets(const EdgeInsets& insets);
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(const EdgeInsets& insets);
-    // Dims the picture while the finger is down (on by default).
+    // Darkens the picture while the finger is down (on by default).
     bool adjustsImageWhenHighlighted = true;
+    // Fades the picture while the button is disabled (on by default).
     bool adjustsImageWhenDisabled = true;
     // The colour of a system button's title.
     Color tintColor = Color::rgb255(0, 122, 255);
@@ -86,6 +87,10 @@ private:
     ContentHorizontalAlignment hAlign_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
     EdgeInsets contentInsets_, titleInsets_, imageInsets_;
+    // The darker copy shown under a finger, and the picture it was made from.
+    static constexpr Color kPressedShade{0.6, 0.6, 0.6, 1};
+    ImagePtr pressedImage_;
+    std::weak_ptr<Image> pressedFrom_;
 };
 
 }  // namespace pf

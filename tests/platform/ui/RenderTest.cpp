@@ -173,6 +173,39 @@ TEST_F(RenderTest, ComposedScreenRendersItsPiecesWhereTheyBelong)
     EXPECT_FALSE(renderViewToPNG(*window, home->file("no/such/folder/x.png"), 1));
 }
 
+// Under a finger a button's picture is drawn darker, on any background, and its transparent
+// parts stay clear; a disabled one fades instead.
+TEST_F(RenderTest, APressedButtonDarkensItsPictureAndADisabledOneFadesIt)
+{
+    auto stage = View::create({0, 0, 100, 40});
+    stage->setBackgroundColor(Color::white());
+    auto button = Button::create({0, 0, 100, 40});
+    // A red square with a clear stripe down its right half.
+    button->setImage(Image::render({20, 20}, 1, [](cairo_t* cr) {
+                         cairo_set_source_rgb(cr, 1, 0, 0);
+                         cairo_rectangle(cr, 0, 0, 10, 20);
+                         cairo_fill(cr);
+                     }),
+                     ControlState::Normal);
+    stage->addSubview(button);
+    stage->layoutIfNeeded();
+    auto at = [&](double x) {
+        stage->layoutIfNeeded();
+        auto pixels = render(*stage, 1);
+        return pixelAt(pixels.get(), int(x), 20);
+    };
+    EXPECT_TRUE(colorNear(at(45), Color::red()));
+    button->setHighlighted(true);
+    const Color pressed = at(45);
+    EXPECT_LT(pressed.r, 0.8) << "darker, not washed out towards the white behind it";
+    EXPECT_LT(pressed.g, 0.1);
+    EXPECT_TRUE(colorNear(at(55), Color::white())) << "the clear part stays clear";
+    button->setHighlighted(false);
+    EXPECT_TRUE(colorNear(at(45), Color::red()));
+    button->setEnabled(false);
+    EXPECT_GT(at(45).g, 0.3) << "faded towards the white behind it";
+}
+
 TEST_F(RenderTest, LabelDrawsAColouredRangeOfItsAttributedText)
 {
     auto label = Label::create({0, 0, 200, 40});
