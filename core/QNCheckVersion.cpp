@@ -16,7 +16,8 @@ void QNCheckVersion::netRequestAppstoreVersionPassBlock(std::function<void(const
     store.lookup(*appId, [block = std::move(block)](const pf::StoreVersionLookup::Result& result) {
         if (!result.reply) {
             pf::Log::warning("请求失败:%s", result.error.c_str());
-            pf::Log::warning("operation: %s", result.responseText.c_str());
+            // The store's answer as a format writes it: "(null)" when none came.
+            pf::Log::warning("operation: %s", result.responseText ? result.responseText->c_str() : "(null)");
         }
         if (block)
             block(result.reply);

@@ -33,7 +33,8 @@ void StoreVersionLookup::lookup(const std::string& appId, Completion completion)
 StoreVersionLookup::Result StoreVersionLookup::resultOf(const HttpResult& answer)
 {
     Result result;
-    result.responseText = answer.body;
+    if (answer.status != 0)
+        result.responseText = answer.body;
     if (answer.ok() && answer.json)
         result.reply = answer.json;
     else

@@ -19,7 +19,8 @@ public:
     struct Result {
         std::optional<Json> reply;  // the parsed reply on success
         std::string error;          // on failure
-        std::string responseText;   // what the store answered, as far as it got
+        // What the store answered, as far as it got; none when no answer came at all.
+        std::optional<std::string> responseText;
     };
     using Completion = std::function<void(const Result&)>;
 

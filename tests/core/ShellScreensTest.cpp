@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -12,6 +13,7 @@
 #include "core/UIScrollViewTouch.h"
 #include "core/YTLocalizable.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/StoreVersionLookup.h"
 #include "platform/ui/AlertView.h"
@@ -185,10 +187,17 @@ TEST_F(ShellScreensTest, TheStoreLookupAnswersWithTheReplyOrNone)
     EXPECT_EQ((*answers[0])["results"][0]["version"], "3.3.0");
     EXPECT_EQ(server.lastRequest()->param("id"), pf::Bundle::main().string("app_id"));
 
+    // A failure logs the store's answer as a format writes it: "(null)" when none came.
+    std::vector<std::string> logged;
+    pf::Log::setSink([&logged](pf::Log::Level, const std::string& line) { logged.push_back(line); });
+    struct Restore {
+        ~Restore() { pf::Log::setSink(nullptr); }
+    } restore;
     server.refuseConnections();
     QNCheckVersion::netRequestAppstoreVersionPassBlock([&](const std::optional<Json>& r) { answers.push_back(r); });
     ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
     EXPECT_FALSE(answers[1]);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "operation: (null)"), logged.end());
     pf::StoreVersionLookup::shared().setBaseUrl("");
 }
 

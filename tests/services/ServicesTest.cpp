@@ -322,6 +322,12 @@ TEST_F(ServicesTest, StoreLookupPostsTheIdAndAcceptsOnlyScriptReplies)
     EXPECT_FALSE(results[1].reply);
     EXPECT_FALSE(results[1].error.empty());
     EXPECT_EQ(results[1].responseText, R"({"results":[]})");
+    // Without an answer there is no text either, not an empty one.
+    server.refuseConnections();
+    store.lookup("123456", [&](const auto& r) { results.push_back(r); });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return results.size() == 3; }));
+    EXPECT_FALSE(results[2].reply);
+    EXPECT_EQ(results[2].responseText, std::nullopt);
 
     auto request = server.requests().front();
     EXPECT_EQ(request.method, "POST");
