@@ -566,7 +566,7 @@ void PindaoIndexViewController::didSelectRowAtIndexPath(pf::TableView& tableView
         if (auto cell = std::dynamic_pointer_cast<PindaoHomeTopCell>(tableView.cellForRowAtIndexPath(indexPath)))
             cell->title->setTextColor(kRead);
         openedPinnedId_ = post->postId;
-        QNPostJumpTool::intoPage(post->postId.value_or(""), indexPath.row, delegate, shared(), "");
+        QNPostJumpTool::intoPage(post->postId, indexPath.row, delegate, shared(), "");
         return;
     }
     auto& list = topics();
@@ -574,7 +574,7 @@ void PindaoIndexViewController::didSelectRowAtIndexPath(pf::TableView& tableView
         return;
     openedPinnedId_.reset();
     const auto& post = list[static_cast<std::size_t>(indexPath.row)];
-    QNPostJumpTool::intoPage(post->postId.value_or(""), indexPath.row, delegate, shared(), post->postUrl.value_or(""));
+    QNPostJumpTool::intoPage(post->postId, indexPath.row, delegate, shared(), post->postUrl.value_or(""));
 }
 
 void PindaoIndexViewController::clickedPostManagerBtn(pf::Button& button)

@@ -163,7 +163,7 @@ void HomeTopicListVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPat
     std::any delegate;
     if (topicActions() && cellKind() == CellKind::ListStyle)
         delegate = weakSelf<PostViewControllerDelegate>();
-    QNPostJumpTool::intoPage(post->postId.value_or(""), indexPath.row, delegate, self<pf::ViewController>(),
+    QNPostJumpTool::intoPage(post->postId, indexPath.row, delegate, self<pf::ViewController>(),
                              post->postUrl.value_or(""));
 }
 

@@ -45,5 +45,5 @@ void HotDotPindaoTableVC::prepareTopic(Post& post) const
 
 void HotDotPindaoTableVC::hotDotSlideViewDidClick(HotDotSlideView&, const Post& post)
 {
-    QNPostJumpTool::intoPage(post.postId.value_or(""), 0, {}, self<pf::ViewController>(), post.postUrl.value_or(""));
+    QNPostJumpTool::intoPage(post.postId, 0, {}, self<pf::ViewController>(), post.postUrl.value_or(""));
 }

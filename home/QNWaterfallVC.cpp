@@ -228,7 +228,7 @@ void QNWaterfallVC::collectionViewWaterfallCellDidClicked(WaterfallPostCell& cel
 {
     if (!cell.post)
         return;
-    QNPostJumpTool::intoPage(cell.post->postId.value_or(""), 0, {}, shared(), cell.post->postUrl.value_or(""));
+    QNPostJumpTool::intoPage(cell.post->postId, 0, {}, shared(), cell.post->postUrl.value_or(""));
 }
 
 void QNWaterfallVC::collectionViewWaterfallCellDidLongPressed(WaterfallPostCell&)

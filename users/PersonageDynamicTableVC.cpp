@@ -49,5 +49,5 @@ void PersonageDynamicTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::
         return;
     // An item that names no topic still opens the topic page, with no id.
     const auto postId = CSPortalParser::getPostIdFromCSStr(userjson::shown(*item, "cs"));
-    QNPostJumpTool::intoPage(postId.value_or(""), indexPath.row, {}, self<PersonageDynamicTableVC>(), "");
+    QNPostJumpTool::intoPage(postId, indexPath.row, {}, self<PersonageDynamicTableVC>(), "");
 }

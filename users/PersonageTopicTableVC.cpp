@@ -123,7 +123,7 @@ void PersonageTopicTableVC::didSelectRowAtIndexPath(pf::TableView&, const pf::In
     if (!dataList || indexPath.row < 0 || indexPath.row >= static_cast<int>(dataList->size()))
         return;
     const Post& post = *(*dataList)[indexPath.row];
-    QNPostJumpTool::intoPage(post.postId.value_or(""), indexPath.row, {}, self<PersonageTopicTableVC>(),
+    QNPostJumpTool::intoPage(post.postId, indexPath.row, {}, self<PersonageTopicTableVC>(),
                              post.postUrl.value_or(""));
 }
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <atomic>
 #include <limits>
 
@@ -375,7 +376,8 @@ TEST_F(PersonalPageTest, AnActivityRowOpensItsTopicOrATopicPageWithNoId)
     ASSERT_TRUE(waitForAction("c/user_feeds_src"));
     ASSERT_TRUE(waitFor([&] { return tab->tableView()->numberOfRowsInSection(0) == 3; }));
     pf::test::settle();
-    const char* expected[] = {"50001", "", ""};
+    // No topic reference: the page opens with no id at all (it then asks for "-1").
+    const std::optional<std::string> expected[] = {"50001", std::nullopt, std::nullopt};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         tab->tableView()->userSelectRowAtIndexPath({0, row});
@@ -383,7 +385,8 @@ TEST_F(PersonalPageTest, AnActivityRowOpensItsTopicOrATopicPageWithNoId)
         auto top = std::dynamic_pointer_cast<PlaceholderViewController>(nav->topViewController());
         ASSERT_TRUE(top);
         EXPECT_EQ(top->screenClassName(), "PostViewController");
-        EXPECT_EQ(top->args().get(keys::postId), expected[row]);
+        EXPECT_EQ(top->args().has(keys::postId), expected[row].has_value());
+        EXPECT_EQ(top->args().get(keys::postId), expected[row].value_or(""));
         nav->popViewControllerAnimated(false);
         pf::test::settle();
     }
