@@ -1,5 +1,6 @@
 #include "web/CSHistoryViewController.h"
 
+#include "core/RecordText.h"
 #include "core/ScreenKeys.h"
 #include "core/Screens.h"
 #include "core/TimeUtil.h"
@@ -54,8 +55,7 @@ std::shared_ptr<pf::TableViewCell> CSHistoryViewController::cellForRowAtIndexPat
         return cell;
     const pf::Json& log = csList[indexPath.row];
     // The title as it is: a number shows its digits, a missing or null one nothing.
-    const pf::Json* title = pf::json::find(log, "title");
-    cell->tipsLabel->setText(title ? pf::json::scalarText(*title).value_or("") : std::string());
+    cell->tipsLabel->setText(RecordText::value(log, "title").value_or(""));
     const pf::Json* time = pf::json::find(log, "time");
     cell->timeLabel->setText(time ? TimeUtil::getFriendlySimpleTime(*time) : std::string());
     return cell;

@@ -3,6 +3,7 @@
 #include "core/BuildSetting.h"
 #include "core/HVLocationManager.h"
 #include "core/QNAppSetting.h"
+#include "core/RecordText.h"
 #include "core/RefreshFooterView.h"
 #include "core/UIImageTint.h"
 #include "core/UITableViewSeparator.h"
@@ -126,18 +127,6 @@ void SelectLocationTVC::showTextOnly(const std::string& text)
     }
 }
 
-namespace {
-
-// A place's value as its row shows it: a text as it is, a number as its digits, nothing for a
-// missing or null one.
-std::optional<std::string> placeText(const pf::Json& place, std::string_view key)
-{
-    const pf::Json* value = pf::json::find(place, key);
-    return value ? pf::json::scalarText(*value) : std::nullopt;
-}
-
-}  // namespace
-
 const pf::Json* SelectLocationTVC::placeAtRow(int row) const
 {
     // The table may still show rows of places the list has let go of until it reloads.
@@ -167,9 +156,9 @@ std::shared_ptr<pf::TableViewCell> SelectLocationTVC::cellForRowAtIndexPath(pf::
         cell->detailTextLabel()->setText(" ");
         checked = !selectedLocation;
     } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
-        const std::optional<std::string> name = placeText(*place, "name");
+        const std::optional<std::string> name = RecordText::value(*place, "name");
         cell->textLabel()->setText(name.value_or(""));
-        cell->detailTextLabel()->setText(placeText(*place, "address").value_or(""));
+        cell->detailTextLabel()->setText(RecordText::value(*place, "address").value_or(""));
         checked = selectedLocation && name && *selectedLocation == *name;
     }
     if (checked)
@@ -182,7 +171,7 @@ void SelectLocationTVC::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexP
     if (indexPath.row == 0) {
         selectedLocation.reset();
     } else if (const pf::Json* place = placeAtRow(indexPath.row)) {
-        selectedLocation = placeText(*place, "name");
+        selectedLocation = RecordText::value(*place, "name");
     } else {
         // A row whose place the list no longer holds (emptied when the picker went off screen)
         // names nothing: the choice the opener has stays.
