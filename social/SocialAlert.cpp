@@ -19,5 +19,8 @@ void SocialAlert::show(const std::string& title, const std::string& message)
 
 void SocialAlert::showFailure(const std::string& title, const pf::Json& reply)
 {
-    show(title, reason(reply));
+    // A failed transfer hands over an empty reply and the reason then has no server text; a
+    // reply the server did send without a message writes the missing one as a format does.
+    const bool answered = reply.is_object() && !reply.empty();
+    show(title, reason(reply, answered ? "(null)" : ""));
 }

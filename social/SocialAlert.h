@@ -14,6 +14,7 @@ public:
     static std::string reason(const pf::Json& reply, const std::string& missing = {});
     // An alert with `title`, `message` and the one button "确定".
     static void show(const std::string& title, const std::string& message);
-    // show(title, reason(reply)).
+    // show(title, reason(reply)), where a reply that came without "msg" reads "(null)" and an
+    // empty one (no answer at all) leaves the colon alone.
     static void showFailure(const std::string& title, const pf::Json& reply);
 };

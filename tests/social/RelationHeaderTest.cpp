@@ -147,6 +147,14 @@ TEST_F(RelationHeaderTest, AskingForRelation)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "原因:<null>");
     pf::test::chooseAlertButton(0);
+    // A refusal without a message writes the missing one as a format does.
+    server.onAction("sns/make_friend_req", FixtureReply::json({{"ret", 0}}));
+    ASSERT_TRUE(pf::test::tap(header->addBtn));
+    ASSERT_TRUE(pf::test::chooseAlertButton("加为网友"));
+    alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "原因:(null)");
+    pf::test::chooseAlertButton(0);
     server.refuseConnections();
     ASSERT_TRUE(pf::test::tap(header->addBtn));
     ASSERT_TRUE(pf::test::chooseAlertButton("加为网友"));
