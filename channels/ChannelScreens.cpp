@@ -1,7 +1,5 @@
 #include "channels/ChannelScreens.h"
 
-#include <optional>
-
 #include "channels/CreatePindaoTableVC.h"
 #include "channels/NearHotPindaoTableVC.h"
 #include "channels/PindaoCacher.h"
@@ -23,8 +21,7 @@ void installChannelScreens()
         return PlateTableViewController::create();
     });
     Screens::add("PindaoIndexViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        return PindaoIndexViewController::create(args.has(keys::pindaoId) ? std::optional(args.get(keys::pindaoId))
-                                                                            : std::nullopt);
+        return PindaoIndexViewController::create(args.find(keys::pindaoId));
     });
     // The channel square's pages; the square titles them.
     Screens::add("ShequPindaoKindVC", [](const ScreenArgs&) { return ShequPindaoKindVC::create(); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -117,6 +118,15 @@ public:
     bool has(const ScreenKey<T>& key) const
     {
         return values_.contains(key.name) || objects_.count(key.name) != 0;
+    }
+
+    // The value under `key` when the opener gave it (an empty text too), none when it did not.
+    template <class T>
+    std::optional<T> find(const ScreenKey<T>& key) const
+    {
+        if (!has(key))
+            return std::nullopt;
+        return get(key);
     }
 
     // The plain values, by key name (what a placeholder shows).

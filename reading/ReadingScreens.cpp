@@ -12,9 +12,7 @@ void installReadingScreens()
         auto page = PostViewController::create();
         // Only an opener that gave no id leaves the page without one: an empty id goes to the
         // server as it is.
-        const std::string postId = args.get(keys::postId);
-        if (args.has(keys::postId))
-            page->postID = postId;
+        page->postID = args.find(keys::postId);
         page->index = args.get(keys::index);
         page->delegate = args.get(keys::postDelegate);
         page->hidesBottomBarWhenPushed = true;

@@ -83,8 +83,7 @@ void installSocialScreens()
     // The user search; a channel (`pindaoId`) makes a row tap pick that channel's manager.
     Screens::add("SearchUserViewController", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto search = SearchUserViewController::create();
-        if (args.has(keys::pindaoId))
-            search->kind_id2 = args.get(keys::pindaoId);
+        search->kind_id2 = args.find(keys::pindaoId);
         return titled(search, args);
     });
     Screens::add("SearchTableViewController",

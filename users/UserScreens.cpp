@@ -62,8 +62,7 @@ void installUserScreens()
     Screens::add("MyTableViewController", plain<MyTableViewController>());
     // The personal page of `userId`, titled by its opener (`title`, else "个人主页").
     Screens::add("PersonageSlideVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        auto page = PersonageSlideVC::initWithUserId(args.has(keys::userId) ? std::optional(args.get(keys::userId))
-                                                                            : std::nullopt);
+        auto page = PersonageSlideVC::initWithUserId(args.find(keys::userId));
         std::string title = args.get(keys::title);
         page->setTitle(title.empty() ? YTLocalizable::localized("个人主页") : title);
         page->hidesBottomBarWhenPushed = true;
@@ -81,10 +80,8 @@ void installUserScreens()
     // The recent visitors of a topic (`postId`) or else of a channel (`pindaoId`).
     Screens::add("RecentlyVisitTableVC", [](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
         auto list = RecentlyVisitTableVC::create();
-        if (args.has(keys::postId))
-            list->post_id = args.get(keys::postId);
-        if (args.has(keys::pindaoId))
-            list->pindao_id = args.get(keys::pindaoId);
+        list->post_id = args.find(keys::postId);
+        list->pindao_id = args.find(keys::pindaoId);
         std::string title = args.get(keys::title);
         list->setTitle(title.empty() ? YTLocalizable::localized("最近访客") : title);
         return list;

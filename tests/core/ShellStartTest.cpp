@@ -324,7 +324,7 @@ TEST_F(ShellStartTest, TabsOpenTheirScreensAndReTappingThePortalReloadsIt)
     // A numeric channel id is no channel: the wall gets none at all.
     std::vector<std::optional<std::string>> photoWalls;
     Screens::add("QNWaterfallVC", [&](const ScreenArgs& args) -> std::shared_ptr<pf::ViewController> {
-        photoWalls.push_back(args.has(keys::pindaoId) ? std::optional(args.get(keys::pindaoId)) : std::nullopt);
+        photoWalls.push_back(args.find(keys::pindaoId));
         return PlaceholderViewController::create("QNWaterfallVC", args);
     });
     launch();
